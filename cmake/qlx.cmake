@@ -1,0 +1,100 @@
+# Build helpers shared by every folder.
+#
+# The framework folders compile twice from the same sources: once with the
+# wide character type (UNICODE, for the main programs and the notifier) and
+# once with 8-bit text (for the conduit and its installer).  Targets carry
+# the suffix _w or _a.
+
+set(QLX_MODES w a)
+
+function(qlx_mode_definitions target mode)
+  if(mode STREQUAL "w")
+    target_compile_definitions(${target} PUBLIC UNICODE _UNICODE)
+  endif()
+endfunction()
+
+# qlx_library(<name> <folder> [MODES w a] [DEPS lib...] [SYSLIBS lib...])
+# One static library per mode from every .cpp in <folder>.  DEPS are our own
+# libraries (named without suffix); SYSLIBS are Windows import libraries.
+function(qlx_library name folder)
+  cmake_parse_arguments(A "" "" "MODES;DEPS;SYSLIBS" ${ARGN})
+  if(NOT A_MODES)
+    set(A_MODES ${QLX_MODES})
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX ".*/QLXWinMain\\.cpp$")
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  foreach(mode ${A_MODES})
+    add_library(${name}_${mode} STATIC ${srcs})
+    target_include_directories(${name}_${mode} PUBLIC ${CMAKE_SOURCE_DIR})
+    qlx_mode_definitions(${name}_${mode} ${mode})
+    foreach(dep ${A_DEPS})
+      target_link_libraries(${name}_${mode} PUBLIC ${dep}_${mode})
+    endforeach()
+    target_link_libraries(${name}_${mode} PUBLIC ${A_SYSLIBS})
+  endforeach()
+endfunction()
+
+# qlx_program(<target> <mode> <kind: EXE|GUI|DLL> SOURCES ... LIBS ...)
+function(qlx_program target mode kind)
+  cmake_parse_arguments(A "" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  if(kind STREQUAL "DLL")
+    add_library(${target} SHARED ${A_SOURCES})
+    set_target_properties(${target} PROPERTIES PREFIX "")
+  else()
+    add_executable(${target} ${A_SOURCES})
+    if(kind STREQUAL "GUI")
+      target_link_options(${target} PRIVATE -mwindows)
+    endif()
+    if(mode STREQUAL "w")
+      target_link_options(${target} PRIVATE -municode)
+    endif()
+  endif()
+  qlx_mode_definitions(${target} ${mode})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  foreach(lib ${A_LIBS})
+    if(TARGET ${lib}_${mode})
+      target_link_libraries(${target} PRIVATE ${lib}_${mode})
+    else()
+      target_link_libraries(${target} PRIVATE ${lib})
+    endif()
+  endforeach()
+  if(A_OUTPUT_NAME)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+  endif()
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                                             LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()
+
+# qlx_test(<name> <folder> [MODES w a] [LIBS lib...] [LABELS ...] [TIMEOUT s])
+# One GoogleTest executable per mode from every .cpp in tests/<folder>,
+# registered with CTest as <name>_<mode> and run under Wine.
+function(qlx_test name folder)
+  cmake_parse_arguments(A "" "TIMEOUT" "MODES;LIBS;LABELS;SYSLIBS" ${ARGN})
+  if(NOT A_MODES)
+    set(A_MODES ${QLX_MODES})
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  foreach(mode ${A_MODES})
+    set(t ${name}_${mode})
+    add_executable(${t} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/QLXTestMain.cpp)
+    qlx_mode_definitions(${t} ${mode})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${t} PRIVATE qlxtest_${mode})
+    foreach(lib ${A_LIBS})
+      target_link_libraries(${t} PRIVATE ${lib}_${mode})
+    endforeach()
+    target_link_libraries(${t} PRIVATE ${A_SYSLIBS} GTest::gmock)
+    set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${t} COMMAND ${t} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${t} PROPERTIES
+      TIMEOUT ${A_TIMEOUT}
+      LABELS "${A_LABELS};mode-${mode}"
+      ENVIRONMENT "QLX_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;QLX_FIXTURES=Z:${CMAKE_SOURCE_DIR}/tests")
+  endforeach()
+endfunction()

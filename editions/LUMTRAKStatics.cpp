@@ -1,0 +1,21 @@
+// Objects the main programs create during static initialisation, before the
+// program entry.  This file is compiled into LUMTRAKW.exe and LUMTRAK.exe
+// only: a library loaded into a running main program must never find "its
+// own" single-instance mutex taken.
+#include "framework/core/QLXAppMutex.h"
+#include "shell/LUMTRAKGlobals.h"
+
+namespace {
+
+// A second instance finds the mutex taken, broadcasts its message and exits with code 1.
+QLXAppMutex gSingleInstance(kLUMTRAKMutexName, true);
+
+struct NamedSemaphores {
+    NamedSemaphores()
+    {
+        LUMTRAKAtomicFileSemaphore();
+        LUMTRAKToolTipSemaphore();
+    }
+} gNamedSemaphores;
+
+} // namespace

@@ -1,0 +1,4 @@
+#include "framework/core/QLXDLL.h"
+
+// Placeholder until library binding lands.
+void QLXDLLSearchPathHarden() noexcept {}

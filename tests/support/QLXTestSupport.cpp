@@ -1,0 +1,256 @@
+#include "tests/support/QLXTestSupport.h"
+
+#include <atomic>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "framework/core/QLXFormat.h"
+#include "framework/core/QLXMessageBox.h"
+
+namespace {
+
+std::mutex gBoxMutex;
+std::vector<QLXTestBoxes::Box> gBoxes;
+std::deque<int> gAnswers;
+int gDefaultAnswer = IDOK;
+QLXMessageBoxHandler gPreviousHandler = nullptr;
+
+int CapturingBox(HWND hOwner, LPCTSTR pText, LPCTSTR pCaption, UINT uType)
+{
+    std::lock_guard<std::mutex> lock(gBoxMutex);
+    gBoxes.push_back({hOwner, pText, pCaption, uType});
+    if (!gAnswers.empty()) {
+        int r = gAnswers.front();
+        gAnswers.pop_front();
+        return r;
+    }
+    return gDefaultAnswer;
+}
+
+std::map<std::string, QLXTestChildBody>& Children()
+{
+    static std::map<std::string, QLXTestChildBody> m;
+    return m;
+}
+
+void RemoveTree(const QLXString& tPath)
+{
+    WIN32_FIND_DATA fd;
+    HANDLE h = ::FindFirstFile((tPath + TEXT("\\*")).c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            QLXString tName = fd.cFileName;
+            if (tName == TEXT(".") || tName == TEXT(".."))
+                continue;
+            QLXString tFull = tPath + TEXT("\\") + tName;
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                RemoveTree(tFull);
+            else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                ::RemoveDirectory(tFull.c_str());
+            else {
+                ::SetFileAttributes(tFull.c_str(), FILE_ATTRIBUTE_NORMAL);
+                ::DeleteFile(tFull.c_str());
+            }
+        } while (::FindNextFile(h, &fd));
+        ::FindClose(h);
+    }
+    ::RemoveDirectory(tPath.c_str());
+}
+
+} // namespace
+
+QLXString QLXTestFixture(const TCHAR* pRelative)
+{
+    TCHAR root[MAX_PATH * 2];
+    DWORD n = ::GetEnvironmentVariable(TEXT("QLX_FIXTURES"), root, static_cast<DWORD>(QLXCount(root)));
+    QLXString tRoot = (n > 0 && n < QLXCount(root)) ? QLXString(root) : QLXString(TEXT("."));
+    QLXString tRel = pRelative;
+    for (auto& c : tRel)
+        if (c == TEXT('/'))
+            c = TEXT('\\');
+    for (auto& c : tRoot)
+        if (c == TEXT('/'))
+            c = TEXT('\\');
+    return tRoot + TEXT("\\") + tRel;
+}
+
+QLXString QLXTestUniqueName(const TCHAR* pPrefix)
+{
+    static std::atomic<unsigned> counter{0};
+    TCHAR buf[256];
+    QLXFormat(buf, QLXCount(buf), TEXT("%s-%lu-%lu-%u"), pPrefix, ::GetCurrentProcessId(), ::GetTickCount(),
+              counter.fetch_add(1));
+    return buf;
+}
+
+QLXTestTempDir::QLXTestTempDir()
+{
+    TCHAR temp[MAX_PATH + 1];
+    DWORD n = ::GetTempPath(static_cast<DWORD>(QLXCount(temp)), temp);
+    QLXString tBase = (n > 0 && n < QLXCount(temp)) ? QLXString(temp) : QLXString(TEXT(".\\"));
+    tPath = tBase + QLXTestUniqueName(TEXT("qlxtest"));
+    ::CreateDirectory(tPath.c_str(), nullptr);
+}
+
+QLXTestTempDir::~QLXTestTempDir()
+{
+    RemoveTree(tPath);
+}
+
+void QLXTestWriteFile(const QLXString& tPath, const std::string& bytes)
+{
+    HANDLE h = ::CreateFile(tPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    if (!bytes.empty())
+        ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(h);
+}
+
+std::string QLXTestReadFile(const QLXString& tPath)
+{
+    std::string bytes;
+    HANDLE h = ::CreateFile(tPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return bytes;
+    char buf[65536];
+    DWORD got = 0;
+    while (::ReadFile(h, buf, sizeof(buf), &got, nullptr) && got > 0)
+        bytes.append(buf, got);
+    ::CloseHandle(h);
+    return bytes;
+}
+
+bool QLXTestFileExists(const QLXString& tPath)
+{
+    return ::GetFileAttributes(tPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+QLXTestBoxes::QLXTestBoxes(int iDefaultAnswer)
+{
+    std::lock_guard<std::mutex> lock(gBoxMutex);
+    gBoxes.clear();
+    gAnswers.clear();
+    gDefaultAnswer = iDefaultAnswer;
+    gPreviousHandler = QLXMessageBoxHandlerSet(&CapturingBox);
+}
+
+QLXTestBoxes::~QLXTestBoxes()
+{
+    QLXMessageBoxHandlerSet(gPreviousHandler);
+    std::lock_guard<std::mutex> lock(gBoxMutex);
+    gBoxes.clear();
+    gAnswers.clear();
+}
+
+void QLXTestBoxes::Script(std::vector<int> vAnswers)
+{
+    std::lock_guard<std::mutex> lock(gBoxMutex);
+    gAnswers.assign(vAnswers.begin(), vAnswers.end());
+}
+
+std::vector<QLXTestBoxes::Box> QLXTestBoxes::Shown() const
+{
+    std::lock_guard<std::mutex> lock(gBoxMutex);
+    return gBoxes;
+}
+
+size_t QLXTestBoxes::Count() const
+{
+    std::lock_guard<std::mutex> lock(gBoxMutex);
+    return gBoxes.size();
+}
+
+void QLXTestBoxes::Clear()
+{
+    std::lock_guard<std::mutex> lock(gBoxMutex);
+    gBoxes.clear();
+}
+
+bool QLXTestChildRegister(const char* pName, QLXTestChildBody pBody)
+{
+    Children()[pName] = pBody;
+    return true;
+}
+
+int QLXTestRunChild(const char* pName, int argc, char** argv)
+{
+    auto it = Children().find(pName);
+    if (it == Children().end()) {
+        std::fprintf(stderr, "no child body named %s\n", pName);
+        return 99;
+    }
+    std::vector<std::string> vArgs(argv, argv + argc);
+    return it->second(vArgs);
+}
+
+QLXTestChild::QLXTestChild(const char* pName, const std::vector<std::string>& vArgs)
+{
+    wchar_t exe[MAX_PATH * 2];
+    ::GetModuleFileNameW(nullptr, exe, MAX_PATH * 2);
+    std::wstring cmd = L"\"" + std::wstring(exe) + L"\" --qlx-child ";
+    auto widen = [](const std::string& s) { return std::wstring(s.begin(), s.end()); };
+    cmd += widen(pName);
+    for (const auto& a : vArgs)
+        cmd += L" \"" + widen(a) + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (::CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        ::CloseHandle(pi.hThread);
+        hProcess = pi.hProcess;
+    }
+}
+
+QLXTestChild::~QLXTestChild()
+{
+    if (hProcess != nullptr) {
+        if (::WaitForSingleObject(hProcess, 0) == WAIT_TIMEOUT)
+            ::TerminateProcess(hProcess, 1);
+        ::CloseHandle(hProcess);
+    }
+}
+
+DWORD QLXTestChild::Wait(DWORD iMilliseconds)
+{
+    if (hProcess == nullptr)
+        return static_cast<DWORD>(-1);
+    if (::WaitForSingleObject(hProcess, iMilliseconds) != WAIT_OBJECT_0)
+        return STILL_ACTIVE;
+    DWORD code = 0;
+    ::GetExitCodeProcess(hProcess, &code);
+    return code;
+}
+
+void QLXTestChild::Kill()
+{
+    if (hProcess != nullptr) {
+        ::TerminateProcess(hProcess, 9);
+        ::WaitForSingleObject(hProcess, 10000);
+    }
+}
+
+QLXTestEvent::QLXTestEvent(const QLXString& tName)
+{
+    hEvent = ::CreateEvent(nullptr, TRUE, FALSE, tName.c_str());
+}
+
+QLXTestEvent::~QLXTestEvent()
+{
+    if (hEvent != nullptr)
+        ::CloseHandle(hEvent);
+}
+
+void QLXTestEvent::Set()
+{
+    ::SetEvent(hEvent);
+}
+
+bool QLXTestEvent::Wait(DWORD iMilliseconds)
+{
+    return ::WaitForSingleObject(hEvent, iMilliseconds) == WAIT_OBJECT_0;
+}

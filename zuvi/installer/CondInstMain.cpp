@@ -1,0 +1,7 @@
+// The main routine of the conduit installer.
+#include "framework/core/QLXApp.h"
+
+int QLXApp::Main()
+{
+    return 0;
+}
