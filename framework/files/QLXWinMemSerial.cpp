@@ -22,10 +22,16 @@ void QLXWinMemSerial::Grow()
     if (uBufferAlloc > UINT32_MAX - uGrowBy)
         Fail(TEXT("QLXWinMemSerial::WriteByte()"), TEXT("pBuffer==NULL"));
     std::uint32_t uNew = uBufferAlloc + uGrowBy;
-    auto* p = static_cast<std::uint8_t*>(std::realloc(pBuffer, uNew));
-    if (p == nullptr)
-        Fail(TEXT("QLXWinMemSerial::WriteByte()"), TEXT("pBuffer==NULL"));
-    pBuffer = p;
+    if (uNew > uCapacity) {
+        std::uint32_t uCap = uCapacity > UINT32_MAX / 2 ? UINT32_MAX : uCapacity * 2;
+        if (uCap < uNew)
+            uCap = uNew;
+        auto* p = static_cast<std::uint8_t*>(std::realloc(pBuffer, uCap));
+        if (p == nullptr)
+            Fail(TEXT("QLXWinMemSerial::WriteByte()"), TEXT("pBuffer==NULL"));
+        pBuffer = p;
+        uCapacity = uCap;
+    }
     uBufferAlloc = uNew;
 }
 
@@ -97,19 +103,19 @@ std::uint8_t* QLXWinMemSerial::Buffer(std::uint32_t& uSizeOut) const noexcept
 void QLXWinMemSerial::BufferDetach() noexcept
 {
     pBuffer = nullptr;
-    uSize = uBufferAlloc = dwPosition = 0;
+    uSize = uBufferAlloc = uCapacity = dwPosition = 0;
 }
 
 void QLXWinMemSerial::BufferSet(std::uint8_t* pBlock, std::uint32_t uBlockSize) noexcept
 {
     BufferFree();
     pBuffer = pBlock;
-    uSize = uBufferAlloc = pBlock != nullptr ? uBlockSize : 0;
+    uSize = uBufferAlloc = uCapacity = pBlock != nullptr ? uBlockSize : 0;
 }
 
 void QLXWinMemSerial::BufferFree() noexcept
 {
     std::free(pBuffer);
     pBuffer = nullptr;
-    uSize = uBufferAlloc = dwPosition = 0;
+    uSize = uBufferAlloc = uCapacity = dwPosition = 0;
 }

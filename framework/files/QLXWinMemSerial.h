@@ -58,6 +58,9 @@ private:
     std::uint32_t uSize = 0;
     std::uint32_t uBufferAlloc = 0;
     std::uint32_t uGrowBy = 4096;
+    // The block's real size: it doubles, so a large stream is not copied
+    // once per 4096 bytes, while uBufferAlloc keeps its 4096-byte steps.
+    std::uint32_t uCapacity = 0;
     QLXString sName;
     unsigned char bIsOpen = 0;
     std::uint32_t dwPosition = 0;
