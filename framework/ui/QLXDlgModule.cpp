@@ -85,6 +85,13 @@ BOOL CALLBACK FindTop(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
+// Ends the control module at program exit when it was set up.
+class QLXDlgModuleGuard {
+public:
+    ~QLXDlgModuleGuard() { QLXDlgItem::TermModule(); }
+};
+QLXDlgModuleGuard gModuleGuard;
+
 } // namespace
 
 bool QLXDlgItemProcessTab(TCHAR cChar, QLXDlgItem* pItem)

@@ -33,8 +33,17 @@ bool SaveWindowPicture(HWND hWnd, const QLXString& tPath)
     HBITMAP hBitmap = ::CreateDIBSection(hMem, &tInfo, DIB_RGB_COLORS, &pBits, nullptr, 0);
     HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
     ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    if (!::PrintWindow(hWnd, hMem, 0))
-        ::BitBlt(hMem, 0, 0, cx, cy, hScreen, r.left, r.top, SRCCOPY);
+    // Let every control paint before the picture is taken.
+    for (int i = 0; i < 10; ++i) {
+        MSG tMsg;
+        while (::PeekMessage(&tMsg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&tMsg);
+            ::DispatchMessage(&tMsg);
+        }
+        ::Sleep(20);
+    }
+    // What the screen shows, frame included.
+    ::BitBlt(hMem, 0, 0, cx, cy, hScreen, r.left, r.top, SRCCOPY);
     ::GdiFlush();
     size_t iStride = (static_cast<size_t>(cx) * 3 + 3) & ~static_cast<size_t>(3);
     size_t iImage = iStride * static_cast<size_t>(cy);
