@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/core/QLXApp.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXLog.h"
 #include "tests/support/QLXTestSupport.h"
@@ -309,6 +310,36 @@ TEST_F(LogTest, EventSourceRegistration)
     ::SHDeleteKey(HKEY_LOCAL_MACHINE, tKey.c_str());
     EXPECT_STREQ(exe, path);
     EXPECT_EQ(7u, dwTypes);
+}
+
+// The mode is decided once per process, at the first log object: a fresh process each.
+QLXTEST_CHILD(log_mode)
+{
+    QLXString tFolder(vArgs.at(0).begin(), vArgs.at(0).end());
+    ::SetCurrentDirectory(tFolder.c_str());
+    if (vArgs.at(1) == "98") {
+        OSVERSIONINFO v{};
+        v.dwOSVersionInfoSize = sizeof(v);
+        v.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
+        v.dwMajorVersion = 4;
+        v.dwMinorVersion = 10;
+        QLXAppVersionInject(&v);
+    }
+    QLXLog log(TEXT("LUMTrak"));
+    log.Error(TEXT("decided"));
+    return 0;
+}
+
+TEST(QLXLogMode, TheFileOnlyOutsideTheNTFamily)
+{
+    for (const char* pSystem : {"nt", "98"}) {
+        SCOPED_TRACE(pSystem);
+        QLXTestTempDir dir;
+        std::string folder(dir.Path().begin(), dir.Path().end());
+        QLXTestChild child("log_mode", {folder, pSystem});
+        ASSERT_EQ(0u, child.Wait());
+        EXPECT_EQ(std::string(pSystem) == "98", QLXTestFileExists(dir / TEXT("error.log")));
+    }
 }
 
 TEST(QLXLogSystem, TheSystemEventLogAcceptsAnEvent)

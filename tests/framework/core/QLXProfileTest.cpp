@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "framework/core/QLXApp.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXProfile.h"
@@ -191,4 +192,28 @@ TEST_F(ProfTest, SectionAgainReopensTheKey)
     int x = 0;
     p->Read(TEXT("x"), x);
     EXPECT_EQ(1, x);
+}
+
+TEST_F(ProfTest, OnlyTheOldestSystemsKeepAKeyedProfileInTheFile)
+{
+    struct Case {
+        DWORD dwPlatform, dwMajor, dwMinor;
+        bool bRegistry;
+    } cases[] = {
+        {VER_PLATFORM_WIN32s, 3, 10, false},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 10, true},
+        {VER_PLATFORM_WIN32_NT, 3, 51, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dwPlatform);
+        OSVERSIONINFO v{};
+        v.dwOSVersionInfoSize = sizeof(v);
+        v.dwPlatformId = c.dwPlatform;
+        v.dwMajorVersion = c.dwMajor;
+        v.dwMinorVersion = c.dwMinor;
+        QLXAppVersionInject(&v);
+        QLXProf p(tIni.c_str(), tKey.c_str(), true);
+        QLXAppVersionInject(nullptr);
+        EXPECT_EQ(c.bRegistry, p.IsRegistry());
+    }
 }
