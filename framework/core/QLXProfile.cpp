@@ -92,6 +92,13 @@ void QLXProf::KeyOpen()
     }
 }
 
+QLXRegKey& QLXProf::Key()
+{
+    if (pOpenKey == nullptr)
+        KeyOpen();
+    return *pOpenKey;
+}
+
 void QLXProf::Section(const TCHAR* pName)
 {
     if (!SameName(pName, pSection)) {
@@ -107,7 +114,7 @@ void QLXProf::Section(const TCHAR* pName)
 
 bool QLXProf::RegText(const TCHAR* pName, QLXString& rText)
 {
-    QLXRegValue* pValue = pOpenKey != nullptr ? pOpenKey->ValueGet(pName) : nullptr;
+    QLXRegValue* pValue = Key().ValueGet(pName);
     if (pValue == nullptr)
         return false;
     bool bText = pValue->Type() == REG_SZ;
@@ -121,7 +128,7 @@ bool QLXProf::RegText(const TCHAR* pName, QLXString& rText)
 
 bool QLXProf::RegNumber(const TCHAR* pName, DWORD& rValue)
 {
-    QLXRegValue* pValue = pOpenKey != nullptr ? pOpenKey->ValueGet(pName) : nullptr;
+    QLXRegValue* pValue = Key().ValueGet(pName);
     if (pValue == nullptr)
         return false;
     bool bNumber = pValue->Type() == REG_DWORD;
@@ -200,7 +207,7 @@ void QLXProf::Read(const TCHAR* pName, bool& rValue)
 void QLXProf::Write(const TCHAR* pName, const TCHAR* pText)
 {
     if (bRegistry)
-        pOpenKey->ValueSet(pName, pText);
+        Key().ValueSet(pName, pText);
     else
         ::WritePrivateProfileString(pSection, pName, pText != nullptr ? pText : TEXT(""), pFile);
 }
@@ -208,7 +215,7 @@ void QLXProf::Write(const TCHAR* pName, const TCHAR* pText)
 void QLXProf::Write(const TCHAR* pName, unsigned int uValue)
 {
     if (bRegistry) {
-        pOpenKey->ValueSet(pName, uValue);
+        Key().ValueSet(pName, uValue);
         return;
     }
     TCHAR text[16];
@@ -219,7 +226,7 @@ void QLXProf::Write(const TCHAR* pName, unsigned int uValue)
 void QLXProf::Write(const TCHAR* pName, int iValue)
 {
     if (bRegistry) {
-        pOpenKey->ValueSet(pName, iValue);
+        Key().ValueSet(pName, iValue);
         return;
     }
     TCHAR text[16];
@@ -236,11 +243,11 @@ QLXStrings QLXProf::Enum()
 {
     QLXStrings v;
     if (bRegistry) {
-        QLXRegKeyMap* pKeys = pOpenKey->EnumKeys();
+        QLXRegKeyMap* pKeys = Key().EnumKeys();
         for (const auto& [name, pRecord] : *pKeys)
             v.push_back(name);
         QLXRegEnumFree(pKeys);
-        QLXRegValueMap* pValues = pOpenKey->EnumValues();
+        QLXRegValueMap* pValues = Key().EnumValues();
         for (const auto& [name, pValue] : *pValues)
             v.push_back(name);
         QLXRegEnumFree(pValues);

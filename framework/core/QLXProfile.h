@@ -45,6 +45,8 @@ public:
 
 private:
     void KeyOpen();
+    // The open key of registry mode, reopened when an earlier open failed.
+    QLXRegKey& Key();
     void KeyClose() noexcept;
     // The value as text, or false when absent (or of another type, which is logged).
     bool RegText(const TCHAR* pName, QLXString& rText);
