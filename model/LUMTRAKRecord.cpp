@@ -218,3 +218,77 @@ void LUMTRAKRecord::KeyAppendDateTime(std::wstring& t, uint32_t uDate, uint32_t 
     t += QLXStringFormatW(32, L"%u %u", uDate, uTime);
     t += cSeparator;
 }
+
+LUMTRAKCompareReport::~LUMTRAKCompareReport() = default;
+
+void LUMTRAKRecord::CompareBegin(bool& bEqual)
+{
+    bEqual = true;
+}
+
+void LUMTRAKRecord::CompareText(bool& bEqual, LUMTRAKCompareReport* pReport, const wchar_t* pA, const wchar_t* pB,
+                                const wchar_t* pKind, const wchar_t* pField, const std::wstring& t1,
+                                const std::wstring& t2)
+{
+    if (t1 != t2)
+        CompareReport(bEqual, pReport, pA, pB, pKind, pField, t1, t2);
+}
+
+void LUMTRAKRecord::CompareTextANSI(bool& bEqual, LUMTRAKCompareReport* pReport, const wchar_t* pA,
+                                    const wchar_t* pB, const wchar_t* pKind, const wchar_t* pField,
+                                    const std::string& t1, const std::string& t2)
+{
+    if (t1 == t2)
+        return;
+    auto wide = [](const std::string& t) {
+        std::vector<uint8_t> v((t.size() + 1) * 2);
+        TextFromANSI(v.data(), t.data(), t.size(), t.size());
+        std::wstring w(t.size(), L'\0');
+        std::memcpy(w.data(), v.data(), t.size() * 2);
+        return w.substr(0, w.find(L'\0'));
+    };
+    CompareReport(bEqual, pReport, pA, pB, pKind, pField, wide(t1), wide(t2));
+}
+
+void LUMTRAKRecord::CompareNumber(bool& bEqual, LUMTRAKCompareReport* pReport, const wchar_t* pA, const wchar_t* pB,
+                                  const wchar_t* pKind, const wchar_t* pField, uint32_t u1, uint32_t u2)
+{
+    if (u1 != u2)
+        CompareReport(bEqual, pReport, pA, pB, pKind, pField, QLXStringFormatW(16, L"%u", u1),
+                      QLXStringFormatW(16, L"%u", u2));
+}
+
+void LUMTRAKRecord::CompareBytes(bool& bEqual, LUMTRAKCompareReport* pReport, const wchar_t* pA, const wchar_t* pB,
+                                 const wchar_t* pKind, const wchar_t* pField, const void* p1, const void* p2,
+                                 size_t iLength)
+{
+    const uint8_t* b1 = static_cast<const uint8_t*>(p1);
+    const uint8_t* b2 = static_cast<const uint8_t*>(p2);
+    std::wstring t1, t2;
+    for (size_t i = 0; i < iLength; i++) {
+        if (b1[i] == b2[i])
+            continue;
+        if (!t1.empty()) {
+            t1 += L',';
+            t2 += L',';
+        }
+        t1 += QLXStringFormatW(32, L"[%d]:%02x", static_cast<int>(i), b1[i]);
+        t2 += QLXStringFormatW(32, L"[%d]:%02x", static_cast<int>(i), b2[i]);
+    }
+    if (!t1.empty())
+        CompareReport(bEqual, pReport, pA, pB, pKind, pField, t1, t2);
+}
+
+void LUMTRAKRecord::CompareReport(bool& bEqual, LUMTRAKCompareReport* pReport, const wchar_t* pA, const wchar_t* pB,
+                                  const wchar_t* pKind, const wchar_t* pField, const std::wstring& t1,
+                                  const std::wstring& t2)
+{
+    bEqual = false;
+    // Values can be long (byte lists): the line is sized to hold them all.
+    size_t iMax = 64 + t1.size() + t2.size() + ::lstrlenW(pA) + ::lstrlenW(pB) + ::lstrlenW(pKind) +
+                  ::lstrlenW(pField);
+    std::wstring tLine = QLXStringFormatW(iMax, L"Error,\"%s\",\"%s\",\"%s\",\"%s\",\"'%s'!='%s'\"", pA, pB, pKind,
+                                          pField, t1.c_str(), t2.c_str());
+    if (pReport)
+        pReport->Write(tLine + L"\r\n");
+}

@@ -178,6 +178,14 @@ public:
 // throws the record kind's own error when the length cannot be right.
 using LUMTRAKVarCheck = std::function<void(const void* pImage, uint32_t uVarLength)>;
 
+// Where a comparison of two courses reports its differences: the report
+// file (each line ends with CR LF).
+class LUMTRAKCompareReport {
+public:
+    virtual ~LUMTRAKCompareReport();
+    virtual void Write(const std::wstring& tLine) = 0;
+};
+
 class LUMTRAKRecord {
 public:
     virtual ~LUMTRAKRecord();
@@ -219,6 +227,24 @@ public:
     {
         KeyAppendString(t, rField.Get(), cSeparator);
     }
+
+    // Comparison of two records field by field: each clears bEqual and
+    // reports a line on a difference.
+    static void CompareBegin(bool& bEqual);
+    static void CompareText(bool& bEqual, LUMTRAKCompareReport* pReport, const wchar_t* pA, const wchar_t* pB,
+                            const wchar_t* pKind, const wchar_t* pField, const std::wstring& t1,
+                            const std::wstring& t2);
+    static void CompareTextANSI(bool& bEqual, LUMTRAKCompareReport* pReport, const wchar_t* pA, const wchar_t* pB,
+                                const wchar_t* pKind, const wchar_t* pField, const std::string& t1,
+                                const std::string& t2);
+    static void CompareNumber(bool& bEqual, LUMTRAKCompareReport* pReport, const wchar_t* pA, const wchar_t* pB,
+                              const wchar_t* pKind, const wchar_t* pField, uint32_t u1, uint32_t u2);
+    static void CompareBytes(bool& bEqual, LUMTRAKCompareReport* pReport, const wchar_t* pA, const wchar_t* pB,
+                             const wchar_t* pKind, const wchar_t* pField, const void* p1, const void* p2,
+                             size_t iLength);
+    static void CompareReport(bool& bEqual, LUMTRAKCompareReport* pReport, const wchar_t* pA, const wchar_t* pB,
+                              const wchar_t* pKind, const wchar_t* pField, const std::wstring& t1,
+                              const std::wstring& t2);
 };
 
 // A wide text as the build's text (converted through the ANSI code page in 8-bit builds).

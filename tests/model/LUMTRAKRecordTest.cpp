@@ -206,3 +206,32 @@ TEST(LUMTRAKRecord, BaseWriteIsRefused)
     LUMTRAKRecordMemStream s;
     ExpectFatal([&] { bare.Write(s); }, L"LUMTRAKRecord::Write()", L"Illegal Invocation");
 }
+
+TEST(LUMTRAKRecord, ComparisonsReportEachDifference)
+{
+    class Lines : public LUMTRAKCompareReport {
+    public:
+        void Write(const std::wstring& t) override { v.push_back(t); }
+        std::vector<std::wstring> v;
+    } report;
+    bool bEqual = false;
+    LUMTRAKRecord::CompareBegin(bEqual);
+    EXPECT_TRUE(bEqual);
+    LUMTRAKRecord::CompareNumber(bEqual, &report, L"A", L"B", L"Course", L"Course.uRecordId", 5, 5);
+    LUMTRAKRecord::CompareText(bEqual, &report, L"A", L"B", L"Course", L"Course.tName", L"x", L"x");
+    uint8_t b1[4] = {1, 2, 3, 4}, b2[4] = {1, 9, 3, 0xAB};
+    LUMTRAKRecord::CompareBytes(bEqual, &report, L"A", L"B", L"Task", L"bytes", b1, b1, 4);
+    EXPECT_TRUE(bEqual);
+    EXPECT_TRUE(report.v.empty());
+
+    LUMTRAKRecord::CompareNumber(bEqual, &report, L"A", L"B", L"Course", L"Course.eTaskNumbering", 3, 4);
+    EXPECT_FALSE(bEqual);
+    LUMTRAKRecord::CompareTextANSI(bEqual, &report, L"A", L"B", L"Task", L"tName", "ab", "abc");
+    LUMTRAKRecord::CompareBytes(bEqual, &report, L"A", L"B", L"Task", L"bytes", b1, b2, 4);
+    std::vector<std::wstring> expect = {
+        L"Error,\"A\",\"B\",\"Course\",\"Course.eTaskNumbering\",\"'3'!='4'\"\r\n",
+        L"Error,\"A\",\"B\",\"Task\",\"tName\",\"'ab'!='abc'\"\r\n",
+        L"Error,\"A\",\"B\",\"Task\",\"bytes\",\"'[1]:02,[3]:04'!='[1]:09,[3]:ab'\"\r\n",
+    };
+    EXPECT_EQ(expect, report.v);
+}
