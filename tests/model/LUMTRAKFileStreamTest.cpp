@@ -3,13 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "framework/core/QLXError.h"
 #include "model/LUMTRAKFileStream.h"
 #include "tests/support/QLXTestSupport.h"
 
 namespace {
 
-// What tests/model/course-key.lum holds: a header-like record of UTF-16
+// What tests/model/fixtures/course-key.lum holds: a header-like record of UTF-16
 // text padded with zeros, runs, 0xFF, every byte value and a repeated phrase.
 std::string FixtureData()
 {
@@ -26,18 +25,6 @@ std::string FixtureData()
     for (int i = 0; i < 50; ++i)
         out += "Task list, students and grades. ";
     return out;
-}
-
-std::string ErrorOf(void (*pCall)(const std::wstring&), const std::wstring& tPath)
-{
-    try {
-        pCall(tPath);
-    } catch (QLXError* pError) {
-        std::wstring t = std::wstring(pError->Location()) + L" " + pError->Message();
-        QLXErrorEnd(pError);
-        return std::string(t.begin(), t.end());
-    }
-    return {};
 }
 
 std::string ReadAll(LUMTRAKFileStream& s)
@@ -57,7 +44,7 @@ std::string ReadAll(LUMTRAKFileStream& s)
 TEST(LUMTRAKFileStream, TheCourseKeyIsFrozen)
 {
     // Changing the key or any layer makes every existing course unreadable.
-    const std::wstring tFixture = QLXTestFixture(L"model/course-key.lum");
+    const std::wstring tFixture = QLXTestFixture(L"model/fixtures/course-key.lum");
     const std::string stored = QLXTestReadFile(tFixture);
     ASSERT_FALSE(stored.empty());
 
@@ -124,11 +111,11 @@ TEST(LUMTRAKFileStream, ReadingWhileBeingWrittenFailsToOpen)
     const std::wstring tPath = dir / L"busy.lum";
     LUMTRAKFileStream writer;
     writer.OpenWrite(tPath.c_str());
-    std::string t = ErrorOf([](const std::wstring& tFile) {
+    std::wstring t = QLXTestThrown([&] {
         LUMTRAKFileStream reader;
-        reader.OpenRead(tFile.c_str());
-    }, tPath);
-    EXPECT_EQ(0u, t.find("QLXWinFile::OpenShare()")) << t;
-    EXPECT_NE(std::string::npos, t.find(", 32, ")) << t;  // ERROR_SHARING_VIOLATION
+        reader.OpenRead(tPath.c_str());
+    });
+    EXPECT_EQ(0u, t.find(L"QLXWinFile::OpenShare()|")) << t;
+    EXPECT_NE(std::wstring::npos, t.find(L", 32, ")) << t;  // ERROR_SHARING_VIOLATION
     writer.Close();
 }

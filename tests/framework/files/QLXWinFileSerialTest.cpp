@@ -25,7 +25,7 @@ QLXTestLoaded LoadFile(const QLXString& tPath)
     FileStack s;
     s.Open(tPath.c_str(), true, OPEN_EXISTING);
     s.KeySet(QLXWinFileKeyCourse);
-    r.tError = QLXTestErrorOf([&] {
+    r.tError = QLXTestThrown([&] {
         bool bEof = false;
         for (;;) {
             std::uint8_t b = s.ReadByte(bEof);
@@ -35,6 +35,8 @@ QLXTestLoaded LoadFile(const QLXString& tPath)
         }
     });
     s.Close();
+    if (r.tError == TEXT("(nothing thrown)"))
+        r.tError.clear();
     return r;
 }
 
@@ -114,25 +116,25 @@ TEST(QLXWinFileSerial, RefusesBufferOperationsOutOfTurn)
     };
     const Case aCases[] = {
         {"read closed", 0, [](QLXWinFileSerial& s) { bool b; s.ReadByte(b); },
-         TEXT("QLXWinFileSerial::FillBuffer() pBuffer==NULL")},
+         TEXT("QLXWinFileSerial::FillBuffer()|pBuffer==NULL")},
         {"write closed", 0, [](QLXWinFileSerial& s) { s.WriteByte(1); },
-         TEXT("QLXWinFileSerial::FlushBuffer() pBuffer==NULL")},
+         TEXT("QLXWinFileSerial::FlushBuffer()|pBuffer==NULL")},
         {"refill with bytes left", 1, [](QLXWinFileSerial& s) { bool b; s.ReadByte(b); s.FillBuffer(); },
-         TEXT("QLXWinFileSerial::FillBuffer() uBufferData!=0")},
+         TEXT("QLXWinFileSerial::FillBuffer()|uBufferData!=0")},
         {"flush of nothing", 2, [](QLXWinFileSerial& s) { s.FlushBuffer(); },
-         TEXT("QLXWinFileSerial::FlushBuffer() uBufferData==0")},
-        {"flush twice", 2, [](QLXWinFileSerial& s) { s.Flush(); s.Flush(); }, TEXT("")},
+         TEXT("QLXWinFileSerial::FlushBuffer()|uBufferData==0")},
+        {"flush twice", 2, [](QLXWinFileSerial& s) { s.Flush(); s.Flush(); }, TEXT("(nothing thrown)")},
     };
     for (const Case& c : aCases) {
         QLXWinFileSerial s;
         if (c.iOpen != 0)
             s.Open(tPath.c_str(), c.iOpen == 1, c.iOpen == 1 ? OPEN_EXISTING : CREATE_ALWAYS);
-        EXPECT_EQ(QLXString(c.pError), QLXTestErrorOf([&] { c.pCall(s); })) << c.pName;
+        EXPECT_EQ(QLXString(c.pError), QLXTestThrown([&] { c.pCall(s); })) << c.pName;
     }
 
     // a failed open passes the file's own error on
     QLXWinFileSerial s;
-    QLXString t = QLXTestErrorOf([&] { s.Open((dir / TEXT("missing.bin")).c_str(), true, OPEN_EXISTING); });
+    QLXString t = QLXTestThrown([&] { s.Open((dir / TEXT("missing.bin")).c_str(), true, OPEN_EXISTING); });
     EXPECT_EQ(0u, t.find(TEXT("QLXWinFile::OpenShare()"))) << t;
     EXPECT_NE(QLXString::npos, t.find(TEXT(", 2, "))) << t;
     EXPECT_FALSE(s.IsOpen());
