@@ -66,7 +66,7 @@ TEST(QLXWinFileXor, KeyRepeatsAndChainsThroughThePreviousByte)
     EXPECT_EQ(Hex("10 00 10 10"), QLXTestStore<Chain>(Hex("10 10 10 00"), nullptr));
 }
 
-TEST(QLXWinFile4, CodesPhrasesIntoTheSpecifiedBits)
+TEST(QLXWinFile4, CodesPhrasesIntoTokenBits)
 {
     struct Case {
         const char* pName;
@@ -127,7 +127,7 @@ TEST(QLXWinFile4, ReadsTokensAndRefusesBrokenOnes)
     }
 }
 
-TEST(QLXWinFile3, WritesRunsInTheSpecifiedForm)
+TEST(QLXWinFile3, WritesRunsInTheStoredForm)
 {
     struct Case {
         const char* pName;
