@@ -38,6 +38,22 @@ public:
     virtual uint64_t Remaining() const { return UINT64_MAX; }
 };
 
+// The records over any stream with ReadBytes and WriteBytes of that shape,
+// such as the course file stream: LUMTRAKRecordStreamOf<LUMTRAKFileStream>.
+template <class S>
+class LUMTRAKRecordStreamOf : public LUMTRAKRecordStream {
+public:
+    explicit LUMTRAKRecordStreamOf(S& rStream) : r(rStream) {}
+    uint32_t ReadBytes(void* pDestination, uint32_t n) override
+    {
+        return static_cast<uint32_t>(r.ReadBytes(static_cast<uint8_t*>(pDestination), n));
+    }
+    void WriteBytes(const void* pSource, uint32_t n) override { r.WriteBytes(static_cast<const uint8_t*>(pSource), n); }
+
+private:
+    S& r;
+};
+
 // A growing memory stream of records.
 class LUMTRAKRecordMemStream : public LUMTRAKRecordStream {
 public:
