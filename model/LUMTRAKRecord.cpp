@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "framework/core/QLXDate.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXTime.h"
 
 LUMTRAKRecordStream::~LUMTRAKRecordStream() = default;
 
@@ -209,13 +211,18 @@ std::wstring LUMTRAKTextFromBuild(const QLXString& t)
 
 void LUMTRAKRecord::KeyAppendDate(std::wstring& t, uint32_t uDate, wchar_t cSeparator)
 {
-    t += QLXStringFormatW(16, L"%u", uDate);
+    TCHAR tDate[QLXDate::TextChars];
+    t += LUMTRAKTextFromBuild(QLXDate::FromValue(uDate).Text(tDate));
     t += cSeparator;
 }
 
 void LUMTRAKRecord::KeyAppendDateTime(std::wstring& t, uint32_t uDate, uint32_t uTime, wchar_t cSeparator)
 {
-    t += QLXStringFormatW(32, L"%u %u", uDate, uTime);
+    TCHAR tDate[QLXDate::TextChars];
+    TCHAR tTime[QLXTime::TextChars];
+    t += LUMTRAKTextFromBuild(QLXDate::FromValue(uDate).Text(tDate));
+    t += L' ';
+    t += LUMTRAKTextFromBuild(QLXTime::FromValue(uTime).Text(tTime));
     t += cSeparator;
 }
 

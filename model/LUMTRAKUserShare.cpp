@@ -1,7 +1,22 @@
 #include "model/LUMTRAKUserShare.h"
 
+#include "framework/core/QLXApp.h"
+#include "framework/core/QLXTime.h"
+
+LUMTRAKUserShare::LUMTRAKUserShare()
+{
+    QLXDateTime dtNow = QLXDateTime::Now();
+    // The 8-bit build takes the display name too, so both name the user alike.
+    Init(QLXApp::GetUserNameDisplay(), QLXApp::GetComputerName(), dtNow.Date().Value(), dtNow.Time().Value());
+}
+
 LUMTRAKUserShare::LUMTRAKUserShare(const QLXString& tUser, const QLXString& tComputer, uint32_t dtDate,
                                    uint32_t dtTime)
+{
+    Init(tUser, tComputer, dtDate, dtTime);
+}
+
+void LUMTRAKUserShare::Init(const QLXString& tUser, const QLXString& tComputer, uint32_t dtDate, uint32_t dtTime)
 {
     std::memset(&d, 0, sizeof(d));
     d.uSize = Size;
