@@ -262,7 +262,3 @@ public:
                               const wchar_t* pKind, const wchar_t* pField, const std::wstring& t1,
                               const std::wstring& t2);
 };
-
-// A wide text as the build's text (converted through the ANSI code page in 8-bit builds).
-QLXString LUMTRAKTextToBuild(const std::wstring& t);
-std::wstring LUMTRAKTextFromBuild(const QLXString& t);

@@ -1,6 +1,7 @@
 #include "model/LUMTRAKUserShare.h"
 
 #include "framework/core/QLXApp.h"
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXTime.h"
 
 LUMTRAKUserShare::LUMTRAKUserShare()
@@ -23,8 +24,8 @@ void LUMTRAKUserShare::Init(const QLXString& tUser, const QLXString& tComputer, 
     d.uVersion = Version;
     d.dtDate = dtDate;
     d.dtTime = dtTime;
-    d.tUserName.Set(tUser.empty() ? L"Unknown User" : LUMTRAKTextFromBuild(tUser));
-    d.tComputerName.Set(tComputer.empty() ? L"Unknown Computer" : LUMTRAKTextFromBuild(tComputer));
+    d.tUserName.Set(tUser.empty() ? L"Unknown User" : QLXStringToW(tUser));
+    d.tComputerName.Set(tComputer.empty() ? L"Unknown Computer" : QLXStringToW(tComputer));
 }
 
 LUMTRAKUserShare::LUMTRAKUserShare(const LUMTRAKUserShare& rOther)
@@ -60,10 +61,10 @@ LUMTRAKUserShare* LUMTRAKUserShare::FromBytes(const void* pBytes, size_t iLength
 
 QLXString LUMTRAKUserShare::UserName() const
 {
-    return LUMTRAKTextToBuild(d.tUserName.Get());
+    return QLXStringFromW(d.tUserName.Get());
 }
 
 QLXString LUMTRAKUserShare::ComputerName() const
 {
-    return LUMTRAKTextToBuild(d.tComputerName.Get());
+    return QLXStringFromW(d.tComputerName.Get());
 }
