@@ -1,0 +1,388 @@
+#include "model/LUMTRAKCourse.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "framework/core/QLXError.h"
+#include "framework/core/QLXFormat.h"
+#include "framework/core/QLXMessageBox.h"
+#include "framework/files/QLXFileProgress.h"
+#include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKSeg.h"
+#include "model/LUMTRAKStudSet.h"
+#include "model/LUMTRAKStudent.h"
+#include "model/LUMTRAKTask.h"
+#include "model/LUMTRAKTaskMapItem.h"
+
+namespace {
+
+// The generic parts of a kind's table row, for a list of the course.
+template <class T, class Owner, std::vector<T*> Owner::*L>
+struct KindOps {
+    static void Append(LUMTRAKCourse& c, LUMTRAKRecord* p) { (c.*L).push_back(static_cast<T*>(p)); }
+    static size_t Count(const LUMTRAKCourse& c) { return (c.*L).size(); }
+};
+
+LUMTRAKRecord* ReadTask(LUMTRAKCourse& c, LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h)
+{
+    return LUMTRAKTask::Read(c.NextRecordId(), s, h);
+}
+void WriteTask(LUMTRAKCourse& c, size_t i, LUMTRAKRecordStream& s)
+{
+    c.vTasks[i]->Write(s);
+}
+
+LUMTRAKRecord* ReadStudent(LUMTRAKCourse& c, LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h)
+{
+    return LUMTRAKStudent::Read(s, h, c);
+}
+void WriteStudent(LUMTRAKCourse& c, size_t i, LUMTRAKRecordStream& s)
+{
+    c.vStudents[i]->Write(s, c);
+}
+
+LUMTRAKRecord* ReadStudSet(LUMTRAKCourse& c, LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h)
+{
+    return LUMTRAKStudSet::Read(s, h, c);
+}
+void WriteStudSet(LUMTRAKCourse& c, size_t i, LUMTRAKRecordStream& s)
+{
+    c.vStudSets[i]->Write(s);
+}
+
+LUMTRAKRecord* ReadSeg(LUMTRAKCourse& c, LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h)
+{
+    return LUMTRAKSeg::Read(s, h, c);
+}
+void WriteSeg(LUMTRAKCourse& c, size_t i, LUMTRAKRecordStream& s)
+{
+    c.vSegs[i]->Write(s, c);
+}
+
+LUMTRAKRecord* ReadTrain(LUMTRAKCourse& c, LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h)
+{
+    return LUMTRAKTrain::Read(s, h, c);
+}
+void WriteTrain(LUMTRAKCourse& c, size_t i, LUMTRAKRecordStream& s)
+{
+    c.vTrains[i]->Write(s, c);
+}
+
+LUMTRAKRecord* ReadTaskMapItem(LUMTRAKCourse& c, LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h)
+{
+    return LUMTRAKTaskMapItem::Read(s, h, c);
+}
+void WriteTaskMapItem(LUMTRAKCourse& c, size_t i, LUMTRAKRecordStream& s)
+{
+    c.vTaskMapItems[i]->Write(s);
+}
+
+} // namespace
+
+const std::vector<LUMTRAKCourseKind>& LUMTRAKCourse::Kinds()
+{
+    using R = LUMTRAKRecordCourse;
+    using C = LUMTRAKCourse;
+    static const std::vector<LUMTRAKCourseKind> v = {
+        {{LUMTRAKRecordTaskV1, LUMTRAKRecordTaskV2, LUMTRAKRecordTask}, TEXT("Tasks ..."), TEXT("Saving Tasks ..."),
+         TEXT("Task Without Id"), &ReadTask, &KindOps<LUMTRAKTask, R, &R::vTasks>::Append,
+         &KindOps<LUMTRAKTask, R, &R::vTasks>::Count, &WriteTask},
+        {{LUMTRAKRecordStudentV1, LUMTRAKRecordStudent, 0}, TEXT("Students ..."), TEXT("Saving Students ..."),
+         TEXT("Student Without Id"), &ReadStudent, &KindOps<LUMTRAKStudent, R, &R::vStudents>::Append,
+         &KindOps<LUMTRAKStudent, R, &R::vStudents>::Count, &WriteStudent},
+        {{LUMTRAKRecordStudSet, 0, 0}, TEXT("Student Set ..."), TEXT("Saving Student Sets ..."), nullptr,
+         &ReadStudSet, &KindOps<LUMTRAKStudSet, C, &C::vStudSets>::Append,
+         &KindOps<LUMTRAKStudSet, C, &C::vStudSets>::Count, &WriteStudSet},
+        {{LUMTRAKRecordSeg, 0, 0}, TEXT("Segments ..."), TEXT("Save Segments ..."), nullptr, &ReadSeg,
+         &KindOps<LUMTRAKSeg, R, &R::vSegs>::Append, &KindOps<LUMTRAKSeg, R, &R::vSegs>::Count, &WriteSeg},
+        {{LUMTRAKRecordTrain, 0, 0}, TEXT("Training Plans ..."), TEXT("Save Training Plans ..."), nullptr,
+         &ReadTrain, &KindOps<LUMTRAKTrain, R, &R::vTrains>::Append, &KindOps<LUMTRAKTrain, R, &R::vTrains>::Count,
+         &WriteTrain},
+        {{LUMTRAKRecordTaskMapItemOld, LUMTRAKRecordTaskMapItem, 0}, TEXT("Task Map Items ..."),
+         TEXT("Saving Task Map Items ..."), nullptr, &ReadTaskMapItem,
+         &KindOps<LUMTRAKTaskMapItem, C, &C::vTaskMapItems>::Append,
+         &KindOps<LUMTRAKTaskMapItem, C, &C::vTaskMapItems>::Count, &WriteTaskMapItem},
+    };
+    return v;
+}
+
+LUMTRAKCourse::LUMTRAKCourse(const TCHAR* pPath, const Data* pHeader, const Heading* pHeading) : LUMTRAKFile(pPath)
+{
+    std::memset(&hdr, 0, sizeof(hdr));
+    std::memset(&heading, 0, sizeof(heading));
+    if (pHeader)
+        hdr = *pHeader;
+    if (pHeading)
+        heading = *pHeading;
+}
+
+LUMTRAKCourse::~LUMTRAKCourse() = default;
+
+size_t LUMTRAKCourse::AsgnElemCount() const
+{
+    return 0;
+}
+
+uint32_t LUMTRAKCourse::AsgnElemId(size_t) const
+{
+    throw new QLXFatalError(TEXT("LUMTRAKCourse::AsgnElemId()"), TEXT("No Assignment Elements"));
+}
+
+void LUMTRAKCourse::RecordIdUnique(uint32_t uId)
+{
+    if (!setIds.insert(uId).second)
+        throw new QLXFatalError(TEXT("LUMTRAKCourse::RecordIdUnique()"), TEXT("Duplicate Record: %d"),
+                                static_cast<int>(uId));
+}
+
+template <class T>
+void LUMTRAKCourse::AddTo(T* p, std::vector<T*>& rList)
+{
+    if (hdr.Course.uNextRecordId == 0)
+        hdr.Course.uNextRecordId = 1;
+    if (p->d.uRecordId == 0)
+        p->d.uRecordId = hdr.Course.uNextRecordId++;
+    RecordIdUnique(p->d.uRecordId);
+    // A counter that fell behind an id given elsewhere never hands it out again.
+    if (hdr.Course.uNextRecordId <= p->d.uRecordId && p->d.uRecordId != UINT32_MAX)
+        hdr.Course.uNextRecordId = p->d.uRecordId + 1;
+    vRecords.push_back(p);
+    rList.push_back(p);
+}
+
+void LUMTRAKCourse::Add(LUMTRAKTask* p)
+{
+    AddTo(p, vTasks);
+    for (auto* s : vStudents)
+        s->Add(*p);
+    for (auto* s : vSegs)
+        s->Add(*p);
+    for (auto* t : vTrains)
+        t->Add(*p);
+}
+
+void LUMTRAKCourse::Add(LUMTRAKStudent* p)
+{
+    AddTo(p, vStudents);
+}
+
+void LUMTRAKCourse::Add(LUMTRAKStudSet* p)
+{
+    AddTo(p, vStudSets);
+}
+
+void LUMTRAKCourse::Add(LUMTRAKSeg* p)
+{
+    AddTo(p, vSegs);
+}
+
+void LUMTRAKCourse::Add(LUMTRAKTrain* p)
+{
+    AddTo(p, vTrains);
+}
+
+void LUMTRAKCourse::Add(LUMTRAKTaskMapItem* p)
+{
+    AddTo(p, vTaskMapItems);
+}
+
+void LUMTRAKCourse::LoadProgress(uint64_t uPosition, uint64_t uTotal, const TCHAR* pFormat, va_list args)
+{
+    if (!bShowProgress)
+        return;
+    const QLXFileProgressHook hook = QLXFileProgressHookGet();
+    if (uPosition == 0 && hook.pShow)
+        hook.pShow(TEXT("LUMTRAK File Load ..."), false);
+    if (hook.pStep) {
+        TCHAR text[1024];
+        QLXFormatV(text, QLXCount(text), pFormat, args);
+        const uint64_t uScale = uTotal > 0x7FFFFFFF ? (uTotal >> 31) + 1 : 1;
+        hook.pStep(static_cast<int>(uPosition / uScale), static_cast<int>(uTotal / uScale), text);
+    }
+    if (uPosition >= uTotal && hook.pClose)
+        hook.pClose();
+}
+
+void LUMTRAKCourse::RaiseNextRecordId()
+{
+    uint32_t uMax = hdr.Course.uRecordId;
+    for (auto* p : vRecords)
+        uMax = std::max(uMax, p->RecordId());
+    if (uMax != UINT32_MAX && hdr.Course.uNextRecordId <= uMax)
+        hdr.Course.uNextRecordId = uMax + 1;
+}
+
+void LUMTRAKCourse::ReadRecords(LUMTRAKRecordStream& rStream, uint64_t uSize)
+{
+    const auto& kinds = Kinds();
+    for (;;) {
+        const uint32_t uPosition = pStream->Position();
+        LUMTRAKRecordHeader h;
+        ReadData(rStream, h);
+        if (h.uType == LUMTRAKRecordEnd) {
+            LoadProgressF(uPosition, uSize, TEXT("End of File ..."));
+            return;
+        }
+        if (h.uType == LUMTRAKRecordHeading) {
+            LoadProgressF(uPosition, uSize, TEXT("Course Heading ..."));
+            ReadHeading(rStream, h);
+            continue;
+        }
+        auto it = std::find_if(kinds.begin(), kinds.end(), [&](const LUMTRAKCourseKind& k) { return k.Accepts(h.uType); });
+        if (it == kinds.end())
+            throw new QLXFatalError(TEXT("LUMTRAKCourse::Load()"), TEXT("Unexpected Record Type: %d, 0x%08x"),
+                                    static_cast<int>(h.uType), static_cast<unsigned>(uPosition));
+        LoadProgressF(uPosition, uSize, it->pLoadText);
+        std::unique_ptr<LUMTRAKRecord> p(it->pRead(*this, rStream, h));
+        if (it->pWithoutId && p->RecordId() == 0)
+            throw new QLXFatalError(TEXT("LUMTRAKCourse::Load()"), it->pWithoutId);
+        RecordIdUnique(p->RecordId());
+        vRecords.push_back(p.get());
+        it->pAppend(*this, p.release());
+    }
+}
+
+void LUMTRAKCourse::Load(bool bFull, bool bClose)
+{
+    if (bFull && !QLXWinFile::Exists(sPath.c_str()))
+        RecoverMissing();
+    Open(true);
+    uOrdinal = 0;
+    const uint64_t uSize = pStream->Size();
+    LUMTRAKRecordStreamOf<LUMTRAKFileStream> s(*pStream);
+    if (bFull)
+        LoadProgressF(pStream->Position(), uSize, TEXT("Course Header ..."));
+    LUMTRAKRecordHeader h;
+    ReadData(s, h);
+    if (h.uType != LUMTRAKRecordHeaderV1 && h.uType != LUMTRAKRecordCourseHeader)
+        throw new QLXFatalError(TEXT("LUMTRAKCourse::Load()"), TEXT("Corrupt Course File: %s"), sPath.c_str());
+    ReadHeader(s, h);
+    setIds.clear();
+    if (bFull) {
+        ReadRecords(s, uSize);
+        RaiseNextRecordId();
+        LoadProgressF(uSize, uSize, TEXT("%s Done!"), QLXWinFile::RemovePath(sPath.c_str()).c_str());
+    }
+    if (bClose || IsReadOnly() || !bFull) {
+        StreamDestroy();
+    } else {
+        if (pFileHeldOpen)
+            throw new QLXFatalError(TEXT("LUMTRAKCourse::Load()"), TEXT("this->pFileHeldOpen!=NULL"));
+        pFileHeldOpen = pStream;
+        pStream = new LUMTRAKFileStream;
+    }
+}
+
+void LUMTRAKCourse::LoadAs(const TCHAR* pPath, bool bFull, bool bClose)
+{
+    const QLXString tKeep = sPath;
+    sPath = pPath;
+    try {
+        Load(bFull, bClose);
+    } catch (...) {
+        sPath = tKeep;
+        throw;
+    }
+    sPath = tKeep;
+}
+
+QLXString LUMTRAKCourse::RecoveryCandidate() const
+{
+    // A temporary file is complete only when it loads whole; the newest such
+    // file wins, else the newest backup that loads.
+    const QLXString tBase = QLXWinFile::RemoveExtension(sPath.c_str());
+    auto loads = [](const QLXString& tPath) {
+        try {
+            LUMTRAKCourse c(tPath.c_str());
+            c.ShowProgressSet(false);
+            c.Load(true, true);
+            c.Prune();
+            return true;
+        } catch (...) {
+            QLXErrorEnd(QLXErrorCurrent(TEXT("LUMTRAKCourse::RecoveryCandidate()"), TEXT("Uncaught exception")));
+            return false;
+        }
+    };
+    auto writeTime = [](const QLXString& tPath) {
+        WIN32_FILE_ATTRIBUTE_DATA a{};
+        if (!::GetFileAttributesEx(tPath.c_str(), GetFileExInfoStandard, &a))
+            return 0ULL;
+        return (static_cast<unsigned long long>(a.ftLastWriteTime.dwHighDateTime) << 32) |
+               a.ftLastWriteTime.dwLowDateTime;
+    };
+    std::vector<QLXString> vTemps;
+    if (QLXWinFile::Exists((tBase + TEXT(".tmp")).c_str()))
+        vTemps.push_back(tBase + TEXT(".tmp"));
+    for (int i = 0; i < 1000; i++) {
+        QLXString t = tBase + QLXStringFormat(16, TEXT(".t%d"), i);
+        if (!QLXWinFile::Exists(t.c_str()))
+            break;
+        vTemps.push_back(t);
+    }
+    std::stable_sort(vTemps.begin(), vTemps.end(),
+                     [&](const QLXString& a, const QLXString& b) { return writeTime(a) > writeTime(b); });
+    QLXStrings vBackups = BackupFiles(sPath.c_str());
+    // A temporary file older than the newest backup is an earlier failure.
+    const unsigned long long uNewestBackup = vBackups.empty() ? 0 : writeTime(vBackups.back());
+    for (const auto& t : vTemps)
+        if (writeTime(t) >= uNewestBackup && loads(t))
+            return t;
+    for (auto it = vBackups.rbegin(); it != vBackups.rend(); ++it)
+        if (loads(*it))
+            return *it;
+    return QLXString();
+}
+
+bool LUMTRAKCourse::RecoverMissing()
+{
+    const QLXString tFrom = RecoveryCandidate();
+    if (tFrom.empty())
+        return false;
+    TCHAR text[2048];
+    QLXFormat(text, QLXCount(text), TEXT("The course file %s is missing.\r\n\r\nOpen the copy saved as %s?"),
+              sPath.c_str(), tFrom.c_str());
+    if (QLXMessageBox(nullptr, text, TEXT("LUMTRAK Recover Course"), MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) !=
+        IDYES)
+        return false;
+    // A backup stays a backup: it is copied; a temporary file is moved.
+    const QLXString tExt = QLXWinFile::Extension(tFrom.c_str());
+    if (!tExt.empty() && tExt[0] == TEXT('t'))
+        QLXWinFile::Move(sPath.c_str(), tFrom.c_str());
+    else
+        QLXWinFile::FileCopy(sPath.c_str(), tFrom.c_str());
+    return true;
+}
+
+const TCHAR* LUMTRAKCourse::TitleString()
+{
+    sTitle = hdr.Course.tName.Get();
+    if (!hdr.Course.tSection.IsEmpty())
+        sTitle += L", " + hdr.Course.tSection.Get();
+    sTitle += L" - " + hdr.Course.tId.Get();
+    return sTitle.c_str();
+}
+
+void LUMTRAKCourse::Prune()
+{
+    for (auto* p : vRecords)
+        delete p;
+    vRecords.clear();
+    vTasks.clear();
+    vStudents.clear();
+    vSegs.clear();
+    vTrains.clear();
+    vStudSets.clear();
+    vTaskMapItems.clear();
+    setIds.clear();
+}
+
+void LUMTRAKCourse::TaskMapClear()
+{
+    for (auto* t : vTasks)
+        t->vChildren.clear();
+}
+
+bool LUMTRAKCourse::TaskHasChildren(const LUMTRAKTask* pTask) const
+{
+    return std::any_of(vTasks.begin(), vTasks.end(), [&](const LUMTRAKTask* t) { return t->pParent == pTask; });
+}

@@ -1,0 +1,155 @@
+// One course in memory: its header and heading, every record of its file in
+// file order and one list per record kind; loading, saving with numbered
+// backups, deleting, copying, comparing and the small course queries.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "model/LUMTRAKFile.h"
+#include "model/LUMTRAKHeader.h"
+#include "model/LUMTRAKRecord.h"
+
+class LUMTRAKCourse;
+class LUMTRAKStudSet;
+class LUMTRAKStudentRef;
+class LUMTRAKTaskMapItem;
+
+// One record kind of a course file: the types its reader accepts, its
+// texts, and how it is read into, counted and written from its list.  Saving
+// writes the kinds in table order; loading finds a kind by its type.
+struct LUMTRAKCourseKind {
+    uint32_t aTypes[3];
+    const TCHAR* pLoadText;
+    const TCHAR* pSaveText;
+    // "Task Without Id" and the like, for kinds whose stored id may not be 0.
+    const TCHAR* pWithoutId;
+    LUMTRAKRecord* (*pRead)(LUMTRAKCourse& rCourse, LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader);
+    void (*pAppend)(LUMTRAKCourse& rCourse, LUMTRAKRecord* pRecord);
+    size_t (*pCount)(const LUMTRAKCourse& rCourse);
+    void (*pWrite)(LUMTRAKCourse& rCourse, size_t i, LUMTRAKRecordStream& rStream);
+
+    bool Accepts(uint32_t uType) const noexcept
+    {
+        return uType != 0 && (aTypes[0] == uType || aTypes[1] == uType || aTypes[2] == uType);
+    }
+};
+
+// The steps of a save, for tests that make one fail or end the process there.
+enum class LUMTRAKSaveStep { Create, Write, Flush, Close, MoveToBackup, MoveToCourse, Trim };
+using LUMTRAKSaveFault = void (*)(LUMTRAKSaveStep eStep);
+// Installs the hook called before each step (null: none); returns the previous one.
+LUMTRAKSaveFault LUMTRAKSaveFaultSet(LUMTRAKSaveFault pHook) noexcept;
+
+class LUMTRAKCourse : public LUMTRAKHeader, public LUMTRAKRecordCourse, public LUMTRAKFile {
+public:
+    static constexpr int BackupsKept = 20;
+
+    LUMTRAKCourse(const TCHAR* pPath, const Data* pHeader = nullptr, const Heading* pHeading = nullptr);
+    // Frees the lists, not the records: a course is pruned first.
+    ~LUMTRAKCourse() override;
+
+    // The table of record kinds in saving order.
+    static const std::vector<LUMTRAKCourseKind>& Kinds();
+
+    // LUMTRAKRecordCourse
+    size_t AsgnElemCount() const override;
+    uint32_t AsgnElemId(size_t i) const override;
+    uint8_t TaskNumbering() const override { return hdr.Course.eTaskNumbering; }
+    bool IsReadOnly() const override { return LUMTRAKFile::IsReadOnly(); }
+
+    // Records joining the course; the course owns them.  A record whose id is
+    // already in the course is refused ("Duplicate Record: %d").
+    void Add(LUMTRAKTask* p);
+    void Add(LUMTRAKStudent* p);
+    void Add(LUMTRAKStudSet* p);
+    void Add(LUMTRAKSeg* p);
+    void Add(LUMTRAKTrain* p);
+    void Add(LUMTRAKTaskMapItem* p);
+
+    // Loading.  With bFull false only the header is read.  A missing course
+    // file with a temporary file or backup beside it is offered for recovery.
+    void Load(bool bFull, bool bClose) override;
+    void LoadAs(const TCHAR* pPath, bool bFull, bool bClose);
+    void LoadProgress(uint64_t uPosition, uint64_t uTotal, const TCHAR* pFormat, va_list args) override;
+    void RecordIdUnique(uint32_t uId);
+    uint32_t NextRecordId() noexcept { return uOrdinal++; }
+    // The copy a missing course file can be recovered from: a complete
+    // temporary file of a save, else the newest backup; empty when none.
+    QLXString RecoveryCandidate() const;
+    // Offers the candidate (yes/no box); true when the course file is back.
+    bool RecoverMissing();
+
+    // Saving.
+    void Save() override;
+    void Save1();
+    void SaveProgress(uint64_t uPosition, uint64_t uTotal, const TCHAR* pFormat, va_list args) override;
+    static QLXString NextNumberedExtension(const TCHAR* pBase);
+    void TrimBackupFiles();
+    // The numbered backups of a course path, oldest first.
+    static QLXStrings BackupFiles(const TCHAR* pCoursePath);
+    static QLXString TempFileName(const TCHAR* pCoursePath);
+
+    const TCHAR* TitleString();
+    void Prune();
+    void TaskMapClear();
+    uint32_t HandheldDbId() const noexcept { return uHandheldDbId; }
+    void HandheldDbIdSet(uint32_t u) noexcept { uHandheldDbId = u; }
+    std::wstring HandheldDbName() const { return sHandheldDbName; }
+    void HandheldDbNameSet(const wchar_t* p) { sHandheldDbName = p ? p : L""; }
+    bool TaskHasChildren(const LUMTRAKTask* pTask) const;
+    bool IsAssessDisabled() const noexcept { return false; }
+
+    // Deleting: unlinks; the caller keeps the record.
+    void Delete(LUMTRAKStudent* p);
+    void Delete(LUMTRAKStudSet* p);
+    void Delete(LUMTRAKTaskMapItem* p);
+    void Delete(LUMTRAKSeg* p);
+    void Delete(LUMTRAKTrain* p);
+    void Delete(LUMTRAKTask* p);
+    void DeleteTaskMapItems();
+    void DeleteCourseFile();
+
+    // Copying, comparing and queries.
+    LUMTRAKCourse* Clone();
+    bool CompareHeader(const wchar_t* pA, const wchar_t* pB, const LUMTRAKCourse& rOther,
+                       LUMTRAKCompareReport* pReport) const;
+    bool IsFullyWritable(bool bIgnoreStudentList) const;
+    bool TaskListWriteProtectFlag() const noexcept { return (hdr.Course.eMiscFlags & ProtectTaskList) != 0; }
+    bool AsgnListWriteProtectFlag() const noexcept { return (hdr.Course.eMiscFlags2 & ProtectAsgnList) != 0; }
+    LUMTRAKStudent* FindStudent(const wchar_t* pId) const;
+    LUMTRAKTask* FindTaskBySourceId(const wchar_t* pId) const;
+    LUMTRAKSeg* FindSeg(const wchar_t* pName) const;
+    LUMTRAKTrain* FindTrain(const wchar_t* pName) const;
+    bool FindStudentsByName(const wchar_t* pPrefix, std::vector<LUMTRAKStudentRef*>& rResult) const;
+    bool IsSegEmpty() const;
+    bool IsTrainEmpty() const;
+    bool IsTaskAssessedInSeg(const LUMTRAKTask& rTask) const;
+    uint32_t AcademicLevelCount() const noexcept { return AcadLevelCount(); }
+    wchar_t MaxAssessChar() const noexcept;
+    const wchar_t* MassEntryText(const wchar_t* pSuffix);
+
+    std::vector<LUMTRAKRecord*> vRecords;
+    std::vector<LUMTRAKStudSet*> vStudSets;
+    std::vector<LUMTRAKTaskMapItem*> vTaskMapItems;
+
+private:
+    template <class T>
+    void AddTo(T* p, std::vector<T*>& rList);
+    template <class T>
+    void Unlink(T* p, std::vector<T*>& rList, const QLXString& tFirst, const QLXString& tSecond,
+                const TCHAR* pLocation);
+    void ReadRecords(LUMTRAKRecordStream& rStream, uint64_t uSize);
+    void RaiseNextRecordId();
+
+    uint32_t uHandheldDbId = 0;
+    std::wstring sHandheldDbName;
+    volatile long iSaveNesting = -1;
+    volatile long lSavePending = 0;
+    std::wstring sTitle;
+    std::wstring sMassEntry;
+    uint32_t uOrdinal = 0;
+    std::unordered_set<uint32_t> setIds;
+};

@@ -1,0 +1,106 @@
+#include <algorithm>
+#include <memory>
+
+#include "framework/core/QLXError.h"
+#include "framework/core/QLXFormat.h"
+#include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKSeg.h"
+#include "model/LUMTRAKStudSet.h"
+#include "model/LUMTRAKStudent.h"
+#include "model/LUMTRAKTask.h"
+#include "model/LUMTRAKTaskMapItem.h"
+
+template <class T>
+void LUMTRAKCourse::Unlink(T* p, std::vector<T*>& rList, const QLXString& tFirst, const QLXString& tSecond,
+                           const TCHAR* pLocation)
+{
+    auto it = std::find(vRecords.begin(), vRecords.end(), static_cast<LUMTRAKRecord*>(p));
+    if (it == vRecords.end())
+        throw new QLXFatalError(pLocation, TEXT("%s"), tFirst.c_str());
+    vRecords.erase(it);
+    auto jt = std::find(rList.begin(), rList.end(), p);
+    if (jt == rList.end())
+        throw new QLXFatalError(pLocation, TEXT("%s"), tSecond.c_str());
+    rList.erase(jt);
+    setIds.erase(p->d.uRecordId);
+}
+
+namespace {
+const TCHAR* const kDelete = TEXT("LUMTRAKCourse::Delete()");
+
+QLXString Text(const TCHAR* pFormat, const std::wstring& t)
+{
+    return QLXStringFormat(t.size() + 128, pFormat, t.c_str());
+}
+} // namespace
+
+void LUMTRAKCourse::Delete(LUMTRAKStudent* p)
+{
+    const std::wstring t = p->d.tName.Get();
+    Unlink(p, vStudents, Text(TEXT("Unable to find student in vRecords: %s"), t),
+           Text(TEXT("Unable to find student in vStudents: %s"), t), kDelete);
+}
+
+void LUMTRAKCourse::Delete(LUMTRAKStudSet* p)
+{
+    const std::wstring t = p->d.tCourseId.Get();
+    const int y = p->d.iAcadYear;
+    Unlink(p, vStudSets, QLXStringFormat(256, TEXT("Unable to find StudSet in vRecords: %s, %d"), t.c_str(), y),
+           QLXStringFormat(256, TEXT("Unable to find StudSet in vStudSets: %s, %d"), t.c_str(), y), kDelete);
+}
+
+void LUMTRAKCourse::Delete(LUMTRAKTaskMapItem* p)
+{
+    const auto& s = p->d.Source;
+    const std::wstring t = s.tDescription.Get();
+    Unlink(p, vTaskMapItems,
+           QLXStringFormat(t.size() + 128, TEXT("Unable to find TaskMapItem in vRecords: %d.%d.%d %s"),
+                           s.bIsCategory, s.bHeading, s.bNoChildren, t.c_str()),
+           QLXStringFormat(t.size() + 128, TEXT("Unable to find TaskMapItem in vTaskMapItems: %d.%d.%d, %s"),
+                           s.bIsCategory, s.bHeading, s.bNoChildren, t.c_str()),
+           TEXT("LUMTRAKCourse::Delete(LUMTRAKTaskMapItem*)"));
+}
+
+void LUMTRAKCourse::Delete(LUMTRAKSeg* p)
+{
+    const std::wstring t = p->d.tName.Get();
+    Unlink(p, vSegs, Text(TEXT("Unable to find seg in vRecords: %s"), t), Text(TEXT("Unable to find seg in vSegs: %s"), t),
+           kDelete);
+}
+
+void LUMTRAKCourse::Delete(LUMTRAKTrain* p)
+{
+    const std::wstring t = p->d.tName.Get();
+    Unlink(p, vTrains, Text(TEXT("Unable to find train in vRecords: %s"), t),
+           Text(TEXT("Unable to find train in vTrains: %s"), t), kDelete);
+}
+
+void LUMTRAKCourse::Delete(LUMTRAKTask* p)
+{
+    const std::wstring t = p->Description();
+    Unlink(p, vTasks, Text(TEXT("Unable to find task in vRecords: %s"), t),
+           Text(TEXT("Unable to find task in vTasks: %s"), t), kDelete);
+    for (auto* s : vStudents)
+        s->Delete(*p);
+    for (auto* s : vSegs)
+        s->Delete(*p);
+    for (auto* s : vTrains)
+        s->Delete(*p);
+}
+
+void LUMTRAKCourse::DeleteTaskMapItems()
+{
+    while (!vTaskMapItems.empty()) {
+        LUMTRAKTaskMapItem* p = vTaskMapItems.front();
+        Delete(p);
+        delete p;
+    }
+}
+
+void LUMTRAKCourse::DeleteCourseFile()
+{
+    const QLXString tBase = QLXWinFile::RemoveExtension(sPath.c_str());
+    QLXWinFile::Move((tBase + NextNumberedExtension(tBase.c_str())).c_str(), sPath.c_str());
+    TrimBackupFiles();
+}

@@ -1,0 +1,164 @@
+#include <algorithm>
+#include <memory>
+
+#include "framework/core/QLXError.h"
+#include "framework/core/QLXFormat.h"
+#include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKSeg.h"
+#include "model/LUMTRAKStudSet.h"
+#include "model/LUMTRAKStudent.h"
+#include "model/LUMTRAKTask.h"
+#include "model/LUMTRAKTaskMapItem.h"
+
+namespace {
+
+bool EqualNoCase(const std::wstring& a, const wchar_t* b)
+{
+    const int n = b ? ::lstrlenW(b) : 0;
+    return ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b ? b : L"",
+                            n) == CSTR_EQUAL;
+}
+
+template <class T, class F>
+T* FindFirst(const std::vector<T*>& v, F key, const wchar_t* pText)
+{
+    for (T* p : v)
+        if (EqualNoCase(key(p), pText))
+            return p;
+    return nullptr;
+}
+
+} // namespace
+
+LUMTRAKCourse* LUMTRAKCourse::Clone()
+{
+    auto p = std::make_unique<LUMTRAKCourse>(TEXT("clone"), &hdr, &heading);
+    LUMTRAKCourse& c = *p;
+    // Grades pair with assignment elements: those are cloned before students.
+    for (auto* t : vTasks)
+        c.Add(t->Clone());
+    for (auto* s : vStudents)
+        c.Add(s->Clone(c, *this));
+    for (auto* s : vSegs)
+        c.Add(s->Clone(c, *this));
+    for (auto* t : vTrains)
+        c.Add(t->Clone(c, *this));
+    for (auto* m : vTaskMapItems)
+        c.Add(m->Clone(c, *this));
+    return p.release();
+}
+
+bool LUMTRAKCourse::CompareHeader(const wchar_t* pA, const wchar_t* pB, const LUMTRAKCourse& rOther,
+                                  LUMTRAKCompareReport* pReport) const
+{
+    bool bEqual;
+    CompareBegin(bEqual);
+    const auto& a = hdr;
+    const auto& b = rOther.hdr;
+    auto num = [&](const wchar_t* pField, uint32_t u1, uint32_t u2) {
+        CompareNumber(bEqual, pReport, pA, pB, L"Course", pField, u1, u2);
+    };
+    auto text = [&](const wchar_t* pField, const std::wstring& t1, const std::wstring& t2) {
+        CompareText(bEqual, pReport, pA, pB, L"Course", pField, t1, t2);
+    };
+    num(L"Pathway.ePathway", a.Pathway.ePathway, b.Pathway.ePathway);
+    text(L"Pathway.tName", a.Pathway.tName.Get(), b.Pathway.tName.Get());
+    text(L"Course.tName", a.Course.tName.Get(), b.Course.tName.Get());
+    text(L"Course.tId", a.Course.tId.Get(), b.Course.tId.Get());
+    text(L"Course.tSection", a.Course.tSection.Get(), b.Course.tSection.Get());
+    text(L"Course.tInstructor", a.Course.tInstructor.Get(), b.Course.tInstructor.Get());
+    text(L"Course.tHostSchool", a.Course.tHostSchool.Get(), b.Course.tHostSchool.Get());
+    text(L"Course.tFacility", a.Course.tFacility.Get(), b.Course.tFacility.Get());
+    num(L"Course.uRecordId", a.Course.uRecordId, b.Course.uRecordId);
+    num(L"Course.uNextRecordId", a.Course.uNextRecordId, b.Course.uNextRecordId);
+    num(L"Course.bDeleteFromPDA", a.Course.bDeleteFromPDA, b.Course.bDeleteFromPDA);
+    text(L"Course.tLegend", a.Course.tLegend.Get(), b.Course.tLegend.Get());
+    num(L"Course.eTaskNumbering", a.Course.eTaskNumbering, b.Course.eTaskNumbering);
+    num(L"Course.eMiscFlags", a.Course.eMiscFlags, b.Course.eMiscFlags);
+    num(L"Course.eMiscFlags2", a.Course.eMiscFlags2, b.Course.eMiscFlags2);
+    num(L"Course.bInactivePlacement", a.Course.bInactivePlacement, b.Course.bInactivePlacement);
+    return bEqual;
+}
+
+bool LUMTRAKCourse::IsFullyWritable(bool bIgnoreStudentList) const
+{
+    if (IsReadOnly())
+        return false;
+    uint32_t uBits1 = hdr.Course.eMiscFlags & 0x7F;
+    if (bIgnoreStudentList)
+        uBits1 &= ~static_cast<uint32_t>(ProtectStudentList);
+    return uBits1 == 0 && (hdr.Course.eMiscFlags2 & 0x1FF) == 0;
+}
+
+LUMTRAKStudent* LUMTRAKCourse::FindStudent(const wchar_t* pId) const
+{
+    return FindFirst(vStudents, [](LUMTRAKStudent* p) { return p->d.tId.Get(); }, pId);
+}
+
+LUMTRAKTask* LUMTRAKCourse::FindTaskBySourceId(const wchar_t* pId) const
+{
+    return FindFirst(vTasks, [](LUMTRAKTask* p) { return p->d.tSourceId.Get(); }, pId);
+}
+
+LUMTRAKSeg* LUMTRAKCourse::FindSeg(const wchar_t* pName) const
+{
+    return FindFirst(vSegs, [](LUMTRAKSeg* p) { return p->d.tName.Get(); }, pName);
+}
+
+LUMTRAKTrain* LUMTRAKCourse::FindTrain(const wchar_t* pName) const
+{
+    return FindFirst(vTrains, [](LUMTRAKTrain* p) { return p->d.tName.Get(); }, pName);
+}
+
+bool LUMTRAKCourse::FindStudentsByName(const wchar_t* pPrefix, std::vector<LUMTRAKStudentRef*>& rResult) const
+{
+    const std::wstring tPrefix = pPrefix ? pPrefix : L"";
+    bool bFound = false;
+    for (auto* s : vStudents) {
+        const std::wstring tName = s->d.tName.Get();
+        if (tName.size() < tPrefix.size() || !EqualNoCase(tName.substr(0, tPrefix.size()), tPrefix.c_str()))
+            continue;
+        rResult.push_back(new LUMTRAKStudentRef(hdr, s->d));
+        bFound = true;
+    }
+    return bFound;
+}
+
+bool LUMTRAKCourse::IsSegEmpty() const
+{
+    return std::all_of(vSegs.begin(), vSegs.end(), [&](LUMTRAKSeg* p) { return p->IsEmpty(*this); });
+}
+
+bool LUMTRAKCourse::IsTrainEmpty() const
+{
+    return std::all_of(vTrains.begin(), vTrains.end(), [&](LUMTRAKTrain* p) { return p->IsEmpty(*this); });
+}
+
+bool LUMTRAKCourse::IsTaskAssessedInSeg(const LUMTRAKTask& rTask) const
+{
+    if (vSegs.empty())
+        return true;
+    return std::any_of(vSegs.begin(), vSegs.end(),
+                       [&](LUMTRAKSeg* p) { return p->d.bIncluded && p->IsTaskAssessed(rTask); });
+}
+
+wchar_t LUMTRAKCourse::MaxAssessChar() const noexcept
+{
+    const uint32_t n = heading.uAcadLevelCount;
+    return static_cast<wchar_t>(L'0' + (n >= 1 && n <= 9 ? n : 4));
+}
+
+const wchar_t* LUMTRAKCourse::MassEntryText(const wchar_t* pSuffix)
+{
+    const int n = heading.uAcadLevelCount == 0 ? 4 : static_cast<int>(heading.uAcadLevelCount);
+    sMassEntry.clear();
+    for (int i = 0; i < n; i++) {
+        if (i)
+            sMassEntry += L", ";
+        sMassEntry += QLXStringFormatW(16, L"ALT-%d", i);
+    }
+    sMassEntry += L", or ";
+    sMassEntry += QLXStringFormatW(16, L"ALT-%d", n);
+    sMassEntry += pSuffix ? pSuffix : L"";
+    return sMassEntry.c_str();
+}

@@ -1,0 +1,861 @@
+// The course object over real files: locks between objects and processes,
+// loading, saving with backups, failures and crashes in the middle of a save,
+// deleting, copying, comparing and the course queries.
+#include "tests/model/LUMTRAKRecordTestSupport.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <set>
+
+#include "framework/files/QLXFileList.h"
+#include "framework/files/QLXFileProgress.h"
+#include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKSeg.h"
+#include "model/LUMTRAKStudSet.h"
+#include "model/LUMTRAKStudent.h"
+#include "model/LUMTRAKTask.h"
+#include "model/LUMTRAKTaskMapItem.h"
+#include "model/LUMTRAKUserShare.h"
+#include "tests/support/QLXTestSupport.h"
+
+namespace {
+
+struct Course : LUMTRAKCourse {
+    explicit Course(const QLXString& t) : LUMTRAKCourse(t.c_str()) { ShowProgressSet(false); }
+    ~Course() override { Prune(); }
+};
+
+LUMTRAKTask* NewTask(LUMTRAKCourse& c, const std::wstring& t, bool bHeading = false, bool bCategory = false)
+{
+    auto p = std::make_unique<LUMTRAKTask::Data>();
+    std::memset(p.get(), 0, sizeof(*p));
+    p->tDescription.Set(t);
+    p->bHeading = bHeading || bCategory;
+    p->bIsCategory = bCategory;
+    p->tSourceId.Set(L"S-" + t);
+    return new LUMTRAKTask(c.NextRecordId(), *p);
+}
+
+LUMTRAKStudent* NewStudent(LUMTRAKCourse& c, const std::wstring& tName, const std::wstring& tId)
+{
+    LUMTRAKStudent::Data d;
+    std::memset(&d, 0, sizeof(d));
+    d.tName.Set(tName);
+    d.tId.Set(tId);
+    auto* p = new LUMTRAKStudent(c, d, nullptr, 0);
+    p->AssessInit(c);
+    return p;
+}
+
+LUMTRAKSeg* NewSeg(LUMTRAKCourse& c, const std::wstring& tName, uint8_t bIncluded = 1)
+{
+    LUMTRAKSeg::Data d;
+    std::memset(&d, 0, sizeof(d));
+    d.tName.Set(tName);
+    d.bIncluded = bIncluded;
+    auto* p = new LUMTRAKSeg(c, d, nullptr, 0);
+    p->AssessInit(c);
+    return p;
+}
+
+LUMTRAKTrain* NewTrain(LUMTRAKCourse& c, const std::wstring& tName)
+{
+    LUMTRAKTrain::Data d;
+    std::memset(&d, 0, sizeof(d));
+    d.tName.Set(tName);
+    auto* p = new LUMTRAKTrain(c, d, nullptr, 0);
+    p->AssessInit(c);
+    return p;
+}
+
+LUMTRAKStudSet* NewStudSet(LUMTRAKCourse& c, const std::wstring& tId, int iYear)
+{
+    LUMTRAKStudSet::Data d;
+    std::memset(&d, 0, sizeof(d));
+    d.tCourseId.Set(tId);
+    d.iAcadYear = iYear;
+    return new LUMTRAKStudSet(c, d);
+}
+
+LUMTRAKTaskMapItem* NewMapItem(LUMTRAKCourse& c, const std::wstring& t)
+{
+    auto p = std::make_unique<LUMTRAKTaskMapItem::Data>();
+    std::memset(p.get(), 0, sizeof(*p));
+    p->Source.tDescription.Set(t);
+    p->Source.bHeading = 1;
+    return new LUMTRAKTaskMapItem(c, *p);
+}
+
+// A small course of every kind on main; iMark varies the values.
+void Fill(LUMTRAKCourse& c, int iMark, size_t nTasks = 4)
+{
+    c.hdr.Course.tName.Set(L"Welding I");
+    c.hdr.Course.tId.Set(L"W1");
+    c.hdr.Course.tLegend.Set(L"legend " + std::to_wstring(iMark));
+    for (size_t i = 0; i < nTasks; i++)
+        c.Add(NewTask(c, L"Task " + std::to_wstring(i), i == 0, false));
+    c.Add(NewStudent(c, L"Ann Lee", L"A1"));
+    c.Add(NewStudent(c, L"Bo Chan", L"B2"));
+    c.Add(NewSeg(c, L"Fall"));
+    c.Add(NewTrain(c, L"Plan"));
+    c.Add(NewStudSet(c, L"Set", 2009));
+    c.Add(NewMapItem(c, L"Map"));
+    for (auto* s : c.vStudents)
+        for (auto* t : c.vTasks)
+            s->Assess(t->Id())->ValueSet(static_cast<uint32_t>((iMark + t->Id()) % 5));
+}
+
+// Everything a save must keep, as one text.
+std::wstring Fingerprint(const LUMTRAKCourse& c)
+{
+    std::wstring t = c.KeyString(L'|') + L"#" + c.hdr.Course.tLegend.Get() + L"#";
+    auto add = [&](const auto& v) {
+        for (auto* p : v)
+            t += p->KeyString(L'|') + L";";
+    };
+    add(c.vTasks);
+    add(c.vStudents);
+    add(c.vStudSets);
+    add(c.vSegs);
+    add(c.vTrains);
+    add(c.vTaskMapItems);
+    for (auto* s : c.vStudents)
+        for (auto* k : c.vTasks)
+            t += std::to_wstring(s->Assess(k->Id())->Value());
+    return t;
+}
+
+std::wstring Saved(const QLXString& tPath)
+{
+    Course c(tPath);
+    c.Load(true, true);
+    return Fingerprint(c);
+}
+
+void SaveBracketed(LUMTRAKCourse& c)
+{
+    c.CloseFileHeldOpen();
+    c.Save();
+}
+
+std::set<std::wstring> Names(const QLXTestTempDir& d)
+{
+    std::set<std::wstring> v;
+    QLXFileList list((d.Path() + L"\\*").c_str());
+    list.Rebuild();
+    for (int i = 0; i < list.Count(); i++)
+        v.insert(QLXWinFile::RemovePath(list.Element(i)));
+    return v;
+}
+
+// Writes raw records through the course file stream.
+void WriteRaw(const QLXString& tPath, const std::vector<std::vector<uint8_t>>& vRecords)
+{
+    LUMTRAKFileStream s;
+    s.OpenWrite(tPath.c_str());
+    for (const auto& r : vRecords)
+        s.WriteBytes(r.data(), static_cast<uint32_t>(r.size()));
+    s.Close();
+}
+
+std::vector<uint8_t> HeaderBytes(uint32_t uNext = 0)
+{
+    return TestBytes(1881).Header(1881, 10).Wide(132, L"Raw").U32(616, uNext).v;
+}
+
+std::vector<uint8_t> TaskBytes(uint32_t uId)
+{
+    return TestBytes(12520).Header(12520, 11).Wide(9, L"T").U32(4141, uId).v;
+}
+
+const std::vector<uint8_t> kEnd = TestBytes(8).Header(8, 0).v;
+
+} // namespace
+
+TEST(LUMTRAKCourse, SaveLoadRoundTripHeaderOnlyAndHeldOpen)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / L"course.lum";
+    std::wstring tSaved;
+    {
+        Course c(tPath);
+        Fill(c, 1);
+        SaveBracketed(c);
+        tSaved = Fingerprint(c);
+        EXPECT_EQ(0, c.LockCount());
+        EXPECT_FALSE(QLXWinFile::Exists(c.LockPath().c_str()));
+    }
+    {
+        Course c(tPath);
+        c.Load(true, false);
+        EXPECT_EQ(tSaved, Fingerprint(c));
+        EXPECT_TRUE(c.IsFileHeldOpen());
+        EXPECT_EQ(4u, c.vTasks.size());
+        EXPECT_EQ(0u, c.vTasks[0]->Id());
+        EXPECT_EQ(3u, c.vTasks[3]->Id());
+        // Held open for reading: nobody can replace the file meanwhile.
+        QLXWinFile w;
+        EXPECT_FALSE(w.OpenShareTry(tPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, 0));
+    }
+    Course h(tPath);
+    h.Load(false, false);
+    EXPECT_EQ(std::wstring(L"Welding I - W1"), std::wstring(h.TitleString()));
+    EXPECT_TRUE(h.vRecords.empty());
+    EXPECT_TRUE(h.vTasks.empty());
+    EXPECT_FALSE(h.IsFileHeldOpen());
+}
+
+TEST(LUMTRAKCourse, RecordIdsAndDuplicates)
+{
+    Course c(L"x.lum");
+    auto* t = NewTask(c, L"A");
+    c.Add(t);
+    EXPECT_EQ(1u, t->RecordId());
+    EXPECT_EQ(2u, c.hdr.Course.uNextRecordId);
+    auto* u = NewTask(c, L"B");
+    u->d.uRecordId = 1;
+    ExpectFatal([&] { c.Add(u); }, L"LUMTRAKCourse::RecordIdUnique()", L"Duplicate Record: 1");
+    delete u;
+    EXPECT_EQ(1u, c.vTasks.size());
+
+    c.hdr.Course.tSection.Set(L"AM");
+    EXPECT_EQ(std::wstring(L"Welding I, AM - W1"), [&] {
+        c.hdr.Course.tName.Set(L"Welding I");
+        c.hdr.Course.tId.Set(L"W1");
+        return std::wstring(c.TitleString());
+    }());
+}
+
+TEST(LUMTRAKCourse, CorruptFilesGiveTheirErrors)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / L"bad.lum";
+    struct Case {
+        const char* pName;
+        std::vector<std::vector<uint8_t>> vRecords;
+        std::wstring tLocation;
+        std::wstring tMessagePrefix;
+    };
+    const Case cases[] = {
+        {"first record a task", {TaskBytes(7), kEnd}, L"LUMTRAKCourse::Load()", L"Corrupt Course File: " + tPath},
+        {"header in the middle", {HeaderBytes(), HeaderBytes(), kEnd}, L"LUMTRAKCourse::Load()",
+         L"Unexpected Record Type: 1, 0x"},
+        {"duplicate id", {HeaderBytes(), TaskBytes(7), TaskBytes(7), kEnd}, L"LUMTRAKCourse::RecordIdUnique()",
+         L"Duplicate Record: 7"},
+        {"task without id", {HeaderBytes(), TaskBytes(0), kEnd}, L"LUMTRAKCourse::Load()", L"Task Without Id"},
+        {"no end record", {HeaderBytes(), TaskBytes(7)}, L"LUMTRAKRecord::ReadData()", L"Unable to read data: "},
+        {"type 23", {HeaderBytes(), TestBytes(16).Header(16, 23).v, kEnd}, L"LUMTRAKCourse::Load()",
+         L"Unexpected Record Type: 23, 0x"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.pName);
+        auto v = k.vRecords;
+        if (std::string(k.pName) == "header in the middle")
+            v[1] = TestBytes(440).Header(440, 1).v;
+        WriteRaw(tPath, v);
+        Course c(tPath);
+        QLXString t = QLXTestThrown([&] { c.Load(true, true); });
+        EXPECT_EQ(0u, t.find(k.tLocation + L"|" + k.tMessagePrefix)) << std::string(t.begin(), t.end());
+    }
+
+    // A stale counter is raised above the largest id read.
+    WriteRaw(tPath, {HeaderBytes(2), TaskBytes(7), TaskBytes(3), kEnd});
+    Course c(tPath);
+    c.Load(true, true);
+    EXPECT_EQ(8u, c.hdr.Course.uNextRecordId);
+    auto* p = NewTask(c, L"new");
+    c.Add(p);
+    EXPECT_EQ(8u, p->RecordId());
+}
+
+TEST(LUMTRAKCourse, TruncatedFilesFailAndNeverLoadPart)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / L"course.lum";
+    {
+        Course c(tPath);
+        Fill(c, 2, 30);
+        SaveBracketed(c);
+    }
+    const std::string whole = QLXTestReadFile(tPath);
+    const QLXString tCut = d / L"cut.lum";
+    for (size_t n = 0; n < whole.size(); n += 1 + whole.size() / 40) {
+        SCOPED_TRACE(n);
+        QLXTestWriteFile(tCut, whole.substr(0, n));
+        Course c(tCut);
+        QLXString t = QLXTestThrown([&] { c.Load(true, true); });
+        EXPECT_NE(QLXString(L"(nothing thrown)"), t);
+    }
+}
+
+TEST(LUMTRAKCourse, BackupNumbering)
+{
+    struct Case {
+        const char* pName;
+        std::vector<std::wstring> vBefore;
+        std::wstring tCreated;
+        std::vector<std::wstring> vGone;
+    };
+    std::vector<std::wstring> v0to24, v99985to4;
+    for (int i = 0; i <= 24; i++)
+        v0to24.push_back(QLXStringFormatW(16, L"c.%05d", i));
+    for (int i = 99985; i <= 99999; i++)
+        v99985to4.push_back(QLXStringFormatW(16, L"c.%05d", i));
+    for (int i = 0; i <= 4; i++)
+        v99985to4.push_back(QLXStringFormatW(16, L"c.%05d", i));
+    const Case cases[] = {
+        {"first save", {}, L"c.00000", {}},
+        {"keeps 20", v0to24, L"c.00025", {L"c.00000", L"c.00001", L"c.00002", L"c.00003", L"c.00004", L"c.00005"}},
+        {"ignores letters", {L"c.12x", L"c.tmp", L"c.t0"}, L"c.00000", {}},
+        {"wraps, oldest by age", v99985to4, L"c.00005", {L"c.99985"}},
+        {"wraps at the top", {L"c.99998", L"c.99999"}, L"c.00000", {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.pName);
+        QLXTestTempDir d;
+        for (const auto& t : k.vBefore)
+            QLXTestWriteFile(d / t, "x");
+        Course c(d / L"c.lum");
+        Fill(c, 1);
+        SaveBracketed(c);
+        SaveBracketed(c);
+        auto names = Names(d);
+        EXPECT_TRUE(names.count(k.tCreated)) << "created";
+        for (const auto& t : k.vGone)
+            EXPECT_FALSE(names.count(t)) << std::string(t.begin(), t.end());
+        size_t nNumbered = 0;
+        for (const auto& t : names)
+            if (t.size() == 7 && std::all_of(t.begin() + 2, t.end(), iswdigit))
+                nNumbered++;
+        EXPECT_LE(nNumbered, 20u);
+        EXPECT_TRUE(names.count(L"c.lum"));
+        if (k.vBefore.size() > 2 && std::string(k.pName) != "ignores letters") {
+            EXPECT_EQ(20u, nNumbered);
+        }
+    }
+}
+
+TEST(LUMTRAKCourse, TemporaryNamesCarryALetter)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / L"c.lum";
+    EXPECT_EQ(d / L"c.tmp", LUMTRAKCourse::TempFileName(tPath.c_str()));
+    QLXTestWriteFile(d / L"c.tmp", "");
+    EXPECT_EQ(d / L"c.t0", LUMTRAKCourse::TempFileName(tPath.c_str()));
+    QLXTestWriteFile(d / L"c.t0", "");
+    EXPECT_EQ(d / L"c.t1", LUMTRAKCourse::TempFileName(tPath.c_str()));
+}
+
+namespace {
+// Counts the saves that write; asks for one more save from inside the first.
+struct NestedSaver : Course {
+    using Course::Course;
+    int iWrites = 0;
+    bool bAsk = true;
+    void SaveProgress(uint64_t uPosition, uint64_t uTotal, const TCHAR* pFormat, va_list args) override
+    {
+        if (uPosition == 0)
+            iWrites++;
+        if (bAsk && uPosition == 1) {
+            bAsk = false;
+            Save();
+            EXPECT_EQ(1, iWrites);
+        }
+        Course::SaveProgress(uPosition, uTotal, pFormat, args);
+    }
+};
+} // namespace
+
+TEST(LUMTRAKCourse, SaveAskedDuringASaveRunsOnceMore)
+{
+    QLXTestTempDir d;
+    NestedSaver c(d / L"c.lum");
+    Fill(c, 1);
+    c.Save();
+    EXPECT_EQ(2, c.iWrites);
+    EXPECT_TRUE(QLXTestFileExists(d / L"c.00000"));
+}
+
+TEST(LUMTRAKCourse, ReadOnlyCourseRefusesToSave)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / L"c.lum";
+    {
+        Course c(tPath);
+        Fill(c, 1);
+        SaveBracketed(c);
+    }
+    Course c(tPath);
+    ASSERT_TRUE(c.LockAccessReadOnlyRetry(false));
+    c.Load(true, false);
+    EXPECT_TRUE(c.IsReadOnly());
+    EXPECT_TRUE(c.IsTaskListWriteProtected());
+    EXPECT_FALSE(c.TaskListWriteProtectFlag());
+    EXPECT_FALSE(c.IsFullyWritable(false));
+    ExpectFatal([&] { c.Save(); }, L"LUMTRAKCourse::Save1()", L"Unable to save a read-only course: " + tPath);
+    c.UnlockAccess();
+}
+
+TEST(LUMTRAKFile, LocksWithinOneProgram)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / L"c.lum";
+    QLXTestWriteFile(tPath, "x");
+    Course a(tPath), b(tPath);
+    ASSERT_TRUE(a.LockAccessRetry(0));
+    bool bRetry = false;
+    LUMTRAKUserShare* pHolder = nullptr;
+    EXPECT_FALSE(b.LockAccess(false, bRetry, pHolder));
+    ASSERT_NE(nullptr, pHolder);
+    EXPECT_EQ(LUMTRAKUserShare().UserName(), pHolder->UserName());
+    delete pHolder;
+    EXPECT_TRUE(a.LockAccessRetry(0));
+    EXPECT_TRUE(a.LockAccessReadOnlyRetry(false));
+    EXPECT_EQ(3, a.LockCount());
+    a.UnlockAccess();
+    a.UnlockAccess();
+    EXPECT_TRUE(QLXWinFile::Exists(a.LockPath().c_str()));
+    {
+        Course e(tPath);
+        ASSERT_TRUE(e.LockAccessReadOnlyRetry(false));
+        EXPECT_TRUE(e.IsReadOnly());
+        EXPECT_TRUE(QLXWinFile::Exists(a.LockPath().c_str()));
+        ExpectFatal([&] { e.LockMove(b); }, L"LUMTRAKFile::LockMove()", L"iLockCount!=0");
+    }
+    a.UnlockAccess();
+    EXPECT_FALSE(QLXWinFile::Exists(a.LockPath().c_str()));
+
+    // A lock file nobody holds is replaced by the next writer.
+    QLXTestWriteFile(LUMTRAKFile::LockPathOf(tPath.c_str()), "stale");
+    EXPECT_TRUE(b.LockAccessRetry(0));
+    b.UnlockAccess();
+
+    LUMTRAKFile::OpenReadOnlySet(true);
+    EXPECT_FALSE(b.LockAccessRetry(-1));
+    ExpectFatal([&] { b.LockAccessAlways(); }, L"LUMTRAKFile::LockAccessAlways()",
+                L"Unable to lock file: " + LUMTRAKFile::LockPathOf(tPath.c_str()));
+    LUMTRAKFile::OpenReadOnlySet(false);
+}
+
+// A second program holding a course: takes the write lock, says so, waits.
+QLXTEST_CHILD(course_holder)
+{
+    QLXString tPath(vArgs.at(0).begin(), vArgs.at(0).end());
+    QLXString tReady(vArgs.at(1).begin(), vArgs.at(1).end());
+    QLXString tDone(vArgs.at(2).begin(), vArgs.at(2).end());
+    Course c(tPath);
+    if (!c.LockAccessRetry(0))
+        return 2;
+    QLXTestEvent ready(tReady), done(tDone);
+    ready.Set();
+    done.Wait(60000);
+    return 0;
+}
+
+namespace {
+std::string Narrow(const QLXString& t)
+{
+    return std::string(t.begin(), t.end());
+}
+} // namespace
+
+TEST(LUMTRAKFile, SecondProgramIsRefusedAndReadsTheHolder)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / L"c.lum";
+    QLXTestWriteFile(tPath, "x");
+    const QLXString tReady = QLXTestUniqueName(L"ready"), tDone = QLXTestUniqueName(L"done");
+    QLXTestEvent ready(tReady), done(tDone);
+    QLXTestChild child("course_holder", {Narrow(tPath), Narrow(tReady), Narrow(tDone)});
+    ASSERT_TRUE(ready.Wait(30000));
+
+    Course c(tPath);
+    bool bRetry = false;
+    LUMTRAKUserShare* pHolder = nullptr;
+    EXPECT_FALSE(c.LockAccess(false, bRetry, pHolder));
+    EXPECT_TRUE(bRetry);
+    ASSERT_NE(nullptr, pHolder);
+    LUMTRAKUserShare me;
+    EXPECT_EQ(me.UserName(), pHolder->UserName());
+    EXPECT_EQ(me.ComputerName(), pHolder->ComputerName());
+    delete pHolder;
+    EXPECT_FALSE(c.LockAccessRetry(1));
+
+    // Read-only beside the holder, whose lock file stays.
+    EXPECT_TRUE(c.LockAccessReadOnlyRetry(false));
+    EXPECT_TRUE(c.IsReadOnly());
+    EXPECT_TRUE(QLXWinFile::Exists(c.LockPath().c_str()));
+    c.UnlockAccess();
+    done.Set();
+    EXPECT_EQ(0u, child.Wait());
+
+    // The holder ended: the lock is free again.
+    EXPECT_TRUE(c.LockAccessRetry(0));
+    c.UnlockAccess();
+}
+
+TEST(LUMTRAKFile, LockLeftByADeadProgramIsTakenOver)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / L"c.lum";
+    QLXTestWriteFile(tPath, "x");
+    const QLXString tReady = QLXTestUniqueName(L"ready"), tDone = QLXTestUniqueName(L"done");
+    QLXTestEvent ready(tReady), done(tDone);
+    {
+        QLXTestChild child("course_holder", {Narrow(tPath), Narrow(tReady), Narrow(tDone)});
+        ASSERT_TRUE(ready.Wait(30000));
+        child.Kill();
+        child.Wait();
+    }
+    EXPECT_TRUE(QLXWinFile::Exists(LUMTRAKFile::LockPathOf(tPath.c_str()).c_str()));
+    Course c(tPath);
+    EXPECT_TRUE(c.LockAccessRetry(0));
+    c.UnlockAccess();
+    EXPECT_FALSE(QLXWinFile::Exists(LUMTRAKFile::LockPathOf(tPath.c_str()).c_str()));
+}
+
+namespace {
+bool gCancel = false;
+int gShown = 0;
+QLXString gTitle;
+} // namespace
+
+TEST(LUMTRAKFile, EndlessWaitIsCancelledFromItsWindow)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / L"c.lum";
+    QLXTestWriteFile(tPath, "x");
+    Course a(tPath), b(tPath);
+    ASSERT_TRUE(a.LockAccessRetry(0));
+    QLXFileProgressHook hook;
+    hook.pShow = [](const TCHAR* p, bool) {
+        gShown++;
+        gTitle = p;
+    };
+    hook.pStep = [](int, int, const TCHAR*) {};
+    hook.pCancelled = [] { return gCancel; };
+    hook.pClose = [] { gShown--; };
+    gCancel = true;
+    QLXFileProgressHook old = QLXFileProgressHookSet(&hook);
+    ExpectFatal([&] { b.LockAccessAlways(); }, L"LUMTRAKFile::LockAccessRetry()",
+                L"Unable to lock file: " + LUMTRAKFile::LockPathOf(tPath.c_str()));
+    QLXFileProgressHookSet(&old);
+    EXPECT_EQ(0, gShown);
+    EXPECT_EQ(L"Retry Access to File: " + tPath, gTitle);
+    EXPECT_EQ(0, b.LockCount());
+    a.UnlockAccess();
+}
+
+TEST(LUMTRAKFile, RenameMovesTheLockAndSaveAsTakesTheDestinations)
+{
+    QLXTestTempDir d;
+    const QLXString tOld = d / L"a.lum", tNew = d / L"b.lum";
+    Course c(tOld);
+    Fill(c, 1);
+    SaveBracketed(c);
+    ASSERT_TRUE(c.LockAccessRetry(0));
+    c.StreamCreate();
+    c.Rename(tNew.c_str());
+    EXPECT_EQ(tNew, c.PathName());
+    EXPECT_EQ(1, c.LockCount());
+    EXPECT_FALSE(QLXWinFile::Exists(LUMTRAKFile::LockPathOf(tOld.c_str()).c_str()));
+    EXPECT_TRUE(QLXWinFile::Exists(LUMTRAKFile::LockPathOf(tNew.c_str()).c_str()));
+    {
+        Course other(tNew);
+        EXPECT_FALSE(other.LockAccessRetry(0));
+    }
+    c.CloseFileHeldOpen();
+
+    // Another holder of the destination refuses the save under its name.
+    const QLXString tThird = d / L"c.lum";
+    Course holder(tThird);
+    ASSERT_TRUE(holder.LockAccessRetry(0));
+    EXPECT_NE(QLXString(L"(nothing thrown)"), QLXTestThrown([&] { c.SaveAs(tThird.c_str()); }));
+    EXPECT_FALSE(QLXTestFileExists(tThird));
+    holder.UnlockAccess();
+    c.SaveAs(tThird.c_str());
+    EXPECT_EQ(tNew, c.PathName());
+    EXPECT_EQ(1, c.LockCount());
+    EXPECT_FALSE(QLXWinFile::Exists(LUMTRAKFile::LockPathOf(tThird.c_str()).c_str()));
+    EXPECT_EQ(Fingerprint(c), Saved(tThird));
+    c.UnlockAccess();
+}
+
+namespace {
+LUMTRAKSaveStep gFailAt;
+void FailAt(LUMTRAKSaveStep e)
+{
+    if (e == gFailAt)
+        throw new QLXFatalError(TEXT("test"), TEXT("injected %d"), static_cast<int>(e));
+}
+void DieAt(LUMTRAKSaveStep e)
+{
+    if (e == gFailAt)
+        ::TerminateProcess(::GetCurrentProcess(), 99);
+}
+const LUMTRAKSaveStep kSteps[] = {LUMTRAKSaveStep::Create,       LUMTRAKSaveStep::Write,
+                                  LUMTRAKSaveStep::Close,        LUMTRAKSaveStep::Flush,
+                                  LUMTRAKSaveStep::MoveToBackup, LUMTRAKSaveStep::MoveToCourse,
+                                  LUMTRAKSaveStep::Trim};
+} // namespace
+
+TEST(LUMTRAKCourse, EveryFailingStepOfASaveKeepsOldOrNew)
+{
+    for (auto e : kSteps) {
+        SCOPED_TRACE(static_cast<int>(e));
+        QLXTestTempDir d;
+        const QLXString tPath = d / L"c.lum";
+        std::wstring tOld, tNew;
+        {
+            Course c(tPath);
+            Fill(c, 1);
+            SaveBracketed(c);
+            tOld = Fingerprint(c);
+        }
+        Course c(tPath);
+        c.Load(true, false);
+        c.hdr.Course.tLegend.Set(L"changed");
+        c.Add(NewTask(c, L"more"));
+        tNew = Fingerprint(c);
+        gFailAt = e;
+        LUMTRAKSaveFaultSet(&FailAt);
+        QLXString t = QLXTestThrown([&] { SaveBracketed(c); });
+        LUMTRAKSaveFaultSet(nullptr);
+        EXPECT_EQ(0u, t.find(L"test|injected"));
+        EXPECT_EQ(tPath, c.PathName());
+        EXPECT_EQ(0, c.LockCount());
+        EXPECT_FALSE(QLXWinFile::Exists(c.LockPath().c_str()));
+        QLXTestBoxes boxes(IDYES);
+        const std::wstring tNow = Saved(tPath);
+        EXPECT_TRUE(tNow == tOld || tNow == tNew);
+        // The next save succeeds whatever was left behind.
+        SaveBracketed(c);
+        EXPECT_EQ(tNew, Saved(tPath));
+    }
+}
+
+QLXTEST_CHILD(course_save_dies)
+{
+    QLXString tPath(vArgs.at(0).begin(), vArgs.at(0).end());
+    gFailAt = static_cast<LUMTRAKSaveStep>(std::stoi(vArgs.at(1)));
+    Course c(tPath);
+    c.Load(true, false);
+    c.hdr.Course.tLegend.Set(L"changed");
+    c.Add(NewTask(c, L"more"));
+    LUMTRAKSaveFaultSet(&DieAt);
+    SaveBracketed(c);
+    return 0;
+}
+
+TEST(LUMTRAKCourse, ProcessDyingAtEveryStepOfASaveLosesNothing)
+{
+    for (auto e : kSteps) {
+        SCOPED_TRACE(static_cast<int>(e));
+        QLXTestTempDir d;
+        const QLXString tPath = d / L"c.lum";
+        std::wstring tOld, tNew;
+        {
+            Course c(tPath);
+            Fill(c, 1);
+            SaveBracketed(c);
+            tOld = Fingerprint(c);
+            c.hdr.Course.tLegend.Set(L"changed");
+            c.Add(NewTask(c, L"more"));
+            tNew = Fingerprint(c);
+        }
+        QLXTestChild child("course_save_dies", {Narrow(tPath), std::to_string(static_cast<int>(e))});
+        EXPECT_EQ(99u, child.Wait());
+        QLXTestBoxes boxes(IDYES);
+        Course c(tPath);
+        ASSERT_TRUE(c.LockAccessRetry(0));
+        c.Load(true, true);
+        const std::wstring tNow = Fingerprint(c);
+        EXPECT_TRUE(tNow == tOld || tNow == tNew);
+        if (e == LUMTRAKSaveStep::MoveToCourse) {
+            EXPECT_EQ(1u, boxes.Count());
+            EXPECT_EQ(tNew, tNow);
+        }
+        c.UnlockAccess();
+    }
+}
+
+TEST(LUMTRAKCourse, MissingFileWithoutCopyOrDeclinedFails)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / L"c.lum";
+    {
+        Course c(tPath);
+        Fill(c, 1);
+        SaveBracketed(c);
+        SaveBracketed(c);
+    }
+    QLXWinFile::Delete(tPath.c_str());
+    {
+        QLXTestBoxes boxes(IDNO);
+        Course c(tPath);
+        EXPECT_NE(QLXString(L"(nothing thrown)"), QLXTestThrown([&] { c.Load(true, true); }));
+        EXPECT_EQ(1u, boxes.Count());
+    }
+    QLXTestBoxes boxes(IDYES);
+    Course c(tPath);
+    c.Load(true, true);
+    EXPECT_EQ(4u, c.vTasks.size());
+    EXPECT_TRUE(QLXTestFileExists(d / L"c.00000"));
+}
+
+TEST(LUMTRAKCourse, DeletingKeepsEveryPerTaskListConsistent)
+{
+    Course c(L"x.lum");
+    Fill(c, 1);
+    LUMTRAKTask* t = c.vTasks[1];
+    EXPECT_EQ(QLXString(L"(nothing thrown)"), QLXTestThrown([&] { c.Delete(t); }));
+    for (auto* s : c.vStudents) {
+        EXPECT_EQ(3u, s->mapAssess.size());
+        EXPECT_EQ(0u, s->mapAssess.count(t->Id()));
+    }
+    for (auto* s : c.vSegs)
+        EXPECT_EQ(3u, s->mapAssess.size());
+    for (auto* s : c.vTrains)
+        EXPECT_EQ(3u, s->mapAssess.size());
+    EXPECT_EQ(QLXString(L"LUMTRAKCourse::Delete()|Unable to find task in vRecords: Task 1"),
+              QLXTestThrown([&] { c.Delete(t); }));
+    delete t;
+
+    struct Case {
+        std::function<void()> fDelete;
+        std::wstring tLocation, tSecondTime;
+        std::function<size_t()> fCount;
+    };
+    LUMTRAKStudent* s = c.vStudents[0];
+    LUMTRAKStudSet* ss = c.vStudSets[0];
+    LUMTRAKSeg* g = c.vSegs[0];
+    LUMTRAKTrain* tr = c.vTrains[0];
+    LUMTRAKTaskMapItem* m = c.vTaskMapItems[0];
+    const Case cases[] = {
+        {[&] { c.Delete(s); }, L"LUMTRAKCourse::Delete()", L"Unable to find student in vRecords: Ann Lee",
+         [&] { return c.vStudents.size(); }},
+        {[&] { c.Delete(ss); }, L"LUMTRAKCourse::Delete()", L"Unable to find StudSet in vRecords: Set, 2009",
+         [&] { return c.vStudSets.size(); }},
+        {[&] { c.Delete(g); }, L"LUMTRAKCourse::Delete()", L"Unable to find seg in vRecords: Fall",
+         [&] { return c.vSegs.size(); }},
+        {[&] { c.Delete(tr); }, L"LUMTRAKCourse::Delete()", L"Unable to find train in vRecords: Plan",
+         [&] { return c.vTrains.size(); }},
+        {[&] { c.Delete(m); }, L"LUMTRAKCourse::Delete(LUMTRAKTaskMapItem*)",
+         L"Unable to find TaskMapItem in vRecords: 0.1.0 Map", [&] { return c.vTaskMapItems.size(); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.tSecondTime.begin(), k.tSecondTime.end()));
+        const size_t nRecords = c.vRecords.size(), nList = k.fCount();
+        const uint32_t uNext = c.hdr.Course.uNextRecordId;
+        EXPECT_EQ(QLXString(L"(nothing thrown)"), QLXTestThrown(k.fDelete));
+        EXPECT_EQ(nRecords - 1, c.vRecords.size());
+        EXPECT_EQ(nList - 1, k.fCount());
+        EXPECT_EQ(uNext, c.hdr.Course.uNextRecordId);
+        EXPECT_EQ(k.tLocation + L"|" + k.tSecondTime, QLXTestThrown(k.fDelete));
+    }
+    delete s;
+    delete ss;
+    delete g;
+    delete tr;
+    delete m;
+    c.Add(NewMapItem(c, L"a"));
+    c.Add(NewMapItem(c, L"b"));
+    EXPECT_EQ(QLXString(L"(nothing thrown)"), QLXTestThrown([&] { c.DeleteTaskMapItems(); }));
+    EXPECT_TRUE(c.vTaskMapItems.empty());
+    c.DeleteTaskMapItems();
+}
+
+TEST(LUMTRAKCourse, DeleteCourseFileMakesItTheNewestBackup)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / L"c.lum";
+    Course c(tPath);
+    Fill(c, 1);
+    SaveBracketed(c);
+    c.DeleteCourseFile();
+    EXPECT_FALSE(QLXTestFileExists(tPath));
+    EXPECT_TRUE(QLXTestFileExists(d / L"c.00000"));
+    EXPECT_EQ(Fingerprint(c), Saved(d / L"c.00000"));
+}
+
+namespace {
+struct Lines : LUMTRAKCompareReport {
+    std::vector<std::wstring> v;
+    void Write(const std::wstring& t) override { v.push_back(t); }
+};
+} // namespace
+
+TEST(LUMTRAKCourse, CloneCompareAndQueries)
+{
+    Course c(L"x.lum");
+    Fill(c, 3);
+    std::unique_ptr<LUMTRAKCourse> k(c.Clone());
+    EXPECT_EQ(QLXString(L"clone"), k->PathName());
+    // Student sets stay behind.
+    std::wstring tExpected = Fingerprint(c);
+    tExpected.erase(tExpected.find(L"ss|Set|2009|;"), 13);
+    EXPECT_EQ(tExpected, Fingerprint(*k));
+    Lines lines;
+    EXPECT_TRUE(c.CompareHeader(L"A", L"B", *k, &lines));
+    k->hdr.Course.tLegend.Set(L"other");
+    EXPECT_FALSE(c.CompareHeader(L"A", L"B", *k, &lines));
+    ASSERT_EQ(1u, lines.v.size());
+    EXPECT_EQ(L"Error,\"A\",\"B\",\"Course\",\"Course.tLegend\",\"'legend 3'!='other'\"\r\n", lines.v[0]);
+    k->hdr.Course.eMiscFlags2 = 5;
+    k->hdr.Course.uNextRecordId = 99;
+    EXPECT_FALSE(c.CompareHeader(L"A", L"B", *k, &lines));
+    EXPECT_EQ(4u, lines.v.size());
+    k->Prune();
+
+    EXPECT_EQ(c.vStudents[1], c.FindStudent(L"b2"));
+    EXPECT_EQ(nullptr, c.FindStudent(L"b"));
+    EXPECT_EQ(c.vTasks[2], c.FindTaskBySourceId(L"s-task 2"));
+    EXPECT_EQ(c.vSegs[0], c.FindSeg(L"FALL"));
+    EXPECT_EQ(c.vTrains[0], c.FindTrain(L"plan"));
+    std::vector<LUMTRAKStudentRef*> found;
+    EXPECT_TRUE(c.FindStudentsByName(L"ann", found));
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(std::wstring(L"Welding I"), found[0]->h.Course.tName.Get());
+    delete found[0];
+    EXPECT_FALSE(c.FindStudentsByName(L"Zed", found));
+
+    EXPECT_TRUE(c.IsSegEmpty());
+    EXPECT_FALSE(c.IsTaskAssessedInSeg(*c.vTasks[0]));
+    c.vSegs[0]->Assess(c.vTasks[0]->Id())->ValueSet(2);
+    EXPECT_FALSE(c.IsSegEmpty());
+    EXPECT_TRUE(c.IsTaskAssessedInSeg(*c.vTasks[0]));
+    c.vSegs[0]->d.bIncluded = 0;
+    EXPECT_FALSE(c.IsTaskAssessedInSeg(*c.vTasks[0]));
+    Course empty(L"y.lum");
+    auto* t = NewTask(empty, L"t");
+    empty.Add(t);
+    EXPECT_TRUE(empty.IsTaskAssessedInSeg(*t));
+
+    EXPECT_TRUE(c.IsFullyWritable(false));
+    c.hdr.Course.eMiscFlags = LUMTRAKHeader::ProtectStudentList;
+    EXPECT_FALSE(c.IsFullyWritable(false));
+    EXPECT_TRUE(c.IsFullyWritable(true));
+    c.hdr.Course.eMiscFlags2 = LUMTRAKHeader::ProtectAsgnList;
+    EXPECT_FALSE(c.IsFullyWritable(true));
+    EXPECT_TRUE(c.AsgnListWriteProtectFlag());
+
+    struct Entry {
+        uint32_t uCount;
+        const wchar_t* pSuffix;
+        std::wstring tText;
+        wchar_t cMax;
+    };
+    const Entry entries[] = {
+        {0, L"", L"ALT-0, ALT-1, ALT-2, ALT-3, or ALT-4", L'4'},
+        {2, L" key", L"ALT-0, ALT-1, or ALT-2 key", L'2'},
+        {12, L"", L"ALT-0, ALT-1, ALT-2, ALT-3, ALT-4, ALT-5, ALT-6, ALT-7, ALT-8, ALT-9, ALT-10, ALT-11, or ALT-12",
+         L'4'},
+    };
+    for (const auto& e : entries) {
+        c.heading.uAcadLevelCount = e.uCount;
+        EXPECT_EQ(e.tText, std::wstring(c.MassEntryText(e.pSuffix)));
+        EXPECT_EQ(e.cMax, c.MaxAssessChar());
+    }
+}
