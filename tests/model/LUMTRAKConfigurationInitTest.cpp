@@ -6,6 +6,7 @@
 
 #include "framework/core/QLXLog.h"
 #include "framework/core/QLXStr.h"
+#include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
@@ -244,6 +245,39 @@ TEST_F(InstallTest, WhatIsNotCarriedOverIsToldAndTheSameFileIsSkipped)
         EXPECT_NE(QLXString::npos, t.find(p)) << p;
     EXPECT_EQ(QLXString::npos, t.find(L"\ta.lum\n"));
     EXPECT_EQ("old a", QLXTestReadFile(Old() + L"\\a.lum"));
+}
+
+TEST_F(InstallTest, MachineValueIsMarkedIgnoredWhenItCannotBeDeleted)
+{
+    // No machine key to open with full access, as for a user without the rights.
+    lumtrakRemoveHKLMPathToFiles(world.User());
+    EXPECT_EQ(QLXString(L"true"), world.UserText(L"IgnoreHKLMPathToFiles"));
+}
+
+std::vector<QLXString> gProgress;
+
+TEST_F(InstallTest, CopyingReportsEachFileInTheProgressWindow)
+{
+    gProgress.clear();
+    QLXFileProgressHook hook;
+    hook.pShow = [](const TCHAR* pTitle, bool) { gProgress.push_back(QLXString(L"show ") + pTitle); };
+    hook.pStep = [](int i, int n, const TCHAR* pText) {
+        gProgress.push_back(std::to_wstring(i) + L"/" + std::to_wstring(n) + L" " + pText);
+    };
+    hook.pClose = [] { gProgress.push_back(L"close"); };
+    QLXFileProgressHook saved = QLXFileProgressHookSet(&hook);
+    world.MakeFolder(New());
+    ::DeleteFileW((Old() + L"\b.LUM").c_str());
+    MoveFiles(New().c_str(), Old().c_str());
+    QLXFileProgressHookSet(&saved);
+    ASSERT_EQ(6u, gProgress.size());
+    EXPECT_EQ(L"show File Move To: '" + New() + L"', From: '" + Old() + L"'", gProgress[0]);
+    bool bListedFirst = gProgress[1] == L"1/2 File: a.lum";
+    EXPECT_EQ(bListedFirst ? L"1/2 File: a.lum" : L"1/2 File: b.LUM", gProgress[1]);
+    EXPECT_EQ(QLXString(L"1/2 File: "), gProgress[2]);
+    EXPECT_EQ(bListedFirst ? L"2/2 File: b.LUM" : L"2/2 File: a.lum", gProgress[3]);
+    EXPECT_EQ(QLXString(L"2/2 File: "), gProgress[4]);
+    EXPECT_EQ(QLXString(L"close"), gProgress[5]);
 }
 
 QLXTEST_CHILD(install_cancel)
