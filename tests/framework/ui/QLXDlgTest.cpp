@@ -347,3 +347,27 @@ TEST_F(DlgTest, ControlStylesChangeInTheTemplateBeforeTheWindowExistsAndLiveAfte
     });
     EXPECT_EQ(dlg.Run(), IDOK);
 }
+
+TEST_F(DlgTest, RemovingAWindowNotOnTheOpenDialogStack)
+{
+    QLXError* pEmpty = nullptr;
+    try {
+        UnstackThisWindow(::GetDesktopWindow());
+    } catch (QLXError* p) {
+        pEmpty = p;
+    }
+    ASSERT_NE(pEmpty, nullptr);
+    EXPECT_EQ(QLXString(pEmpty->Message()), QLXString(TEXT("Empty stack!")));
+    QLXErrorEnd(pEmpty);
+
+    // Another window on the stack: the box is shown and the stack stays.
+    QLXTestBoxes boxes;
+    HWND hOther = reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x1234));
+    QLXDlgStackPush(hOther);
+    UnstackThisWindow(::GetDesktopWindow());
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Shown()[0].tText.find(TEXT("Unable to find window handle: 0x")), QLXString::npos);
+    EXPECT_EQ(QLXDlgTop(), hOther);
+    UnstackThisWindow(hOther);
+    EXPECT_EQ(QLXDlgTop(), nullptr);
+}
