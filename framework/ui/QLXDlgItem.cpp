@@ -12,6 +12,7 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgModule.h"
+#include "framework/ui/QLXWin.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ void QLXDlgItem::InitModule()
 {
     if (gModuleReady.load(std::memory_order_acquire))
         return;
+    QLXWinHooksInstall();
     std::lock_guard<std::mutex> guard(gModuleLock);
     if (gModuleReady.load(std::memory_order_relaxed))
         return;
