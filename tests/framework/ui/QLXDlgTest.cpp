@@ -371,3 +371,28 @@ TEST_F(DlgTest, RemovingAWindowNotOnTheOpenDialogStack)
     UnstackThisWindow(hOther);
     EXPECT_EQ(QLXDlgTop(), nullptr);
 }
+
+TEST_F(DlgTest, AModelessDialogThatRunsItsThreadsLoopQuitsItOnSystemClose)
+{
+    TCHAR value[16] = TEXT("shown");
+    TestDlg dlg(TEXT("Modeless"));
+    dlg.ModalSet(false);
+    dlg.SystemMenu = true;
+    auto* pEdit = new TestEdit(value, QLXCount(value));
+    dlg.Add(0, 0, pEdit);
+    dlg.Show();
+    HWND hWnd = dlg.Handle();
+    ASSERT_NE(hWnd, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(hWnd));
+    EXPECT_EQ(QLXDlgTop(), hWnd);
+    EXPECT_EQ(WindowText(pEdit->Handle()), QLXString(TEXT("shown")));
+    ::SetWindowText(pEdit->Handle(), TEXT("kept"));
+
+    ::SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(DrainQueue()) << "the thread's own loop ends";
+    dlg.Stop();
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_EQ(dlg.Handle(), nullptr);
+    EXPECT_EQ(QLXString(value), QLXString(TEXT("kept")));
+    EXPECT_EQ(QLXDlgTop(), nullptr);
+}
