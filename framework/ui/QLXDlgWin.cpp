@@ -231,8 +231,6 @@ INT_PTR QLXDlgWin::CreateModal(const void* pData, HWND hOwnerWindow, QLXDlg*)
 
     UnstackThisWindow(hMain);
     bWindowMade = false;
-    QLXWinUnbindWindow(hMain);
-    QLXWinBindWindow(hMain, this);
     if (!::DestroyWindow(hMain))
         throw new QLXFatalError(TEXT("QLXDlgWin::CreateModal()"), TEXT("DestroyWindow() failed: %d"),
                                 static_cast<int>(::GetLastError()));
