@@ -37,6 +37,11 @@ uint32_t LUMTRAKRecordCourse::AsgnElemId(size_t i) const
                             static_cast<unsigned>(i));
 }
 
+bool LUMTRAKRecordCourse::ElemRefEmpty(uint32_t, uint32_t) const
+{
+    return true;
+}
+
 LUMTRAKRecord::~LUMTRAKRecord() = default;
 
 void LUMTRAKRecord::Write(LUMTRAKRecordStream&)
