@@ -206,6 +206,18 @@ public:
     virtual void Write(const std::wstring& tLine) = 0;
 };
 
+class QLXWinFile;
+
+// The report file of a comparison.
+class LUMTRAKCompareFile : public LUMTRAKCompareReport {
+public:
+    explicit LUMTRAKCompareFile(QLXWinFile& rFile) : r(rFile) {}
+    void Write(const std::wstring& tLine) override;
+
+private:
+    QLXWinFile& r;
+};
+
 class LUMTRAKRecord {
 public:
     virtual ~LUMTRAKRecord();
