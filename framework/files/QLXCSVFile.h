@@ -1,0 +1,133 @@
+// Comma-separated-value files read and written through a QLXWinFileText: one
+// record per line, fields optionally in double quotes (a doubled quote stands
+// for a quote) and optionally a heading row naming the fields.
+#pragma once
+
+#include <map>
+
+#include "framework/core/QLXString.h"
+
+class QLXWinFile;
+class QLXWinFileText;
+
+class QLXCSVField {
+public:
+    QLXCSVField() = default;
+    QLXCSVField(const QLXString& tName, const QLXString& tValue) : tName(tName), tValue(tValue) {}
+    virtual ~QLXCSVField();
+
+    QLXString Name() const { return tName; }
+    QLXString Value() const { return tValue; }
+    // Returns the old value.
+    QLXString ValueSet(const TCHAR* pText);
+    bool IsEmpty() const noexcept { return tValue.empty(); }
+    // "0", "no", "false" / "1", "yes", "true", in any case.
+    bool ValueBool() const;
+    // A signed decimal number; leading white space allowed, clamped to 32 bits.
+    int ValueInt() const;
+
+private:
+    QLXString tName;
+    QLXString tValue;
+};
+
+class QLXCSVHeading {
+public:
+    virtual ~QLXCSVHeading();
+    // A name already present is appended but keeps the index of its first place.
+    void Add(const TCHAR* pName);
+    int Count() const noexcept { return static_cast<int>(vNames.size()); }
+    int IndexOf(const TCHAR* pName) const;
+    QLXString FieldName(int iIndex) const;
+
+private:
+    QLXStrings vNames;
+    std::map<QLXString, int> mIndex;
+};
+
+class QLXCSVRecord {
+public:
+    virtual ~QLXCSVRecord();
+    void Add(const QLXCSVField& rField);
+    // Appends a copy of a new field and returns the new field, which the caller owns.
+    QLXCSVField* FieldAdd(const TCHAR* pName, const TCHAR* pValue);
+    int Count() const noexcept { return static_cast<int>(vFields.size()); }
+    int IndexOf(const TCHAR* pName) const;
+    QLXCSVField& Field(int iIndex);
+    QLXCSVField& Field(const TCHAR* pName);
+    QLXCSVField& operator[](int iIndex);
+    QLXCSVField& operator[](const TCHAR* pName);
+    QLXString FieldName(int iIndex) const;
+    bool IsEmpty() const noexcept;
+
+private:
+    std::vector<QLXCSVField> vFields;
+    std::map<QLXString, int> mIndex;
+};
+
+class QLXCSVFile {
+public:
+    static constexpr size_t LineMax = 4096;
+
+    QLXCSVFile(bool bHasHeading, TCHAR cSeparator = TEXT(','));
+    // Closes an open file; never throws.
+    virtual ~QLXCSVFile();
+    QLXCSVFile(const QLXCSVFile&) = delete;
+    QLXCSVFile& operator=(const QLXCSVFile&) = delete;
+
+    // Called as reading and validation go on; empty here.
+    virtual void Progress(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText);
+
+    // Opening for writing replaces an existing file (the save dialog has asked).
+    bool OpenCondShare(const TCHAR* pName, bool bRead, DWORD dwShare, bool bFindEncoding);
+    void Open(const TCHAR* pName, bool bRead, bool bFindEncoding = false);
+    void Close();
+
+    // The next record (the caller owns it), or null at the end or after an
+    // error (see ErrorText).  A last line without a line end is a record too;
+    // a line longer than the buffer is an error.
+    QLXCSVRecord* RecordRead(bool& bError);
+    const TCHAR* ErrorText() const noexcept { return pErrorText; }
+    QLXCSVHeading* Heading() noexcept { return pHeading; }
+    QLXWinFileText* Text() noexcept { return pText; }
+    DWORD FilePosition();
+    ULONGLONG FileSize() const noexcept { return uFileSize; }
+    bool MultiLineSet(bool bMultiLine);
+    // Checks for illegal characters and for the required names (a null-ended list).
+    bool Validate(const TCHAR* pRequired, ...);
+
+    void FieldAdd(const TCHAR* pName);
+    void EmitHeading(QLXWinFileText* pFile, const TCHAR* pTerminator);
+    // Every field quoted.
+    void RecordWrite(QLXCSVRecord& rRecord);
+    // Quotes only where needed; without a heading row pads to iMinimumFields.
+    void RecordWrite(QLXCSVRecord& rRecord, int iMinimumFields);
+    void ProgressShow(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText);
+
+private:
+    enum class FieldResult { Ok, Error };
+    bool LineRead(TCHAR* pLine, size_t cch, bool& bEof, bool& bTooLong);
+    FieldResult FieldRead(TCHAR* pLine, size_t& i, QLXString& tValue);
+    void HeadingRead();
+    void WriteQuoted(const QLXString& tValue);
+
+    bool bHasHeading = false;
+    ULONGLONG uFileSize = 0;
+    QLXWinFileText* pText = nullptr;
+    QLXCSVHeading* pHeading = nullptr;
+    bool bReading = false;
+    bool bWriting = false;
+    bool bHeadingWritten = false;
+    TCHAR cSeparator = TEXT(',');
+    const TCHAR* pErrorText = nullptr;
+    bool bMultiLine = false;
+    bool bFirstRecord = true;
+    TCHAR line[LineMax] = {};
+};
+
+// One field, quoted when it holds a line feed, a carriage return, a double
+// quote or a comma, then the terminator unquoted.
+void QLXCSVFieldWrite(QLXWinFileText* pFile, const TCHAR* pValue, const TCHAR* pTerminator);
+void QLXCSVFieldWrite(QLXWinFile* pFile, const TCHAR* pValue, const TCHAR* pTerminator);
+// The formatted text unquoted, then the terminator.
+void QLXCSVFieldPrintf(QLXWinFileText* pFile, const TCHAR* pTerminator, const TCHAR* pFormat, ...);

@@ -1,0 +1,495 @@
+#include "framework/files/QLXWinFileText.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
+#include "framework/core/QLXFormat.h"
+#include "framework/files/QLXSTDIO.h"
+#include "framework/files/QLXWinFile.h"
+
+namespace {
+
+constexpr DWORD kTextBuffer = 8192;
+
+// A character of the build as a 16-bit value: 8-bit characters are the
+// characters of the same number.
+std::uint16_t ToWide(TCHAR c) noexcept
+{
+#ifdef UNICODE
+    return static_cast<std::uint16_t>(c);
+#else
+    return static_cast<unsigned char>(c);
+#endif
+}
+
+// One byte for a character: U+0000..U+00FF as themselves (so the one-byte
+// reader gives them back), others through the ANSI code page.
+BYTE ToByte(std::uint16_t u) noexcept
+{
+    if (u <= 0xFF)
+        return static_cast<BYTE>(u);
+    WCHAR w = static_cast<WCHAR>(u);
+    char out[4] = {};
+    BOOL bDefaulted = FALSE;
+    int n = ::WideCharToMultiByte(CP_ACP, 0, &w, 1, out, sizeof(out), "?", &bDefaulted);
+    return n == 1 ? static_cast<BYTE>(out[0]) : static_cast<BYTE>('?');
+}
+
+TCHAR FromWide(std::uint16_t u) noexcept
+{
+#ifdef UNICODE
+    return static_cast<TCHAR>(u);
+#else
+    return static_cast<char>(ToByte(u));
+#endif
+}
+
+} // namespace
+
+QLXWinFileText::QLXWinFileText(bool bCheck) : bCheckForUnicode(bCheck)
+{
+    pFile = new QLXWinFile;
+    pBuffer = static_cast<BYTE*>(std::malloc(kTextBuffer));
+    if (pBuffer == nullptr) {
+        delete pFile;
+        throw new QLXFatalError(TEXT("QLXWinFileText::QLXWinFileText()"), TEXT("pBuffer==NULL"));
+    }
+    uBufferSize = kTextBuffer;
+}
+
+QLXWinFileText::~QLXWinFileText()
+{
+    try {
+        if (IsOpen())
+            Close();
+    } catch (...) {
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("QLXWinFileText::~QLXWinFileText()"), TEXT("Uncaught exception")));
+    }
+    delete pFile;
+    std::free(pBuffer);
+}
+
+bool QLXWinFileText::IsOpen() const noexcept
+{
+    return pFile != nullptr && pFile->IsOpen();
+}
+
+bool QLXWinFileText::OpenCondShare(const TCHAR* pName, DWORD dwAccess, DWORD dwShare, DWORD dwDisposition,
+                                   DWORD dwAttributes)
+{
+    if (bCheckForUnicode)
+        throw new QLXFatalError(TEXT("QLXWinFileText::OpenCondShare()"), TEXT("bCheckForUnicode"));
+    if (IsOpen())
+        Close();
+    if (!pFile->OpenShareTry(pName, dwAccess, dwShare, dwDisposition, dwAttributes))
+        return false;
+    uEncoding = QLXTextANSI;
+    uBufferData = 0;
+    uBufferPosition = 0;
+    uBufferFilePosition = 0;
+    bReading = false;
+    bHeld = false;
+    dwTextOrigin = FilePosition();
+    return true;
+}
+
+bool QLXWinFileText::OpenTry(const TCHAR* pName, DWORD dwAccess, DWORD dwDisposition, DWORD dwAttributes)
+{
+    return OpenCondShare(pName, dwAccess, 0, dwDisposition, dwAttributes);
+}
+
+void QLXWinFileText::Open(const TCHAR* pName, DWORD dwAccess, DWORD dwDisposition, DWORD dwAttributes)
+{
+    if (!OpenTry(pName, dwAccess, dwDisposition, dwAttributes))
+        throw new QLXFatalError(TEXT("QLXWinFileText::Open()"), TEXT("Unable to open file: %s, %d"), pName,
+                                static_cast<int>(::GetLastError()));
+}
+
+void QLXWinFileText::UnicodeTypeSet()
+{
+    const TCHAR* pLocation = TEXT("QLXWinFileText::UnicodeTypeSet()");
+    bool bEof = false;
+    BYTE b[4] = {};
+    b[0] = pFile->PeekByte(bEof);
+    uEncoding = QLXTextANSI;
+    auto fail2 = [&] {
+        throw new QLXFatalError(pLocation, TEXT("Illegal Text File Format: 0x%02x 0x%02x %d"), b[0], b[1], bEof ? 1 : 0);
+    };
+    auto fail3 = [&] {
+        throw new QLXFatalError(pLocation, TEXT("Illegal Text File Format: 0x%02x 0x%02x 0x%02x %d"), b[0], b[1], b[2],
+                                bEof ? 1 : 0);
+    };
+    auto fail4 = [&] {
+        throw new QLXFatalError(pLocation, TEXT("Illegal Text File Format: 0x%02x 0x%02x 0x%02x 0x%02x %d"), b[0], b[1],
+                                b[2], b[3], bEof ? 1 : 0);
+    };
+    if (!bEof) {
+        switch (b[0]) {
+        case 0xEF:
+            pFile->ReadByte(bEof);
+            b[1] = pFile->ReadByte(bEof);
+            if (bEof || b[1] != 0xBB)
+                fail2();
+            b[2] = pFile->ReadByte(bEof);
+            if (bEof || b[2] != 0xBF)
+                fail3();
+            uEncoding = QLXTextUTF8;
+            throw new QLXFatalError(pLocation, TEXT("Unsupported Text File Format: UTF-8"));
+        case 0xFE:
+            pFile->ReadByte(bEof);
+            b[1] = pFile->ReadByte(bEof);
+            if (bEof || b[1] != 0xFF)
+                fail2();
+            uEncoding = QLXTextUTF16BE;
+            break;
+        case 0xFF:
+            pFile->ReadByte(bEof);
+            b[1] = pFile->ReadByte(bEof);
+            if (bEof || b[1] != 0xFE)
+                fail2();
+            b[2] = pFile->PeekByte(bEof);
+            if (bEof || b[2] != 0) {
+                bEof = false;
+                uEncoding = QLXTextUTF16LE;
+                break;
+            }
+            pFile->ReadByte(bEof);
+            b[3] = pFile->ReadByte(bEof);
+            if (bEof || b[3] != 0)
+                fail4();
+            uEncoding = QLXTextUTF32LE;
+            break;
+        case 0x00:
+            pFile->ReadByte(bEof);
+            b[1] = pFile->ReadByte(bEof);
+            if (bEof || b[1] != 0)
+                fail2();
+            b[2] = pFile->ReadByte(bEof);
+            if (bEof || b[2] != 0xFE)
+                fail3();
+            b[3] = pFile->ReadByte(bEof);
+            if (bEof || b[3] != 0xFF)
+                fail4();
+            uEncoding = QLXTextUTF32BE;
+            break;
+        default:
+            break;
+        }
+    }
+    // The text begins after the mark: going back to the beginning must not read it as a character.
+    uBufferFilePosition = pFile->FilePosition();
+    dwTextOrigin = uBufferFilePosition;
+}
+
+void QLXWinFileText::Close()
+{
+    FlushBuffer();
+    pFile->Close();
+    uBufferData = 0;
+    uBufferPosition = 0;
+    uBufferFilePosition = 0;
+    bReading = false;
+    bHeld = false;
+    cHeld = 0;
+}
+
+TCHAR QLXWinFileText::ReadChar(bool& bEof)
+{
+    bEof = false;
+    switch (uEncoding) {
+    case QLXTextANSI: {
+        BYTE b = ReadByte(bEof);
+        return bEof ? 0 : static_cast<TCHAR>(b);
+    }
+    case QLXTextUTF8:
+        throw new QLXFatalError(TEXT("QLXWinFileText::ReadChar()"), TEXT("Unsupported Text File Type: UTF-8"));
+    case QLXTextUTF16LE:
+    case QLXTextUTF16BE: {
+        std::uint16_t u = 0;
+        DWORD n = Read(&u, 2);
+        if (n == 0) {
+            bEof = true;
+            return 0;
+        }
+        if (n != 2) {
+            bEof = true;
+            throw new QLXFatalError(TEXT("QLXWinFileText::ReadChar()"), TEXT("Incomplete Character: %u"),
+                                    static_cast<unsigned>(n));
+        }
+        uEncoding == QLXTextUTF16LE ? SwabLE(u) : SwabBE(u);
+        return FromWide(u);
+    }
+    case QLXTextUTF32BE:
+    case QLXTextUTF32LE: {
+        std::uint32_t u = 0;
+        DWORD n = Read(&u, 4);
+        if (n == 0) {
+            bEof = true;
+            return 0;
+        }
+        if (n != 4) {
+            bEof = true;
+            throw new QLXFatalError(TEXT("QLXWinFileText::ReadChar()"), TEXT("Incomplete Character: %u"),
+                                    static_cast<unsigned>(n));
+        }
+        uEncoding == QLXTextUTF32LE ? SwabLE(u) : SwabBE(u);
+        return FromWide(static_cast<std::uint16_t>(u & 0xFFFF));
+    }
+    default:
+        throw new QLXFatalError(TEXT("QLXWinFileText::ReadChar()"), TEXT("Illegal Unicode Format: %d"),
+                                static_cast<int>(uEncoding));
+    }
+}
+
+TCHAR QLXWinFileText::GetChar(bool& bEof)
+{
+    if (bHeld) {
+        bHeld = false;
+        return cHeld;
+    }
+    return ReadChar(bEof);
+}
+
+TCHAR QLXWinFileText::PeekChar(bool& bEof)
+{
+    if (!bReading) {
+        FlushBuffer();
+        bReading = true;
+    }
+    if (bHeld) {
+        bEof = false;
+        return cHeld;
+    }
+    TCHAR c = GetChar(bEof);
+    if (!bEof) {
+        cHeld = c;
+        bHeld = true;
+    }
+    return c;
+}
+
+void QLXWinFileText::ReadLine(TCHAR* pLine, size_t cch, bool& bEof)
+{
+    bEof = false;
+    if (cch == 0)
+        return;
+    size_t i = 0;
+    bool bLineEnd = false;
+    while (i + 1 < cch && !bEof && !bLineEnd) {
+        TCHAR c = GetChar(bEof);
+        if (bEof)
+            break;
+        if (c == TEXT('\n')) {
+            bLineEnd = true;
+        } else if (c == TEXT('\r')) {
+            bLineEnd = true;
+            bool bPeekEof = false;
+            if (PeekChar(bPeekEof) == TEXT('\n') && !bPeekEof)
+                GetChar(bPeekEof);
+        } else {
+            pLine[i++] = c;
+        }
+    }
+    pLine[i] = 0;
+}
+
+void QLXWinFileText::PutChar(TCHAR c)
+{
+    std::uint16_t u = ToWide(c);
+    switch (uEncoding) {
+    case QLXTextANSI: {
+#ifdef UNICODE
+        BYTE b = ToByte(u);
+#else
+        BYTE b = static_cast<BYTE>(c);
+#endif
+        Write(&b, 1);
+        break;
+    }
+    case QLXTextUTF8:
+        throw new QLXFatalError(TEXT("QLXWinFileText::PutChar()"), TEXT("Unsupported Text File Format: UTF-8"));
+    case QLXTextUTF16LE:
+    case QLXTextUTF16BE:
+        uEncoding == QLXTextUTF16LE ? SwabLE(u) : SwabBE(u);
+        Write(&u, 2);
+        break;
+    case QLXTextUTF32BE:
+    case QLXTextUTF32LE: {
+        std::uint32_t u32 = u;
+        uEncoding == QLXTextUTF32LE ? SwabLE(u32) : SwabBE(u32);
+        Write(&u32, 4);
+        break;
+    }
+    default:
+        throw new QLXFatalError(TEXT("QLXWinFileText::PutChar()"), TEXT("Unsupported Text File Format: 0x%x"),
+                                static_cast<unsigned>(uEncoding));
+    }
+}
+
+void QLXWinFileText::PutString(const TCHAR* pText)
+{
+    for (const TCHAR* p = pText; p != nullptr && *p != 0; ++p)
+        PutChar(*p);
+}
+
+void QLXWinFileText::Printf(const TCHAR* pFormat, ...)
+{
+    TCHAR text[4096];
+    va_list args;
+    va_start(args, pFormat);
+    QLXFormatV(text, QLXCount(text), pFormat, args);
+    va_end(args);
+    PutString(text);
+}
+
+DWORD QLXWinFileText::Read(void* pDestination, DWORD dwCount)
+{
+    if (!bReading) {
+        FlushBuffer();
+        bReading = true;
+    }
+    auto* pOut = static_cast<BYTE*>(pDestination);
+    DWORD dwDone = 0;
+    while (dwDone < dwCount) {
+        if (uBufferData == 0) {
+            FillBuffer();
+            if (uBufferData == 0)
+                break;
+        }
+        DWORD n = dwCount - dwDone < uBufferData ? dwCount - dwDone : uBufferData;
+        std::memcpy(pOut + dwDone, pBuffer + uBufferPosition, n);
+        uBufferPosition += n;
+        uBufferData -= n;
+        dwDone += n;
+    }
+    return dwDone;
+}
+
+BYTE QLXWinFileText::ReadByte(bool& bEof)
+{
+    BYTE b = 0;
+    bEof = Read(&b, 1) == 0;
+    return b;
+}
+
+void QLXWinFileText::Write(const void* pSource, DWORD dwCount)
+{
+    if (bReading) {
+        FlushBuffer();
+        bReading = false;
+    }
+    const auto* pIn = static_cast<const BYTE*>(pSource);
+    DWORD dwDone = 0;
+    while (dwDone < dwCount) {
+        DWORD dwRoom = uBufferSize - uBufferPosition;
+        DWORD n = dwCount - dwDone < dwRoom ? dwCount - dwDone : dwRoom;
+        std::memcpy(pBuffer + uBufferPosition, pIn + dwDone, n);
+        uBufferPosition += n;
+        uBufferData += n;
+        dwDone += n;
+        if (uBufferPosition == uBufferSize)
+            FlushBuffer();
+    }
+}
+
+void QLXWinFileText::FillBuffer()
+{
+    const TCHAR* pLocation = TEXT("QLXWinFileSerial::FillBuffer()");
+    if (pBuffer == nullptr)
+        throw new QLXFatalError(pLocation, TEXT("pBuffer==NULL"));
+    if (uBufferSize == 0)
+        throw new QLXFatalError(pLocation, TEXT("uBufferSize==0"));
+    if (uBufferData != 0)
+        throw new QLXFatalError(pLocation, TEXT("uBufferData!=0"));
+    uBufferFilePosition = pFile->FilePosition();
+    uBufferData = pFile->Read(pBuffer, uBufferSize);
+    uBufferPosition = 0;
+}
+
+void QLXWinFileText::FlushBuffer()
+{
+    const TCHAR* pLocation = TEXT("QLXWinFileText::FlushBuffer()");
+    if (pBuffer == nullptr)
+        throw new QLXFatalError(pLocation, TEXT("pBuffer==NULL"));
+    if (uBufferSize == 0)
+        throw new QLXFatalError(pLocation, TEXT("uBufferSize==0"));
+    bHeld = false;
+    if (uBufferData == 0 && uBufferPosition == 0)
+        return;
+    if (bReading) {
+        // A following write lands where reading stopped.
+        pFile->Seek(static_cast<DWORD>(uBufferFilePosition + uBufferPosition));
+        uBufferFilePosition += uBufferPosition;
+    } else {
+        pFile->Write(pBuffer, uBufferData);
+        uBufferFilePosition = pFile->FilePosition();
+    }
+    uBufferData = 0;
+    uBufferPosition = 0;
+}
+
+DWORD QLXWinFileText::FilePosition()
+{
+    DWORD dwPosition = uBufferFilePosition + uBufferPosition;
+    if (bHeld) {
+        if (uEncoding != QLXTextANSI)
+            throw new QLXFatalError(TEXT("QLXWinFileText::FilePosition()"), TEXT("Unsupported Type: %d"),
+                                    static_cast<int>(uEncoding));
+        --dwPosition;
+    }
+    return dwPosition;
+}
+
+ULONGLONG QLXWinFileText::FileSize()
+{
+    if (pFile == nullptr)
+        throw new QLXFatalError(TEXT("QLXWinFileText::FileSize()"), TEXT("File is not open"));
+    return pFile->Size();
+}
+
+void QLXWinFileText::Seek(DWORD dwPosition)
+{
+    FlushBuffer();
+    pFile->Seek(dwPosition);
+    uBufferFilePosition = dwPosition;
+}
+
+void QLXWinFileText::SeekToBeginning()
+{
+    Seek(dwTextOrigin);
+}
+
+void QLXWinFileText::SeekToEnd()
+{
+    FlushBuffer();
+    uBufferFilePosition = static_cast<DWORD>(pFile->SeekToEnd());
+}
+
+void QLXWinFileText::WriteUnicodeBOM()
+{
+    FlushBuffer();
+    pFile->WriteUnicodeBOM();
+    uBufferFilePosition = pFile->FilePosition();
+}
+
+void QLXWinFileText::ContextSave(QLXWinFileTextContext*& pContext)
+{
+    pContext = new QLXWinFileTextContext{uBufferSize,           uBufferData, uBufferPosition, uBufferFilePosition,
+                                         bReading ? std::uint8_t(1) : std::uint8_t(0), ToWide(cHeld),
+                                         bHeld ? std::uint8_t(1) : std::uint8_t(0)};
+}
+
+void QLXWinFileText::ContextFree(QLXWinFileTextContext*& pContext) noexcept
+{
+    delete pContext;
+    pContext = nullptr;
+}
+
+void QLXWinFileText::ContextRestore(const QLXWinFileTextContext* pContext)
+{
+    if (pContext == nullptr || pContext->uBufferSize != uBufferSize)
+        throw new QLXFatalError(TEXT("QLXWinFileText::ContextRestore()"), TEXT("p->uBufferSize!=uBufferSize"));
+    throw new QLXFatalError(TEXT("QLXWinFileText::ContextRestore()"), TEXT("true"));
+}

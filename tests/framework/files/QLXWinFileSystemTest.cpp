@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+#include <winioctl.h>
+
+#include <chrono>
+#include <thread>
+
+#include "framework/core/QLXError.h"
+#include "framework/files/QLXFileList.h"
+#include "framework/files/QLXFileProgress.h"
+#include "framework/files/QLXWinFile.h"
+#include "tests/support/QLXTestSupport.h"
+
+namespace {
+
+template <class F>
+QLXString Fault(F f)
+{
+    try {
+        f();
+    } catch (QLXFatalError* pError) {
+        QLXString t = QLXString(pError->Location()) + TEXT("|") + pError->Message();
+        QLXErrorEnd(pError);
+        return t;
+    }
+    return TEXT("no error");
+}
+
+// Records what MoveRetry shows in the progress window.
+struct ProgressSpy {
+    static inline int iShown = 0;
+    static inline bool bCancelOffered = false;
+    static inline QLXString tTitle;
+    static inline std::vector<std::pair<int, int>> vSteps;
+    static inline int iClosed = 0;
+    static inline int iCancelAfter = -1;  // steps before the user presses Cancel; -1: never
+
+    static void Show(const TCHAR* pTitle, bool bCancel)
+    {
+        ++iShown;
+        tTitle = pTitle;
+        bCancelOffered = bCancel;
+    }
+    static void Step(int iDone, int iTotal, const TCHAR*) { vSteps.emplace_back(iDone, iTotal); }
+    static bool Cancelled() { return iCancelAfter >= 0 && static_cast<int>(vSteps.size()) >= iCancelAfter; }
+    static void Close() { ++iClosed; }
+
+    ProgressSpy()
+    {
+        iShown = 0;
+        bCancelOffered = false;
+        tTitle.clear();
+        vSteps.clear();
+        iClosed = 0;
+        iCancelAfter = -1;
+        QLXFileProgressHook hook;
+        hook.pShow = &Show;
+        hook.pStep = &Step;
+        hook.pCancelled = &Cancelled;
+        hook.pClose = &Close;
+        previous = QLXFileProgressHookSet(&hook);
+    }
+    ~ProgressSpy() { QLXFileProgressHookSet(&previous); }
+    QLXFileProgressHook previous;
+};
+
+void Write(const QLXString& tPath, const std::string& bytes)
+{
+    QLXTestWriteFile(tPath, bytes);
+}
+
+int FilesIn(const QLXString& tFolder)
+{
+    QLXFileList list(QLXWinFile::PathSplice(tFolder, TEXT("*")).c_str(), false, true);
+    return list.Rebuild();
+}
+
+// A junction (mount point) at tLink pointing at the folder tTarget.
+bool MakeJunction(const QLXString& tLink, const QLXString& tTarget)
+{
+    if (!::CreateDirectory(tLink.c_str(), nullptr))
+        return false;
+    HANDLE h = ::CreateFile(tLink.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    std::wstring tSubstitute = L"\\??\\";
+    for (TCHAR c : tTarget)
+        tSubstitute += static_cast<wchar_t>(static_cast<std::make_unsigned_t<TCHAR>>(c));
+    std::wstring tPrint;
+    // tag, data length, reserved; then offsets and lengths of the two names, the names with terminators
+    std::vector<BYTE> data(8 + 8 + (tSubstitute.size() + 1 + tPrint.size() + 1) * 2);
+    auto put16 = [&](size_t at, size_t v) { data[at] = BYTE(v & 0xFF); data[at + 1] = BYTE(v >> 8); };
+    DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    memcpy(data.data(), &tag, 4);
+    put16(4, data.size() - 8);
+    put16(8, 0);
+    put16(10, tSubstitute.size() * 2);
+    put16(12, (tSubstitute.size() + 1) * 2);
+    put16(14, tPrint.size() * 2);
+    memcpy(data.data() + 16, tSubstitute.c_str(), (tSubstitute.size() + 1) * 2);
+    memcpy(data.data() + 16 + (tSubstitute.size() + 1) * 2, tPrint.c_str(), (tPrint.size() + 1) * 2);
+    DWORD dwReturned = 0;
+    BOOL bOk = ::DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, data.data(), static_cast<DWORD>(data.size()), nullptr, 0,
+                                 &dwReturned, nullptr);
+    DWORD dwError = ::GetLastError();
+    ::CloseHandle(h);
+    if (!bOk) {
+        ::RemoveDirectory(tLink.c_str());
+        ::SetLastError(dwError);
+        return false;
+    }
+    DWORD a = ::GetFileAttributes(tLink.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+} // namespace
+
+TEST(QLXWinFileMoveRetry, ZeroSecondsTriesOnceWithoutAWindow)
+{
+    QLXTestTempDir dir;
+    QLXString tSource = dir / TEXT("held.lum");
+    QLXString tDestination = dir / TEXT("moved.lum");
+    QLXWinFile holder;
+    holder.Open(tSource.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    ProgressSpy spy;
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::MoveRetry()|Unable to move files: '")) + tDestination + TEXT("' <- '") +
+                  tSource + TEXT("'"),
+              Fault([&] { QLXWinFile::MoveRetry(tDestination.c_str(), tSource.c_str(), 0); }));
+    EXPECT_EQ(0, spy.iShown);
+    EXPECT_TRUE(spy.vSteps.empty());
+    EXPECT_TRUE(QLXWinFile::Exists(tSource.c_str()));
+    EXPECT_FALSE(QLXWinFile::Exists(tDestination.c_str()));
+}
+
+TEST(QLXWinFileMoveRetry, TwoSecondsTries21TimesShowingProgress)
+{
+    QLXTestTempDir dir;
+    QLXString tSource = dir / TEXT("held.lum");
+    QLXString tDestination = dir / TEXT("moved.lum");
+    QLXWinFile holder;
+    holder.Open(tSource.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    ProgressSpy spy;
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_NE(QLXString(TEXT("no error")), Fault([&] { QLXWinFile::MoveRetry(tDestination.c_str(), tSource.c_str(), 2); }));
+    auto elapsed = std::chrono::steady_clock::now() - t0;
+    // one first attempt and one after each of the 20 steps
+    ASSERT_EQ(20u, spy.vSteps.size());
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(std::make_pair(i + 1, 20), spy.vSteps[static_cast<size_t>(i)]);
+    EXPECT_EQ(1, spy.iShown);
+    EXPECT_FALSE(spy.bCancelOffered);
+    EXPECT_EQ(QLXString(TEXT("Retry Access to File: ")) + tSource, spy.tTitle);
+    EXPECT_EQ(1, spy.iClosed);
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1900));
+}
+
+TEST(QLXWinFileMoveRetry, SucceedsOnceTheFileIsReleased)
+{
+    QLXTestTempDir dir;
+    QLXString tSource = dir / TEXT("held.lum");
+    QLXString tDestination = dir / TEXT("moved.lum");
+    auto* pHolder = new QLXWinFile;
+    pHolder->Open(tSource.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    ProgressSpy spy;
+    std::thread release([pHolder] {
+        ::Sleep(350);
+        delete pHolder;
+    });
+    QLXWinFile::MoveRetry(tDestination.c_str(), tSource.c_str(), -1);
+    release.join();
+    EXPECT_TRUE(QLXWinFile::Exists(tDestination.c_str()));
+    EXPECT_FALSE(QLXWinFile::Exists(tSource.c_str()));
+    EXPECT_EQ(1, spy.iShown);
+    EXPECT_TRUE(spy.bCancelOffered);
+    EXPECT_EQ(1, spy.iClosed);
+    ASSERT_FALSE(spy.vSteps.empty());
+    EXPECT_EQ(150, spy.vSteps[0].second);
+}
+
+TEST(QLXWinFileMoveRetry, OpenEndedWaitEndsWhenCancelled)
+{
+    QLXTestTempDir dir;
+    QLXString tSource = dir / TEXT("held.lum");
+    QLXString tDestination = dir / TEXT("moved.lum");
+    QLXWinFile holder;
+    holder.Open(tSource.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    ProgressSpy spy;
+    spy.iCancelAfter = 3;
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::MoveRetry()|Unable to move files: '")) + tDestination + TEXT("' <- '") +
+                  tSource + TEXT("'"),
+              Fault([&] { QLXWinFile::MoveRetry(tDestination.c_str(), tSource.c_str(), -1); }));
+    EXPECT_EQ(3u, spy.vSteps.size());
+    EXPECT_EQ(1, spy.iClosed);
+}
+
+TEST(QLXWinFileCopy, ReplacesTheDestinationAndCopiesEveryByte)
+{
+    QLXTestTempDir dir;
+    std::string big(200000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7 + i / 251);
+    struct Case {
+        std::string source;
+        bool bDestinationExists;
+    } cases[] = {{big, true}, {"", true}, {"short", false}, {std::string(65536, 'x'), true}};
+    for (const Case& c : cases) {
+        QLXString tSource = dir / TEXT("source.bin");
+        QLXString tDestination = dir / TEXT("destination.bin");
+        Write(tSource, c.source);
+        if (c.bDestinationExists)
+            Write(tDestination, std::string(300000, 'o'));
+        else
+            ::DeleteFile(tDestination.c_str());
+        QLXWinFile::FileCopy(tDestination.c_str(), tSource.c_str());
+        EXPECT_EQ(c.source, QLXTestReadFile(tDestination));
+        EXPECT_EQ(c.source, QLXTestReadFile(tSource));
+        EXPECT_EQ(2, FilesIn(dir.Path())) << "a temporary file was left behind";
+    }
+}
+
+TEST(QLXWinFileCopy, FailuresLeaveTheDestinationAlone)
+{
+    QLXTestTempDir dir;
+    QLXString tDestination = dir / TEXT("destination.txt");
+    QLXString tSource = dir / TEXT("missing.txt");
+    Write(tDestination, "keep me");
+    QLXString t = Fault([&] { QLXWinFile::FileCopy(tDestination.c_str(), tSource.c_str()); });
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::Open()|Unable to create file: ")) + tSource + TEXT(", 2, -2147483648,3,128"), t);
+    EXPECT_EQ("keep me", QLXTestReadFile(tDestination));
+    EXPECT_EQ(1, FilesIn(dir.Path()));
+
+    // the same file under another spelling
+    QLXString tOther = dir.Path() + TEXT("/./DESTINATION.TXT");
+    t = Fault([&] { QLXWinFile::FileCopy(tOther.c_str(), tDestination.c_str()); });
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::FileCopy()|Unable to copy file onto itself: '")) + tOther + TEXT("' <- '") +
+                  tDestination + TEXT("'"),
+              t);
+    EXPECT_EQ("keep me", QLXTestReadFile(tDestination));
+
+    // a destination folder that does not exist
+    QLXString tNowhere = dir / TEXT("no\\such\\folder.txt");
+    t = Fault([&] { QLXWinFile::FileCopy(tNowhere.c_str(), tDestination.c_str()); });
+    // Windows answers 3 (path not found), Wine 267 (not a folder)
+    QLXString tPrefix = TEXT("QLXWinFile::TempFileNameInPath()|Unable to get temporary file: ");
+    EXPECT_EQ(tPrefix, t.substr(0, tPrefix.size()));
+    EXPECT_EQ(1, FilesIn(dir.Path()));
+}
+
+TEST(QLXWinFileFolders, CreateDirectoryPath)
+{
+    QLXTestTempDir dir;
+    QLXWinFile::CreateDirectoryPath((dir / TEXT("a\\b\\c\\")).c_str());
+    EXPECT_TRUE(QLXWinFile::IsDirectory((dir / TEXT("a\\b\\c")).c_str()));
+    // a trailing name is not a folder
+    QLXWinFile::CreateDirectoryPath((dir / TEXT("x/y/file.txt")).c_str());
+    EXPECT_TRUE(QLXWinFile::IsDirectory((dir / TEXT("x\\y")).c_str()));
+    EXPECT_FALSE(QLXWinFile::Exists((dir / TEXT("x\\y\\file.txt")).c_str()));
+    // existing folders are passed over
+    QLXWinFile::CreateDirectoryPath((dir / TEXT("a\\b\\c\\d\\")).c_str());
+    EXPECT_TRUE(QLXWinFile::IsDirectory((dir / TEXT("a\\b\\c\\d")).c_str()));
+    QLXWinFile::CreateDirectory((dir / TEXT("a")).c_str());
+
+    // strict: the first existing folder throws, so does the final one named again with its separator
+    QLXString tExisting = dir / TEXT("a");
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::CreateDirectory()|Unable to create directory: ")) + tExisting + TEXT(", 183"),
+              Fault([&] { QLXWinFile::CreateDirectory(tExisting.c_str(), true); }));
+    QLXString tSaved = QLXWinFile::CurrentDirectoryGet();
+    QLXWinFile::CurrentDirectorySet(dir.Path().c_str());
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::CreateDirectory()|Unable to create directory: n\\m\\, 183")),
+              Fault([&] { QLXWinFile::CreateDirectoryPath(TEXT("n\\m\\"), true); }));
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::CreateDirectory()|Unable to create directory: n, 183")),
+              Fault([&] { QLXWinFile::CreateDirectoryPath(TEXT("n\\o\\"), true); }));
+    QLXWinFile::CurrentDirectorySet(tSaved.c_str());
+    EXPECT_TRUE(QLXWinFile::IsDirectory((dir / TEXT("n\\m")).c_str()));
+    EXPECT_FALSE(QLXWinFile::IsDirectory((dir / TEXT("n\\o")).c_str()));
+    // an absolute path in strict mode stops at its first existing folder
+    EXPECT_NE(QLXString(TEXT("no error")), Fault([&] { QLXWinFile::CreateDirectoryPath((dir / TEXT("p\\")).c_str(), true); }));
+
+    QLXString tDeep = dir / TEXT("missing\\deeper");
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::CreateDirectory()|Unable to create directory: ")) + tDeep + TEXT(", 3"),
+              Fault([&] { QLXWinFile::CreateDirectory(tDeep.c_str()); }));
+}
+
+TEST(QLXWinFileFolders, DeleteDirectoryRemovesTheTree)
+{
+    QLXTestTempDir dir;
+    QLXString tTree = dir / TEXT("tree");
+    QLXWinFile::CreateDirectoryPath((tTree + TEXT("\\a\\b\\")).c_str());
+    QLXWinFile::CreateDirectoryPath((tTree + TEXT("\\empty\\")).c_str());
+    Write(tTree + TEXT("\\top.txt"), "1");
+    Write(tTree + TEXT("\\a\\mid.txt"), "2");
+    Write(tTree + TEXT("\\a\\b\\deep.txt"), "3");
+    QLXWinFile::DeleteDirectory(tTree.c_str());
+    EXPECT_FALSE(QLXWinFile::Exists(tTree.c_str()));
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::DeleteDirectory()|Unable to delete directory: 2, '")) + tTree + TEXT("'"),
+              Fault([&] { QLXWinFile::DeleteDirectory(tTree.c_str()); }));
+}
+
+TEST(QLXWinFileFolders, DeleteDirectoryRemovesAJunctionNotItsTarget)
+{
+    QLXTestTempDir dir;
+    QLXString tOutside = dir / TEXT("outside");
+    QLXString tTree = dir / TEXT("tree");
+    QLXWinFile::CreateDirectory(tOutside.c_str());
+    QLXWinFile::CreateDirectory(tTree.c_str());
+    Write(tOutside + TEXT("\\precious.txt"), "keep");
+    QLXString tLink = tTree + TEXT("\\link");
+    if (!MakeJunction(tLink, tOutside))
+        GTEST_SKIP() << "no junctions here: error " << ::GetLastError();
+    ASSERT_EQ("keep", QLXTestReadFile(tLink + TEXT("\\precious.txt")));
+    QLXWinFile::DeleteDirectory(tTree.c_str());
+    EXPECT_FALSE(QLXWinFile::Exists(tTree.c_str()));
+    EXPECT_EQ("keep", QLXTestReadFile(tOutside + TEXT("\\precious.txt")));
+}
+
+TEST(QLXWinFileFolders, NamesAndTemporaryFiles)
+{
+    QLXTestTempDir dir;
+    EXPECT_TRUE(QLXWinFile::IsDirectory(dir.Path().c_str()));
+    EXPECT_TRUE(QLXWinFile::Exists(dir.Path().c_str()));
+    QLXString tFile = QLXWinFile::TempFileNameInPath(dir.Path().c_str(), TEXT("abcdef"), 0);
+    EXPECT_TRUE(QLXWinFile::Exists(tFile.c_str()));
+    EXPECT_FALSE(QLXWinFile::IsDirectory(tFile.c_str()));
+    EXPECT_EQ(0u, QLXWinFile::FileSize(tFile.c_str()));
+    EXPECT_EQ(QLXString(TEXT("abc")), QLXWinFile::RemovePath(tFile.c_str()).substr(0, 3));
+    EXPECT_EQ(0, ::lstrcmpi(TEXT("TMP"), QLXWinFile::Extension(tFile.c_str())));
+    QLXString tFormed = QLXWinFile::TempFileNameInPath(dir.Path().c_str(), TEXT("q"), 0x1F);
+    EXPECT_EQ(0, ::lstrcmpi(TEXT("q1F.TMP"), QLXWinFile::RemovePath(tFormed.c_str()).c_str()));
+    EXPECT_FALSE(QLXWinFile::Exists(tFormed.c_str()));
+    EXPECT_TRUE(QLXWinFile::EndsWithSeparator(QLXWinFile::TempDirectory().c_str()));
+
+    EXPECT_TRUE(QLXWinFile::IsDirectoryWritable(dir.Path().c_str(), TEXT("w")));
+    EXPECT_FALSE(QLXWinFile::IsDirectoryWritable((dir / TEXT("missing")).c_str(), TEXT("w")));
+    EXPECT_EQ(1, FilesIn(dir.Path())) << "the probe left its file";
+
+    QLXString tFolder, tName;
+    QLXWinFile::FileNameParse(tFile.c_str(), tFolder, tName);
+    EXPECT_EQ(tFile, tFolder + tName);
+    EXPECT_TRUE(QLXWinFile::EndsWithSeparator(tFolder.c_str()));
+    QLXWinFile::FileNameParse((dir.Path() + TEXT("\\")).c_str(), tFolder, tName);
+    EXPECT_EQ(QLXString(), tName);
+
+    QLXString tSaved = QLXWinFile::CurrentDirectoryGet();
+    QLXWinFile::CurrentDirectorySet(dir.Path().c_str());
+    EXPECT_EQ(0, ::lstrcmpi(dir.Path().c_str(), QLXWinFile::CurrentDirectoryGet().c_str()));
+    EXPECT_EQ(0, ::lstrcmpi(tFile.c_str(), QLXWinFile::GetFullPathNameEx(QLXWinFile::RemovePath(tFile.c_str()).c_str()).c_str()));
+    QLXWinFile::CurrentDirectorySet(tSaved.c_str());
+    QLXString tMissing = dir / TEXT("none");
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::CurrentDirectorySet()|Unable to set current directory: ")) + tMissing + TEXT(", 2"),
+              Fault([&] { QLXWinFile::CurrentDirectorySet(tMissing.c_str()); }));
+
+    EXPECT_EQ(0, ::lstrcmpi(tFile.c_str(), QLXWinFile::GetLongPathNameEx(tFile.c_str()).c_str()));
+    EXPECT_FALSE(QLXWinFile::GetShortPathNameEx(tFile.c_str()).empty());
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::GetLongPathNameEx()|Unable to get long path name: ")) + tMissing + TEXT(", 2"),
+              Fault([&] { QLXWinFile::GetLongPathNameEx(tMissing.c_str()); }));
+}
+
+TEST(QLXWinFileFolders, LogicalDriveLegal)
+{
+    EXPECT_TRUE(QLXWinFile::LogicalDriveLegal(TEXT("C:")));
+    EXPECT_TRUE(QLXWinFile::LogicalDriveLegal(TEXT("c:")));
+    DWORD dwDrives = ::GetLogicalDrives();
+    for (int i = 0; i < 26; ++i) {
+        if ((dwDrives & (1u << i)) == 0) {
+            TCHAR name[3] = {static_cast<TCHAR>(TEXT('A') + i), TEXT(':'), 0};
+            EXPECT_FALSE(QLXWinFile::LogicalDriveLegal(name));
+            break;
+        }
+    }
+    for (const TCHAR* p : {TEXT("C:\\"), TEXT("C"), TEXT("1:"), TEXT(""), TEXT("CC")})
+        EXPECT_EQ(QLXString(TEXT("QLXWinFile::LogicalDriveLegal()|Illegal Drive Name: '")) + p + TEXT("'"),
+                  Fault([&] { QLXWinFile::LogicalDriveLegal(p); }));
+}
+
+TEST(QLXWinFileShell, ArgumentsReachTheProgramWhole)
+{
+    struct Case {
+        const TCHAR* pIn;
+        const TCHAR* pOut;
+    } cases[] = {
+        {TEXT("plain.txt"), TEXT("plain.txt")},
+        {TEXT(""), TEXT("\"\"")},
+        {TEXT("C:\\My Files\\a.txt"), TEXT("\"C:\\My Files\\a.txt\"")},
+        {TEXT("a&b|c.txt"), TEXT("a&b|c.txt")},
+        {TEXT("x & del *.*"), TEXT("\"x & del *.*\"")},
+        {TEXT("C:\\dir with space\\"), TEXT("\"C:\\dir with space\\\\\"")},
+        {TEXT("say \"hi\""), TEXT("\"say \\\"hi\\\"\"")},
+        {TEXT("a\\\\\"b c"), TEXT("\"a\\\\\\\\\\\"b c\"")},
+    };
+    for (const Case& c : cases) {
+        QLXString tQuoted = dsp::CommandLineArgument(c.pIn);
+        EXPECT_EQ(QLXString(c.pOut), tQuoted) << c.pIn;
+#ifdef UNICODE
+        // what the started program's own split gives back
+        int n = 0;
+        QLXString tLine = QLXString(TEXT("viewer.exe ")) + tQuoted;
+        LPWSTR* ppArgs = ::CommandLineToArgvW(tLine.c_str(), &n);
+        ASSERT_NE(nullptr, ppArgs);
+        ASSERT_EQ(2, n) << c.pIn;
+        EXPECT_EQ(QLXString(c.pIn), QLXString(ppArgs[1]));
+        ::LocalFree(ppArgs);
+#endif
+    }
+}
