@@ -217,3 +217,15 @@ TEST(QLXAppMutex, MainProgramsExitWhileTheInstanceNameIsHeld)
         EXPECT_EQ(1u, dwCode);
     }
 }
+
+TEST(QLXAppMutex, NameTakenByAnotherKindOfObjectFails)
+{
+    QLXString tMutexName = QLXTestUniqueName(TEXT("qlxtest-clash"));
+    QLXString tSemName = QLXTestUniqueName(TEXT("qlxtest-clash"));
+    QLXAppMutex mutex(tMutexName.c_str(), false);
+    QLXSemaphore sem(tSemName.c_str());
+    EXPECT_EQ(QLXString(TEXT("QLXSemaphore::QLXSemaphore()|Unexpected Semaphore Error: 6")),
+              QLXTestThrown([&] { QLXSemaphore s(tMutexName.c_str()); }));
+    EXPECT_EQ(QLXString(TEXT("QLXAppMutex::QLXAppMutex()|Unexpected Mutex Error: 6")),
+              QLXTestThrown([&] { QLXAppMutex m(tSemName.c_str(), true); }));
+}
