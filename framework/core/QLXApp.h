@@ -156,6 +156,9 @@ extern QLXApp* pQLXApp;
 
 // Reads the Windows version once per process into the version flags.
 void QLXAppCheckOS();
+// For tests: the next check reads this record instead of the system's (null:
+// the system's again).  Either way the next predicate runs the check anew.
+void QLXAppVersionInject(const OSVERSIONINFO* pVersion) noexcept;
 
 // An entry of a module by wide name (converted to 8-bit for GetProcAddress).
 FARPROC QLXGetProcAddress(HMODULE hModule, const wchar_t* pName);

@@ -1,5 +1,9 @@
 // A dynamic library loaded for an object's life, with its init, second and
 // term entries bound by name.
+//
+// Libraries load only by full path: a bare name of a library in the system
+// folder from there, every other name from the program's folder.  The current
+// folder is never searched, so a library planted there is never picked.
 #pragma once
 
 #include "framework/core/QLXString.h"
@@ -12,6 +16,8 @@ public:
     using SecondEntry = int (*)();
     using TermEntry = void (*)();
 
+    // The entry names are not copied: pass static texts.  A failure (library
+    // or entry missing) throws before the init entry runs.
     QLXDLL(const TCHAR* pFile, const wchar_t* pInit = nullptr, const wchar_t* pSecond = nullptr,
            const wchar_t* pTerm = nullptr);
     virtual ~QLXDLL();
@@ -22,7 +28,8 @@ public:
     void Unload();
     FARPROC GetEntry(const wchar_t* pEntry);
     HMODULE Handle() const noexcept { return hModule; }
-    int Version() { return pSecondEntry(); }
+    int Version();
+    const TCHAR* File() const noexcept { return pFile; }
 
 private:
     TCHAR* pFile = nullptr;
@@ -35,6 +42,15 @@ private:
     TermEntry pTermEntry = nullptr;
 };
 
-// At program entry: libraries are searched in the system folder and the
-// program's folder only, never the current folder.
+// The full path a library name loads from: a full path as given; a bare name
+// from the system folder when the library is there, else from the program's
+// folder; a relative path from the program's folder.
+QLXString QLXDLLFullPath(const TCHAR* pFile);
+
+// Loads a library by QLXDLLFullPath; its own dependencies come from its folder
+// and the system folder.  Returns null with the Windows error code set.
+HMODULE QLXDLLLoadLibrary(const TCHAR* pFile) noexcept;
+
+// At program entry: the process loads libraries from the system folder and
+// the program's folder only, never the current folder.
 void QLXDLLSearchPathHarden() noexcept;

@@ -104,7 +104,7 @@ QLXRegError::QLXRegError(const TCHAR* pLocation, const TCHAR* pFormat, ...) noex
 {
     va_list args;
     va_start(args, pFormat);
-    Set(pLocation, QLXFatalError::MessageMax, pFormat, args);
+    Set(pLocation, MessageMax, pFormat, args);
     va_end(args);
 }
 

@@ -70,6 +70,7 @@ private:
 // Raised by the registry classes.
 class QLXRegError : public QLXError {
 public:
+    static constexpr size_t MessageMax = 1023;
     QLXRegError(const TCHAR* pLocation, const TCHAR* pFormat, ...) noexcept;
 };
 

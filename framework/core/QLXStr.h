@@ -1,0 +1,90 @@
+// Small text operations shared by the whole program, and the conversions
+// between UTF-16 and 8-bit text in the system's ANSI code page.
+//
+// The QLXStr family works on text of the build's character type.  The
+// conversions keep their explicit widths: every call into an 8-bit interface
+// goes through them.
+#pragma once
+
+#include <set>
+#include <string_view>
+
+#include "framework/core/QLXString.h"
+
+using QLXStringView = std::basic_string_view<TCHAR>;
+
+// Conversions.  Arrays returned are allocated with the C library's allocator
+// and always terminated; free them with QLXFree.  A length of -1 takes the
+// text up to its terminator.
+wchar_t* QLXStringANSIToUnicode(const char* pText, int iLength);
+// Characters without an ANSI form become the code page's default character
+// ('?'): no look-alike substitution.
+char* QLXStringUnicodeToANSI(const wchar_t* pText, int iLength);
+void QLXFree(void* p) noexcept;
+
+std::wstring QLXStringFromANSI(const char* pText);
+std::wstring QLXStringFromANSI(const std::string& sText);
+std::string QLXStringToANSI(const wchar_t* pText);
+std::string QLXStringToANSI(const std::wstring& wText);
+
+// Between the build's character type and UTF-16 (a copy when they are the same).
+std::wstring QLXStringToW(QLXStringView tText);
+QLXString QLXStringFromW(const std::wstring& wText);
+
+// Case, in place, by the system's case mapping.
+void QLXStringToLower(TCHAR* pText) noexcept;
+void QLXStringLower(QLXString& tText) noexcept;
+void QLXStringUpper(QLXString& tText) noexcept;
+
+// Remove leading or trailing space characters (32 only), in place.
+void QLXStrTrimLeadingSpaces(TCHAR* pText) noexcept;
+void QLXStrTrimTrailingSpaces(TCHAR* pText) noexcept;
+
+// 8-bit length within a bound, and a bounded, always terminated 8-bit copy.
+size_t QLXStrLenA(const char* pText, size_t iMax) noexcept;
+void QLXStrCopyA(char* pTarget, size_t iRoom, const char* pSource) noexcept;
+
+// Blanks are tab, space and no-break space (160), and only these.
+class QLXStr {
+public:
+    virtual ~QLXStr();
+
+    static bool IsSpace(TCHAR c) noexcept;
+
+    static void Trim(QLXString& tText);
+    static QLXString TrimLeft(QLXStringView tText);
+    static QLXString TrimRight(QLXStringView tText);
+
+    static bool IsDigits(QLXStringView tText) noexcept;
+    static void SkipSpace(QLXStringView tText, size_t& iPos) noexcept;
+    static QLXString NextToken(QLXStringView tText, size_t& iPos);
+    static QLXString Replace(const QLXString& tText, QLXStringView tSearch, QLXStringView tReplacement);
+
+    // Tokens and joins.
+    static QLXStrings Tokens(QLXStringView tText);
+    static QLXString Join(const QLXStrings& vTokens);
+    static QLXString Join(const QLXStrings& vTokens, size_t iCount);
+    static QLXString JoinFrom(const QLXStrings& vTokens, size_t iFirst);
+    static QLXString JoinSet(const std::set<QLXString>& sTexts);
+
+    // Required prefix or suffix, compared without regard to case.
+    static QLXString PrefixRemove(const QLXString& tText, QLXStringView tPrefix);
+    static bool PrefixRemoveIf(QLXString& tText, QLXStringView tPrefix);
+    static QLXString SuffixRemove(const QLXString& tText, QLXStringView tSuffix);
+    static bool SuffixRemoveIf(QLXString& tText, QLXStringView tSuffix);
+
+    static int HexDigit(TCHAR c);
+    static QLXString Hex(unsigned long long uValue, size_t iMinWidth);
+
+    // Shapes of a text.
+    static bool IsDecimal(QLXStringView tText) noexcept;         // 12.5
+    static bool IsPercent(QLXStringView tText) noexcept;         // 12%
+    static bool IsDigitsLetter(QLXStringView tText) noexcept;    // 12a
+    static bool IsLetterDigits(QLXStringView tText) noexcept;    // a12
+    static bool IsFraction(QLXStringView tText) noexcept;        // 1/2
+    static bool IsLetter(QLXStringView tText) noexcept;          // a
+    static bool IsPrefixDigitsSuffix(QLXStringView tText, QLXStringView tPrefix, QLXStringView tSuffix) noexcept;
+    static bool HasSpace(QLXStringView tText) noexcept;
+    // True when something other than terminators follows the first terminator within cch characters.
+    static bool HasTextAfterTerminator(const TCHAR* pBuffer, size_t cch) noexcept;
+};

@@ -1,0 +1,69 @@
+// Win32 events and the base of every worker thread.
+#pragma once
+
+#include <atomic>
+
+#include "framework/core/QLXAppMutex.h"
+#include "framework/core/QLXString.h"
+
+class QLXEvent {
+public:
+    QLXEvent(const TCHAR* pName, bool bManualReset, bool bInitiallySet);
+    virtual ~QLXEvent();
+    QLXEvent(const QLXEvent&) = delete;
+    QLXEvent& operator=(const QLXEvent&) = delete;
+
+    void Set();
+    void Reset();
+    // WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_ABANDONED.
+    DWORD Wait(DWORD iMilliseconds);
+    HANDLE Handle() const noexcept { return hEvent; }
+
+private:
+    HANDLE hEvent = nullptr;
+};
+
+// Owners construct, optionally StackSizeSet, Start, poll, Stop, delete.
+// Deleting a started thread stops it first; Stop waits while pumping the
+// calling thread's messages, so it must not run on the thread itself.
+class QLXThread {
+public:
+    QLXThread() noexcept;
+    virtual ~QLXThread();
+    QLXThread(const QLXThread&) = delete;
+    QLXThread& operator=(const QLXThread&) = delete;
+
+    virtual void Start();
+    virtual void Run() = 0;
+    virtual void Stop();
+
+    void PrioritySet(int iLevel);
+    void PrioritySetAboveNormal() { PrioritySet(-1); }
+    void StackSizeSet(unsigned iBytes) noexcept { uStackSize = iBytes; }
+
+    bool IsFinished() const noexcept { return bFinished.load(); }
+    bool IsRunning() const noexcept { return bRunning.load(); }
+    bool IsEnded() const noexcept { return bEnded.load(); }
+    bool KeepRunning() const noexcept { return bKeepRunning.load(); }
+
+    void Lock() noexcept { csState.Enter(); }
+    void Unlock() noexcept { csState.Leave(); }
+
+    HANDLE Handle() const noexcept { return hThread; }
+    unsigned ThreadId() const noexcept { return uThreadId; }
+
+    static unsigned __stdcall ThreadRun(void* pObject);
+
+private:
+    void StopWait(HANDLE hCopy);
+
+    HANDLE hThread = nullptr;
+    unsigned uThreadId = 0;
+    QLXCriticalSection csState;
+    QLXCriticalSection csStop;
+    unsigned uStackSize = 0;
+    std::atomic<bool> bFinished{false};
+    std::atomic<bool> bKeepRunning{false};
+    std::atomic<bool> bRunning{false};
+    std::atomic<bool> bEnded{false};
+};

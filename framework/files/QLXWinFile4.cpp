@@ -1,0 +1,53 @@
+#include "framework/files/QLXWinFile4.h"
+
+#include <cstdarg>
+#include <cstdlib>
+
+#include "framework/core/QLXError.h"
+
+namespace {
+
+// QLXFatalError formats from "..." only; this hands our arguments on.
+class QLXWinFileError : public QLXFatalError {
+public:
+    QLXWinFileError(const TCHAR* pLocation, const TCHAR* pFormat, va_list args) noexcept
+        : QLXFatalError(EmptyTag{})
+    {
+        Init(pLocation, pFormat, args);
+    }
+};
+
+} // namespace
+
+void QLXWinFileThrow(const TCHAR* pLocation, const TCHAR* pFormat, ...)
+{
+    va_list args;
+    va_start(args, pFormat);
+    QLXFatalError* pError = new QLXWinFileError(pLocation, pFormat, args);
+    va_end(args);
+    throw pError;
+}
+
+QLXWinFile4Tables::~QLXWinFile4Tables()
+{
+    std::free(pChild);
+    std::free(pByte);
+    std::free(pParent);
+    std::free(pStack);
+}
+
+void QLXWinFile4Tables::Allocate()
+{
+    if (pStack == nullptr)
+        pStack = static_cast<std::uint8_t*>(std::malloc(StackSize));
+    if (pStack == nullptr)
+        QLXWinFileThrow(TEXT("QLXWinFile4::Reset()"), TEXT("Unable to allocate input buffer"));
+    if (pByte == nullptr)
+        pByte = static_cast<std::uint8_t*>(std::malloc(Limit));
+    if (pParent == nullptr)
+        pParent = static_cast<std::uint16_t*>(std::malloc(Limit * sizeof(std::uint16_t)));
+    if (pChild == nullptr)
+        pChild = static_cast<std::uint16_t(*)[256]>(std::malloc(Limit * sizeof(*pChild)));
+    if (pByte == nullptr || pParent == nullptr || pChild == nullptr)
+        QLXWinFileThrow(TEXT("QLXWinFile4::Reset()"), TEXT("Unable to allocate dictionary"));
+}

@@ -1,0 +1,109 @@
+// The two lowest layers of the compressed stream: a repeating key text and a
+// chain through the previous stored byte.  They scramble the coder's bytes so
+// that the stored form is not a fixed function of them; they are no secret
+// and protect nothing.
+//
+// Each layer is a class template over the sink (QLXWinFileSerial or
+// QLXWinMemSerial), which is a virtual base of the whole stack.  A layer calls
+// the one below it by its qualified name, so inside the stack every call is
+// direct; only the top layer's operations are reached virtually.
+#pragma once
+
+#include <cstdint>
+#include <cwchar>
+
+// The key texts are part of the stored formats: a stream written with one
+// text reads back only with the same one.  Every program that reads or writes
+// course files uses the first, the update check's request and reply the second.
+inline constexpr wchar_t QLXWinFileKeyCourse[] = L"Kvr";
+inline constexpr wchar_t QLXWinFileKeyUpdate[] = L"Jdx";
+
+// Directly above the sink: each stored byte is combined with the one stored
+// before it, so a stream can only be read from its first byte.
+template <class Sink>
+class QLXWinFileXorChain : public virtual Sink {
+public:
+    QLXWinFileXorChain() noexcept = default;
+    virtual ~QLXWinFileXorChain() = default;
+
+    void WriteByte(std::uint8_t x)
+    {
+        std::uint8_t s = static_cast<std::uint8_t>(x ^ uPrevious);
+        uPrevious = s;
+        Sink::WriteByte(s);
+    }
+
+    std::uint8_t ReadByte(bool& bEof)
+    {
+        std::uint8_t s = Sink::ReadByte(bEof);
+        std::uint8_t x = static_cast<std::uint8_t>(s ^ uPrevious);
+        uPrevious = s;
+        return x;
+    }
+
+    void Flush() { Sink::Flush(); }
+
+    void Reset()
+    {
+        Sink::Reset();
+        uPrevious = 0;
+    }
+
+private:
+    std::uint8_t uPrevious = 0;
+};
+
+// Above the chain: each byte is combined with the low byte of the next
+// character of the owner's key text, repeating from the first stored byte.
+template <class Sink>
+class QLXWinFileXorKey : public QLXWinFileXorChain<Sink> {
+    using Below = QLXWinFileXorChain<Sink>;
+
+public:
+    QLXWinFileXorKey() noexcept = default;
+    virtual ~QLXWinFileXorKey() = default;
+
+    // The text is not copied: the owner keeps it alive (the constants above
+    // live for the whole program).  Set after every open of the sink.
+    void KeySet(const wchar_t* pText) noexcept
+    {
+        pKey = pText;
+        uKeyLength = pText != nullptr ? static_cast<std::uint32_t>(std::wcslen(pText)) : 0;
+    }
+
+    void WriteByte(std::uint8_t x)
+    {
+        Below::WriteByte(static_cast<std::uint8_t>(x ^ NextKey()));
+    }
+
+    // The key advances also at the end of the data, like the writer's would.
+    std::uint8_t ReadByte(bool& bEof)
+    {
+        std::uint8_t y = Below::ReadByte(bEof);
+        return static_cast<std::uint8_t>(y ^ NextKey());
+    }
+
+    void Flush() { Below::Flush(); }
+
+    void Reset()
+    {
+        Below::Reset();
+        uKeyIndex = 0;
+    }
+
+private:
+    std::uint8_t NextKey() noexcept
+    {
+        // An empty (or unset) text leaves the bytes as they are.
+        if (uKeyLength == 0)
+            return 0;
+        std::uint8_t k = static_cast<std::uint8_t>(pKey[uKeyIndex] & 0xFF);
+        if (++uKeyIndex >= uKeyLength)
+            uKeyIndex = 0;
+        return k;
+    }
+
+    const wchar_t* pKey = nullptr;
+    std::uint32_t uKeyLength = 0;
+    std::uint32_t uKeyIndex = 0;
+};

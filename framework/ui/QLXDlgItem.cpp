@@ -1,0 +1,546 @@
+#include "framework/ui/QLXDlgItem.h"
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
+#include "framework/ui/QLXDlg.h"
+#include "framework/ui/QLXDlgModule.h"
+
+namespace {
+
+struct Superclass {
+    const TCHAR* pName;
+    const TCHAR* pBase;
+    const TCHAR* pGetError;
+    const TCHAR* pRegisterError;
+    WNDPROC pBaseProc;
+    ATOM aAtom;
+};
+
+Superclass gClasses[] = {
+    {TEXT("qlxbitmap"), TEXT("static"), TEXT("Unable to get static class"), TEXT("Unable to register bitmap class: %d"),
+     nullptr, 0},
+    {TEXT("qlxbutton"), TEXT("button"), TEXT("Unable to get button class information - button"),
+     TEXT("Unable to register new button class"), nullptr, 0},
+    {TEXT("qlxcheckbox"), TEXT("button"), TEXT("Unable to get button class information - button"),
+     TEXT("Unable to register new checkbox class"), nullptr, 0},
+    {TEXT("qlxcombobox"), TEXT("combobox"), TEXT("Unable to get combobox class information"),
+     TEXT("Unable to register new combobox class"), nullptr, 0},
+    {TEXT("qlxedit"), TEXT("edit"), TEXT("Unable to get edit class information"),
+     TEXT("Unable to register new edit class"), nullptr, 0},
+    {TEXT("qlxlistbox"), TEXT("listbox"), TEXT("Unable to get listbox class information"),
+     TEXT("Unable to register new listbox class"), nullptr, 0},
+    {TEXT("qlxlistview"), WC_LISTVIEW, TEXT("Unable to get listview class information"),
+     TEXT("Unable to register new listview class"), nullptr, 0},
+    {TEXT("qlxtrackbar"), TRACKBAR_CLASS, TEXT("Unable to get trackbar class information"),
+     TEXT("Unable to register new trackbar class"), nullptr, 0},
+    {TEXT("qlxprogressbar"), PROGRESS_CLASS, TEXT("Unable to get progressbar class information"),
+     TEXT("Unable to register new progressbar class"), nullptr, 0},
+};
+
+struct Module {
+    HDC hMeasure = nullptr;
+    int iBorderY = 1;
+    int iRowUnit = 12;
+    HBRUSH hWindow = nullptr;
+    HBRUSH hFace = nullptr;
+};
+
+Module gModule;
+std::mutex gModuleLock;
+std::atomic<bool> gModuleReady{false};
+bool gGlobalFlag = false;
+
+Superclass* ClassOf(const TCHAR* pName) noexcept
+{
+    for (Superclass& c : gClasses)
+        if (_tcscmp(c.pName, pName) == 0)
+            return &c;
+    return nullptr;
+}
+
+// The common procedure of the toolkit's classes: what the class adds runs
+// under the barrier, the rest goes to the system class.
+LRESULT CALLBACK SuperclassProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    TCHAR name[32];
+    if (::GetClassName(hWnd, name, static_cast<int>(QLXCount(name))) == 0)
+        return ::DefWindowProc(hWnd, uMsg, wParam, lParam);
+    Superclass* pClass = ClassOf(name);
+    if (pClass == nullptr || pClass->pBaseProc == nullptr)
+        return ::DefWindowProc(hWnd, uMsg, wParam, lParam);
+    return QLXWinBarrier(pClass->pName, 0, [&] {
+        return ::CallWindowProc(pClass->pBaseProc, hWnd, uMsg, wParam, lParam);
+    });
+}
+
+void Register(Superclass& c)
+{
+    WNDCLASS tClass{};
+    if (!::GetClassInfo(nullptr, c.pBase, &tClass))
+        throw new QLXFatalError(TEXT("QLXDlgItem::InitModule()"), c.pGetError);
+    c.pBaseProc = tClass.lpfnWndProc;
+    tClass.lpszClassName = c.pName;
+    tClass.hInstance = QLXWinInstance();
+    tClass.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
+    tClass.cbWndExtra += sizeof(LONG_PTR);
+    tClass.lpfnWndProc = &SuperclassProc;
+    if (_tcscmp(c.pName, TEXT("qlxbitmap")) == 0) {
+        tClass.style = CS_HREDRAW | CS_VREDRAW;
+        tClass.lpszMenuName = nullptr;
+        tClass.hIcon = nullptr;
+        tClass.hCursor = nullptr;
+        tClass.hbrBackground = nullptr;
+    }
+    c.aAtom = ::RegisterClass(&tClass);
+    if (c.aAtom == 0) {
+        DWORD iError = ::GetLastError();
+        // Another module of the process may have registered it already.
+        if (iError != ERROR_CLASS_ALREADY_EXISTS)
+            throw new QLXFatalError(TEXT("QLXDlgItem::InitModule()"), c.pRegisterError, static_cast<int>(iError));
+    }
+}
+
+} // namespace
+
+int QLXDlgDUToPixelsX(int iDU) noexcept
+{
+    return iDU * LOWORD(::GetDialogBaseUnits()) / 4;
+}
+
+int QLXDlgDUToPixelsY(int iDU) noexcept
+{
+    return iDU * HIWORD(::GetDialogBaseUnits()) / 8;
+}
+
+void QLXDlgItem::InitModule()
+{
+    if (gModuleReady.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> guard(gModuleLock);
+    if (gModuleReady.load(std::memory_order_relaxed))
+        return;
+    INITCOMMONCONTROLSEX tInit{sizeof(INITCOMMONCONTROLSEX),
+                               ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_TAB_CLASSES};
+    ::InitCommonControlsEx(&tInit);
+    Module m;
+    m.hMeasure = ::CreateCompatibleDC(nullptr);
+    if (m.hMeasure != nullptr)
+        ::SelectObject(m.hMeasure, ::GetStockObject(SYSTEM_FONT));
+    m.iBorderY = ::GetSystemMetrics(SM_CYBORDER);
+    m.iRowUnit = 10 + 2 * m.iBorderY;
+    m.hWindow = ::CreateSolidBrush(::GetSysColor(COLOR_WINDOW));
+    m.hFace = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+    gModule = m;
+    try {
+        for (Superclass& c : gClasses)
+            Register(c);
+    } catch (...) {
+        TermModule();
+        throw;
+    }
+    gModuleReady.store(true, std::memory_order_release);
+}
+
+void QLXDlgItem::TermModule() noexcept
+{
+    for (Superclass& c : gClasses) {
+        if (c.aAtom != 0)
+            ::UnregisterClass(c.pName, QLXWinInstance());
+        c.aAtom = 0;
+    }
+    if (gModule.hMeasure != nullptr)
+        ::DeleteDC(gModule.hMeasure);
+    if (gModule.hWindow != nullptr)
+        ::DeleteObject(gModule.hWindow);
+    if (gModule.hFace != nullptr)
+        ::DeleteObject(gModule.hFace);
+    gModule = Module{};
+    gModuleReady.store(false);
+}
+
+int QLXDlgItem::RowUnit() noexcept
+{
+    return gModule.iRowUnit;
+}
+
+HBRUSH QLXDlgItem::WindowBrush() noexcept
+{
+    return gModule.hWindow;
+}
+
+HBRUSH QLXDlgItem::FaceBrush() noexcept
+{
+    return gModule.hFace;
+}
+
+WNDPROC QLXDlgItem::BaseProc(const TCHAR* pClass) noexcept
+{
+    Superclass* p = ClassOf(pClass);
+    return p != nullptr ? p->pBaseProc : nullptr;
+}
+
+QLXDlgItem::QLXDlgItem()
+{
+    InitModule();
+    tItem.id = static_cast<WORD>(QLXWinNextID());
+    tItem.style = WS_CHILD | WS_VISIBLE;
+}
+
+QLXDlgItem::~QLXDlgItem() = default;
+
+LRESULT QLXDlgItem::Notify(HWND, UINT, WPARAM, LPARAM, bool* pHandled)
+{
+    if (pHandled != nullptr)
+        *pHandled = false;
+    return 0;
+}
+
+void QLXDlgItem::SetReturnValue(HWND hTarget, LRESULT iValue)
+{
+    if (pDlg != nullptr)
+        pDlg->SetReturnValue(hTarget, iValue);
+}
+
+HBRUSH QLXDlgItem::Color(HDC hDC)
+{
+    return ColorAsEdit(hDC);
+}
+
+LRESULT QLXDlgItem::Command(HWND, UINT, WPARAM, LPARAM)
+{
+    return 0;
+}
+
+int QLXDlgItem::TemplateCount()
+{
+    return 1;
+}
+
+BYTE* QLXDlgItem::TemplateWrite(BYTE* pBuffer)
+{
+    return QLXDlgItemTemplateWrite(pBuffer, &tItem, pClassName, pTitle);
+}
+
+RECT* QLXDlgItem::Rect(RECT* pRect)
+{
+    pRect->left = tItem.x;
+    pRect->top = tItem.y;
+    pRect->right = tItem.x + tItem.cx;
+    pRect->bottom = tItem.y + tItem.cy;
+    return pRect;
+}
+
+int QLXDlgItem::TemplateSize()
+{
+    return QLXDlgItemTemplateSize(pClassName, pTitle);
+}
+
+void QLXDlgItem::DialogSet(QLXDlg* pDialog)
+{
+    pDlg = pDialog;
+    if (pDialog != nullptr)
+        bDisplayOnly = pDialog->DisplayOnly();
+}
+
+bool QLXDlgItem::DisplayOnlySet(bool bOn)
+{
+    bool b = bDisplayOnly;
+    bDisplayOnly = bOn;
+    return b;
+}
+
+bool QLXDlgItem::PlainColorsSet(bool bOn)
+{
+    bool b = bPlainColors;
+    bPlainColors = bOn;
+    return b;
+}
+
+bool QLXDlgItem::Enable(bool bEnable)
+{
+    bool b = bEnabled;
+    bEnabled = bEnable;
+    ::EnableWindow(Handle(), bEnable ? TRUE : FALSE);
+    if (pLabel != nullptr)
+        pLabel->Enable(bEnable);
+    return b;
+}
+
+bool QLXDlgItem::GlobalFlag()
+{
+    return gGlobalFlag;
+}
+
+void QLXDlgItem::GlobalFlagSet(bool bOn)
+{
+    gGlobalFlag = bOn;
+}
+
+bool QLXDlgItem::Focus(bool bGained)
+{
+    return bGained;
+}
+
+void QLXDlgItem::Init()
+{
+    hWnd = nullptr;
+}
+
+void QLXDlgItem::MoveAbs(int iRow, int iColumn)
+{
+    int x = 0, y = 0;
+    int iType = pDlg != nullptr ? pDlg->AddressType() : 0;
+    if (iType == 0) {
+        y = iRow * RowUnit();
+        x = iColumn * ColumnUnit();
+    } else if (iType == 1) {
+        y = iRow;
+        x = iColumn;
+    } else {
+        throw new QLXFatalError(TEXT("QLXDlgItem::MoveAbs()"), TEXT("Illegal Address Type: %d"), iType);
+    }
+    tItem.x = static_cast<short>(x);
+    tItem.y = static_cast<short>(y);
+    if (pDlg != nullptr && pDlg->Handle() != nullptr)
+        PositionSet(QLXDlgDUToPixelsX(x + pDlg->OffsetX()), QLXDlgDUToPixelsY(y + pDlg->OffsetY()));
+}
+
+void QLXDlgItem::MoveRel(int iRows, int iColumns)
+{
+    int iType = pDlg != nullptr ? pDlg->AddressType() : 0;
+    if (iType == 0)
+        MoveRelDU(iRows * RowUnit(), iColumns * ColumnUnit());
+    else if (iType == 1)
+        MoveRelDU(iRows, iColumns);
+    else
+        throw new QLXFatalError(TEXT("QLXDlgItem::MoveRel()"), TEXT("Illegal Address Type: %d"), iType);
+}
+
+void QLXDlgItem::MoveRelDU(int iDY, int iDX)
+{
+    tItem.x = static_cast<short>(tItem.x + iDX);
+    tItem.y = static_cast<short>(tItem.y + iDY);
+    if (pDlg != nullptr && pDlg->Handle() != nullptr)
+        PositionSet(QLXDlgDUToPixelsX(tItem.x), QLXDlgDUToPixelsY(tItem.y));
+}
+
+void QLXDlgItem::MoveWindowRel(int iDX, int iDY)
+{
+    RECT r{};
+    HWND h = Handle();
+    ::GetWindowRect(h, &r);
+    POINT pt{r.left, r.top};
+    ::ScreenToClient(::GetParent(h), &pt);
+    PositionSet(pt.x + iDX, pt.y + iDY);
+}
+
+HWND QLXDlgItem::SetFocus()
+{
+    return ::SetFocus(Handle());
+}
+
+void QLXDlgItem::Show(bool bShow)
+{
+    if (pDlg != nullptr && pDlg->Handle() != nullptr)
+        ::ShowWindow(Handle(), bShow ? SW_SHOW : SW_HIDE);
+    else if (bShow)
+        tItem.style |= WS_VISIBLE;
+    else
+        tItem.style &= ~static_cast<DWORD>(WS_VISIBLE);
+    if (pLabel != nullptr)
+        pLabel->Show(bShow);
+}
+
+void QLXDlgItem::SizeAdjust(short*, short*) {}
+
+void QLXDlgItem::Unbind()
+{
+    if (hWnd != nullptr)
+        QLXWinUnbind(hWnd);
+}
+
+bool QLXDlgItem::Validate(bool)
+{
+    return true;
+}
+
+void QLXDlgItem::ValueGet() {}
+
+bool QLXDlgItem::ValueSet(bool bFlag)
+{
+    return bFlag;
+}
+
+void QLXDlgItem::AddToolTip(QLXDlgItem* pToolTipControl)
+{
+    if (pToolTip == nullptr || pToolTipControl == nullptr || pDlg == nullptr)
+        return;
+    TOOLINFO tInfo{};
+    tInfo.cbSize = sizeof(TOOLINFO);
+    tInfo.uFlags = TTF_IDISHWND | TTF_CENTERTIP | TTF_SUBCLASS;
+    tInfo.hwnd = pDlg->Handle();
+    tInfo.uId = reinterpret_cast<UINT_PTR>(Handle());
+    tInfo.hinst = QLXWinInstance();
+    tInfo.lpszText = LPSTR_TEXTCALLBACK;
+    if (::SendMessage(pToolTipControl->Handle(), TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tInfo)) == 0)
+        throw new QLXFatalError(TEXT("QLXDlgItem::AddToolTip()"), TEXT("Unable to add tool-tip item"));
+}
+
+void QLXDlgItem::SetWindowPtr()
+{
+    QLXWinBind(Handle(), this);
+}
+
+void QLXDlgItem::ClearWindowPtr()
+{
+    HWND h = hWnd;
+    if (h == nullptr && pDlg != nullptr && pDlg->Handle() != nullptr)
+        h = ::GetDlgItem(pDlg->Handle(), tItem.id);
+    if (h != nullptr)
+        QLXWinUnbind(h);
+}
+
+HWND QLXDlgItem::Handle()
+{
+    if (hWnd != nullptr)
+        return hWnd;
+    HWND hDialog = pDlg != nullptr ? pDlg->Handle() : nullptr;
+    hWnd = hDialog != nullptr ? ::GetDlgItem(hDialog, tItem.id) : nullptr;
+    if (hWnd == nullptr)
+        throw new QLXFatalError(TEXT("QLXDlgItem::Handle()"), TEXT("Unable to get control handle: %d,%s,%d,%s"),
+                                static_cast<int>(::GetLastError()), pName != nullptr ? pName : TEXT("(null)"),
+                                static_cast<int>(tItem.id), pToolTip != nullptr ? pToolTip : TEXT("(null)"));
+    return hWnd;
+}
+
+void QLXDlgItem::PositionSet(int x, int y)
+{
+    if (!::SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER))
+        throw new QLXFatalError(TEXT("QLXDlgItem::PositionSet()"), TEXT("Unable to set position"));
+}
+
+void QLXDlgItem::SizeSet(int cx, int cy)
+{
+    if (!::SetWindowPos(Handle(), nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER))
+        throw new QLXFatalError(TEXT("QLXDlgItem::SizeSet()"), TEXT("Unable to set size"));
+}
+
+namespace {
+
+// The live window when there is one yet, without throwing.
+HWND LiveWindow(QLXDlgItem* pItem)
+{
+    if (pItem->CachedHandle() != nullptr)
+        return pItem->CachedHandle();
+    QLXDlg* pDialog = pItem->Dialog();
+    HWND hDialog = pDialog != nullptr ? pDialog->Handle() : nullptr;
+    return hDialog != nullptr ? ::GetDlgItem(hDialog, static_cast<int>(pItem->Id())) : nullptr;
+}
+
+} // namespace
+
+void QLXDlgItem::StyleSet(DWORD iSet, DWORD iClear)
+{
+    HWND h = LiveWindow(this);
+    if (h == nullptr) {
+        tItem.style = iSet | (tItem.style & ~iClear);
+        return;
+    }
+    DWORD iStyle = iSet | (static_cast<DWORD>(::GetWindowLongPtr(h, GWL_STYLE)) & ~iClear);
+    tItem.style = iStyle;
+    ::SetWindowLongPtr(h, GWL_STYLE, static_cast<LONG_PTR>(iStyle));
+    ::SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+void QLXDlgItem::ExStyleSet(DWORD iSet, DWORD iClear)
+{
+    HWND h = LiveWindow(this);
+    if (h == nullptr) {
+        tItem.dwExtendedStyle = iSet | (tItem.dwExtendedStyle & ~iClear);
+        return;
+    }
+    DWORD iStyle = iSet | (static_cast<DWORD>(::GetWindowLongPtr(h, GWL_EXSTYLE)) & ~iClear);
+    tItem.dwExtendedStyle = iStyle;
+    ::SetWindowLongPtr(h, GWL_EXSTYLE, static_cast<LONG_PTR>(iStyle));
+    ::SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+void QLXDlgItem::LabelSet(QLXDlgItem* pNewLabel)
+{
+    if (pLabel != nullptr)
+        throw new QLXFatalError(TEXT("QLXDlgItem::LabelSet()"), TEXT("this->pLabel!=0"));
+    pLabel = pNewLabel;
+}
+
+void QLXDlgItem::UnicodeFormatSet()
+{
+    ::SendMessage(Handle(), CCM_SETUNICODEFORMAT, 1, 0);
+}
+
+int QLXDlgItem::WidthPixels() const
+{
+    return QLXDlgDUToPixelsX(tItem.cx);
+}
+
+int QLXDlgItem::HeightPixels() const
+{
+    return QLXDlgDUToPixelsY(tItem.cy);
+}
+
+HBRUSH QLXDlgItem::ColorAsEdit(HDC hDC)
+{
+    if (pDlg == nullptr)
+        return nullptr;
+    HWND h = LiveWindow(this);
+    if (h != nullptr && (::GetWindowLongPtr(h, GWL_STYLE) & WS_DISABLED) != 0)
+        return nullptr;
+    if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
+        throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsEdit()"), TEXT("Unable to set text color"));
+    if (!bDisplayOnly || bPlainColors) {
+        if (::SetBkColor(hDC, ::GetSysColor(COLOR_WINDOW)) == CLR_INVALID)
+            throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsEdit()"), TEXT("Unable to set background color"));
+        return WindowBrush();
+    }
+    if (::SetBkColor(hDC, ::GetSysColor(COLOR_BTNFACE)) == CLR_INVALID)
+        throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsEdit()"),
+                                TEXT("Unable to set display only background color"));
+    return FaceBrush();
+}
+
+HBRUSH QLXDlgItem::ColorAsAdorn(HDC hDC)
+{
+    if (pDlg == nullptr)
+        return nullptr;
+    HWND h = LiveWindow(this);
+    if (h != nullptr && (::GetWindowLongPtr(h, GWL_STYLE) & WS_DISABLED) != 0)
+        return nullptr;
+    if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
+        throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsAdorn()"), TEXT("Unable to set text color"));
+    if (!bDisplayOnly || bPlainColors) {
+        if (::SetBkColor(hDC, ::GetSysColor(COLOR_BTNFACE)) == CLR_INVALID)
+            throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsAdorn()"), TEXT("Unable to set background color"));
+        return pDlg->BackgroundBrush() != nullptr ? pDlg->BackgroundBrush() : FaceBrush();
+    }
+    if (::SetBkColor(hDC, ::GetSysColor(COLOR_BTNFACE)) == CLR_INVALID)
+        throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsAdorn()"),
+                                TEXT("Unable to set display only background color"));
+    return FaceBrush();
+}
+
+void QLXDlgItem::DlgItemTextSet(HWND hDialog, int iId, const TCHAR* pText)
+{
+    ::SetDlgItemText(hDialog, iId, pText);
+}
+
+void QLXDlgItem::ScreenRectRead() noexcept
+{
+    HWND h = LiveWindow(this);
+    if (h != nullptr)
+        ::GetWindowRect(h, &rScreen);
+}

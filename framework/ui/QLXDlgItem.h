@@ -1,0 +1,113 @@
+// The base of every control of the toolkit.  A control describes its window
+// as one item of a dialog template (style, place and size in dialog units,
+// class, title), writes that item into its dialog's template, is bound to the
+// window when the dialog starts and then receives the window's commands,
+// notifications and colour requests.
+#pragma once
+
+#include <vector>
+
+#include "framework/core/QLXString.h"
+#include "framework/ui/QLXWinBarrier.h"
+
+class QLXDlg;
+
+class QLXDlgItem : public QLXWinBound {
+public:
+    QLXDlgItem();
+    ~QLXDlgItem() override;
+    QLXDlgItem(const QLXDlgItem&) = delete;
+    QLXDlgItem& operator=(const QLXDlgItem&) = delete;
+
+    LRESULT Notify(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, bool* pHandled) override;
+    void SetReturnValue(HWND hWnd, LRESULT iValue) override;
+    virtual HBRUSH Color(HDC hDC);
+    LRESULT Command(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    virtual int TemplateCount();
+    virtual BYTE* TemplateWrite(BYTE* pBuffer);
+    virtual RECT* Rect(RECT* pRect);
+    virtual int TemplateSize();
+    virtual void DialogSet(QLXDlg* pDialog);
+    virtual bool DisplayOnlySet(bool bOn);
+    virtual bool PlainColorsSet(bool bOn);
+    virtual bool Enable(bool bEnable);
+    virtual bool GlobalFlag();
+    virtual void GlobalFlagSet(bool bOn);
+    virtual bool Focus(bool bGained);
+    virtual void Init();
+    virtual bool IsANSIControl() = 0;
+    virtual void MoveAbs(int iRow, int iColumn);
+    virtual void MoveRel(int iRows, int iColumns);
+    virtual void MoveRelDU(int iDY, int iDX);
+    virtual void MoveWindowRel(int iDX, int iDY);
+    virtual HWND SetFocus();
+    virtual void Show(bool bShow);
+    virtual void SizeAdjust(short* pWidth, short* pHeight);
+    virtual void Unbind();
+    virtual bool Validate(bool bShow);
+    virtual void ValueGet();
+    virtual bool ValueSet(bool bFlag);
+    virtual void AddToolTip(QLXDlgItem* pToolTip);
+    virtual void SetWindowPtr();
+    virtual void ClearWindowPtr();
+
+    // The control's window: cached, else looked up in the dialog by id.
+    HWND Handle();
+    HWND CachedHandle() const noexcept { return hWnd; }
+    void PositionSet(int x, int y);
+    void SizeSet(int cx, int cy);
+    void StyleSet(DWORD iSet, DWORD iClear);
+    void ExStyleSet(DWORD iSet, DWORD iClear);
+    void LabelSet(QLXDlgItem* pNewLabel);
+    QLXDlgItem* Label() const noexcept { return pLabel; }
+    void ToolTipSet(const TCHAR* pText) noexcept { pToolTip = pText; }
+    const TCHAR* ToolTip() const noexcept { return pToolTip; }
+    void UnicodeFormatSet();
+    int WidthPixels() const;
+    int HeightPixels() const;
+    HBRUSH ColorAsEdit(HDC hDC);
+    HBRUSH ColorAsAdorn(HDC hDC);
+    static void DlgItemTextSet(HWND hDialog, int iId, const TCHAR* pText);
+
+    UINT Id() const noexcept { return tItem.id; }
+    void IdSet(WORD iId) noexcept { tItem.id = iId; }
+    QLXDlg* Dialog() const noexcept { return pDlg; }
+    bool DisplayOnly() const noexcept { return bDisplayOnly; }
+    const DLGITEMTEMPLATE& Item() const noexcept { return tItem; }
+    const TCHAR* ClassName() const noexcept { return pClassName; }
+    const TCHAR* Title() const noexcept { return pTitle; }
+    RECT ScreenRect() const noexcept { return rScreen; }
+    void ScreenRectRead() noexcept;
+    DWORD HelpId() const noexcept { return iHelpId; }
+
+    // The toolkit's metrics, classes and brushes; set up once per process,
+    // whichever thread asks first.
+    static void InitModule();
+    static void TermModule() noexcept;
+    static int RowUnit() noexcept;
+    static int ColumnUnit() noexcept { return 4; }
+    static HBRUSH WindowBrush() noexcept;
+    static HBRUSH FaceBrush() noexcept;
+    // The system class procedure a toolkit class was made from.
+    static WNDPROC BaseProc(const TCHAR* pClass) noexcept;
+
+protected:
+    const TCHAR* pName = nullptr;
+    HWND hWnd = nullptr;
+    bool bEnabled = true;
+    RECT rScreen{};
+    QLXDlg* pDlg = nullptr;
+    bool bDisplayOnly = false;
+    bool bPlainColors = false;
+    DWORD iHelpId = 0;
+    QLXDlgItem* pLabel = nullptr;
+    const TCHAR* pToolTip = nullptr;
+    QLXWinBound* pHookTarget = nullptr;
+    DLGITEMTEMPLATE tItem{};
+    const TCHAR* pClassName = TEXT("static");
+    const TCHAR* pTitle = TEXT("");
+};
+
+// Dialog-unit and pixel conversions of the system font.
+int QLXDlgDUToPixelsX(int iDU) noexcept;
+int QLXDlgDUToPixelsY(int iDU) noexcept;

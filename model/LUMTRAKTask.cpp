@@ -1,0 +1,322 @@
+#include "model/LUMTRAKTask.h"
+
+#include <algorithm>
+#include <rpc.h>
+
+#include "framework/core/QLXError.h"
+#include "framework/core/QLXFormat.h"
+#include "model/LUMTRAKSeg.h"
+#include "model/LUMTRAKStudent.h"
+
+LUMTRAKTask::LUMTRAKTask(uint32_t uIdValue, const Data& rData) : uId(uIdValue), d(rData) {}
+
+LUMTRAKTask::LUMTRAKTask(uint32_t uIdValue, const DataV1& rOld) : uReadType(LUMTRAKRecordTaskV1), uId(uIdValue)
+{
+    std::memset(&d, 0, sizeof(d));
+    d.h = rOld.h;
+    d.bHeading = rOld.bHeading;
+    TextFromANSI(d.tDescription, rOld.tDescription);
+    d.uNumber = rOld.uNumber;
+    d.uRecordId = rOld.uRecordId;
+    TextFromANSI(d.tSourceId, rOld.tSourceId);
+}
+
+LUMTRAKTask::LUMTRAKTask(uint32_t uIdValue, const DataV2& rOld) : uReadType(LUMTRAKRecordTaskV2), uId(uIdValue)
+{
+    std::memset(&d, 0, sizeof(d));
+    d.h = rOld.h;
+    d.bHeading = rOld.bHeading;
+    TextFromANSI(d.tDescription, rOld.tDescription);
+    d.uNumber = rOld.uNumber;
+    d.uRecordId = rOld.uRecordId;
+}
+
+LUMTRAKTask::~LUMTRAKTask() = default;
+
+LUMTRAKTask* LUMTRAKTask::Read(uint32_t uIdValue, LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader)
+{
+    switch (rHeader.uType) {
+    case LUMTRAKRecordTaskV1: {
+        DataV1 old;
+        LUMTRAKRecord::Read(rStream, rHeader, &old, sizeof(old));
+        return new LUMTRAKTask(uIdValue, old);
+    }
+    case LUMTRAKRecordTaskV2: {
+        DataV2 old;
+        LUMTRAKRecord::Read(rStream, rHeader, &old, sizeof(old));
+        return new LUMTRAKTask(uIdValue, old);
+    }
+    case LUMTRAKRecordTask: {
+        auto pData = std::make_unique<Data>();
+        LUMTRAKRecord::Read(rStream, rHeader, pData.get(), sizeof(Data));
+        return new LUMTRAKTask(uIdValue, *pData);
+    }
+    default:
+        throw new QLXFatalError(TEXT("LUMTRAKTask::Read()"), TEXT("Illegal Format for Task: %d"),
+                                static_cast<int>(rHeader.uType));
+    }
+}
+
+void LUMTRAKTask::Write(LUMTRAKRecordStream& rStream)
+{
+    WriteFixed(rStream, &d, sizeof(d), LUMTRAKRecordTask);
+}
+
+const wchar_t* LUMTRAKTask::KindLetter() const noexcept
+{
+    if (IsCategory())
+        return L"C";
+    return IsHeading() ? L"H" : L"T";
+}
+
+const wchar_t* LUMTRAKTask::KindCode() const noexcept
+{
+    if (IsCategory() && IsHeading())
+        return NoChildren() ? L"TH" : L"TP";
+    if (IsHeading())
+        return NoChildren() ? L"KS" : L"PE";
+    return L"MC";
+}
+
+std::wstring LUMTRAKTask::KeyString(wchar_t s) const
+{
+    std::wstring t = L"tk";
+    t += s;
+    KeyAppendText(t, KindCode(), s);
+    KeyAppendText(t, d.tDescription, s);
+    KeyAppendText(t, d.wCurrRef, s);
+    KeyAppendText(t, d.tSourceId, s);
+    KeyAppendNumber(t, d.iProficiencyThreshold, s);
+    KeyAppendNumber(t, d.iMasteryLevel, s);
+    KeyAppendNumber(t, d.iMasteryLevelPostSecondary, s);
+    KeyAppendNumber(t, d.iMasteryLevelOther, s);
+    KeyAppendBool(t, d.bAssessHeading != 0, s);
+    KeyAppendBool(t, d.bGraded != 0, s);
+    return t;
+}
+
+LUMTRAKTask* LUMTRAKTask::Clone() const
+{
+    return new LUMTRAKTask(uId, d);
+}
+
+std::wstring LUMTRAKTask::NumberString(uint8_t eMode) const
+{
+    if (eMode == 1 || eMode == 2)
+        return tNumberText.substr(0, 256);
+    if (IsCategory() || IsHeading())
+        return {};
+    return QLXStringFormatW(16, L"%d", static_cast<int>(d.uNumber));
+}
+
+std::wstring LUMTRAKTask::NumberAndDescription(uint8_t eMode) const
+{
+    if (eMode == 1 || eMode == 2)
+        return NoChildren() ? Description() : tNumberText + L" " + Description();
+    if (IsCategory() || IsHeading())
+        return Description();
+    return QLXStringFormatW(16, L"%u. ", d.uNumber) + Description();
+}
+
+std::wstring LUMTRAKTask::NumberTextAndDescription(uint8_t eMode) const
+{
+    if (eMode == 1 || eMode == 2)
+        return tNumberText + L" " + Description();
+    return Description();
+}
+
+void LUMTRAKTask::NumberAndDescriptionSplit(uint8_t eMode, std::wstring& tDescriptionOut,
+                                            std::wstring& tNumberOut) const
+{
+    tDescriptionOut = Description();
+    if (eMode == 1 || eMode == 2)
+        tNumberOut = tNumberText;
+    else
+        tNumberOut = QLXStringFormatW(16, L"%4d", static_cast<int>(d.uNumber));
+}
+
+std::wstring LUMTRAKTask::AssessToString(const LUMTRAKAssess& rAssess) const
+{
+    return QLXStringFormatW(16, IsGraded() ? L"%d%%" : L"%d", static_cast<int>(rAssess.Value()));
+}
+
+wchar_t* LUMTRAKTask::PathMultiString(size_t& iLength) const
+{
+    std::vector<const LUMTRAKTask*> vPath;
+    for (const LUMTRAKTask* p = this; p; p = p->pParent)
+        vPath.push_back(p);
+    std::wstring t;
+    for (auto it = vPath.rbegin(); it != vPath.rend(); ++it) {
+        t += (*it)->Description();
+        t += L'\0';
+    }
+    t += L'\0';
+    iLength = t.size();
+    wchar_t* pBlock = new wchar_t[t.size()];
+    std::memcpy(pBlock, t.data(), t.size() * sizeof(wchar_t));
+    return pBlock;
+}
+
+void LUMTRAKTask::PathMultiStringFree(wchar_t* p)
+{
+    delete[] p;
+}
+
+bool LUMTRAKTask::IsAssessable(const LUMTRAKRecordCourse& rCourse) const
+{
+    uint8_t eMode = rCourse.TaskNumbering();
+    if (eMode != 1)
+        return !IsHeading();
+    if (IsCategory())
+        return false;
+    if (IsHeading())
+        return d.bAssessHeading != 0;
+    if (!pParent)
+        throw new QLXFatalError(TEXT("LUMTRAKTask::IsAssessable()"), TEXT("pParent==NULL, %s, %s"),
+                                NumberString(eMode).c_str(), NumberTextAndDescription(eMode).c_str());
+    if (!pParent->IsHeading())
+        throw new QLXFatalError(TEXT("LUMTRAKTask::IsAssessable()"), TEXT("!pParent->IsHeading()"));
+    if (pParent->IsCategory())
+        throw new QLXFatalError(TEXT("LUMTRAKTask::IsAssessable()"), TEXT("pParent->IsCategory()"));
+    return pParent->d.bAssessHeading == 0;
+}
+
+bool LUMTRAKTask::HasChildren(const LUMTRAKRecordCourse& rCourse) const
+{
+    return std::any_of(rCourse.vTasks.begin(), rCourse.vTasks.end(),
+                       [this](const LUMTRAKTask* p) { return p->pParent == this; });
+}
+
+bool LUMTRAKTask::IsSegRefEmpty(const LUMTRAKRecordCourse& rCourse) const
+{
+    return std::none_of(rCourse.vSegs.begin(), rCourse.vSegs.end(),
+                        [this](const LUMTRAKSeg* p) { return p->Assess(uId)->Value() != 0; });
+}
+
+bool LUMTRAKTask::IsTrainRefEmpty(const LUMTRAKRecordCourse& rCourse) const
+{
+    return std::none_of(rCourse.vTrains.begin(), rCourse.vTrains.end(),
+                        [this](const LUMTRAKTrain* p) { return p->Assess(uId)->Value() != 0; });
+}
+
+bool LUMTRAKTask::IsSame(const LUMTRAKTask& rOther) const
+{
+    return (d.bIsCategory != 0) == (rOther.d.bIsCategory != 0) && (d.bHeading != 0) == (rOther.d.bHeading != 0) &&
+           (d.bNoChildren != 0) == (rOther.d.bNoChildren != 0) &&
+           ::lstrcmpiW(Description().c_str(), rOther.Description().c_str()) == 0;
+}
+
+bool LUMTRAKTask::IsSamePath(const LUMTRAKTask* pOther) const
+{
+    if (!pOther || !IsSame(*pOther))
+        return false;
+    if (!pParent)
+        return true;
+    return pParent->IsSamePath(pOther->pParent);
+}
+
+bool LUMTRAKTask::Matches(const LUMTRAKTask& rOther, const std::map<std::wstring, std::wstring>& mAlias) const
+{
+    if ((d.bIsCategory != 0) != (rOther.d.bIsCategory != 0) || (d.bHeading != 0) != (rOther.d.bHeading != 0) ||
+        (d.bNoChildren != 0) != (rOther.d.bNoChildren != 0))
+        return false;
+    std::wstring tMine = Description();
+    std::wstring tOther = rOther.Description();
+    if (::lstrcmpiW(tMine.c_str(), tOther.c_str()) == 0)
+        return true;
+    auto it = mAlias.find(tMine);
+    return it != mAlias.end() && ::lstrcmpiW(it->second.c_str(), tOther.c_str()) == 0;
+}
+
+bool LUMTRAKTask::IsSameHeadingAndDescription(const LUMTRAKTask& rOther) const
+{
+    return (d.bHeading != 0) == (rOther.d.bHeading != 0) && Description() == rOther.Description();
+}
+
+void LUMTRAKTask::ChildAdd(LUMTRAKTask* pMaster)
+{
+    if (std::find(vChildren.begin(), vChildren.end(), pMaster) == vChildren.end())
+        vChildren.push_back(pMaster);
+}
+
+void LUMTRAKTask::GUIDLocalCreate(Data& rData)
+{
+    UUID uuid;
+    RPC_STATUS e = ::UuidCreate(&uuid);
+    RPC_WSTR pText = nullptr;
+    if ((e == RPC_S_OK || e == RPC_S_UUID_LOCAL_ONLY) && ::UuidToStringW(&uuid, &pText) == RPC_S_OK && pText) {
+        rData.bGUIDLocalUnique = e == RPC_S_OK ? 1 : 0;
+        rData.wGUIDLocal.Set(reinterpret_cast<const wchar_t*>(pText));
+        ::RpcStringFreeW(&pText);
+        return;
+    }
+    rData.wGUIDLocal.Clear();
+    rData.bGUIDLocalUnique = 0;
+}
+
+namespace {
+
+// Saves one raw byte per record of a course list, in list order.
+template <class Owner>
+void SaveBytes(const std::vector<Owner*>& v, uint32_t uTaskId, uint8_t*& pBuffer, size_t& iBufferSize)
+{
+    iBufferSize = v.size();
+    pBuffer = new uint8_t[iBufferSize ? iBufferSize : 1];
+    for (size_t i = 0; i < v.size(); i++)
+        pBuffer[i] = static_cast<uint8_t>(v[i]->Assess(uTaskId)->ValueRaw());
+}
+
+// Restores them: checks the size first so nothing changes on a stale buffer.
+template <class Owner>
+void RestoreBytes(const std::vector<Owner*>& v, const LUMTRAKTask& rTask, const uint8_t* pBuffer, size_t iBufferSize,
+                  bool bAdd, const TCHAR* pLocation, const TCHAR* pSizeError, const TCHAR* pMissingError)
+{
+    if (iBufferSize != v.size())
+        throw new QLXFatalError(pLocation, TEXT("%s"), pSizeError);
+    for (size_t i = 0; i < v.size(); i++) {
+        if (bAdd)
+            v[i]->Add(rTask);
+        auto it = v[i]->mapAssess.find(rTask.Id());
+        if (it == v[i]->mapAssess.end())
+            throw new QLXFatalError(pLocation, TEXT("%s"), pMissingError);
+        it->second->ValueSetRaw(pBuffer[i]);
+    }
+}
+
+} // namespace
+
+void LUMTRAKTask::AssessSave(const LUMTRAKRecordCourse& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const
+{
+    SaveBytes(rCourse.vStudents, uId, pBuffer, iBufferSize);
+}
+
+void LUMTRAKTask::AssessRestore(LUMTRAKRecordCourse& rCourse, const uint8_t* pBuffer, size_t iBufferSize, bool bAdd)
+{
+    RestoreBytes(rCourse.vStudents, *this, pBuffer, iBufferSize, bAdd, TEXT("LUMTRAKTask::AssessRestore()"),
+                 TEXT("iBufferSize!=pCourse->vStudents.size()"), TEXT("pAssess==NULL"));
+}
+
+void LUMTRAKTask::SegRefSave(const LUMTRAKRecordCourse& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const
+{
+    SaveBytes(rCourse.vSegs, uId, pBuffer, iBufferSize);
+}
+
+void LUMTRAKTask::SegRefRestore(LUMTRAKRecordCourse& rCourse, const uint8_t* pBuffer, size_t iBufferSize, bool bAdd)
+{
+    RestoreBytes(rCourse.vSegs, *this, pBuffer, iBufferSize, bAdd, TEXT("LUMTRAKTask::SegRefRestore()"),
+                 TEXT("iBufferSize!=pCourse->vSegs.size() * sizeof(LUMTRAKAssess::ASSESSREF)"),
+                 TEXT("pSegRef==NULL"));
+}
+
+void LUMTRAKTask::TrainRefSave(const LUMTRAKRecordCourse& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const
+{
+    SaveBytes(rCourse.vTrains, uId, pBuffer, iBufferSize);
+}
+
+void LUMTRAKTask::TrainRefRestore(LUMTRAKRecordCourse& rCourse, const uint8_t* pBuffer, size_t iBufferSize,
+                                  bool bAdd)
+{
+    RestoreBytes(rCourse.vTrains, *this, pBuffer, iBufferSize, bAdd, TEXT("LUMTRAKTask::TrainRefRestore()"),
+                 TEXT("iBufferSize!=pCourse->vTrains.size() * sizeof(LUMTRAKAssess::ASSESSREF)"),
+                 TEXT("pTrainRef==NULL"));
+}

@@ -1,0 +1,191 @@
+// One entry of a course's task list: a category, a heading or a task item.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/LUMTRAKAssess.h"
+#include "model/LUMTRAKRecord.h"
+
+class LUMTRAKTask : public LUMTRAKRecord {
+public:
+#pragma pack(push, 1)
+    // Record type 11.
+    struct Data {
+        LUMTRAKRecordHeader h;
+        uint8_t bHeading;
+        LUMTRAKWText<2048> tDescription;
+        uint32_t uNumber;
+        struct {
+            uint8_t uVersion;
+            uint8_t bAssessable;
+            LUMTRAKWText<10> tNumber;
+            uint8_t byReserved1[10];
+        } Zuvi;
+        uint32_t uRecordId;
+        LUMTRAKWText<48> wCurrRef;
+        uint16_t iGapRow;
+        LUMTRAKWText<16> wGapId;
+        LUMTRAKWText<256> wGapModules;
+        uint8_t byReserved[7293];
+        LUMTRAKWText<40> wGUIDInternet;
+        uint8_t bGUIDLocalUnique;
+        LUMTRAKWText<40> wGUIDLocal;
+        LUMTRAKWText<40> wGUID;
+        uint8_t bIsCategory;
+        uint8_t bIsModified;
+        LUMTRAKWText<32> tSourceId;
+        uint16_t iProficiencyThreshold;
+        uint16_t iMasteryLevel;
+        uint8_t bNoChildren;
+        uint8_t bAssessHeading;
+        LUMTRAKWText<32> tSubject;
+        uint16_t iMasteryLevelPostSecondary;
+        uint16_t iMasteryLevelOther;
+        uint8_t bGraded;
+        uint8_t bInactive;
+        uint8_t tReserved[57];
+    };
+    // Record type 2, 8-bit texts.
+    struct DataV1 {
+        LUMTRAKRecordHeader h;
+        uint8_t bHeading;
+        LUMTRAKAText<254> tDescription;
+        uint32_t uNumber;
+        uint8_t byUnused1[16];
+        uint32_t uRecordId;
+        LUMTRAKAText<32> tSourceId;
+        uint8_t byUnused2[8];
+    };
+    // Record type 5, 8-bit texts.
+    struct DataV2 {
+        LUMTRAKRecordHeader h;
+        uint8_t bHeading;
+        LUMTRAKAText<254> tDescription;
+        uint32_t uNumber;
+        uint8_t byUnused1[16];
+        uint32_t uRecordId;
+        uint8_t byUnused2[540];
+    };
+#pragma pack(pop)
+
+    LUMTRAKTask(uint32_t uIdValue, const Data& rData);
+    LUMTRAKTask(uint32_t uIdValue, const DataV1& rOld);
+    LUMTRAKTask(uint32_t uIdValue, const DataV2& rOld);
+    ~LUMTRAKTask() override;
+
+    static LUMTRAKTask* Read(uint32_t uIdValue, LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader);
+    void Write(LUMTRAKRecordStream& rStream) override;
+    uint32_t RecordId() const override { return d.uRecordId; }
+    std::wstring KeyString(wchar_t cSeparator) const override;
+    LUMTRAKTask* Clone() const;
+
+    uint32_t Id() const noexcept { return uId; }
+    uint32_t ReadType() const noexcept { return uReadType; }
+    bool IsCategory() const noexcept { return d.bIsCategory != 0; }
+    bool IsHeading() const noexcept { return d.bHeading != 0; }
+    bool IsNotCategory() const noexcept { return d.bIsCategory == 0; }
+    bool NoChildren() const noexcept { return d.bNoChildren != 0; }
+    bool IsGraded() const noexcept { return d.bGraded != 0; }
+    bool IsInactive() const noexcept { return d.bInactive != 0; }
+    uint32_t Number() const noexcept { return d.uNumber; }
+    void NumberSet(uint32_t u) noexcept { d.uNumber = u; }
+    void NumberTextSet(const std::wstring& t) { tNumberText = t; }
+    std::wstring Description() const { return d.tDescription.Get(); }
+    const wchar_t* KindLetter() const noexcept;
+    const wchar_t* KindCode() const noexcept;
+
+    // Texts by the course's numbering mode.
+    std::wstring NumberString(uint8_t eMode) const;
+    std::wstring NumberAndDescription(uint8_t eMode) const;
+    std::wstring NumberTextAndDescription(uint8_t eMode) const;
+    void NumberAndDescriptionSplit(uint8_t eMode, std::wstring& tDescriptionOut, std::wstring& tNumberOut) const;
+    std::wstring AssessToString(const LUMTRAKAssess& rAssess) const;
+    // Descriptions from the topmost ancestor down, each ended by a zero, then
+    // one more zero; the length counts every character.
+    wchar_t* PathMultiString(size_t& iLength) const;
+    static void PathMultiStringFree(wchar_t* p);
+
+    bool IsAssessable(const LUMTRAKRecordCourse& rCourse) const;
+    bool HasChildren(const LUMTRAKRecordCourse& rCourse) const;
+    bool IsSegRefEmpty(const LUMTRAKRecordCourse& rCourse) const;
+    bool IsTrainRefEmpty(const LUMTRAKRecordCourse& rCourse) const;
+
+    bool IsSame(const LUMTRAKTask& rOther) const;
+    bool IsSamePath(const LUMTRAKTask* pOther) const;
+    bool Matches(const LUMTRAKTask& rOther, const std::map<std::wstring, std::wstring>& mAlias) const;
+    bool IsSameHeadingAndDescription(const LUMTRAKTask& rOther) const;
+    void ChildAdd(LUMTRAKTask* pMaster);
+
+    static void GUIDLocalCreate(Data& rData);
+
+    // Undo buffers of the values other records hold for this task, in course
+    // order; the caller frees the buffer with delete[].
+    void AssessSave(const LUMTRAKRecordCourse& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const;
+    void AssessRestore(LUMTRAKRecordCourse& rCourse, const uint8_t* pBuffer, size_t iBufferSize, bool bAdd);
+    void SegRefSave(const LUMTRAKRecordCourse& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const;
+    void SegRefRestore(LUMTRAKRecordCourse& rCourse, const uint8_t* pBuffer, size_t iBufferSize, bool bAdd);
+    void TrainRefSave(const LUMTRAKRecordCourse& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const;
+    void TrainRefRestore(LUMTRAKRecordCourse& rCourse, const uint8_t* pBuffer, size_t iBufferSize, bool bAdd);
+
+    uint32_t uReadType = LUMTRAKRecordTask;
+    uint32_t uId = 0;
+    Data d;
+    std::wstring tNumberText;
+    LUMTRAKTask* pParent = nullptr;
+    LUMTRAKTask* pNext = nullptr;
+    LUMTRAKTask* pChild = nullptr;
+    uint32_t uOrder = 0;
+    std::vector<LUMTRAKTask*> vChildren;
+    uint8_t bMark = 0;
+};
+
+static_assert(sizeof(LUMTRAKTask::Data) == 12520);
+static_assert(offsetof(LUMTRAKTask::Data, bHeading) == 8);
+static_assert(offsetof(LUMTRAKTask::Data, tDescription) == 9);
+static_assert(offsetof(LUMTRAKTask::Data, uNumber) == 4105);
+static_assert(offsetof(LUMTRAKTask::Data, Zuvi) == 4109);
+static_assert(offsetof(LUMTRAKTask::Data, Zuvi.bAssessable) == 4110);
+static_assert(offsetof(LUMTRAKTask::Data, Zuvi.tNumber) == 4111);
+static_assert(offsetof(LUMTRAKTask::Data, Zuvi.byReserved1) == 4131);
+static_assert(offsetof(LUMTRAKTask::Data, uRecordId) == 4141);
+static_assert(offsetof(LUMTRAKTask::Data, wCurrRef) == 4145);
+static_assert(offsetof(LUMTRAKTask::Data, iGapRow) == 4241);
+static_assert(offsetof(LUMTRAKTask::Data, wGapId) == 4243);
+static_assert(offsetof(LUMTRAKTask::Data, wGapModules) == 4275);
+static_assert(offsetof(LUMTRAKTask::Data, byReserved) == 4787);
+static_assert(offsetof(LUMTRAKTask::Data, wGUIDInternet) == 12080);
+static_assert(offsetof(LUMTRAKTask::Data, bGUIDLocalUnique) == 12160);
+static_assert(offsetof(LUMTRAKTask::Data, wGUIDLocal) == 12161);
+static_assert(offsetof(LUMTRAKTask::Data, wGUID) == 12241);
+static_assert(offsetof(LUMTRAKTask::Data, bIsCategory) == 12321);
+static_assert(offsetof(LUMTRAKTask::Data, bIsModified) == 12322);
+static_assert(offsetof(LUMTRAKTask::Data, tSourceId) == 12323);
+static_assert(offsetof(LUMTRAKTask::Data, iProficiencyThreshold) == 12387);
+static_assert(offsetof(LUMTRAKTask::Data, iMasteryLevel) == 12389);
+static_assert(offsetof(LUMTRAKTask::Data, bNoChildren) == 12391);
+static_assert(offsetof(LUMTRAKTask::Data, bAssessHeading) == 12392);
+static_assert(offsetof(LUMTRAKTask::Data, tSubject) == 12393);
+static_assert(offsetof(LUMTRAKTask::Data, iMasteryLevelPostSecondary) == 12457);
+static_assert(offsetof(LUMTRAKTask::Data, iMasteryLevelOther) == 12459);
+static_assert(offsetof(LUMTRAKTask::Data, bGraded) == 12461);
+static_assert(offsetof(LUMTRAKTask::Data, bInactive) == 12462);
+static_assert(offsetof(LUMTRAKTask::Data, tReserved) == 12463);
+
+static_assert(sizeof(LUMTRAKTask::DataV1) == 327);
+static_assert(offsetof(LUMTRAKTask::DataV1, bHeading) == 8);
+static_assert(offsetof(LUMTRAKTask::DataV1, tDescription) == 9);
+static_assert(offsetof(LUMTRAKTask::DataV1, uNumber) == 263);
+static_assert(offsetof(LUMTRAKTask::DataV1, byUnused1) == 267);
+static_assert(offsetof(LUMTRAKTask::DataV1, uRecordId) == 283);
+static_assert(offsetof(LUMTRAKTask::DataV1, tSourceId) == 287);
+static_assert(offsetof(LUMTRAKTask::DataV1, byUnused2) == 319);
+
+static_assert(sizeof(LUMTRAKTask::DataV2) == 827);
+static_assert(offsetof(LUMTRAKTask::DataV2, bHeading) == 8);
+static_assert(offsetof(LUMTRAKTask::DataV2, tDescription) == 9);
+static_assert(offsetof(LUMTRAKTask::DataV2, uNumber) == 263);
+static_assert(offsetof(LUMTRAKTask::DataV2, byUnused1) == 267);
+static_assert(offsetof(LUMTRAKTask::DataV2, uRecordId) == 283);
+static_assert(offsetof(LUMTRAKTask::DataV2, byUnused2) == 287);

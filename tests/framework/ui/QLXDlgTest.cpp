@@ -1,0 +1,349 @@
+#include <cstring>
+#include <thread>
+
+#include "framework/core/QLXFormat.h"
+
+#include "framework/ui/QLXDlgModule.h"
+#include "framework/ui/QLXWinBarrier.h"
+#include "tests/framework/ui/QLXUiTest.h"
+
+using namespace qlxui;
+
+namespace {
+
+class DlgTest : public UiTest {};
+
+// Writes the dialog's picture beside the tests as a 24-bit bitmap file.
+bool SaveWindowPicture(HWND hWnd, const QLXString& tPath)
+{
+    RECT r{};
+    if (!::GetWindowRect(hWnd, &r))
+        return false;
+    int cx = r.right - r.left, cy = r.bottom - r.top;
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    BITMAPINFO tInfo{};
+    tInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    tInfo.bmiHeader.biWidth = cx;
+    tInfo.bmiHeader.biHeight = cy;
+    tInfo.bmiHeader.biPlanes = 1;
+    tInfo.bmiHeader.biBitCount = 24;
+    tInfo.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
+    HBITMAP hBitmap = ::CreateDIBSection(hMem, &tInfo, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    // Let every control paint before the picture is taken.
+    for (int i = 0; i < 10; ++i) {
+        MSG tMsg;
+        while (::PeekMessage(&tMsg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&tMsg);
+            ::DispatchMessage(&tMsg);
+        }
+        ::Sleep(20);
+    }
+    // What the screen shows, frame included.
+    ::BitBlt(hMem, 0, 0, cx, cy, hScreen, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    size_t iStride = (static_cast<size_t>(cx) * 3 + 3) & ~static_cast<size_t>(3);
+    size_t iImage = iStride * static_cast<size_t>(cy);
+    BITMAPFILEHEADER tFile{};
+    tFile.bfType = 0x4D42;
+    tFile.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    tFile.bfSize = static_cast<DWORD>(tFile.bfOffBits + iImage);
+    std::string bytes(reinterpret_cast<const char*>(&tFile), sizeof(tFile));
+    bytes.append(reinterpret_cast<const char*>(&tInfo.bmiHeader), sizeof(BITMAPINFOHEADER));
+    bytes.append(static_cast<const char*>(pBits), iImage);
+    ::SelectObject(hMem, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hMem);
+    ::ReleaseDC(nullptr, hScreen);
+    QLXTestWriteFile(tPath, bytes);
+    return true;
+}
+
+} // namespace
+
+TEST_F(DlgTest, ModalDialogBindsLoadsValidatesStoresAndEnds)
+{
+    TCHAR name[64] = TEXT("hello");
+    TestDlg dlg(TEXT("Binding"));
+    auto* pEdit = new TestEdit(name, QLXCount(name));
+    auto* pOk = new TestButton(TEXT("OK"));
+    dlg.Add(0, 0, pEdit);
+    dlg.Add(2, 0, pOk);
+
+    HWND hSeen = nullptr;
+    bool bPicture = false;
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        hSeen = hWnd;
+        EXPECT_EQ(QLXDlgTop(), hWnd);
+        // Bound: each control window leads back to its object.
+        EXPECT_EQ(QLXWinBoundGet(pEdit->Handle()), pEdit);
+        EXPECT_EQ(QLXWinBoundGet(pOk->Handle()), pOk);
+        EXPECT_EQ(QLXWinBoundGet(hWnd), &dlg);
+        EXPECT_EQ(WindowText(pEdit->Handle()), QLXString(TEXT("hello")));
+        bPicture = SaveWindowPicture(hWnd, QLXString(TEXT("ui_dialog_")) + (sizeof(TCHAR) == 1 ? TEXT("a") : TEXT("w")) +
+                                               TEXT(".bmp"));
+
+        ::SetWindowText(pEdit->Handle(), TEXT(""));
+        pOk->Click(hWnd);
+        EXPECT_EQ(pEdit->iValidateFails, 1);
+        EXPECT_EQ(dlg.iEnded, 0) << "an empty field must keep the dialog open";
+
+        ::SetWindowText(pEdit->Handle(), TEXT("world"));
+        pOk->Click(hWnd);
+    });
+    EXPECT_EQ(dlg.Run(), IDOK);
+    EXPECT_EQ(QLXString(name), QLXString(TEXT("world")));
+    EXPECT_EQ(dlg.iEnded, 1);
+    EXPECT_FALSE(::IsWindow(hSeen));
+    EXPECT_EQ(QLXDlgTop(), nullptr);
+    EXPECT_EQ(dlg.Handle(), nullptr);
+    EXPECT_TRUE(bPicture);
+    EXPECT_EQ(QLXDlgWatchdogCount(), 0);
+}
+
+TEST_F(DlgTest, AFailureInAControlReachesTheCallerOfRunAfterTheDialogClosed)
+{
+    struct Case {
+        const char* pName;
+        std::function<void()> fThrow;
+        const TCHAR* pLocation;
+        const TCHAR* pMessage;
+    };
+    const Case cases[] = {
+        {"fatal error", [] { throw new QLXFatalError(TEXT("Here::There()"), TEXT("Broken %d"), 7); },
+         TEXT("Here::There()"), TEXT("Broken 7")},
+        {"other exception", [] { throw 42; }, TEXT("DialogProcX()"), TEXT("Uncaught exception")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        QLXTestBoxes boxes;
+        LogCapture log;
+        TCHAR value[16] = TEXT("x");
+        TestDlg dlg(TEXT("Failing"));
+        dlg.Add(0, 0, new TestEdit(value, QLXCount(value)));
+        auto* pFail = new TestButton(TEXT("Fail"), c.fThrow, false);
+        dlg.Add(2, 0, pFail);
+        HWND hSeen = nullptr;
+        bool bAfterThrow = false;
+        ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+            hSeen = hWnd;
+            pFail->Click(hWnd);
+            bAfterThrow = true; // the procedure returned: nothing crossed user32
+        });
+        QLXError* pCaught = nullptr;
+        try {
+            dlg.Run();
+        } catch (QLXError* p) {
+            pCaught = p;
+        }
+        ASSERT_NE(pCaught, nullptr);
+        EXPECT_TRUE(bAfterThrow);
+        EXPECT_FALSE(::IsWindow(hSeen));
+        EXPECT_EQ(QLXString(pCaught->Location()), QLXString(c.pLocation));
+        EXPECT_EQ(QLXString(pCaught->Message()), QLXString(c.pMessage));
+        auto* pFatal = dynamic_cast<QLXFatalError*>(pCaught);
+        ASSERT_NE(pFatal, nullptr);
+        EXPECT_TRUE(pFatal->Displayed());
+        pFatal->Display(); // shown once, however often it is asked
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_NE(boxes.Shown()[0].tText.find(c.pMessage), QLXString::npos);
+        bool bLogged = false;
+        for (const QLXString& t : log.Lines())
+            bLogged = bLogged || t.find(c.pMessage) != QLXString::npos;
+        EXPECT_TRUE(bLogged);
+        EXPECT_EQ(QLXDlgTop(), nullptr);
+        QLXErrorEnd(pCaught);
+    }
+}
+
+TEST_F(DlgTest, SystemCloseStoresEndsAndNeverQuitsTheCallersLoop)
+{
+    struct Case {
+        const char* pName;
+        int iRefusals;
+    };
+    for (const Case& c : {Case{"closes at once", 0}, Case{"Term refuses once", 1}}) {
+        SCOPED_TRACE(c.pName);
+        TCHAR value[32] = TEXT("before");
+        TestDlg dlg(TEXT("Closing"));
+        dlg.SystemMenu = true;
+        dlg.iRefuseClose = c.iRefusals;
+        auto* pEdit = new TestEdit(value, QLXCount(value));
+        dlg.Add(0, 0, pEdit);
+        int iStillOpen = 0;
+        ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+            ::SetWindowText(pEdit->Handle(), TEXT("after"));
+            for (int i = 0; i <= c.iRefusals; ++i) {
+                ::SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                if (dlg.iEnded == 0)
+                    ++iStillOpen;
+            }
+        });
+        EXPECT_EQ(dlg.Run(), 0);
+        EXPECT_EQ(iStillOpen, c.iRefusals);
+        EXPECT_EQ(QLXString(value), QLXString(TEXT("after")));
+        EXPECT_FALSE(DrainQueue()) << "a modal dialog must not post the quit message";
+    }
+}
+
+TEST_F(DlgTest, ANestedDialogClosedFromItsSystemMenuJustEnds)
+{
+    TestDlg outer(TEXT("Outer"));
+    auto* pOk = new TestButton(TEXT("OK"));
+    outer.Add(0, 0, pOk);
+    TestDlg inner(TEXT("Inner"));
+    inner.SystemMenu = true;
+    inner.Add(0, 0, new TestButton(TEXT("Inner OK")));
+    HWND hOuter = nullptr, hInnerOwner = nullptr;
+    bool bOuterAlive = false;
+    bool bQuitSeen = false;
+    ModalAnswer answer([&](QLXDlg* pDialog, HWND hWnd) {
+        if (pDialog == &inner) {
+            hInnerOwner = ::GetWindow(hWnd, GW_OWNER);
+            ::SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return;
+        }
+        hOuter = hWnd;
+        EXPECT_EQ(inner.Run(), 0);
+        MSG tMsg;
+        bQuitSeen = ::PeekMessage(&tMsg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+        bOuterAlive = ::IsWindow(hWnd) && outer.iEnded == 0 && QLXDlgTop() == hWnd;
+        pOk->Click(hWnd);
+    });
+    EXPECT_EQ(outer.Run(), IDOK);
+    EXPECT_EQ(hInnerOwner, hOuter) << "a dialog without a parent is owned by the innermost open dialog";
+    EXPECT_TRUE(bOuterAlive);
+    EXPECT_FALSE(bQuitSeen);
+}
+
+TEST_F(DlgTest, EachThreadHasItsOwnOpenDialogs)
+{
+    // Several threads build and run dialogs at once: set-up, ids and the
+    // open-dialog stacks must not mix.
+    constexpr int kThreads = 4;
+    std::vector<HWND> vTop(kThreads, nullptr), vOwner(kThreads, reinterpret_cast<HWND>(1)), vSeen(kThreads, nullptr);
+    std::vector<INT_PTR> vResult(kThreads, -2);
+    std::vector<TestDlg*> vDialogs(kThreads, nullptr);
+    std::mutex lock;
+    ModalAnswer answer([&](QLXDlg* pDialog, HWND hWnd) {
+        std::lock_guard<std::mutex> guard(lock);
+        for (int i = 0; i < kThreads; ++i)
+            if (vDialogs[i] == pDialog) {
+                vSeen[i] = hWnd;
+                vTop[i] = QLXDlgTop();
+                vOwner[i] = ::GetWindow(hWnd, GW_OWNER);
+            }
+        static_cast<TestButton*>(pDialog->Items().back())->Click(hWnd);
+    });
+    // No toolkit window is alive here: start again from an empty module.
+    QLXDlgItem::TermModule();
+    std::vector<std::thread> vThreads;
+    QLXTestEvent go(QLXTestUniqueName(TEXT("qlxui-go")));
+    for (int i = 0; i < kThreads; ++i)
+        vThreads.emplace_back([&, i] {
+            go.Wait(10000);
+            auto* pDialog = new TestDlg(TEXT("Threaded"));
+            pDialog->Add(0, 0, new TestButton(TEXT("OK")));
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                vDialogs[i] = pDialog;
+            }
+            vResult[i] = pDialog->Run();
+        });
+    go.Set();
+    for (std::thread& t : vThreads)
+        t.join();
+    for (int i = 0; i < kThreads; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(vResult[i], IDOK);
+        EXPECT_EQ(vTop[i], vSeen[i]);
+        EXPECT_EQ(vOwner[i], nullptr);
+        delete vDialogs[i];
+    }
+}
+
+TEST_F(DlgTest, ControlIdsStayUniqueInADialog)
+{
+    TestDlg dlg;
+    auto* pFirst = dlg.Add(0, 0, new TestButton(TEXT("A")));
+    auto* pSecond = new TestButton(TEXT("B"));
+    pSecond->IdSet(static_cast<WORD>(pFirst->Id())); // as after the 16-bit counter wrapped
+    dlg.Add(1, 0, pSecond);
+    auto* pLow = new TestButton(TEXT("C"));
+    pLow->IdSet(IDOK);
+    dlg.Add(2, 0, pLow);
+    EXPECT_NE(pSecond->Id(), pFirst->Id());
+    EXPECT_GE(pLow->Id(), 1024u) << "ids below 1024 belong to the standard buttons";
+}
+
+TEST_F(DlgTest, TabMovesBetweenControls)
+{
+    TCHAR a[8] = TEXT("a"), b[8] = TEXT("b"), c[8] = TEXT("c");
+    TestDlg dlg(TEXT("Tabs"));
+    auto* pA = new TestEdit(a, QLXCount(a));
+    auto* pB = new TestEdit(b, QLXCount(b));
+    auto* pC = new TestEdit(c, QLXCount(c));
+    dlg.Add(0, 0, pA);
+    dlg.Add(1, 0, pB);
+    dlg.Add(2, 0, pC);
+    auto* pOk = new TestButton(TEXT("OK"));
+    dlg.Add(3, 0, pOk);
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        BYTE shifted[256];
+        std::memcpy(shifted, keys, sizeof(keys));
+        shifted[VK_SHIFT] = 0;
+        ::SetKeyboardState(shifted);
+
+        ::SetFocus(pA->Handle());
+        EXPECT_TRUE(QLXDlgItemProcessTab(TEXT('\t'), pA));
+        EXPECT_EQ(::GetFocus(), pB->Handle());
+        EXPECT_FALSE(QLXDlgItemProcessTab(TEXT('x'), pB));
+        EXPECT_EQ(::GetFocus(), pB->Handle());
+
+        shifted[VK_SHIFT] = 0x80;
+        ::SetKeyboardState(shifted);
+        EXPECT_TRUE(QLXDlgItemProcessTab(TEXT('\t'), pB));
+        EXPECT_EQ(::GetFocus(), pA->Handle());
+
+        ::SetKeyboardState(keys);
+        pOk->Click(hWnd);
+    });
+    EXPECT_EQ(dlg.Run(), IDOK);
+}
+
+TEST_F(DlgTest, ControlStylesChangeInTheTemplateBeforeTheWindowExistsAndLiveAfter)
+{
+    TCHAR value[8] = TEXT("v");
+    TestDlg dlg(TEXT("Styles"));
+    auto* pEdit = new TestEdit(value, QLXCount(value));
+    dlg.Add(0, 0, pEdit);
+    auto* pOk = new TestButton(TEXT("OK"));
+    dlg.Add(1, 0, pOk);
+    pEdit->Show(false);
+    EXPECT_EQ(pEdit->Item().style & WS_VISIBLE, 0u);
+    QLXError* pNoWindow = nullptr;
+    try {
+        pEdit->Handle();
+    } catch (QLXError* p) {
+        pNoWindow = p;
+    }
+    ASSERT_NE(pNoWindow, nullptr);
+    TCHAR expected[64];
+    QLXFormat(expected, QLXCount(expected), TEXT(",%d,"), static_cast<int>(pEdit->Id()));
+    EXPECT_NE(QLXString(pNoWindow->Message()).find(expected), QLXString::npos) << pNoWindow->Message();
+    QLXErrorEnd(pNoWindow);
+
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        EXPECT_FALSE(::IsWindowVisible(pEdit->Handle()));
+        pEdit->StyleSet(ES_UPPERCASE, 0);
+        EXPECT_NE(::GetWindowLongPtr(pEdit->Handle(), GWL_STYLE) & ES_UPPERCASE, 0);
+        EXPECT_NE(pEdit->Item().style & ES_UPPERCASE, 0u);
+        pOk->Click(hWnd);
+    });
+    EXPECT_EQ(dlg.Run(), IDOK);
+}

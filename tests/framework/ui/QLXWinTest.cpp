@@ -1,0 +1,217 @@
+#include <vector>
+
+#include "framework/ui/QLXMenu.h"
+#include "framework/ui/QLXWin.h"
+#include "framework/ui/QLXWinBarrier.h"
+#include "tests/framework/ui/QLXUiTest.h"
+
+using namespace qlxui;
+
+namespace {
+
+class WinTest : public UiTest {};
+
+// Records what reaches the object, and may fail on WM_CLOSE.
+class RecordingWin : public QLXWin {
+public:
+    explicit RecordingWin(const TCHAR* pTitle) : QLXWin(pTitle, 10, 10, 300, 200) {}
+    ~RecordingWin() override = default;
+    LRESULT WindowProc(const QLXMesg& rMsg) override
+    {
+        vSeen.push_back(rMsg.uMsg);
+        if (rMsg.uMsg == WM_CREATE)
+            hAtCreate = Handle();
+        return QLXWin::WindowProc(rMsg);
+    }
+    LRESULT Close(const QLXMesg& rMsg) override
+    {
+        if (fClose)
+            fClose();
+        return QLXWin::Close(rMsg);
+    }
+    size_t IndexOf(UINT uMsg) const
+    {
+        for (size_t i = 0; i < vSeen.size(); ++i)
+            if (vSeen[i] == uMsg)
+                return i;
+        return static_cast<size_t>(-1);
+    }
+
+    std::vector<UINT> vSeen;
+    HWND hAtCreate = nullptr;
+    std::function<void()> fClose;
+};
+
+int gCalls = 0;
+void Counts(QLXMenuItem*) { ++gCalls; }
+void FailsFatal(QLXMenuItem*) { throw new QLXFatalError(TEXT("Menu::Fails()"), TEXT("No course selected")); }
+void FailsOther(QLXMenuItem*) { throw 3; }
+
+// A bound object that records the commands it receives.
+class CommandTarget : public QLXWinBound {
+public:
+    LRESULT Command(HWND, UINT, WPARAM wParam, LPARAM) override
+    {
+        vCodes.push_back(HIWORD(wParam));
+        return 0;
+    }
+    std::vector<UINT> vCodes;
+};
+
+} // namespace
+
+TEST_F(WinTest, EarlyMessagesReachTheObjectThroughTheCreationStack)
+{
+    QLXMenu* pMenu = new QLXMenu(false, true, TEXT("Bar"));
+    pMenu->PopupAdd(TEXT("&File"), 0, TEXT("File commands"), nullptr)->ItemAdd(TEXT("E&xit"), 0, TEXT("Quit"), &Counts);
+    {
+        RecordingWin win(TEXT("QLXWinTest.Creation"));
+        win.MenuSet(pMenu); // before the window exists: shown at WM_CREATE
+        win.Create();
+        ASSERT_NE(win.Handle(), nullptr);
+        EXPECT_EQ(QLXWinWindowGet(win.Handle()), &win);
+        for (UINT u : {static_cast<UINT>(WM_GETMINMAXINFO), static_cast<UINT>(WM_NCCREATE),
+                       static_cast<UINT>(WM_CREATE)})
+            EXPECT_NE(win.IndexOf(u), static_cast<size_t>(-1)) << "message " << u;
+        EXPECT_LT(win.IndexOf(WM_NCCREATE), win.IndexOf(WM_CREATE));
+        EXPECT_EQ(win.hAtCreate, win.Handle());
+        EXPECT_EQ(::GetMenu(win.Handle()), pMenu->Handle());
+    }
+    delete pMenu;
+}
+
+TEST_F(WinTest, MenuCommandsRunByIdAndAFailureGoesNoFurther)
+{
+    QLXMenu menu(false, true, TEXT("Bar"));
+    RecordingWin win(TEXT("QLXWinTest.Menu"));
+    QLXMenu* pFile = menu.PopupAdd(TEXT("&File"), 0, TEXT(""), nullptr);
+    struct Case {
+        const char* pName;
+        QLXMenuCallback pCallback;
+        int iCalls;
+        size_t iBoxes;
+        const TCHAR* pBoxText;
+        const TCHAR* pLogged;
+    };
+    const Case cases[] = {
+        {"runs", &Counts, 1, 0, nullptr, nullptr},
+        {"no callback", nullptr, 0, 0, nullptr, nullptr},
+        {"fatal error", &FailsFatal, 0, 1, TEXT("Menu::Fails() - No course selected"),
+         TEXT("Menu::Fails(): No course selected")},
+        {"other exception", &FailsOther, 0, 1, TEXT("Uncaught Exception"), TEXT("Uncaught Exception")},
+    };
+    std::vector<QLXMenuItem*> vItems;
+    for (const Case& c : cases)
+        vItems.push_back(pFile->ItemAdd(TEXT("Item"), 0, TEXT("help"), c.pCallback));
+    win.MenuSet(&menu);
+    win.Create();
+    for (size_t i = 0; i < vItems.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.pName);
+        QLXTestBoxes boxes;
+        LogCapture log;
+        gCalls = 0;
+        LRESULT r = ::SendMessage(win.Handle(), WM_COMMAND, MAKEWPARAM(vItems[i]->Id(), 0), 0);
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(gCalls, c.iCalls);
+        ASSERT_EQ(boxes.Count(), c.iBoxes);
+        if (c.pBoxText != nullptr) {
+            EXPECT_NE(boxes.Shown()[0].tText.find(c.pBoxText), QLXString::npos) << boxes.Shown()[0].tText;
+        }
+        if (c.pLogged != nullptr) {
+            bool bFound = false;
+            for (const QLXString& t : log.Lines())
+                bFound = bFound || t.find(c.pLogged) != QLXString::npos;
+            EXPECT_TRUE(bFound);
+        }
+        EXPECT_EQ(QLXWinModalRun::Current(), nullptr);
+    }
+    // No item with that id: the menu says so and the window passes it on.
+    EXPECT_EQ(menu.Command(0, 0xFFF0, 0), 1);
+    EXPECT_EQ(menu.Command(0, 0, 0), 1) << "sub-menu items carry id 0 and are never found";
+    win.Destroy();
+}
+
+TEST_F(WinTest, CommandsReachOnlyWindowsTheToolkitBound)
+{
+    RecordingWin win(TEXT("QLXWinTest.Foreign"));
+    win.Create();
+    HWND hForeign = ::CreateWindowEx(0, TEXT("button"), TEXT("foreign"), WS_CHILD, 0, 0, 10, 10, win.Handle(),
+                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(77)), ::GetModuleHandle(nullptr),
+                                     nullptr);
+    HWND hOurs = ::CreateWindowEx(0, TEXT("button"), TEXT("ours"), WS_CHILD, 0, 0, 10, 10, win.Handle(),
+                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(78)), ::GetModuleHandle(nullptr),
+                                  nullptr);
+    // Another library's own pointer in the user data: never taken for ours.
+    static char foreignData[64] = {};
+    ::SetWindowLongPtr(hForeign, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(foreignData));
+    CommandTarget target;
+    QLXWinBind(hOurs, &target);
+    EXPECT_EQ(QLXWinBoundGet(hForeign), nullptr);
+    EXPECT_EQ(QLXWinBoundGet(hOurs), &target);
+
+    ::SendMessage(win.Handle(), WM_COMMAND, MAKEWPARAM(77, BN_CLICKED), reinterpret_cast<LPARAM>(hForeign));
+    ::SendMessage(win.Handle(), WM_COMMAND, MAKEWPARAM(78, BN_CLICKED), reinterpret_cast<LPARAM>(hOurs));
+    ASSERT_EQ(target.vCodes.size(), 1u);
+    EXPECT_EQ(target.vCodes[0], static_cast<UINT>(BN_CLICKED));
+
+    // User data replaced behind the toolkit's back is no longer ours either.
+    ::SetWindowLongPtr(hOurs, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(foreignData));
+    EXPECT_EQ(QLXWinBoundGet(hOurs), nullptr);
+    QLXWinUnbind(hOurs);
+    win.Destroy();
+}
+
+TEST_F(WinTest, AFailingHandlerIsShownOnceLoggedAndHandedToTheModalRun)
+{
+    RecordingWin win(TEXT("QLXWinTest.Barrier"));
+    win.fClose = [] { throw new QLXFatalError(TEXT("Win::Close()"), TEXT("Refused")); };
+    win.Create();
+    QLXTestBoxes boxes;
+    LogCapture log;
+    QLXError* pPending = nullptr;
+    {
+        QLXWinModalRun run;
+        EXPECT_EQ(::SendMessage(win.Handle(), WM_CLOSE, 0, 0), 0);
+        // A second failure while one is pending is shown and ends there.
+        ::SendMessage(win.Handle(), WM_CLOSE, 0, 0);
+        try {
+            run.Rethrow();
+        } catch (QLXError* p) {
+            pPending = p;
+        }
+    }
+    ASSERT_NE(pPending, nullptr);
+    EXPECT_EQ(QLXString(pPending->Message()), QLXString(TEXT("Refused")));
+    EXPECT_TRUE(::IsWindow(win.Handle())) << "the failing Close went no further";
+    EXPECT_EQ(boxes.Count(), 2u) << "each error is shown once";
+    EXPECT_GE(log.Lines().size(), 2u);
+    QLXErrorEnd(pPending);
+
+    // With no modal run open the error ends at the barrier.
+    ::SendMessage(win.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(boxes.Count(), 3u);
+
+    QLXError* pMismatch = nullptr;
+    try {
+        win.SetReturnValue(::GetDesktopWindow(), 1);
+    } catch (QLXError* p) {
+        pMismatch = p;
+    }
+    ASSERT_NE(pMismatch, nullptr);
+    EXPECT_EQ(QLXString(pMismatch->Message()), QLXString(TEXT("Mismatch windows")));
+    QLXErrorEnd(pMismatch);
+    win.fClose = nullptr;
+    win.Destroy();
+}
+
+TEST_F(WinTest, CloseDestroysTheWindowAndPostsQuit)
+{
+    RecordingWin win(TEXT("QLXWinTest.Close"));
+    win.Create();
+    HWND h = win.Handle();
+    ::SendMessage(h, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(win.Handle(), nullptr);
+    EXPECT_TRUE(DrainQueue());
+}

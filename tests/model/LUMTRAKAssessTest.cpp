@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "model/LUMTRAKAssess.h"
+
+namespace {
+
+// One edit on a stored word: what is stored afterwards, what it reads as.
+struct EditCase {
+    uint32_t uStored;
+    uint32_t uSet;
+    uint32_t uExpectRaw;
+    uint32_t uExpectValue;
+    bool bModified;
+};
+
+template <class V>
+void RunEdits(const char* pName, const std::vector<EditCase>& vCases)
+{
+    for (const EditCase& c : vCases) {
+        V v(7, c.uStored);
+        v.ValueSet(c.uSet);
+        SCOPED_TRACE(testing::Message() << pName << " stored 0x" << std::hex << c.uStored << " set 0x" << c.uSet);
+        EXPECT_EQ(c.uExpectRaw, v.ValueRaw());
+        EXPECT_EQ(c.uExpectValue, v.Value());
+        EXPECT_EQ(c.bModified, v.IsModified());
+        EXPECT_EQ(7u, v.Key());
+    }
+}
+
+} // namespace
+
+TEST(LUMTRAKValues, OneByteEdits)
+{
+    std::vector<EditCase> cases = {
+        {0x00, 0x00, 0x00, 0, false}, // same value, nothing changes
+        {0x05, 0x05, 0x05, 5, false},
+        {0x85, 0x05, 0x85, 5, true},  // equal value, modified bit already set: left as is
+        {0x03, 0x00, 0x80, 0, true},  // relation removed, change marked
+        {0x00, 0x04, 0x84, 4, true},
+        {0xFF, 0xFF, 0xFF, 127, true}, // a stored 0xFF reads 127, modified
+    };
+    RunEdits<LUMTRAKAssess>("assess", cases);
+    RunEdits<LUMTRAKCurrRef>("curr", cases);
+    RunEdits<LUMTRAKGapRef>("gap", cases);
+    RunEdits<LUMTRAKGridRef>("grid", cases);
+    static_assert(sizeof(LUMTRAKAssess::ASSESSREF) == 1 && sizeof(LUMTRAKCurrRef::CURRREF) == 1);
+}
+
+TEST(LUMTRAKValues, WordEdits)
+{
+    std::vector<EditCase> grade = {
+        {0x00000055, 0x00000055, 0x00000055, 0x55, false},
+        {0x00000000, 0x40000001, 0xC0000001, 0x40000001, true},
+        {0x80000055, 0x00000055, 0x80000055, 0x55, true},
+        {0x00000010, 0x00000000, 0x80000000, 0, true},
+    };
+    RunEdits<LUMTRAKGrade>("grade", grade);
+    RunEdits<LUMTRAKRuleRef>("rule", grade);
+
+    // Assignment cross-walks keep their flag bits and compare the 24-bit value.
+    RunEdits<LUMTRAKAsgnRef>("asgn", {
+                                         {0x40000000, 1250, 0xC00004E2, 1250, true},
+                                         {0x600004E2, 0xFF0004E2, 0x600004E2, 1250, false},
+                                         {0x1F000064, 0, 0x9F000000, 0, true},
+                                         {0x00000064, 0x01000064, 0x00000064, 100, false},
+                                     });
+    static_assert(sizeof(LUMTRAKGrade::GRADE) == 4 && LUMTRAKAsgnRef::ASGNREFSCALE == 100);
+}
+
+TEST(LUMTRAKValues, MasksAndModifiedBits)
+{
+    struct Row {
+        uint32_t uMask;
+        uint32_t uModified;
+    } rows[] = {
+        {LUMTRAKAssess::ValueMask, LUMTRAKAssess::ModifiedBit},   {LUMTRAKCurrRef::ValueMask, LUMTRAKCurrRef::ModifiedBit},
+        {LUMTRAKGapRef::ValueMask, LUMTRAKGapRef::ModifiedBit},   {LUMTRAKGridRef::ValueMask, LUMTRAKGridRef::ModifiedBit},
+        {LUMTRAKGrade::ValueMask, LUMTRAKGrade::ModifiedBit},     {LUMTRAKRuleRef::ValueMask, LUMTRAKRuleRef::ModifiedBit},
+        {LUMTRAKAsgnRef::ValueMask, LUMTRAKAsgnRef::ModifiedBit},
+    };
+    Row expect[] = {{0x7F, 0x80},       {0x7F, 0x80},       {0x7F, 0x80},       {0x7F, 0x80},
+                    {0x7FFFFFFF, 0x80000000}, {0x7FFFFFFF, 0x80000000}, {0x00FFFFFF, 0x80000000}};
+    for (size_t i = 0; i < std::size(rows); i++) {
+        EXPECT_EQ(expect[i].uMask, rows[i].uMask) << i;
+        EXPECT_EQ(expect[i].uModified, rows[i].uModified) << i;
+    }
+}
+
+TEST(LUMTRAKValues, ModifiedClearAndRawStores)
+{
+    LUMTRAKAssess a(1, 0x83);
+    EXPECT_TRUE(a.ModifiedClear());
+    EXPECT_EQ(0x03u, a.ValueRaw());
+    EXPECT_FALSE(a.ModifiedClear());
+    a.ValueSetRaw(0x81); // a raw store never adds or drops the bit by itself
+    EXPECT_TRUE(a.IsModified());
+    a.ValueSetRaw(0x01);
+    EXPECT_FALSE(a.IsModified());
+
+    LUMTRAKAsgnRef r(2, 0xC0000064);
+    EXPECT_TRUE(r.ModifiedClear());
+    EXPECT_EQ(0x40000064u, r.ValueRaw());
+}
+
+TEST(LUMTRAKValues, GradeTexts)
+{
+    struct Case {
+        uint32_t uRaw;
+        const wchar_t* pText;
+        bool bModified;
+    } cases[] = {
+        {0x40000001, L"Ex", false}, {0xC0000001, L"Ex", true}, {0x40000002, L"NG", false},
+        {0x00000055, L"85%", false}, {0x80000000, L"0%", true},
+    };
+    for (const Case& c : cases) {
+        LUMTRAKGrade g(3, c.uRaw);
+        EXPECT_EQ(std::wstring(c.pText), g.ToString());
+        EXPECT_EQ(c.bModified, g.IsModified());
+    }
+    EXPECT_EQ(0x40000001u, LUMTRAKGrade::ValueEx());
+    LUMTRAKGrade g(3, 90);
+    g.SetNG();
+    EXPECT_EQ(0xC0000002u, g.ValueRaw());
+    EXPECT_EQ(L"NG", g.ToString());
+}
+
+TEST(LUMTRAKValues, AssignmentFlags)
+{
+    LUMTRAKAsgnRef r(4, 0x00000032);
+    r.FlagSet(true);
+    r.Flag2Set(true);
+    EXPECT_EQ(0x60000032u, r.ValueRaw());
+    EXPECT_FALSE(r.IsModified()) << "flags never mark a change";
+    EXPECT_TRUE(r.Flag() && r.Flag2());
+    r.FlagSet(false);
+    EXPECT_EQ(0x20000032u, r.ValueRaw());
+    EXPECT_TRUE(r.IsPartial());
+    EXPECT_FALSE(LUMTRAKAsgnRef(4, 100).IsPartial());
+    EXPECT_FALSE(LUMTRAKAsgnRef(4, 0x40000000).IsPartial());
+}

@@ -1,0 +1,157 @@
+// Writes and reads course-like data and random bytes through the compressed
+// stream, over memory and over a file, and prints the throughput and the
+// stored size.  Run by hand; the figures depend on the machine.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/core/QLXError.h"
+#include "framework/core/QLXFormat.h"
+#include "framework/files/QLXWinFile3.h"
+#include "framework/files/QLXWinMemSerial.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Print(const char* pFormat, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, pFormat);
+    QLXFormatVA(line, sizeof(line), pFormat, args);
+    va_end(args);
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+double Now()
+{
+    static LARGE_INTEGER f = [] {
+        LARGE_INTEGER v;
+        ::QueryPerformanceFrequency(&v);
+        return v;
+    }();
+    LARGE_INTEGER t;
+    ::QueryPerformanceCounter(&t);
+    return double(t.QuadPart) / double(f.QuadPart);
+}
+
+void PutText(Bytes& out, std::size_t uOffset, std::size_t uWidth, std::size_t uChars, std::mt19937& rng)
+{
+    static const char aLetters[] = "etaoinshrdlucmfwypvbgkqjxz      ";
+    for (std::size_t i = 0; i < uChars && i + 1 < uWidth; ++i) {
+        char c = aLetters[rng() % (sizeof(aLetters) - 1)];
+        out[uOffset + 2 * i] = static_cast<std::uint8_t>(c);
+    }
+}
+
+// Records as a course file holds them: large task records that are mostly
+// zero-filled UTF-16 fields, student records with one value per task, and a
+// header; texts short against their widths.
+Bytes CourseLike(std::size_t n, unsigned uSeed)
+{
+    std::mt19937 rng(uSeed);
+    Bytes out;
+    out.reserve(n + 13000);
+    const std::size_t uTasks = 120;
+    while (out.size() < n) {
+        std::size_t uStart = out.size();
+        if (rng() % 3 != 0) {
+            out.resize(uStart + 12520);
+            out[uStart] = 11;
+            PutText(out, uStart + 9, 2048, 40 + rng() % 300, rng);
+            PutText(out, uStart + 4145, 48, rng() % 12, rng);
+            PutText(out, uStart + 12241, 40, 36, rng);
+            for (int i = 0; i < 16; ++i)
+                out[uStart + 4100 + rng() % 8000] = static_cast<std::uint8_t>(rng());
+        } else {
+            out.resize(uStart + 437 + uTasks);
+            out[uStart] = 12;
+            PutText(out, uStart + 8, 48, 8 + rng() % 20, rng);
+            PutText(out, uStart + 372, 32, 8, rng);
+            for (std::size_t i = 0; i < uTasks; ++i)
+                out[uStart + 437 + i] = static_cast<std::uint8_t>(rng() % 6);
+        }
+    }
+    out.resize(n);
+    return out;
+}
+
+Bytes RandomBytes(std::size_t n, unsigned uSeed)
+{
+    std::mt19937 rng(uSeed);
+    Bytes out(n);
+    for (auto& b : out)
+        b = static_cast<std::uint8_t>(rng());
+    return out;
+}
+
+struct Figures {
+    double dWrite = 0, dRead = 0, dStored = 0;
+    bool bSame = false;
+};
+
+Figures OverMemory(const Bytes& in)
+{
+    Figures f;
+    QLXWinFile3<QLXWinMemSerial> w;
+    double t0 = Now();
+    w.Open(TEXT("bench"), false);
+    w.KeySet(QLXWinFileKeyCourse);
+    w.Write(in.data(), static_cast<std::uint32_t>(in.size()));
+    w.Flush();
+    w.Close();
+    double t1 = Now();
+    std::uint32_t uStored = 0;
+    std::uint8_t* p = w.Buffer(uStored);
+    w.BufferDetach();
+
+    QLXWinFile3<QLXWinMemSerial> r;
+    r.BufferSet(p, uStored);
+    Bytes back(in.size() + 1);
+    double t2 = Now();
+    r.Open(TEXT("bench"), true);
+    r.KeySet(QLXWinFileKeyCourse);
+    std::uint32_t uRead = r.Read(back.data(), static_cast<std::uint32_t>(back.size()));
+    r.Close();
+    double t3 = Now();
+    back.resize(uRead);
+    f.dWrite = double(in.size()) / (t1 - t0) / 1e6;
+    f.dRead = double(in.size()) / (t3 - t2) / 1e6;
+    f.dStored = double(uStored) / double(in.size());
+    f.bSame = back == in;
+    return f;
+}
+
+void Report(const char* pSink, const char* pData, const Figures& f)
+{
+    Print("%-7s %-12s %9.1f MB/s written %9.1f MB/s read   stored %.3f of input%s\n", pSink, pData, f.dWrite, f.dRead,
+          f.dStored, f.bSame ? "" : "   MISMATCH");
+}
+
+} // namespace
+
+int wmain()
+{
+    try {
+        const std::size_t n = 32u << 20;
+        Print("lumbench: %u MB of each kind through the compressed stream (course key)\n", unsigned(n >> 20));
+        struct Kind {
+            const char* pName;
+            Bytes data;
+        } aKinds[] = {{"course-like", CourseLike(n, 1)}, {"random", RandomBytes(n, 2)}};
+        for (const Kind& k : aKinds)
+            Report("memory", k.pName, OverMemory(k.data));
+        return 0;
+    } catch (QLXError* pError) {
+        Print("lumbench: %S %S\n", pError->Location(), pError->Message());
+        QLXErrorEnd(pError);
+        return 1;
+    }
+}
