@@ -405,3 +405,57 @@ TEST(QLXWinFileShell, ArgumentsReachTheProgramWhole)
 #endif
     }
 }
+
+TEST(QLXWinFileTimes, LocalTimesToTheSecond)
+{
+    FILETIME zero{};
+    EXPECT_TRUE(QLXWinFile::FileTimeLocal(zero) == QLXDateTime()) << "a zero time is an empty date-time";
+
+    QLXTestTempDir dir;
+    QLXString tPath = dir / TEXT("timed.txt");
+    QLXTestWriteFile(tPath, "12345");
+    SYSTEMTIME st{};
+    st.wYear = 2024;
+    st.wMonth = 2;
+    st.wDay = 29;
+    st.wHour = 13;
+    st.wMinute = 45;
+    st.wSecond = 30;
+    st.wMilliseconds = 990;
+    FILETIME ftWrite;
+    ASSERT_TRUE(::SystemTimeToFileTime(&st, &ftWrite));
+    st.wYear = 2001;
+    st.wMonth = 12;
+    st.wDay = 31;
+    FILETIME ftCreation;
+    ASSERT_TRUE(::SystemTimeToFileTime(&st, &ftCreation));
+    {
+        QLXWinFile file;
+        file.Open(tPath.c_str(), GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(::SetFileTime(file.Handle(), &ftCreation, &ftWrite, &ftWrite));
+    }
+    auto local = [](const FILETIME& ft) {
+        FILETIME l;
+        SYSTEMTIME s;
+        ::FileTimeToLocalFileTime(&ft, &l);
+        ::FileTimeToSystemTime(&l, &s);
+        return QLXDateTime(QLXDate(s.wYear, s.wMonth - 1, s.wDay - 1), QLXTime(s.wHour, s.wMinute, s.wSecond));
+    };
+    QLXDateTime dtWrite = QLXWinFile::DateMod(tPath.c_str());
+    EXPECT_TRUE(local(ftWrite) == dtWrite);
+    EXPECT_EQ(30, dtWrite.Time().Second()) << "milliseconds are dropped";
+
+    QLXWinFileInfo info;
+    QLXWinFile::FileInfo(tPath.c_str(), info);
+    EXPECT_EQ(tPath, info.tName);
+    EXPECT_EQ(5u, info.uSize);
+    EXPECT_EQ(0u, info.dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(dtWrite == info.dtLastWrite);
+    EXPECT_TRUE(local(ftWrite) == info.dtLastAccess);
+    // Linux file systems keep no creation time that Wine could set: only its presence is checked.
+    EXPECT_FALSE(info.dtCreation.Date().IsEmpty());
+
+    QLXString tMissing = dir / TEXT("missing.txt");
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::DateMod()|Unable to open file: ")) + tMissing,
+              Fault([&] { QLXWinFile::DateMod(tMissing.c_str()); }));
+}

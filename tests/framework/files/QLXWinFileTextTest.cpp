@@ -75,8 +75,9 @@ TEST(QLXWinFileText, ByteOrderMarks)
         bool bEof = false;
         TCHAR ch = text.GetChar(bEof);
         EXPECT_EQ(c.iFirst < 0, bEof);
-        if (c.iFirst >= 0)
+        if (c.iFirst >= 0) {
             EXPECT_EQ(static_cast<unsigned>(c.iFirst), Code(ch));
+        }
     }
 }
 
