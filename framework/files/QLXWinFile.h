@@ -132,7 +132,7 @@ public:
     static void FileNameParse(const TCHAR* pName, QLXString& tFolder, QLXString& tFile);
 
 private:
-    void LockRange(DWORD& dwLow, DWORD& dwHigh) const noexcept;
+    void LockRange(DWORD& dwLow, DWORD& dwHigh) const;
 
     HANDLE hFile = INVALID_HANDLE_VALUE;
     QLXString tPath;
