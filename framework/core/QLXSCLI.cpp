@@ -5,6 +5,7 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
 
 namespace {
 
@@ -66,16 +67,9 @@ QLXSCLI::QLXSCLI(const TCHAR* pText)
         throw new QLXFatalError(ParseLocation, TEXT("Value too large: %s"), pIn);
 
     TCHAR copy[ParseMax + 1];
-    size_t first = 0;
-    while (first < len && pIn[first] == TEXT(' '))
-        ++first;
-    size_t last = len;
-    while (last > first && pIn[last - 1] == TEXT(' '))
-        --last;
-    size_t n = last - first;
-    for (size_t i = 0; i < n; ++i)
-        copy[i] = pIn[first + i];
-    copy[n] = 0;
+    lstrcpyn(copy, pIn, static_cast<int>(QLXCount(copy)));
+    QLXStrTrimLeadingSpaces(copy);
+    QLXStrTrimTrailingSpaces(copy);
 
     TCHAR* pEnd = nullptr;
     errno = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/QLXError.h"
 #include "framework/core/QLXString.h"
 
 // Full path of a fixture kept beside the tests: rel is relative to tests/,
@@ -99,3 +100,18 @@ public:
 private:
     HANDLE hEvent = nullptr;
 };
+
+// Runs f and returns "location|message" of the QLXError it throws (the error
+// is deleted), or "(nothing thrown)".
+template <class F>
+QLXString QLXTestThrown(F f)
+{
+    try {
+        f();
+    } catch (QLXError* pError) {
+        QLXString t = QLXString(pError->Location()) + TEXT("|") + pError->Message();
+        delete pError;
+        return t;
+    }
+    return TEXT("(nothing thrown)");
+}

@@ -84,6 +84,11 @@ TEST(QLXDate, AnchorsOfTheDayNumber)
         EXPECT_EQ(c.uDay, dt.Value());
         EXPECT_TRUE(IsCivil(QLXDate::FromValue(c.uDay), c.y, c.m, c.d));
     }
+    // Any stored number splits, even beyond the years a date can be built for.
+    for (DWORD raw : {2147483648u, 0xFFFFFFFFu}) {
+        Civil c = CivilFromDays(static_cast<long long>(raw) + Epoch);
+        EXPECT_TRUE(IsCivil(QLXDate::FromValue(raw), c.y, c.m, c.d));
+    }
     // 1 January of year 1 is number 0, the empty date.
     EXPECT_TRUE(D(1, 1, 1).IsEmpty());
     EXPECT_TRUE(IsCivil(QLXDate(), 0, 1, 1));  // (0, 0, 0) 0-based
