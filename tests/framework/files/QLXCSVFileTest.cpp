@@ -2,6 +2,7 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/files/QLXCSVFile.h"
+#include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/files/QLXWinFileText.h"
 #include "tests/support/QLXTestSupport.h"
@@ -432,4 +433,31 @@ TEST_F(CSV, ASpreadsheetsFileReadsBack)
     EXPECT_EQ(row(TEXT("O'Brien, Se\xE1n"), TEXT("line one\nline two"), TEXT("-7"), TEXT("FALSE")), Next(csv).vFields);
     EXPECT_EQ(row(TEXT("Ren\xE9" "e"), TEXT(""), TEXT("0"), TEXT("1")), Next(csv).vFields);
     EXPECT_TRUE(Next(csv).bEnd);
+}
+
+TEST_F(CSV, FindsTheEncodingWhenAsked)
+{
+    std::string wide = "\xFF\xFE";
+    for (char c : std::string("a,b\r\n\xE9,\"x,y\"\r\n")) {
+        wide += c;
+        wide += '\0';
+    }
+    QLXCSVFile csv(true, TEXT(','));
+    csv.Open(Put(wide).c_str(), true, true);
+    EXPECT_EQ((Fields{{TEXT("a"), TEXT("\xE9")}, {TEXT("b"), TEXT("x,y")}}), Next(csv).vFields);
+    EXPECT_TRUE(Next(csv).bEnd);
+}
+
+TEST(QLXCSVProgress, ShownAsThousandths)
+{
+    static std::vector<std::pair<int, int>> vSteps;
+    vSteps.clear();
+    QLXFileProgressHook hook;
+    hook.pStep = [](int iDone, int iTotal, const TCHAR*) { vSteps.emplace_back(iDone, iTotal); };
+    QLXFileProgressHook previous = QLXFileProgressHookSet(&hook);
+    QLXCSVFile csv(true, TEXT(','));
+    csv.ProgressShow(1, 3, TEXT("Read Record"));
+    csv.ProgressShow(5, 0, TEXT("Read Record"));
+    QLXFileProgressHookSet(&previous);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{333, 1000}, {0, 1000}}), vSteps);
 }
