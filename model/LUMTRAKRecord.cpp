@@ -7,6 +7,7 @@
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXStr.h"
 #include "framework/core/QLXTime.h"
+#include "framework/files/QLXWinFile.h"
 
 LUMTRAKRecordStream::~LUMTRAKRecordStream() = default;
 
@@ -35,6 +36,11 @@ uint32_t LUMTRAKRecordCourse::AsgnElemId(size_t i) const
 {
     throw new QLXFatalError(TEXT("LUMTRAKRecordCourse::AsgnElemId()"), TEXT("No assignment element: %u"),
                             static_cast<unsigned>(i));
+}
+
+bool LUMTRAKRecordCourse::ElemRefEmpty(uint32_t, uint32_t) const
+{
+    return true;
 }
 
 LUMTRAKRecord::~LUMTRAKRecord() = default;
@@ -190,6 +196,12 @@ void LUMTRAKRecord::KeyAppendDateTime(std::wstring& t, uint32_t uDate, uint32_t 
 }
 
 LUMTRAKCompareReport::~LUMTRAKCompareReport() = default;
+
+// Written whole: the file's Printf would cut a long list of differing bytes.
+void LUMTRAKCompareFile::Write(const std::wstring& tLine)
+{
+    r.Write(QLXStringFromW(tLine).c_str());
+}
 
 void LUMTRAKRecord::CompareBegin(bool& bEqual)
 {

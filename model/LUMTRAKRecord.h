@@ -183,6 +183,10 @@ public:
     virtual uint32_t AsgnElemId(size_t i) const;
     // The header's task-numbering mode (0 sequential, 1 padded outline, 2 outline).
     virtual uint8_t TaskNumbering() const { return 0; }
+    // Whether no standards element of one kind (a LUMTRAKTask::RefArtic ..
+    // RefRule bit) holds a nonzero value for the task; the course answers for
+    // the element kinds it keeps.
+    virtual bool ElemRefEmpty(uint32_t uKind, uint32_t uTaskId) const;
 
     std::vector<LUMTRAKTask*> vTasks;
     std::vector<LUMTRAKStudent*> vStudents;
@@ -200,6 +204,18 @@ class LUMTRAKCompareReport {
 public:
     virtual ~LUMTRAKCompareReport();
     virtual void Write(const std::wstring& tLine) = 0;
+};
+
+class QLXWinFile;
+
+// The report file of a comparison.
+class LUMTRAKCompareFile : public LUMTRAKCompareReport {
+public:
+    explicit LUMTRAKCompareFile(QLXWinFile& rFile) : r(rFile) {}
+    void Write(const std::wstring& tLine) override;
+
+private:
+    QLXWinFile& r;
 };
 
 class LUMTRAKRecord {

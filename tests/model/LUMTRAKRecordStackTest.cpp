@@ -3,7 +3,10 @@
 
 #include "framework/files/QLXWinFile3.h"
 #include "framework/files/QLXWinMemSerial.h"
+#include "model/LUMTRAKFileStream.h"
 #include "model/LUMTRAKHeader.h"
+#include "model/LUMTRAKStudSet.h"
+#include "tests/support/QLXTestSupport.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
@@ -92,4 +95,43 @@ TEST(LUMTRAKRecordStack, CourseRecordsSurviveTheCompressedStream)
     EXPECT_EQ(L"Before", pPlan->tPreamble);
     EXPECT_EQ(LUMTRAKRecordEnd, LUMTRAKRecord::ReadData(rs, h));
     r.Close();
+}
+
+TEST(LUMTRAKRecordStack, CourseFileStream)
+{
+    QLXTestTempDir dir;
+    QLXString tPath = dir / TEXT("course.lum");
+    TestCourse c(1);
+    LUMTRAKStudSet::Data sd;
+    std::memset(&sd, 0, sizeof(sd));
+    sd.tCourseId.Set(L"Welding 1");
+    LUMTRAKStudSet set(c, sd);
+    {
+        LUMTRAKFileStream f;
+        f.OpenWrite(tPath.c_str());
+        LUMTRAKRecordStreamOf<LUMTRAKFileStream> s(f);
+        c.vTasks[0]->Write(s);
+        set.Write(s);
+        f.Close();
+    }
+    LUMTRAKFileStream f;
+    f.OpenRead(tPath.c_str());
+    LUMTRAKRecordStreamOf<LUMTRAKFileStream> s(f);
+    LUMTRAKRecordHeader h;
+    ASSERT_EQ(LUMTRAKRecordTask, LUMTRAKRecord::ReadData(s, h));
+    std::unique_ptr<LUMTRAKTask> pTask(LUMTRAKTask::Read(0, s, h));
+    EXPECT_EQ(L"Task 0", pTask->Description());
+    ASSERT_EQ(LUMTRAKRecordStudSet, LUMTRAKRecord::ReadData(s, h));
+    std::unique_ptr<LUMTRAKStudSet> pSet(LUMTRAKStudSet::Read(s, h, c));
+    EXPECT_EQ(L"Welding 1", pSet->d.tCourseId.Get());
+    // No end record: the file ends within the next header.
+    try {
+        LUMTRAKRecord::ReadData(s, h);
+        ADD_FAILURE() << "read past the end";
+    } catch (QLXFatalError* pError) {
+        std::unique_ptr<QLXFatalError> p(pError);
+        EXPECT_EQ(L"LUMTRAKRecord::ReadData()", std::wstring(pError->Location()));
+        EXPECT_EQ(0u, std::wstring(pError->Message()).find(L"Unable to read data: "));
+    }
+    f.Close();
 }
