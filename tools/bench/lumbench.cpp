@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <psapi.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,7 +16,12 @@
 #include "framework/core/QLXFormat.h"
 #include "framework/files/QLXWinFile3.h"
 #include "framework/files/QLXWinMemSerial.h"
+#include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKFileStream.h"
+#include "model/LUMTRAKSeg.h"
+#include "model/LUMTRAKStudent.h"
+#include "model/LUMTRAKTask.h"
 
 namespace {
 
@@ -161,6 +168,75 @@ void Report(const char* pSink, const char* pData, const Figures& f)
           f.dStored, f.bSame ? "" : "   MISMATCH");
 }
 
+struct BenchCourse : LUMTRAKCourse {
+    explicit BenchCourse(const QLXString& t) : LUMTRAKCourse(t.c_str()) { ShowProgressSet(false); }
+    ~BenchCourse() override { Prune(); }
+};
+
+double PeakMB()
+{
+    PROCESS_MEMORY_COUNTERS m{};
+    m.cb = sizeof(m);
+    if (!::K32GetProcessMemoryInfo(::GetCurrentProcess(), &m, sizeof(m)))
+        return -1;
+    return static_cast<double>(m.PeakWorkingSetSize) / (1 << 20);
+}
+
+// A course of the kinds the model holds: tasks under categories and headings,
+// students with an assessment of every task, segments in place of the
+// assignment and standards lists.
+void CourseFigures(const char* pName, size_t nTasks, size_t nStudents, size_t nSegs, const QLXString& tPath)
+{
+    double t0 = Now(), t1 = 0, t2 = 0;
+    {
+        BenchCourse c(tPath);
+        c.hdr.Course.tName.Set(L"Bench");
+        auto d = std::make_unique<LUMTRAKTask::Data>();
+        for (size_t i = 0; i < nTasks; i++) {
+            std::memset(d.get(), 0, sizeof(*d));
+            d->tDescription.Set(L"Perform the task number " + std::to_wstring(i) + L" to the standard of the trade");
+            d->bIsCategory = i % 50 == 0;
+            d->bHeading = i % 10 == 0;
+            c.Add(new LUMTRAKTask(c.NextRecordId(), *d));
+        }
+        for (size_t i = 0; i < nStudents; i++) {
+            LUMTRAKStudent::Data s;
+            std::memset(&s, 0, sizeof(s));
+            s.tName.Set(L"Student " + std::to_wstring(i));
+            auto* p = new LUMTRAKStudent(c, s, nullptr, 0);
+            p->AssessInit(c);
+            size_t k = 0;
+            for (auto& e : p->mapAssess)
+                e.second->ValueSet(static_cast<uint32_t>((k++ + i) % 5));
+            c.Add(p);
+        }
+        for (size_t i = 0; i < nSegs; i++) {
+            LUMTRAKSeg::Data s;
+            std::memset(&s, 0, sizeof(s));
+            s.tName.Set(L"Segment " + std::to_wstring(i));
+            auto* p = new LUMTRAKSeg(c, s, nullptr, 0);
+            p->AssessInit(c);
+            c.Add(p);
+        }
+        t1 = Now();
+        c.Save();
+        t2 = Now();
+    }
+    const double tLoad = Now();
+    BenchCourse r(tPath);
+    r.Load(true, true);
+    const double t3 = Now() - tLoad + t2;
+    Print("course  %-8s %5u tasks %4u students %4u segments: create %.3f s, save %.3f s, load %.3f s, %.1f MB on "
+          "disk, peak working set %.0f MB%s\n",
+          pName, unsigned(nTasks), unsigned(nStudents), unsigned(nSegs), t1 - t0, t2 - t1, t3 - t2,
+          static_cast<double>(QLXWinFile::FileSize(tPath.c_str())) / (1 << 20), PeakMB(),
+          r.vTasks.size() == nTasks && r.vStudents.size() == nStudents ? "" : "   MISMATCH");
+    QLXStrings v = LUMTRAKCourse::BackupFiles(tPath.c_str());
+    for (const auto& b : v)
+        ::DeleteFile(b.c_str());
+    ::DeleteFile(tPath.c_str());
+}
+
 } // namespace
 
 int wmain()
@@ -179,6 +255,9 @@ int wmain()
             Report("memory", k.pName, OverMemory(k.data));
         for (const Kind& k : aKinds)
             Report("file", k.pName, OverFile(k.data, tPath));
+        const QLXString tCourse = QLXString(aTemp, uTemp < QLXCount(aTemp) ? uTemp : 0) + TEXT("lumbench-course.lum");
+        CourseFigures("typical", 250, 35, 340, tCourse);
+        CourseFigures("large", 3000, 200, 2200, tCourse);
         return 0;
     } catch (QLXError* pError) {
         Print("lumbench: %S %S\n", pError->Location(), pError->Message());
