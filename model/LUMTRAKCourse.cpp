@@ -1,6 +1,7 @@
 #include "model/LUMTRAKCourse.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "framework/core/QLXError.h"
@@ -78,6 +79,15 @@ void WriteTaskMapItem(LUMTRAKCourse& c, size_t i, LUMTRAKRecordStream& s)
 }
 
 } // namespace
+
+namespace {
+std::atomic<LUMTRAKCourse::TaskNumberer> gNumberer{nullptr};
+} // namespace
+
+LUMTRAKCourse::TaskNumberer LUMTRAKCourse::TaskNumbererSet(TaskNumberer p) noexcept
+{
+    return gNumberer.exchange(p);
+}
 
 const std::vector<LUMTRAKCourseKind>& LUMTRAKCourse::Kinds()
 {
@@ -271,6 +281,9 @@ void LUMTRAKCourse::Load(bool bFull, bool bClose)
         pFileHeldOpen = pStream;
         pStream = new LUMTRAKFileStream;
     }
+    if (bFull)
+        if (TaskNumberer p = gNumberer.load())
+            p(*this);
 }
 
 void LUMTRAKCourse::LoadAs(const TCHAR* pPath, bool bFull, bool bClose)

@@ -51,6 +51,11 @@ public:
     // Frees the lists, not the records: a course is pruned first.
     ~LUMTRAKCourse() override;
 
+    // The task numbering run after every full load (the hierarchy code installs
+    // it, so that it can work over the plain lists); returns the previous one.
+    using TaskNumberer = void (*)(LUMTRAKCourse& rCourse);
+    static TaskNumberer TaskNumbererSet(TaskNumberer p) noexcept;
+
     // The table of record kinds in saving order.
     static const std::vector<LUMTRAKCourseKind>& Kinds();
 

@@ -174,8 +174,13 @@ const std::vector<uint8_t> kEnd = TestBytes(8).Header(8, 0).v;
 
 } // namespace
 
+namespace {
+int gNumbered = 0;
+}
+
 TEST(LUMTRAKCourse, SaveLoadRoundTripHeaderOnlyAndHeldOpen)
 {
+    auto old = LUMTRAKCourse::TaskNumbererSet([](LUMTRAKCourse& c) { gNumbered += static_cast<int>(c.vTasks.size()); });
     QLXTestTempDir d;
     const QLXString tPath = d / L"course.lum";
     std::wstring tSaved;
@@ -205,6 +210,9 @@ TEST(LUMTRAKCourse, SaveLoadRoundTripHeaderOnlyAndHeldOpen)
     EXPECT_TRUE(h.vRecords.empty());
     EXPECT_TRUE(h.vTasks.empty());
     EXPECT_FALSE(h.IsFileHeldOpen());
+    // Only full loads number the tasks.
+    EXPECT_EQ(4, gNumbered);
+    LUMTRAKCourse::TaskNumbererSet(old);
 }
 
 TEST(LUMTRAKCourse, RecordIdsAndDuplicates)
