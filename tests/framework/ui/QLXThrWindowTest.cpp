@@ -334,3 +334,25 @@ TEST_F(ThrWindowTest, AWindowThatCannotBeBuiltLeavesTheCallerRunning)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ThrWindowTest, OtherThreadsAreRefusedAndLogged)
+{
+    QLXProgress(0, 1, TEXT("mine"));
+    ASSERT_NE(QLXProgressWindow(), nullptr);
+    LogCapture tLog;
+    std::thread tOther([] {
+        QLXProgressDone();
+        QLXStatus(TEXT("not mine"));
+    });
+    tOther.join();
+    EXPECT_NE(QLXProgressWindow(), nullptr) << "another thread cannot close it";
+    EXPECT_EQ(QLXStatusWindow(), nullptr);
+    size_t iRefused = 0;
+    for (const QLXString& t : tLog.Lines())
+        iRefused += t.find(TEXT("not the user-interface thread")) != QLXString::npos ? 1 : 0;
+    EXPECT_EQ(iRefused, 2u);
+}
+
+} // namespace
