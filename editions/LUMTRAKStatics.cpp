@@ -3,6 +3,7 @@
 // only: a library loaded into a running main program must never find "its
 // own" single-instance mutex taken.
 #include "framework/core/QLXAppMutex.h"
+#include "framework/core/QLXLog.h"
 #include "shell/LUMTRAKGlobals.h"
 
 namespace {
@@ -10,12 +11,14 @@ namespace {
 // A second instance finds the mutex taken, broadcasts its message and exits with code 1.
 QLXAppMutex gSingleInstance(kLUMTRAKMutexName, true);
 
-struct NamedSemaphores {
-    NamedSemaphores()
+struct NamedObjects {
+    NamedObjects()
     {
+        // lives until the process ends: error handlers log through it to the last moment
+        pQLXLog = new QLXLog(TEXT("LUMTrak"));
         LUMTRAKAtomicFileSemaphore();
         LUMTRAKToolTipSemaphore();
     }
-} gNamedSemaphores;
+} gNamedObjects;
 
 } // namespace

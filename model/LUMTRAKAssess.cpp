@@ -1,6 +1,7 @@
 #include "model/LUMTRAKAssess.h"
 
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXSCLI.h"
 
 LUMTRAKAssess::~LUMTRAKAssess() = default;
 LUMTRAKCurrRef::~LUMTRAKCurrRef() = default;
@@ -18,4 +19,29 @@ std::wstring LUMTRAKGrade::ToString() const
     if (v == ValueNG())
         return L"NG";
     return QLXStringFormatW(16, L"%u%%", v);
+}
+
+namespace {
+
+std::wstring Hundredths(uint32_t uValue)
+{
+    TCHAR t[QLXSCLI::TextChars];
+    return QLXSCLI(static_cast<LONG>(uValue), LUMTRAKAsgnRef::ASGNREFSCALE).Text(t);
+}
+
+} // namespace
+
+std::wstring LUMTRAKAsgnRef::ValueToString() const
+{
+    return Hundredths(Value());
+}
+
+std::wstring LUMTRAKAsgnRef::ValueText() const
+{
+    return Flag() ? ValueToString() + L"r" : ValueToString();
+}
+
+std::wstring LUMTRAKRuleRef::ValueToString() const
+{
+    return Hundredths(Value());
 }

@@ -117,6 +117,9 @@ public:
     bool Flag2() const noexcept { return (uValue & 0x20000000) != 0; }
     void Flag2Set(bool b) noexcept { uValue = b ? (uValue | 0x20000000) : (uValue & ~0x20000000u); }
     bool IsPartial() const noexcept { return Value() != 0 && Value() != static_cast<uint32_t>(ASGNREFSCALE); }
+    // The value in hundredths as decimal text; ValueText marks rule-derived values with "r".
+    std::wstring ValueToString() const;
+    std::wstring ValueText() const;
 };
 
 class LUMTRAKRuleRef : public LUMTRAKValue<0x7FFFFFFF, 0x80000000> {
@@ -125,6 +128,7 @@ public:
     using LUMTRAKValue::LUMTRAKValue;
     ~LUMTRAKRuleRef() override;
     uint32_t TaskId() const noexcept { return uKey; }
+    std::wstring ValueToString() const;
 };
 
 // An owner's values, one per key.

@@ -2,6 +2,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXStr.h"
 #include "model/LUMTRAKAuthId.h"
 
 namespace {
@@ -73,7 +74,7 @@ void LUMTRAKHeader::ReadHeading(LUMTRAKRecordStream& rStream, const LUMTRAKRecor
 
 void LUMTRAKHeader::Write(LUMTRAKRecordStream& rStream)
 {
-    WriteHeader(rStream, LUMTRAKTextFromBuild(QLXApp::GetUserNameDisplay()), lumtrak7AuthId());
+    WriteHeader(rStream, QLXStringToW(QLXApp::GetUserNameDisplay()), lumtrak7AuthId());
 }
 
 void LUMTRAKHeader::WriteHeader(LUMTRAKRecordStream& rStream, const std::wstring& tUserName,

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "framework/core/QLXDate.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
+#include "framework/core/QLXTime.h"
+#include "framework/files/QLXWinFile.h"
 
 LUMTRAKRecordStream::~LUMTRAKRecordStream() = default;
 
@@ -32,6 +36,11 @@ uint32_t LUMTRAKRecordCourse::AsgnElemId(size_t i) const
 {
     throw new QLXFatalError(TEXT("LUMTRAKRecordCourse::AsgnElemId()"), TEXT("No assignment element: %u"),
                             static_cast<unsigned>(i));
+}
+
+bool LUMTRAKRecordCourse::ElemRefEmpty(uint32_t, uint32_t) const
+{
+    return true;
 }
 
 LUMTRAKRecord::~LUMTRAKRecord() = default;
@@ -140,16 +149,8 @@ void LUMTRAKRecord::TextFromANSI(void* pField, const char* pText, size_t iSource
         iLength++;
     if (iLength == 0 || n == 0)
         return;
-    std::wstring t(iLength, L'\0');
-    int iChars = ::MultiByteToWideChar(CP_ACP, 0, pText, static_cast<int>(iLength), t.data(),
-                                       static_cast<int>(t.size()));
-    if (iChars <= 0) {
-        // A code page that refuses the bytes: keep each byte as the character of its number.
-        for (size_t i = 0; i < iLength; i++)
-            t[i] = static_cast<wchar_t>(static_cast<unsigned char>(pText[i]));
-        iChars = static_cast<int>(iLength);
-    }
-    std::memcpy(pField, t.data(), std::min<size_t>(static_cast<size_t>(iChars), n) * 2);
+    std::wstring t = QLXStringFromANSI(std::string(pText, iLength));
+    std::memcpy(pField, t.data(), std::min(t.size(), n) * 2);
 }
 
 void LUMTRAKRecord::KeyAppendBool(std::wstring& t, bool b, wchar_t cSeparator)
@@ -177,49 +178,30 @@ void LUMTRAKRecord::KeyAppendString(std::wstring& t, const std::wstring& tValue,
     t += cSeparator;
 }
 
-QLXString LUMTRAKTextToBuild(const std::wstring& t)
-{
-#ifdef UNICODE
-    return t;
-#else
-    if (t.empty())
-        return {};
-    int n = ::WideCharToMultiByte(CP_ACP, 0, t.data(), static_cast<int>(t.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(n > 0 ? n : 0, '\0');
-    if (n > 0)
-        ::WideCharToMultiByte(CP_ACP, 0, t.data(), static_cast<int>(t.size()), s.data(), n, nullptr, nullptr);
-    return s;
-#endif
-}
-
-std::wstring LUMTRAKTextFromBuild(const QLXString& t)
-{
-#ifdef UNICODE
-    return t;
-#else
-    if (t.empty())
-        return {};
-    int n = ::MultiByteToWideChar(CP_ACP, 0, t.data(), static_cast<int>(t.size()), nullptr, 0);
-    std::wstring w(n > 0 ? n : 0, L'\0');
-    if (n > 0)
-        ::MultiByteToWideChar(CP_ACP, 0, t.data(), static_cast<int>(t.size()), w.data(), n);
-    return w;
-#endif
-}
-
 void LUMTRAKRecord::KeyAppendDate(std::wstring& t, uint32_t uDate, wchar_t cSeparator)
 {
-    t += QLXStringFormatW(16, L"%u", uDate);
+    TCHAR tDate[QLXDate::TextChars];
+    t += QLXStringToW(QLXDate::FromValue(uDate).Text(tDate));
     t += cSeparator;
 }
 
 void LUMTRAKRecord::KeyAppendDateTime(std::wstring& t, uint32_t uDate, uint32_t uTime, wchar_t cSeparator)
 {
-    t += QLXStringFormatW(32, L"%u %u", uDate, uTime);
+    TCHAR tDate[QLXDate::TextChars];
+    TCHAR tTime[QLXTime::TextChars];
+    t += QLXStringToW(QLXDate::FromValue(uDate).Text(tDate));
+    t += L' ';
+    t += QLXStringToW(QLXTime::FromValue(uTime).Text(tTime));
     t += cSeparator;
 }
 
 LUMTRAKCompareReport::~LUMTRAKCompareReport() = default;
+
+// Written whole: the file's Printf would cut a long list of differing bytes.
+void LUMTRAKCompareFile::Write(const std::wstring& tLine)
+{
+    r.Write(QLXStringFromW(tLine).c_str());
+}
 
 void LUMTRAKRecord::CompareBegin(bool& bEqual)
 {

@@ -38,6 +38,22 @@ public:
     virtual uint64_t Remaining() const { return UINT64_MAX; }
 };
 
+// The records over any stream with ReadBytes and WriteBytes of that shape,
+// such as the course file stream: LUMTRAKRecordStreamOf<LUMTRAKFileStream>.
+template <class S>
+class LUMTRAKRecordStreamOf : public LUMTRAKRecordStream {
+public:
+    explicit LUMTRAKRecordStreamOf(S& rStream) : r(rStream) {}
+    uint32_t ReadBytes(void* pDestination, uint32_t n) override
+    {
+        return static_cast<uint32_t>(r.ReadBytes(static_cast<uint8_t*>(pDestination), n));
+    }
+    void WriteBytes(const void* pSource, uint32_t n) override { r.WriteBytes(static_cast<const uint8_t*>(pSource), n); }
+
+private:
+    S& r;
+};
+
 // A growing memory stream of records.
 class LUMTRAKRecordMemStream : public LUMTRAKRecordStream {
 public:
@@ -167,6 +183,10 @@ public:
     virtual uint32_t AsgnElemId(size_t i) const;
     // The header's task-numbering mode (0 sequential, 1 padded outline, 2 outline).
     virtual uint8_t TaskNumbering() const { return 0; }
+    // Whether no standards element of one kind (a LUMTRAKTask::RefArtic ..
+    // RefRule bit) holds a nonzero value for the task; the course answers for
+    // the element kinds it keeps.
+    virtual bool ElemRefEmpty(uint32_t uKind, uint32_t uTaskId) const;
 
     std::vector<LUMTRAKTask*> vTasks;
     std::vector<LUMTRAKStudent*> vStudents;
@@ -184,6 +204,18 @@ class LUMTRAKCompareReport {
 public:
     virtual ~LUMTRAKCompareReport();
     virtual void Write(const std::wstring& tLine) = 0;
+};
+
+class QLXWinFile;
+
+// The report file of a comparison.
+class LUMTRAKCompareFile : public LUMTRAKCompareReport {
+public:
+    explicit LUMTRAKCompareFile(QLXWinFile& rFile) : r(rFile) {}
+    void Write(const std::wstring& tLine) override;
+
+private:
+    QLXWinFile& r;
 };
 
 class LUMTRAKRecord {
@@ -246,7 +278,3 @@ public:
                               const wchar_t* pKind, const wchar_t* pField, const std::wstring& t1,
                               const std::wstring& t2);
 };
-
-// A wide text as the build's text (converted through the ANSI code page in 8-bit builds).
-QLXString LUMTRAKTextToBuild(const std::wstring& t);
-std::wstring LUMTRAKTextFromBuild(const QLXString& t);

@@ -1,5 +1,6 @@
 #include "model/LUMTRAKStudent.h"
 
+#include "framework/core/QLXDate.h"
 #include "framework/core/QLXError.h"
 #include "model/LUMTRAKTask.h"
 
@@ -153,6 +154,11 @@ LUMTRAKStudent* LUMTRAKStudent::Clone(const LUMTRAKRecordCourse& rNewCourse,
     AssessSave(rOldCourse, pBuffer, iSize);
     std::unique_ptr<uint8_t[]> pOwned(pBuffer);
     return new LUMTRAKStudent(rNewCourse, d, pBuffer, static_cast<uint32_t>(iSize));
+}
+
+void LUMTRAKStudent::ImportedNow()
+{
+    d.dtLastImported = QLXDate::Today().Value();
 }
 
 LUMTRAKAssess* LUMTRAKStudent::Assess(uint32_t uTaskId) const

@@ -187,6 +187,16 @@ bool LUMTRAKTask::HasChildren(const LUMTRAKRecordCourse& rCourse) const
                        [this](const LUMTRAKTask* p) { return p->pParent == this; });
 }
 
+bool LUMTRAKTask::IsRefEmpty(const LUMTRAKRecordCourse& rCourse, uint32_t uMask) const
+{
+    for (uint32_t uKind : {RefArtic, RefAsgn, RefCurr, RefGap, RefGrid, RefRule})
+        if ((uMask & uKind) && !rCourse.ElemRefEmpty(uKind, uId))
+            return false;
+    if ((uMask & RefSeg) && !IsSegRefEmpty(rCourse))
+        return false;
+    return !(uMask & RefTrain) || IsTrainRefEmpty(rCourse);
+}
+
 bool LUMTRAKTask::IsSegRefEmpty(const LUMTRAKRecordCourse& rCourse) const
 {
     return std::none_of(rCourse.vSegs.begin(), rCourse.vSegs.end(),

@@ -107,6 +107,26 @@ public:
     wchar_t* PathMultiString(size_t& iLength) const;
     static void PathMultiStringFree(wchar_t* p);
 
+    // Kinds of record that may reference a task, tested in this order.
+    enum : uint32_t {
+        RefArtic = 0x1,
+        RefAsgn = 0x2,
+        RefCurr = 0x4,
+        RefGap = 0x8,
+        RefGrid = 0x10,
+        RefRule = 0x20,
+        RefSeg = 0x40,
+        RefTrain = 0x100,
+    };
+    bool IsRefEmpty(const LUMTRAKRecordCourse& rCourse, uint32_t uMask) const;
+    bool IsRefEmptyAll(const LUMTRAKRecordCourse& rCourse) const { return IsRefEmpty(rCourse, 0xFFFF); }
+    bool IsArticRefEmpty(const LUMTRAKRecordCourse& rCourse) const { return IsRefEmpty(rCourse, RefArtic); }
+    bool IsAsgnRefEmpty(const LUMTRAKRecordCourse& rCourse) const { return IsRefEmpty(rCourse, RefAsgn); }
+    bool IsCurrRefEmpty(const LUMTRAKRecordCourse& rCourse) const { return IsRefEmpty(rCourse, RefCurr); }
+    bool IsGapRefEmpty(const LUMTRAKRecordCourse& rCourse) const { return IsRefEmpty(rCourse, RefGap); }
+    bool IsGridRefEmpty(const LUMTRAKRecordCourse& rCourse) const { return IsRefEmpty(rCourse, RefGrid); }
+    bool IsRuleRefEmpty(const LUMTRAKRecordCourse& rCourse) const { return IsRefEmpty(rCourse, RefRule); }
+
     bool IsAssessable(const LUMTRAKRecordCourse& rCourse) const;
     bool HasChildren(const LUMTRAKRecordCourse& rCourse) const;
     bool IsSegRefEmpty(const LUMTRAKRecordCourse& rCourse) const;

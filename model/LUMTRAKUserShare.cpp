@@ -1,15 +1,31 @@
 #include "model/LUMTRAKUserShare.h"
 
+#include "framework/core/QLXApp.h"
+#include "framework/core/QLXStr.h"
+#include "framework/core/QLXTime.h"
+
+LUMTRAKUserShare::LUMTRAKUserShare()
+{
+    QLXDateTime dtNow = QLXDateTime::Now();
+    // The 8-bit build takes the display name too, so both name the user alike.
+    Init(QLXApp::GetUserNameDisplay(), QLXApp::GetComputerName(), dtNow.Date().Value(), dtNow.Time().Value());
+}
+
 LUMTRAKUserShare::LUMTRAKUserShare(const QLXString& tUser, const QLXString& tComputer, uint32_t dtDate,
                                    uint32_t dtTime)
+{
+    Init(tUser, tComputer, dtDate, dtTime);
+}
+
+void LUMTRAKUserShare::Init(const QLXString& tUser, const QLXString& tComputer, uint32_t dtDate, uint32_t dtTime)
 {
     std::memset(&d, 0, sizeof(d));
     d.uSize = Size;
     d.uVersion = Version;
     d.dtDate = dtDate;
     d.dtTime = dtTime;
-    d.tUserName.Set(tUser.empty() ? L"Unknown User" : LUMTRAKTextFromBuild(tUser));
-    d.tComputerName.Set(tComputer.empty() ? L"Unknown Computer" : LUMTRAKTextFromBuild(tComputer));
+    d.tUserName.Set(tUser.empty() ? L"Unknown User" : QLXStringToW(tUser));
+    d.tComputerName.Set(tComputer.empty() ? L"Unknown Computer" : QLXStringToW(tComputer));
 }
 
 LUMTRAKUserShare::LUMTRAKUserShare(const LUMTRAKUserShare& rOther)
@@ -45,10 +61,10 @@ LUMTRAKUserShare* LUMTRAKUserShare::FromBytes(const void* pBytes, size_t iLength
 
 QLXString LUMTRAKUserShare::UserName() const
 {
-    return LUMTRAKTextToBuild(d.tUserName.Get());
+    return QLXStringFromW(d.tUserName.Get());
 }
 
 QLXString LUMTRAKUserShare::ComputerName() const
 {
-    return LUMTRAKTextToBuild(d.tComputerName.Get());
+    return QLXStringFromW(d.tComputerName.Get());
 }

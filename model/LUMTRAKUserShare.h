@@ -39,6 +39,9 @@ public:
     QLXString ComputerName() const;
 
     Data d;
+
+private:
+    void Init(const QLXString& tUser, const QLXString& tComputer, uint32_t dtDate, uint32_t dtTime);
 };
 
 static_assert(sizeof(LUMTRAKUserShare::Data) == 2064);

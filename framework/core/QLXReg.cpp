@@ -51,7 +51,8 @@ QLXRegKey* QLXRegKey::pCurrentUser = nullptr;
 QLXRegKey* QLXRegKey::pLocalMachine = nullptr;
 QLXRegKey* QLXRegKey::pUsers = nullptr;
 
-static Roots gRoots;
+// Before ordinary static objects, which may read settings while they are made.
+static Roots gRoots __attribute__((init_priority(1000)));
 
 // ---------------------------------------------------------------- values
 

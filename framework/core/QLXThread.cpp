@@ -46,7 +46,7 @@ QLXThread::~QLXThread()
 {
     // A thread still running would use this object after its end.
     if (hThread != nullptr) {
-        if (::GetCurrentThreadId() == uThreadId) {
+        if (::GetCurrentThreadId() == uThreadId.load()) {
             QLXErrorLogQuiet(TEXT("QLXThread::~QLXThread()"), TEXT("Thread object deleted by its own thread"));
         } else {
             try {
@@ -65,9 +65,11 @@ QLXThread::~QLXThread()
 void QLXThread::Start()
 {
     bKeepRunning = true;
-    uintptr_t h = ::_beginthreadex(nullptr, uStackSize, &QLXThread::ThreadRun, this, 0, &uThreadId);
+    unsigned uId = 0;
+    uintptr_t h = ::_beginthreadex(nullptr, uStackSize, &QLXThread::ThreadRun, this, 0, &uId);
     if (h == 0)
         throw new QLXFatalError(TEXT("QLXThread::Start()"), TEXT("Unable to start background thread"));
+    uThreadId = uId;
     hThread = reinterpret_cast<HANDLE>(h);
     ::Sleep(0);
 }
@@ -75,6 +77,8 @@ void QLXThread::Start()
 unsigned __stdcall QLXThread::ThreadRun(void* pObject)
 {
     auto* pThread = static_cast<QLXThread*>(pObject);
+    // Known here before Run, whether or not Start has stored it yet.
+    pThread->uThreadId = ::GetCurrentThreadId();
     pThread->bRunning = true;
     try {
         pThread->Run();
@@ -140,7 +144,7 @@ void QLXThread::StopWait(HANDLE hCopy)
 
 void QLXThread::Stop()
 {
-    if (hThread != nullptr && ::GetCurrentThreadId() == uThreadId)
+    if (::GetCurrentThreadId() == uThreadId.load())
         throw new QLXFatalError(TEXT("QLXThread::Stop()"), TEXT("Unable to stop a thread from itself"));
     HANDLE hCopy = hThread;
     csStop.Enter();

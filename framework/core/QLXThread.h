@@ -50,7 +50,7 @@ public:
     void Unlock() noexcept { csState.Leave(); }
 
     HANDLE Handle() const noexcept { return hThread; }
-    unsigned ThreadId() const noexcept { return uThreadId; }
+    unsigned ThreadId() const noexcept { return uThreadId.load(); }
 
     static unsigned __stdcall ThreadRun(void* pObject);
 
@@ -58,7 +58,7 @@ private:
     void StopWait(HANDLE hCopy);
 
     HANDLE hThread = nullptr;
-    unsigned uThreadId = 0;
+    std::atomic<unsigned> uThreadId{0};
     QLXCriticalSection csState;
     QLXCriticalSection csStop;
     unsigned uStackSize = 0;

@@ -96,7 +96,7 @@ void CALLBACK QLXTimer::TimerProc(HWND hWnd, UINT, UINT_PTR uIdEvent, DWORD dwTi
     }
 }
 
-QLXTimerCountDown::QLXTimerCountDown() : QLXTimer(static_cast<HWND>(nullptr), 0, 100) {}
+QLXTimerCountDown::QLXTimerCountDown() : QLXTimer(nullptr, 0, 100) {}
 
 QLXTimerCountDown::~QLXTimerCountDown() = default;
 

@@ -3,6 +3,8 @@
 // dispatches messages.
 #pragma once
 
+#include <cstddef>
+
 #include "framework/core/QLXAppMutex.h"
 #include "framework/core/QLXString.h"
 
@@ -14,6 +16,7 @@ public:
     // timer whose id the system chooses.
     QLXTimer(QLXWin* pWindow, UINT uTimerId, UINT uPeriodMs);
     QLXTimer(HWND hWindow, UINT uTimerId, UINT uPeriodMs);
+    QLXTimer(std::nullptr_t, UINT uTimerId, UINT uPeriodMs) : QLXTimer(static_cast<HWND>(nullptr), uTimerId, uPeriodMs) {}
     virtual ~QLXTimer();
     QLXTimer(const QLXTimer&) = delete;
     QLXTimer& operator=(const QLXTimer&) = delete;

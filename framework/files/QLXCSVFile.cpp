@@ -16,11 +16,6 @@ namespace {
 
 const TCHAR kLineTooLong[] = TEXT("Line Too Long");
 
-bool NeedsQuotes(const TCHAR* p) noexcept
-{
-    return p != nullptr && _tcspbrk(p, TEXT("\n\r\",")) != nullptr;
-}
-
 QLXString Quoted(const TCHAR* p)
 {
     QLXString t = TEXT("\"");
@@ -31,6 +26,21 @@ QLXString Quoted(const TCHAR* p)
     }
     t += TEXT('"');
     return t;
+}
+
+bool NeedsQuotes(const TCHAR* p, TCHAR cSeparator = TEXT(',')) noexcept
+{
+    return p != nullptr && (_tcspbrk(p, TEXT("\n\r\",")) != nullptr || _tcschr(p, cSeparator) != nullptr);
+}
+
+// A field of a file whose separator is not a comma is quoted on that separator too.
+void FieldWrite(QLXWinFileText* pFile, const TCHAR* pValue, const TCHAR* pTerminator, TCHAR cSeparator)
+{
+    if (NeedsQuotes(pValue, cSeparator))
+        pFile->PutString(Quoted(pValue).c_str());
+    else
+        pFile->PutString(pValue);
+    pFile->PutString(pTerminator);
 }
 
 unsigned CharCode(TCHAR c) noexcept
@@ -564,7 +574,7 @@ void QLXCSVFile::RecordWrite(QLXCSVRecord& rRecord, int iMinimumFields)
     const TCHAR separator[2] = {cSeparator, 0};
     if (bHasHeading && !bHeadingWritten && pHeading != nullptr) {
         for (int i = 0; i < pHeading->Count(); ++i)
-            QLXCSVFieldWrite(pText, pHeading->FieldName(i).c_str(), i + 1 < pHeading->Count() ? separator : TEXT(""));
+            FieldWrite(pText, pHeading->FieldName(i).c_str(), i + 1 < pHeading->Count() ? separator : TEXT(""), cSeparator);
         pText->PutChar(TEXT('\n'));
         bHeadingWritten = true;
     }
@@ -573,14 +583,14 @@ void QLXCSVFile::RecordWrite(QLXCSVRecord& rRecord, int iMinimumFields)
             throw new QLXFatalError(TEXT("QLXCSVFile::RecordWrite()"), TEXT("Mismatched Record Size: %d, %d"),
                                     pHeading->Count(), rRecord.Count());
         for (int i = 0; i < pHeading->Count(); ++i)
-            QLXCSVFieldWrite(pText, rRecord.Field(pHeading->FieldName(i).c_str()).Value().c_str(),
-                             i + 1 < pHeading->Count() ? separator : TEXT(""));
+            FieldWrite(pText, rRecord.Field(pHeading->FieldName(i).c_str()).Value().c_str(),
+                       i + 1 < pHeading->Count() ? separator : TEXT(""), cSeparator);
     } else {
         if (iMinimumFields > 0)
             while (rRecord.Count() < iMinimumFields)
                 rRecord.Add(QLXCSVField());
         for (int i = 0; i < rRecord.Count(); ++i)
-            QLXCSVFieldWrite(pText, rRecord.Field(i).Value().c_str(), i + 1 < rRecord.Count() ? separator : TEXT(""));
+            FieldWrite(pText, rRecord.Field(i).Value().c_str(), i + 1 < rRecord.Count() ? separator : TEXT(""), cSeparator);
     }
     pText->PutChar(TEXT('\n'));
 }
@@ -596,11 +606,7 @@ void QLXCSVFile::ProgressShow(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR*
 
 void QLXCSVFieldWrite(QLXWinFileText* pFile, const TCHAR* pValue, const TCHAR* pTerminator)
 {
-    if (NeedsQuotes(pValue))
-        pFile->PutString(Quoted(pValue).c_str());
-    else
-        pFile->PutString(pValue);
-    pFile->PutString(pTerminator);
+    FieldWrite(pFile, pValue, pTerminator, TEXT(','));
 }
 
 void QLXCSVFieldWrite(QLXWinFile* pFile, const TCHAR* pValue, const TCHAR* pTerminator)

@@ -270,11 +270,11 @@ void QLXWinFile::Flush()
                                 static_cast<int>(::GetLastError()));
 }
 
-void QLXWinFile::LockRange(DWORD& dwLow, DWORD& dwHigh) const noexcept
+void QLXWinFile::LockRange(DWORD& dwLow, DWORD& dwHigh) const
 {
     // Windows 9x refuses a length whose high part is set.
     dwLow = 0xFFFFFFFF;
-    dwHigh = (::GetVersion() & 0x80000000) != 0 ? 0 : 0xFFFFFFFF;
+    dwHigh = QLXApp::IsWin9x() ? 0 : 0xFFFFFFFF;
 }
 
 void QLXWinFile::Lock()

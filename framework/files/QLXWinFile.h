@@ -9,6 +9,17 @@
 #include <cstdarg>
 
 #include "framework/core/QLXString.h"
+#include "framework/core/QLXTime.h"
+
+// What QLXWinFile::FileInfo reports of a file.
+struct QLXWinFileInfo {
+    QLXString tName;
+    DWORD dwAttributes = 0;
+    ULONGLONG uSize = 0;
+    QLXDateTime dtCreation;
+    QLXDateTime dtLastAccess;
+    QLXDateTime dtLastWrite;
+};
 
 class QLXWinFile {
 public:
@@ -61,6 +72,8 @@ public:
     void Flush();
     void Lock();
     void Unlock();
+    // The three times of the open file as local time; a zero time is an empty date-time.
+    void Time(QLXDateTime& dtCreation, QLXDateTime& dtLastAccess, QLXDateTime& dtLastWrite);
 
     // Opens the path with its viewer or registered program; true when that failed.
     bool ShellFileOpen(HWND hOwner, const TCHAR* pViewer) noexcept;
@@ -86,6 +99,11 @@ public:
     static void FileCopy(const TCHAR* pDestination, const TCHAR* pSource);
     static ULONGLONG FileSize(const TCHAR* pName);
     static void FileSize(const TCHAR* pName, DWORD& dwLow, DWORD& dwHigh);
+    static void FileInfo(const TCHAR* pName, QLXWinFileInfo& rInfo);
+    // Local last-write time of a named file.
+    static QLXDateTime DateMod(const TCHAR* pName);
+    // A file time as a local date-time to the second; a zero time is an empty date-time.
+    static QLXDateTime FileTimeLocal(const FILETIME& ft);
     static bool IsDirectoryWritable(const TCHAR* pFolder, const TCHAR* pPrefix) noexcept;
     static QLXString TempDirectory();
     static QLXString TempFileName(const TCHAR* pPrefix, UINT uNumber);
@@ -114,7 +132,7 @@ public:
     static void FileNameParse(const TCHAR* pName, QLXString& tFolder, QLXString& tFile);
 
 private:
-    void LockRange(DWORD& dwLow, DWORD& dwHigh) const noexcept;
+    void LockRange(DWORD& dwLow, DWORD& dwHigh) const;
 
     HANDLE hFile = INVALID_HANDLE_VALUE;
     QLXString tPath;

@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 
+#include <array>
 #include <atomic>
+#include <utility>
 #include <cstring>
 #include <mutex>
 
@@ -10,11 +12,13 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgModule.h"
+#include "framework/ui/QLXWin.h"
 
 namespace {
 
 struct Superclass {
     const TCHAR* pName;
+    const TCHAR* pProcName;
     const TCHAR* pBase;
     const TCHAR* pGetError;
     const TCHAR* pRegisterError;
@@ -23,23 +27,23 @@ struct Superclass {
 };
 
 Superclass gClasses[] = {
-    {TEXT("qlxbitmap"), TEXT("static"), TEXT("Unable to get static class"), TEXT("Unable to register bitmap class: %d"),
+    {TEXT("qlxbitmap"), TEXT("BitMapProc()"), TEXT("static"), TEXT("Unable to get static class"), TEXT("Unable to register bitmap class: %d"),
      nullptr, 0},
-    {TEXT("qlxbutton"), TEXT("button"), TEXT("Unable to get button class information - button"),
+    {TEXT("qlxbutton"), TEXT("ButtonProc()"), TEXT("button"), TEXT("Unable to get button class information - button"),
      TEXT("Unable to register new button class"), nullptr, 0},
-    {TEXT("qlxcheckbox"), TEXT("button"), TEXT("Unable to get button class information - button"),
+    {TEXT("qlxcheckbox"), TEXT("CheckBoxProc()"), TEXT("button"), TEXT("Unable to get button class information - button"),
      TEXT("Unable to register new checkbox class"), nullptr, 0},
-    {TEXT("qlxcombobox"), TEXT("combobox"), TEXT("Unable to get combobox class information"),
+    {TEXT("qlxcombobox"), TEXT("ComboBoxProc()"), TEXT("combobox"), TEXT("Unable to get combobox class information"),
      TEXT("Unable to register new combobox class"), nullptr, 0},
-    {TEXT("qlxedit"), TEXT("edit"), TEXT("Unable to get edit class information"),
+    {TEXT("qlxedit"), TEXT("EditProc()"), TEXT("edit"), TEXT("Unable to get edit class information"),
      TEXT("Unable to register new edit class"), nullptr, 0},
-    {TEXT("qlxlistbox"), TEXT("listbox"), TEXT("Unable to get listbox class information"),
+    {TEXT("qlxlistbox"), TEXT("ListBoxProc()"), TEXT("listbox"), TEXT("Unable to get listbox class information"),
      TEXT("Unable to register new listbox class"), nullptr, 0},
-    {TEXT("qlxlistview"), WC_LISTVIEW, TEXT("Unable to get listview class information"),
+    {TEXT("qlxlistview"), TEXT("ListViewProc()"), WC_LISTVIEW, TEXT("Unable to get listview class information"),
      TEXT("Unable to register new listview class"), nullptr, 0},
-    {TEXT("qlxtrackbar"), TRACKBAR_CLASS, TEXT("Unable to get trackbar class information"),
+    {TEXT("qlxtrackbar"), TEXT("TrackBarProc()"), TRACKBAR_CLASS, TEXT("Unable to get trackbar class information"),
      TEXT("Unable to register new trackbar class"), nullptr, 0},
-    {TEXT("qlxprogressbar"), PROGRESS_CLASS, TEXT("Unable to get progressbar class information"),
+    {TEXT("qlxprogressbar"), TEXT("ProgressBarProc()"), PROGRESS_CLASS, TEXT("Unable to get progressbar class information"),
      TEXT("Unable to register new progressbar class"), nullptr, 0},
 };
 
@@ -64,23 +68,30 @@ Superclass* ClassOf(const TCHAR* pName) noexcept
     return nullptr;
 }
 
-// The common procedure of the toolkit's classes: what the class adds runs
-// under the barrier, the rest goes to the system class.
+// The procedure of each toolkit class: what the class adds runs under the
+// barrier, the rest goes to the system class it was made from.
+template <size_t N>
 LRESULT CALLBACK SuperclassProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    TCHAR name[32];
-    if (::GetClassName(hWnd, name, static_cast<int>(QLXCount(name))) == 0)
+    const Superclass& c = gClasses[N];
+    if (c.pBaseProc == nullptr)
         return ::DefWindowProc(hWnd, uMsg, wParam, lParam);
-    Superclass* pClass = ClassOf(name);
-    if (pClass == nullptr || pClass->pBaseProc == nullptr)
-        return ::DefWindowProc(hWnd, uMsg, wParam, lParam);
-    return QLXWinBarrier(pClass->pName, 0, [&] {
-        return ::CallWindowProc(pClass->pBaseProc, hWnd, uMsg, wParam, lParam);
-    });
+    return QLXWinBarrier(c.pProcName, 0,
+                         [&] { return ::CallWindowProc(c.pBaseProc, hWnd, uMsg, wParam, lParam); });
 }
 
-void Register(Superclass& c)
+template <size_t... I>
+constexpr std::array<WNDPROC, sizeof...(I)> MakeProcs(std::index_sequence<I...>)
 {
+    return {&SuperclassProc<I>...};
+}
+
+constexpr size_t kClasses = sizeof(gClasses) / sizeof(gClasses[0]);
+const std::array<WNDPROC, kClasses> gProcs = MakeProcs(std::make_index_sequence<kClasses>());
+
+void Register(size_t iIndex)
+{
+    Superclass& c = gClasses[iIndex];
     WNDCLASS tClass{};
     if (!::GetClassInfo(nullptr, c.pBase, &tClass))
         throw new QLXFatalError(TEXT("QLXDlgItem::InitModule()"), c.pGetError);
@@ -89,7 +100,7 @@ void Register(Superclass& c)
     tClass.hInstance = QLXWinInstance();
     tClass.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
     tClass.cbWndExtra += sizeof(LONG_PTR);
-    tClass.lpfnWndProc = &SuperclassProc;
+    tClass.lpfnWndProc = gProcs[iIndex];
     if (_tcscmp(c.pName, TEXT("qlxbitmap")) == 0) {
         tClass.style = CS_HREDRAW | CS_VREDRAW;
         tClass.lpszMenuName = nullptr;
@@ -98,12 +109,9 @@ void Register(Superclass& c)
         tClass.hbrBackground = nullptr;
     }
     c.aAtom = ::RegisterClass(&tClass);
-    if (c.aAtom == 0) {
-        DWORD iError = ::GetLastError();
-        // Another module of the process may have registered it already.
-        if (iError != ERROR_CLASS_ALREADY_EXISTS)
-            throw new QLXFatalError(TEXT("QLXDlgItem::InitModule()"), c.pRegisterError, static_cast<int>(iError));
-    }
+    if (c.aAtom == 0)
+        throw new QLXFatalError(TEXT("QLXDlgItem::InitModule()"), c.pRegisterError,
+                                static_cast<int>(::GetLastError()));
 }
 
 } // namespace
@@ -122,6 +130,7 @@ void QLXDlgItem::InitModule()
 {
     if (gModuleReady.load(std::memory_order_acquire))
         return;
+    QLXWinHooksInstall();
     std::lock_guard<std::mutex> guard(gModuleLock);
     if (gModuleReady.load(std::memory_order_relaxed))
         return;
@@ -138,8 +147,8 @@ void QLXDlgItem::InitModule()
     m.hFace = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
     gModule = m;
     try {
-        for (Superclass& c : gClasses)
-            Register(c);
+        for (size_t i = 0; i < kClasses; ++i)
+            Register(i);
     } catch (...) {
         TermModule();
         throw;

@@ -212,12 +212,8 @@ INT_PTR QLXDlgWin::CreateModal(const void* pData, HWND hOwnerWindow, QLXDlg*)
     // main window goes on.
     while (!bEndRequested) {
         try {
-            MSG tMsg;
-            BOOL r = ::GetMessage(&tMsg, nullptr, 0, 0);
-            if (r == 0 || r == -1)
+            if (!QLXApp::ExecMessage(true))
                 break;
-            ::TranslateMessage(&tMsg);
-            ::DispatchMessage(&tMsg);
             MessageDone();
         } catch (...) {
             QLXWinBarrierCaught(TEXT("QLXDlgWin::CreateModal()"));
@@ -235,8 +231,6 @@ INT_PTR QLXDlgWin::CreateModal(const void* pData, HWND hOwnerWindow, QLXDlg*)
 
     UnstackThisWindow(hMain);
     bWindowMade = false;
-    QLXWinUnbindWindow(hMain);
-    QLXWinBindWindow(hMain, this);
     if (!::DestroyWindow(hMain))
         throw new QLXFatalError(TEXT("QLXDlgWin::CreateModal()"), TEXT("DestroyWindow() failed: %d"),
                                 static_cast<int>(::GetLastError()));

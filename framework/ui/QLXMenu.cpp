@@ -5,6 +5,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXLog.h"
 #include "framework/core/QLXLogTest.h"
 #include "framework/core/QLXMessageBox.h"
 #include "framework/ui/QLXWin.h"
@@ -184,11 +185,17 @@ int QLXMenu::Command(int, UINT uId, LPARAM)
         QLXLogTestMenu(pItem);
         pItem->pCallback(pItem);
     } catch (QLXError* pError) {
-        QLXErrorLogQuiet(TEXT("QLXMenu::Command()"), TEXT("%s: %s"), pError->Location(), pError->Message());
+        if (pQLXLog != nullptr)
+            pQLXLog->Error(TEXT("%s: %s"), pError->Location(), pError->Message());
+        else
+            QLXErrorLogQuiet(pError->Location(), TEXT("%s"), pError->Message());
         QLXErrorDisplay(pError);
         QLXErrorEnd(pError);
     } catch (...) {
-        QLXErrorLogQuiet(TEXT("QLXMenu::Command()"), TEXT("Uncaught Exception"));
+        if (pQLXLog != nullptr)
+            pQLXLog->Error(TEXT("Uncaught Exception"));
+        else
+            QLXErrorLogQuiet(TEXT("QLXMenu::Command()"), TEXT("Uncaught Exception"));
         if (pQLXApp != nullptr)
             pQLXApp->Debug(TEXT("Uncaught Exception"));
         else

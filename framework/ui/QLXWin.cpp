@@ -6,6 +6,7 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
+#include "framework/core/QLXToolkitHooks.h"
 #include "framework/ui/QLXMenu.h"
 #include "framework/ui/QLXWinBarrier.h"
 
@@ -68,16 +69,51 @@ const BYTE* Align4(const BYTE* p)
 
 } // namespace
 
-bool QLXWinMesgDispatch(const QLXMesg&)
+bool QLXWinMesgDispatch(const QLXMesg& rMsg)
 {
-    // Registered application handlers reach windows through the application
-    // object's dispatcher; none is wired into the toolkit yet.
-    return false;
+    return pQLXApp != nullptr && pQLXApp->MesgDispatch(rMsg);
+}
+
+namespace {
+
+HWND HookHandle(QLXWin* pWin)
+{
+    return pWin->Handle();
+}
+
+bool HookPreTranslate(QLXWin* pWin, MSG* pMsg)
+{
+    // Called from the application's loop, outside any window procedure.
+    return QLXWinBarrier(TEXT("QLXWin::PreTranslate()"), FALSE,
+                         [&]() -> LRESULT { return pWin->PreTranslate(pMsg) ? TRUE : FALSE; }) != FALSE;
+}
+
+QLXString HookMenuItemPath(QLXMenuItem* pItem)
+{
+    QLXString tPath;
+    for (QLXMenu* pMenu = pItem->Menu(); pMenu != nullptr; pMenu = pMenu->Owner() != nullptr ? pMenu->Owner()
+                                                                                                : pMenu->Parent())
+        tPath = pMenu->Name() + TEXT("\\") + tPath;
+    return TEXT("\\") + tPath + (pItem->Name() != nullptr ? pItem->Name() : TEXT(""));
+}
+
+} // namespace
+
+void QLXWinHooksInstall() noexcept
+{
+    QLXToolkitHooks tHooks = QLXToolkitHooksGet();
+    if (tHooks.pWinHandle == &HookHandle)
+        return;
+    tHooks.pWinHandle = &HookHandle;
+    tHooks.pWinPreTranslate = &HookPreTranslate;
+    tHooks.pMenuItemPath = &HookMenuItemPath;
+    QLXToolkitHooksSet(tHooks);
 }
 
 QLXWin::QLXWin(const TCHAR* pText, int x, int y, int cx, int cy)
     : pTitle(pText != nullptr ? pText : TEXT("")), iX(x), iY(y), iWidth(cx), iHeight(cy)
 {
+    QLXWinHooksInstall();
     hBackground = ::GetSysColorBrush(ColorBackground());
 }
 

@@ -131,3 +131,7 @@ private:
 // Hands a message to the handlers registered with the application object;
 // true when one ran.
 bool QLXWinMesgDispatch(const QLXMesg& rMsg);
+
+// Gives the core runtime what it needs of the toolkit's objects (window
+// handle, pre-translate, menu path); done by every window and control module.
+void QLXWinHooksInstall() noexcept;

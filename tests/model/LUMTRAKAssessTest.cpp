@@ -138,3 +138,23 @@ TEST(LUMTRAKValues, AssignmentFlags)
     EXPECT_FALSE(LUMTRAKAsgnRef(4, 100).IsPartial());
     EXPECT_FALSE(LUMTRAKAsgnRef(4, 0x40000000).IsPartial());
 }
+
+TEST(LUMTRAKValues, ScaledTexts)
+{
+    struct Case {
+        uint32_t uRaw;
+        const wchar_t* pAsgn;
+        const wchar_t* pAsgnText;
+    } cases[] = {
+        {100, L"1.00", L"1.00"},
+        {0xC00004E2, L"12.50", L"12.50r"},
+        {0x20000005, L"0.05", L"0.05"},
+        {0, L"0.00", L"0.00"},
+    };
+    for (const Case& c : cases) {
+        LUMTRAKAsgnRef r(1, c.uRaw);
+        EXPECT_EQ(std::wstring(c.pAsgn), r.ValueToString());
+        EXPECT_EQ(std::wstring(c.pAsgnText), r.ValueText());
+    }
+    EXPECT_EQ(L"250.00", LUMTRAKRuleRef(1, 0x800061A8).ValueToString());
+}

@@ -1,5 +1,8 @@
 #include "tests/model/LUMTRAKRecordTestSupport.h"
 
+#include "framework/files/QLXWinFile.h"
+#include "tests/support/QLXTestSupport.h"
+
 namespace {
 
 const wchar_t* const kRead = L"LUMTRAKRecord::Read()";
@@ -234,4 +237,25 @@ TEST(LUMTRAKRecord, ComparisonsReportEachDifference)
         L"Error,\"A\",\"B\",\"Task\",\"bytes\",\"'[1]:02,[3]:04'!='[1]:09,[3]:ab'\"\r\n",
     };
     EXPECT_EQ(expect, report.v);
+}
+
+TEST(LUMTRAKRecord, ComparisonReportFile)
+{
+    QLXTestTempDir dir;
+    QLXString tPath = dir / TEXT("compare.txt");
+    {
+        QLXWinFile file;
+        file.Open(tPath.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+        LUMTRAKCompareFile report(file);
+        bool bEqual = true;
+        std::vector<uint8_t> b1(3000, 1), b2(3000, 2);
+        LUMTRAKRecord::CompareBytes(bEqual, &report, L"A", L"B", L"Task", L"d", b1.data(), b2.data(), b1.size());
+        file.Close();
+        EXPECT_FALSE(bEqual);
+    }
+    std::string t = QLXTestReadFile(tPath);
+    std::wstring w(t.size() / 2, L'\0');
+    std::memcpy(w.data(), t.data(), w.size() * 2);
+    EXPECT_EQ(0u, w.find(L"Error,\"A\",\"B\",\"Task\",\"d\",\"'[0]:01,[1]:01,"));
+    EXPECT_NE(std::wstring::npos, w.find(L"[2999]:02'\"\r\n")) << "a long line is written whole";
 }

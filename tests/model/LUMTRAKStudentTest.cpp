@@ -1,5 +1,6 @@
 #include "tests/model/LUMTRAKRecordTestSupport.h"
 
+#include "framework/core/QLXDate.h"
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
 
@@ -161,4 +162,21 @@ TEST(LUMTRAKStudent, Attendance)
         EXPECT_EQ(std::wstring(pTexts[i]), LUMTRAKStudent::AttendanceToString(i));
     ExpectFatal([] { LUMTRAKStudent::AttendanceToString(5); }, L"LUMTRAKStudent::AttendanceToString()",
                 L"Unknown attendance type: 5");
+}
+
+TEST(LUMTRAKStudent, KeyTextAndImportDate)
+{
+    TestCourse c(2, {500});
+    auto p = ReadStudent(CurrentStudent(), c);
+    p->d.dtEntry = 739963; // 14 December 2026
+    p->d.dtExit = 0;
+    EXPECT_EQ(L"st|Ann Lee|S-77|12/14/26|00/00/00|" + std::wstring(32, L'p') + L"|public|" +
+                  QLXStringFormatW(16, L"%s", QLXDate::FromValue(738000).Text()) + L"|UIC-1|1|",
+              p->KeyString(L'|'));
+
+    // Only creation and import date the student; saving keeps the stored date.
+    EXPECT_EQ(738000u, TestU32(Written(*p, c), 304));
+    p->ImportedNow();
+    EXPECT_EQ(QLXDate::Today().Value(), p->d.dtLastImported);
+    EXPECT_EQ(QLXDate::Today().Value(), TestU32(Written(*p, c), 304));
 }

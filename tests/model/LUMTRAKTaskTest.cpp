@@ -283,3 +283,35 @@ TEST(LUMTRAKTask, UndoBuffersRestoreModifiedBits)
     ExpectFatal([&] { pTask->SegRefRestore(c, pSegs, nSegs, false); }, L"LUMTRAKTask::SegRefRestore()",
                 L"pSegRef==NULL");
 }
+
+TEST(LUMTRAKTask, ReferencesByKind)
+{
+    // A course whose elements reference task 1 by gap analysis only.
+    class Course : public TestCourse {
+    public:
+        Course() : TestCourse(2) {}
+        bool ElemRefEmpty(uint32_t uKind, uint32_t uTaskId) const override
+        {
+            vAsked.push_back(uKind);
+            return !(uKind == LUMTRAKTask::RefGap && uTaskId == 1);
+        }
+        mutable std::vector<uint32_t> vAsked;
+    } c;
+    LUMTRAKSeg::Data gd;
+    std::memset(&gd, 0, sizeof(gd));
+    LUMTRAKSeg seg(c, gd, nullptr, 0);
+    seg.AssessInit(c);
+    seg.Assess(0)->ValueSet(2);
+    c.vSegs.push_back(&seg);
+    LUMTRAKTask* p0 = c.vTasks[0];
+    LUMTRAKTask* p1 = c.vTasks[1];
+
+    EXPECT_TRUE(p1->IsRefEmpty(c, 0));
+    EXPECT_TRUE(c.vAsked.empty());
+    EXPECT_FALSE(p1->IsRefEmptyAll(c));
+    EXPECT_EQ((std::vector<uint32_t>{0x1, 0x2, 0x4, 0x8}), c.vAsked) << "stops at the first kind that references";
+    EXPECT_FALSE(p1->IsGapRefEmpty(c));
+    EXPECT_TRUE(p1->IsSegRefEmpty(c));
+    EXPECT_FALSE(p0->IsRefEmpty(c, LUMTRAKTask::RefSeg));
+    EXPECT_TRUE(p0->IsRefEmpty(c, 0xFFFF & ~LUMTRAKTask::RefSeg));
+}

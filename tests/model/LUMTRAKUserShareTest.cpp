@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/core/QLXApp.h"
+#include "framework/core/QLXDate.h"
 #include "model/LUMTRAKUserShare.h"
 #include "tests/support/QLXTestSupport.h"
 
@@ -91,4 +93,19 @@ TEST(LUMTRAKUserShare, NamesAreBoundedAndNeverEmpty)
     std::unique_ptr<LUMTRAKUserShare> p(LUMTRAKUserShare::FromBytes(t.data(), t.size()));
     ASSERT_TRUE(p);
     EXPECT_EQ(QLXString(512, TEXT('u')), p->UserName());
+}
+
+TEST(LUMTRAKUserShare, CurrentUserNow)
+{
+    QLXDate dBefore = QLXDate::Today();
+    LUMTRAKUserShare mine;
+    QLXString tUser = QLXApp::GetUserNameDisplay();
+    QLXString tComputer = QLXApp::GetComputerName();
+    EXPECT_EQ(tUser.empty() ? QLXString(TEXT("Unknown User")) : tUser.substr(0, 512), mine.UserName());
+    EXPECT_EQ(tComputer.empty() ? QLXString(TEXT("Unknown Computer")) : tComputer.substr(0, 512),
+              mine.ComputerName());
+    EXPECT_LE(dBefore.Value(), mine.d.dtDate);
+    EXPECT_GE(QLXDate::Today().Value(), mine.d.dtDate);
+    EXPECT_EQ(2064u, mine.d.uSize);
+    EXPECT_EQ(1u, mine.d.uVersion);
 }

@@ -14,6 +14,7 @@
 #include "framework/core/QLXFormat.h"
 #include "framework/files/QLXWinFile3.h"
 #include "framework/files/QLXWinMemSerial.h"
+#include "model/LUMTRAKFileStream.h"
 
 namespace {
 
@@ -129,6 +130,31 @@ Figures OverMemory(const Bytes& in)
     return f;
 }
 
+Figures OverFile(const Bytes& in, const QLXString& tPath)
+{
+    Figures f;
+    LUMTRAKFileStream s;
+    double t0 = Now();
+    s.OpenWrite(tPath.c_str());
+    s.WriteBytes(in.data(), static_cast<std::uint32_t>(in.size()));
+    s.Close();
+    double t1 = Now();
+    Bytes back(in.size() + 1);
+    double t2 = Now();
+    s.OpenRead(tPath.c_str());
+    std::uint64_t uStored = s.Size();
+    std::uint32_t uRead = s.ReadBytes(back.data(), static_cast<std::uint32_t>(back.size()));
+    s.Close();
+    double t3 = Now();
+    ::DeleteFile(tPath.c_str());
+    back.resize(uRead);
+    f.dWrite = double(in.size()) / (t1 - t0) / 1e6;
+    f.dRead = double(in.size()) / (t3 - t2) / 1e6;
+    f.dStored = double(uStored) / double(in.size());
+    f.bSame = back == in;
+    return f;
+}
+
 void Report(const char* pSink, const char* pData, const Figures& f)
 {
     Print("%-7s %-12s %9.1f MB/s written %9.1f MB/s read   stored %.3f of input%s\n", pSink, pData, f.dWrite, f.dRead,
@@ -146,8 +172,13 @@ int wmain()
             const char* pName;
             Bytes data;
         } aKinds[] = {{"course-like", CourseLike(n, 1)}, {"random", RandomBytes(n, 2)}};
+        TCHAR aTemp[MAX_PATH + 1];
+        DWORD uTemp = ::GetTempPath(static_cast<DWORD>(QLXCount(aTemp)), aTemp);
+        QLXString tPath = QLXString(aTemp, uTemp < QLXCount(aTemp) ? uTemp : 0) + TEXT("lumbench.lum");
         for (const Kind& k : aKinds)
             Report("memory", k.pName, OverMemory(k.data));
+        for (const Kind& k : aKinds)
+            Report("file", k.pName, OverFile(k.data, tPath));
         return 0;
     } catch (QLXError* pError) {
         Print("lumbench: %S %S\n", pError->Location(), pError->Message());

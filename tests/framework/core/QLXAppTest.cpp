@@ -12,18 +12,6 @@
 
 namespace {
 
-template <class F>
-QLXString Thrown(F f)
-{
-    try {
-        f();
-    } catch (QLXFatalError* p) {
-        QLXString t = QLXString(p->Location()) + TEXT("|") + p->Message();
-        QLXErrorEnd(p);
-        return t;
-    }
-    return TEXT("(nothing thrown)");
-}
 
 // A test library as the application's module, for its resources.
 class LibraryApp {
@@ -125,7 +113,7 @@ TEST(QLXApp, DLLVersionComparesMajorThenMinor)
             << c.pLibrary << " " << c.dwMajor << "." << c.dwMinor;
     EXPECT_EQ(nullptr, ::GetModuleHandle(TEXT("qlxtestdll_full.dll")));
     EXPECT_EQ(QLXString(TEXT("QLXAPP::DLLVersion|Unable to load DLL: qlxnotthere.dll, 126")),
-              Thrown([] { QLXApp::DLLVersion(TEXT("qlxnotthere.dll"), 5, 0); }));
+              QLXTestThrown([] { QLXApp::DLLVersion(TEXT("qlxnotthere.dll"), 5, 0); }));
 }
 
 TEST(QLXApp, ExtractResource)
@@ -149,7 +137,7 @@ TEST(QLXApp, ExtractResource)
     };
     for (const auto& c : cases)
         EXPECT_EQ(QLXString(TEXT("QLXApp::ExtractResource()|")) + c.pMessage,
-                  Thrown([&] { lib.app.ExtractResource(c.pName, c.pType, &pData, &dwSize); }));
+                  QLXTestThrown([&] { lib.app.ExtractResource(c.pName, c.pType, &pData, &dwSize); }));
 }
 
 TEST(QLXApp, PathsOfTheModule)

@@ -32,18 +32,6 @@ QLXString ModulePath(HMODULE h)
     return QLXString(path, n);
 }
 
-template <class F>
-QLXString Thrown(F f)
-{
-    try {
-        f();
-    } catch (QLXFatalError* p) {
-        QLXString t = QLXString(p->Location()) + TEXT("|") + p->Message();
-        QLXErrorEnd(p);
-        return t;
-    }
-    return TEXT("(nothing thrown)");
-}
 
 // Runs the test with a temporary folder as the current folder.
 class InTempFolder {
@@ -81,12 +69,12 @@ TEST(QLXDLL, MissingEntryFailsBeforeInitRuns)
     CallsClear();
     EXPECT_EQ(QLXString(TEXT("QLXDLL::GetEntry()|Unable to load function address, File: 'qlxtestdll_old.dll', "
                              "Entry: 'TestVersion'")),
-              Thrown([] { QLXDLL dll(TEXT("qlxtestdll_old.dll"), L"TestInit", L"TestVersion", L"TestTerm"); }));
+              QLXTestThrown([] { QLXDLL dll(TEXT("qlxtestdll_old.dll"), L"TestInit", L"TestVersion", L"TestTerm"); }));
     EXPECT_EQ(L"", Calls());
     EXPECT_FALSE(Loaded(TEXT("qlxtestdll_old.dll")));
 
     EXPECT_EQ(QLXString(TEXT("QLXDLL::Load()|Unable to load DLL: qlxnotthere.dll,126")),
-              Thrown([] { QLXDLL dll(TEXT("qlxnotthere.dll"), L"TestInit"); }));
+              QLXTestThrown([] { QLXDLL dll(TEXT("qlxnotthere.dll"), L"TestInit"); }));
 }
 
 TEST(QLXDLL, WithoutEntryNamesOnlyLoadsAndUnloads)
@@ -95,7 +83,7 @@ TEST(QLXDLL, WithoutEntryNamesOnlyLoadsAndUnloads)
     {
         QLXDLL dll(TEXT("qlxtestdll_full.dll"));
         EXPECT_TRUE(Loaded(TEXT("qlxtestdll_full.dll")));
-        EXPECT_EQ(QLXString(TEXT("QLXDLL::Version()|pSecondEntry==NULL")), Thrown([&] { dll.Version(); }));
+        EXPECT_EQ(QLXString(TEXT("QLXDLL::Version()|pSecondEntry==NULL")), QLXTestThrown([&] { dll.Version(); }));
     }
     EXPECT_EQ(L"", Calls());
     EXPECT_FALSE(Loaded(TEXT("qlxtestdll_full.dll")));
@@ -111,7 +99,7 @@ TEST(QLXDLL, UnloadTwiceIsHarmless)
     // With no library, an entry is not looked up in the program itself.
     EXPECT_EQ(QLXString(TEXT("QLXDLL::GetEntry()|Unable to load function address, File: 'qlxtestdll_bare.dll', "
                              "Entry: 'main'")),
-              Thrown([&] { dll.GetEntry(L"main"); }));
+              QLXTestThrown([&] { dll.GetEntry(L"main"); }));
     dll.Load();
     EXPECT_NE(nullptr, dll.Handle());
 }
@@ -136,7 +124,7 @@ TEST(QLXDLL, LibraryPlantedInTheCurrentFolderIsNeverPicked)
     }
     EXPECT_EQ(L"full:version;", Calls());
     EXPECT_EQ(QLXString(TEXT("QLXDLL::Load()|Unable to load DLL: qlxplanted.dll,126")),
-              Thrown([] { QLXDLL dll(TEXT("qlxplanted.dll")); }));
+              QLXTestThrown([] { QLXDLL dll(TEXT("qlxplanted.dll")); }));
 
     // The process-wide setting keeps plain loads out of the current folder too.
     QLXDLLSearchPathHarden();

@@ -2,24 +2,7 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXStr.h"
-
-namespace {
-
-// Runs f, which must throw a QLXFatalError; returns "location|message".
-template <class F>
-QLXString Thrown(F f)
-{
-    try {
-        f();
-    } catch (QLXFatalError* p) {
-        QLXString t = QLXString(p->Location()) + TEXT("|") + p->Message();
-        QLXErrorEnd(p);
-        return t;
-    }
-    return TEXT("(nothing thrown)");
-}
-
-} // namespace
+#include "tests/support/QLXTestSupport.h"
 
 TEST(QLXStringANSI, RoundTripKeepsWesternTextAndMarksWhatTheCodePageLacks)
 {
@@ -233,7 +216,7 @@ TEST(QLXStr, Tokens)
     EXPECT_EQ(QLXString(TEXT("one two three")), QLXStr::Join(v));
     EXPECT_EQ(QLXString(TEXT("one two")), QLXStr::Join(v, 2));
     EXPECT_EQ(QLXString(TEXT("two three")), QLXStr::JoinFrom(v, 1));
-    EXPECT_EQ(QLXString(TEXT("QLXStr::JoinFrom()|iFirst>=vTokens.size()")), Thrown([&] { QLXStr::JoinFrom(v, 3); }));
+    EXPECT_EQ(QLXString(TEXT("QLXStr::JoinFrom()|iFirst>=vTokens.size()")), QLXTestThrown([&] { QLXStr::JoinFrom(v, 3); }));
     EXPECT_EQ(QLXString(TEXT("a, b")), QLXStr::JoinSet({TEXT("b"), TEXT("a")}));
 }
 
@@ -242,16 +225,16 @@ TEST(QLXStr, PrefixSuffixAndHex)
     EXPECT_EQ(QLXString(TEXT("Course")), QLXStr::PrefixRemove(TEXT("lumCourse"), TEXT("LUM")));
     EXPECT_EQ(QLXString(TEXT("file")), QLXStr::SuffixRemove(TEXT("file.LUM"), TEXT(".lum")));
     EXPECT_EQ(QLXString(TEXT("QLXStr::PrefixRemove()|Prefix Not Present: 'ab', prefix 'abc'")),
-              Thrown([] { QLXStr::PrefixRemove(TEXT("ab"), TEXT("abc")); }));
+              QLXTestThrown([] { QLXStr::PrefixRemove(TEXT("ab"), TEXT("abc")); }));
     EXPECT_EQ(QLXString(TEXT("QLXStr::SuffixRemove()|Suffix Not Present: 'ab' suffix 'x'")),
-              Thrown([] { QLXStr::SuffixRemove(TEXT("ab"), TEXT("x")); }));
+              QLXTestThrown([] { QLXStr::SuffixRemove(TEXT("ab"), TEXT("x")); }));
     QLXString t = TEXT("abc");
     EXPECT_FALSE(QLXStr::PrefixRemoveIf(t, TEXT("b")));
     EXPECT_EQ(QLXString(TEXT("abc")), t);
 
     EXPECT_EQ(15, QLXStr::HexDigit(TEXT('f')));
     EXPECT_EQ(10, QLXStr::HexDigit(TEXT('A')));
-    EXPECT_EQ(QLXString(TEXT("QLXStr::HexDigit()|Illegal Hex Digit: g")), Thrown([] { QLXStr::HexDigit(TEXT('g')); }));
+    EXPECT_EQ(QLXString(TEXT("QLXStr::HexDigit()|Illegal Hex Digit: g")), QLXTestThrown([] { QLXStr::HexDigit(TEXT('g')); }));
     EXPECT_EQ(QLXString(TEXT("0")), QLXStr::Hex(0, 0));
     EXPECT_EQ(QLXString(TEXT("00FF")), QLXStr::Hex(255, 4));
     EXPECT_EQ(QLXString(TEXT("DEADBEEF")), QLXStr::Hex(0xDEADBEEF, 2));

@@ -5,6 +5,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXTimer.h"
+#include "framework/core/QLXToolkitHooks.h"
 #include "tests/support/QLXTestSupport.h"
 
 namespace {
@@ -84,6 +85,28 @@ TEST(QLXTimer, WindowTimerFiresWhilePumped)
             QLXApp::ExecMessageAvail(10);
         EXPECT_GE(t.iCalls, 2);
     }
+    ::DestroyWindow(hWnd);
+}
+
+TEST(QLXTimer, FrameworkWindowGivesItsHandleThroughTheToolkit)
+{
+    static HWND hWnd = nullptr;
+    hWnd = MessageWindow();
+    QLXToolkitHooks saved = QLXToolkitHooksGet(), hooks = saved;
+    hooks.pWinHandle = [](QLXWin*) { return hWnd; };
+    QLXToolkitHooksSet(hooks);
+    struct WinTimer : QLXTimer {
+        WinTimer() : QLXTimer(reinterpret_cast<QLXWin*>(&hWnd), 3, 10000) {}
+        void OnTimer(DWORD) override { ++iCalls; }
+        int iCalls = 0;
+    };
+    {
+        WinTimer t;
+        EXPECT_EQ(hWnd, t.Window());
+        Tick(hWnd, 3);
+        EXPECT_EQ(1, t.iCalls);
+    }
+    QLXToolkitHooksSet(saved);
     ::DestroyWindow(hWnd);
 }
 

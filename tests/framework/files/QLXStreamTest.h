@@ -11,22 +11,9 @@
 #include "framework/core/QLXError.h"
 #include "framework/files/QLXWinFile3.h"
 #include "framework/files/QLXWinMemSerial.h"
+#include "tests/support/QLXTestSupport.h"
 
 using QLXBytes = std::string;
-
-// "Location Message" of the error a call throws, or empty; the error is ended here.
-template <class F>
-QLXString QLXTestErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (QLXError* pError) {
-        QLXString t = QLXString(pError->Location()) + TEXT(" ") + pError->Message();
-        QLXErrorEnd(pError);
-        return t;
-    }
-    return QLXString();
-}
 
 // Writes through a stack over memory (named "mem") and returns the stored bytes.
 template <class Stack>
@@ -46,7 +33,7 @@ QLXBytes QLXTestStore(const QLXBytes& in, const wchar_t* pKey)
 
 struct QLXTestLoaded {
     QLXBytes data;     // what was delivered before the end or the error
-    QLXString tError;  // empty after a clean end
+    QLXString tError;  // "location|message", empty after a clean end
 };
 
 // Reads stored bytes back through a stack, at most uLimit bytes.
@@ -61,7 +48,7 @@ QLXTestLoaded QLXTestLoad(const QLXBytes& stored, const wchar_t* pKey, std::size
     s.Open(TEXT("mem"), true);
     if constexpr (requires { s.KeySet(pKey); })
         s.KeySet(pKey);
-    r.tError = QLXTestErrorOf([&] {
+    r.tError = QLXTestThrown([&] {
         bool bEof = false;
         while (r.data.size() < uLimit) {
             std::uint8_t b = s.ReadByte(bEof);
@@ -70,6 +57,8 @@ QLXTestLoaded QLXTestLoad(const QLXBytes& stored, const wchar_t* pKey, std::size
             r.data.push_back(static_cast<char>(b));
         }
     });
+    if (r.tError == TEXT("(nothing thrown)"))
+        r.tError.clear();
     return r;
 }
 

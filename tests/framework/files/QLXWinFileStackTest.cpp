@@ -27,7 +27,7 @@ QLXBytes Hex(const char* p)
 
 QLXBytes Times(std::size_t n, char c) { return QLXBytes(n, c); }
 
-QLXString Err(const TCHAR* pLocation, const TCHAR* pMessage) { return QLXString(pLocation) + TEXT(" ") + pMessage; }
+QLXString Err(const TCHAR* pLocation, const TCHAR* pMessage) { return QLXString(pLocation) + TEXT("|") + pMessage; }
 
 const std::string tA = "01000001";  // 0x41
 const std::string tB = "01000010";  // 0x42
@@ -66,7 +66,7 @@ TEST(QLXWinFileXor, KeyRepeatsAndChainsThroughThePreviousByte)
     EXPECT_EQ(Hex("10 00 10 10"), QLXTestStore<Chain>(Hex("10 10 10 00"), nullptr));
 }
 
-TEST(QLXWinFile4, CodesPhrasesIntoTheSpecifiedBits)
+TEST(QLXWinFile4, CodesPhrasesIntoTokenBits)
 {
     struct Case {
         const char* pName;
@@ -127,7 +127,7 @@ TEST(QLXWinFile4, ReadsTokensAndRefusesBrokenOnes)
     }
 }
 
-TEST(QLXWinFile3, WritesRunsInTheSpecifiedForm)
+TEST(QLXWinFile3, WritesRunsInTheStoredForm)
 {
     struct Case {
         const char* pName;
@@ -260,12 +260,12 @@ TEST(QLXWinFile3, CorruptStreamsEndWithAnErrorOrCleanly)
     // Every way a reader may stop; anything else (another error, a crash,
     // a runaway) is a fault.
     const QLXString aAllowed[] = {
-        TEXT("QLXWinFile3::ReadByte() Bad File Format-1: mem"),
-        TEXT("QLXWinFile3::ReadByte() Bad File Format-2: mem"),
-        TEXT("QLXWinFile4::ReadByte() Unexpected table entry empty: "),
-        TEXT("QLXWinFile4::ReadByte() Format Error"),
-        TEXT("QLXWinFile4::ReadByte() Format Problem"),
-        TEXT("QLXWinFile4::ReadBits() Bit Alignment Error: "),
+        TEXT("QLXWinFile3::ReadByte()|Bad File Format-1: mem"),
+        TEXT("QLXWinFile3::ReadByte()|Bad File Format-2: mem"),
+        TEXT("QLXWinFile4::ReadByte()|Unexpected table entry empty: "),
+        TEXT("QLXWinFile4::ReadByte()|Format Error"),
+        TEXT("QLXWinFile4::ReadByte()|Format Problem"),
+        TEXT("QLXWinFile4::ReadBits()|Bit Alignment Error: "),
     };
     QLXBytes in = QLXTestData(QLXTestPattern::Records, 30000, 99);
     in += QLXTestData(QLXTestPattern::Random, 2000, 98);

@@ -405,3 +405,106 @@ TEST(QLXWinFileShell, ArgumentsReachTheProgramWhole)
 #endif
     }
 }
+
+TEST(QLXWinFileTimes, LocalTimesToTheSecond)
+{
+    FILETIME zero{};
+    EXPECT_TRUE(QLXWinFile::FileTimeLocal(zero) == QLXDateTime()) << "a zero time is an empty date-time";
+
+    QLXTestTempDir dir;
+    QLXString tPath = dir / TEXT("timed.txt");
+    QLXTestWriteFile(tPath, "12345");
+    SYSTEMTIME st{};
+    st.wYear = 2024;
+    st.wMonth = 2;
+    st.wDay = 29;
+    st.wHour = 13;
+    st.wMinute = 45;
+    st.wSecond = 30;
+    st.wMilliseconds = 990;
+    FILETIME ftWrite;
+    ASSERT_TRUE(::SystemTimeToFileTime(&st, &ftWrite));
+    st.wYear = 2001;
+    st.wMonth = 12;
+    st.wDay = 31;
+    FILETIME ftCreation;
+    ASSERT_TRUE(::SystemTimeToFileTime(&st, &ftCreation));
+    {
+        QLXWinFile file;
+        file.Open(tPath.c_str(), GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(::SetFileTime(file.Handle(), &ftCreation, &ftWrite, &ftWrite));
+    }
+    auto local = [](const FILETIME& ft) {
+        FILETIME l;
+        SYSTEMTIME s;
+        ::FileTimeToLocalFileTime(&ft, &l);
+        ::FileTimeToSystemTime(&l, &s);
+        return QLXDateTime(QLXDate(s.wYear, s.wMonth - 1, s.wDay - 1), QLXTime(s.wHour, s.wMinute, s.wSecond));
+    };
+    QLXDateTime dtWrite = QLXWinFile::DateMod(tPath.c_str());
+    EXPECT_TRUE(local(ftWrite) == dtWrite);
+    EXPECT_EQ(30, dtWrite.Time().Second()) << "milliseconds are dropped";
+
+    QLXWinFileInfo info;
+    QLXWinFile::FileInfo(tPath.c_str(), info);
+    EXPECT_EQ(tPath, info.tName);
+    EXPECT_EQ(5u, info.uSize);
+    EXPECT_EQ(0u, info.dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(dtWrite == info.dtLastWrite);
+    EXPECT_TRUE(local(ftWrite) == info.dtLastAccess);
+    // Linux file systems keep no creation time that Wine could set: only its presence is checked.
+    EXPECT_FALSE(info.dtCreation.Date().IsEmpty());
+
+    QLXString tMissing = dir / TEXT("missing.txt");
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::DateMod()|Unable to open file: ")) + tMissing,
+              Fault([&] { QLXWinFile::DateMod(tMissing.c_str()); }));
+}
+
+TEST(QLXWinFileShell, AFileThatCannotBeOpenedIsReportedInABox)
+{
+    QLXTestTempDir dir;
+    QLXTestBoxes boxes;
+    QLXString tMissing = dir / TEXT("missing & more.txt");
+    dsp::ShellFileOpen(nullptr, nullptr, tMissing.c_str());
+    dsp::ShellFilePrint(nullptr, TEXT(""), tMissing.c_str());
+    ASSERT_EQ(2u, boxes.Count());
+    EXPECT_EQ(QLXString(TEXT("Unable to view file: ")) + tMissing, boxes.Shown()[0].tText);
+    EXPECT_EQ(QLXString(TEXT("Unable to view file: ")) + tMissing, boxes.Shown()[1].tText);
+    // a viewer that cannot be started reports nothing
+    QLXWinFile file;
+    file.OpenTry(tMissing.c_str(), GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    EXPECT_FALSE(file.ShellFileOpen(nullptr, (dir / TEXT("no viewer.exe")).c_str()));
+    EXPECT_EQ(2u, boxes.Count());
+}
+
+// Locks the first byte of the file named in the argument: 0 when that worked, else the Windows error.
+// (Wine does not refuse reads of a range locked elsewhere, only other locks.)
+QLXTEST_CHILD(lock_one_byte)
+{
+    HANDLE h = ::CreateFileA(vArgs.at(0).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return 1000 + static_cast<int>(::GetLastError());
+    int iResult = ::LockFile(h, 0, 0, 1, 0) ? 0 : static_cast<int>(::GetLastError());
+    ::CloseHandle(h);
+    return iResult;
+}
+
+TEST(QLXWinFileLock, LocksTheWholeFileAgainstOtherProcesses)
+{
+    QLXTestTempDir dir;
+    QLXString tPath = dir / TEXT("locked.bin");
+    QLXTestWriteFile(tPath, "locked data");
+    std::string path8;
+    for (TCHAR c : tPath)
+        path8 += static_cast<char>(c);
+    QLXWinFile owner;
+    owner.OpenShare(tPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL);
+    owner.Lock();
+    EXPECT_EQ(static_cast<DWORD>(ERROR_LOCK_VIOLATION), QLXTestChild("lock_one_byte", {path8}).Wait());
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::Lock()|Unable to lock file: ")) + tPath, Fault([&] { owner.Lock(); }));
+    owner.Unlock();
+    EXPECT_EQ(0u, QLXTestChild("lock_one_byte", {path8}).Wait());
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::Unlock()|Unable to unlock file: ")) + tPath, Fault([&] { owner.Unlock(); }));
+}

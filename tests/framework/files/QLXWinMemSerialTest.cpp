@@ -64,27 +64,27 @@ TEST(QLXWinMemSerial, RefusesUseInTheWrongState)
     };
     const Case aCases[] = {
         {"open twice", true, false, [](QLXWinMemSerial& m) { m.Open(TEXT("x"), true); },
-         TEXT("QLXWinMemSerial::Open() bIsOpen")},
-        {"close closed", false, false, [](QLXWinMemSerial& m) { m.Close(); }, TEXT("QLXWinMemSerial::Close() !bIsOpen")},
+         TEXT("QLXWinMemSerial::Open()|bIsOpen")},
+        {"close closed", false, false, [](QLXWinMemSerial& m) { m.Close(); }, TEXT("QLXWinMemSerial::Close()|!bIsOpen")},
         {"read closed", false, false, [](QLXWinMemSerial& m) { bool b; m.ReadByte(b); },
-         TEXT("QLXWinMemSerial::ReadByte() !bIsOpen")},
+         TEXT("QLXWinMemSerial::ReadByte()|!bIsOpen")},
         {"read writing", true, false, [](QLXWinMemSerial& m) { bool b; m.ReadByte(b); },
-         TEXT("QLXWinMemSerial::ReadByte() !bReadOnly")},
+         TEXT("QLXWinMemSerial::ReadByte()|!bReadOnly")},
         {"write closed", false, false, [](QLXWinMemSerial& m) { m.WriteByte(1); },
-         TEXT("QLXWinMemSerial::WriteByte() !bIsOpen")},
+         TEXT("QLXWinMemSerial::WriteByte()|!bIsOpen")},
         {"write reading", true, true, [](QLXWinMemSerial& m) { m.WriteByte(1); },
-         TEXT("QLXWinMemSerial::WriteByte() bReadOnly")},
+         TEXT("QLXWinMemSerial::WriteByte()|bReadOnly")},
         {"Read writing", true, false, [](QLXWinMemSerial& m) { char a[2]; m.Read(a, 2); },
-         TEXT("QLXWinMemSerial::Read() !bReadOnly")},
+         TEXT("QLXWinMemSerial::Read()|!bReadOnly")},
         {"Write reading", true, true, [](QLXWinMemSerial& m) { m.Write("a", 1); },
-         TEXT("QLXWinMemSerial::Write() bReadOnly")},
+         TEXT("QLXWinMemSerial::Write()|bReadOnly")},
         {"position closed", false, false, [](QLXWinMemSerial& m) { m.Position(); },
-         TEXT("QLXWinMemSerial::Position() !bIsOpen")},
+         TEXT("QLXWinMemSerial::Position()|!bIsOpen")},
     };
     for (const Case& c : aCases) {
         QLXWinMemSerial m;
         if (c.bOpen)
             m.Open(TEXT("m"), c.bRead);
-        EXPECT_EQ(QLXString(c.pError), QLXTestErrorOf([&] { c.pCall(m); })) << c.pName;
+        EXPECT_EQ(QLXString(c.pError), QLXTestThrown([&] { c.pCall(m); })) << c.pName;
     }
 }

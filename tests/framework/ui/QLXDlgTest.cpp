@@ -347,3 +347,52 @@ TEST_F(DlgTest, ControlStylesChangeInTheTemplateBeforeTheWindowExistsAndLiveAfte
     });
     EXPECT_EQ(dlg.Run(), IDOK);
 }
+
+TEST_F(DlgTest, RemovingAWindowNotOnTheOpenDialogStack)
+{
+    QLXError* pEmpty = nullptr;
+    try {
+        UnstackThisWindow(::GetDesktopWindow());
+    } catch (QLXError* p) {
+        pEmpty = p;
+    }
+    ASSERT_NE(pEmpty, nullptr);
+    EXPECT_EQ(QLXString(pEmpty->Message()), QLXString(TEXT("Empty stack!")));
+    QLXErrorEnd(pEmpty);
+
+    // Another window on the stack: the box is shown and the stack stays.
+    QLXTestBoxes boxes;
+    HWND hOther = reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x1234));
+    QLXDlgStackPush(hOther);
+    UnstackThisWindow(::GetDesktopWindow());
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Shown()[0].tText.find(TEXT("Unable to find window handle: 0x")), QLXString::npos);
+    EXPECT_EQ(QLXDlgTop(), hOther);
+    UnstackThisWindow(hOther);
+    EXPECT_EQ(QLXDlgTop(), nullptr);
+}
+
+TEST_F(DlgTest, AModelessDialogThatRunsItsThreadsLoopQuitsItOnSystemClose)
+{
+    TCHAR value[16] = TEXT("shown");
+    TestDlg dlg(TEXT("Modeless"));
+    dlg.ModalSet(false);
+    dlg.SystemMenu = true;
+    auto* pEdit = new TestEdit(value, QLXCount(value));
+    dlg.Add(0, 0, pEdit);
+    dlg.Show();
+    HWND hWnd = dlg.Handle();
+    ASSERT_NE(hWnd, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(hWnd));
+    EXPECT_EQ(QLXDlgTop(), hWnd);
+    EXPECT_EQ(WindowText(pEdit->Handle()), QLXString(TEXT("shown")));
+    ::SetWindowText(pEdit->Handle(), TEXT("kept"));
+
+    ::SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(DrainQueue()) << "the thread's own loop ends";
+    dlg.Stop();
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_EQ(dlg.Handle(), nullptr);
+    EXPECT_EQ(QLXString(value), QLXString(TEXT("kept")));
+    EXPECT_EQ(QLXDlgTop(), nullptr);
+}

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "framework/core/QLXToolkitHooks.h"
 #include "framework/ui/QLXMenu.h"
 #include "framework/ui/QLXWin.h"
 #include "framework/ui/QLXWinBarrier.h"
@@ -58,7 +59,35 @@ public:
     std::vector<UINT> vCodes;
 };
 
+UINT gHandled = 0;
+void Registered(const QLXWinMsg& rMsg)
+{
+    gHandled = rMsg.uMsg;
+}
+
 } // namespace
+
+TEST_F(WinTest, UnhandledMessagesReachTheRegisteredHandlersAndTheCoreSeesOurWindows)
+{
+    const UINT uPing = ::RegisterWindowMessage(TEXT("QLXWinTest.Ping"));
+    QLXAppMesg handler(uPing, &Registered);
+    QLXAppMesg* pPrevious = pQLXApp->MesgAdd(&handler);
+    RecordingWin win(TEXT("QLXWinTest.Dispatch"));
+    win.Create();
+    gHandled = 0;
+    EXPECT_EQ(::SendMessage(win.Handle(), uPing, 0, 0), 0);
+    EXPECT_EQ(gHandled, uPing);
+    pQLXApp->MesgAdd(pPrevious);
+
+    QLXToolkitHooks tHooks = QLXToolkitHooksGet();
+    ASSERT_NE(tHooks.pWinHandle, nullptr);
+    EXPECT_EQ(QLXToolkitWinHandle(&win), win.Handle());
+    QLXMenu bar(false, true, TEXT("Bar"));
+    QLXMenuItem* pOpen = bar.PopupAdd(TEXT("&File"), 0, TEXT(""), nullptr)->ItemAdd(TEXT("&Open"), 0, TEXT(""), nullptr);
+    ASSERT_NE(tHooks.pMenuItemPath, nullptr);
+    EXPECT_EQ(tHooks.pMenuItemPath(pOpen), QLXString(TEXT("\\Bar\\&File\\&Open")));
+    win.Destroy();
+}
 
 TEST_F(WinTest, EarlyMessagesReachTheObjectThroughTheCreationStack)
 {

@@ -1,0 +1,17 @@
+#include "model/LUMTRAKFileStream.h"
+
+LUMTRAKFileStream::LUMTRAKFileStream() = default;
+
+LUMTRAKFileStream::~LUMTRAKFileStream() = default;
+
+void LUMTRAKFileStream::OpenRead(const TCHAR* pPath)
+{
+    Open(pPath, true, GENERIC_READ, OPEN_EXISTING, FILE_SHARE_READ);
+    KeySet(QLXWinFileKeyCourse);
+}
+
+void LUMTRAKFileStream::OpenWrite(const TCHAR* pPath)
+{
+    Open(pPath, false, GENERIC_WRITE, CREATE_ALWAYS, FILE_SHARE_READ);
+    KeySet(QLXWinFileKeyCourse);
+}

@@ -1,0 +1,44 @@
+// The stream every course file is read and written through: the compressed
+// stream over a buffered file, keyed with the course key.  A course file on
+// disk is nothing but its records, run-length coded, dictionary coded,
+// scrambled with the key and chained.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/files/QLXWinFile3.h"
+#include "framework/files/QLXWinFileSerial.h"
+
+class LUMTRAKFileStream final : public QLXWinFile3<QLXWinFileSerial> {
+public:
+    LUMTRAKFileStream();
+    // Does not flush: a writing stream is closed (Close) before it is deleted.
+    ~LUMTRAKFileStream() override;
+
+    // Opens with a course file's access and sharing and sets the course key
+    // (QLXWinFileKeyCourse, part of the format).  An owner that opens through
+    // QLXWinFileSerial::Open sets it itself with KeySet.
+    void OpenRead(const TCHAR* pPath);
+    void OpenWrite(const TCHAR* pPath);
+
+    // Fewer bytes than asked: the end of the data.
+    std::uint32_t ReadBytes(void* pDestination, std::uint32_t n)
+    {
+        auto* p = static_cast<std::uint8_t*>(pDestination);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            bool bEof = false;
+            std::uint8_t b = ReadByte(bEof);
+            if (bEof)
+                return i;
+            p[i] = b;
+        }
+        return n;
+    }
+
+    void WriteBytes(const void* pSource, std::uint32_t n)
+    {
+        const auto* p = static_cast<const std::uint8_t*>(pSource);
+        for (std::uint32_t i = 0; i < n; ++i)
+            WriteByte(p[i]);
+    }
+};

@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+
+#include "framework/core/QLXError.h"
+#include "framework/files/QLXCSVFile.h"
+#include "framework/files/QLXFileProgress.h"
+#include "framework/files/QLXWinFile.h"
+#include "framework/files/QLXWinFileText.h"
+#include "tests/support/QLXTestSupport.h"
+
+namespace {
+
+template <class F>
+QLXString Fault(F f)
+{
+    try {
+        f();
+    } catch (QLXFatalError* pError) {
+        QLXString t = QLXString(pError->Location()) + TEXT("|") + pError->Message();
+        QLXErrorEnd(pError);
+        return t;
+    }
+    return TEXT("no error");
+}
+
+// One record read back: its fields as name=value, or the error text.
+struct Read {
+    bool bError = false;
+    QLXString tError;
+    std::vector<std::pair<QLXString, QLXString>> vFields;
+    bool bEnd = false;
+};
+
+Read Next(QLXCSVFile& csv)
+{
+    Read r;
+    QLXCSVRecord* p = csv.RecordRead(r.bError);
+    if (r.bError) {
+        r.tError = csv.ErrorText();
+        EXPECT_EQ(nullptr, p);
+        return r;
+    }
+    if (p == nullptr) {
+        r.bEnd = true;
+        return r;
+    }
+    for (int i = 0; i < p->Count(); ++i)
+        r.vFields.emplace_back(p->FieldName(i), p->Field(i).Value());
+    delete p;
+    return r;
+}
+
+using Fields = std::vector<std::pair<QLXString, QLXString>>;
+
+class CSV : public ::testing::Test {
+protected:
+    QLXString Put(const std::string& bytes)
+    {
+        QLXString t = dir / QLXTestUniqueName(TEXT("csv"));
+        QLXTestWriteFile(t, bytes);
+        return t;
+    }
+    QLXTestTempDir dir;
+};
+
+} // namespace
+
+TEST_F(CSV, RecordsAgainstTheHeadingRow)
+{
+    QLXString tPath = Put("a,b,c\r\n"
+                          "1,\"x,y\",\"say \"\"hi\"\"\"\r\n"
+                          "\r\n\n"
+                          "1,2\n"
+                          "1,2,3,4\r\n"
+                          "1,\"2\"x\n"
+                          "1,2\"3\n"
+                          "1,\"2\n"
+                          ",,\n"
+                          "\"\",\"\"\"\"\n"
+                          "last,line");
+    QLXCSVFile csv(true, TEXT(','));
+    csv.Open(tPath.c_str(), true);
+    ASSERT_NE(nullptr, csv.Heading());
+    EXPECT_EQ(3, csv.Heading()->Count());
+    EXPECT_EQ(1, csv.Heading()->IndexOf(TEXT("b")));
+    EXPECT_EQ(-1, csv.Heading()->IndexOf(TEXT("B")));
+
+    struct Expect {
+        const TCHAR* pError;
+        Fields vFields;
+    } expected[] = {
+        {nullptr, {{TEXT("a"), TEXT("1")}, {TEXT("b"), TEXT("x,y")}, {TEXT("c"), TEXT("say \"hi\"")}}},
+        {nullptr, {{TEXT("a"), TEXT("1")}, {TEXT("b"), TEXT("2")}, {TEXT("c"), TEXT("")}}},
+        {TEXT("Too Many Fields, Need More Headers"), {}},
+        {TEXT("Unexpected Separator"), {}},
+        {TEXT("Double-Quote Encountered in Non-Quoted String"), {}},
+        {TEXT("No Terminating Double-Quote"), {}},
+        {nullptr, {{TEXT("a"), TEXT("")}, {TEXT("b"), TEXT("")}, {TEXT("c"), TEXT("")}}},
+        {nullptr, {{TEXT("a"), TEXT("")}, {TEXT("b"), TEXT("\"")}, {TEXT("c"), TEXT("")}}},
+        // a last line without a line end is a record too
+        {nullptr, {{TEXT("a"), TEXT("last")}, {TEXT("b"), TEXT("line")}, {TEXT("c"), TEXT("")}}},
+    };
+    for (const Expect& e : expected) {
+        Read r = Next(csv);
+        ASSERT_FALSE(r.bEnd);
+        EXPECT_EQ(e.pError != nullptr, r.bError);
+        if (e.pError != nullptr)
+            EXPECT_EQ(QLXString(e.pError), r.tError);
+        else
+            EXPECT_EQ(e.vFields, r.vFields);
+    }
+    EXPECT_TRUE(Next(csv).bEnd);
+    EXPECT_TRUE(Next(csv).bEnd);
+    csv.Close();
+    EXPECT_EQ(QLXString(TEXT("QLXCSVFile::Close()|File not open")), Fault([&] { csv.Close(); }));
+}
+
+TEST_F(CSV, WithoutHeadingRowFieldsAreNamedByPosition)
+{
+    QLXString tPath = Put("p,q\nr,s,t\n");
+    QLXCSVFile csv(false, TEXT(','));
+    csv.Open(tPath.c_str(), true);
+    EXPECT_EQ(nullptr, csv.Heading());
+    bool bError = false;
+    QLXCSVRecord* p = csv.RecordRead(bError);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(QLXString(TEXT("q")), (*p)[TEXT("1")].Value());
+    EXPECT_EQ(QLXString(TEXT("p")), (*p)[TEXT("0")].Value());
+    ASSERT_NE(nullptr, csv.Heading());
+    EXPECT_EQ(QLXString(TEXT("1")), csv.Heading()->FieldName(1));
+    delete p;
+    // later records are reached by position
+    EXPECT_EQ((Fields{{TEXT(""), TEXT("r")}, {TEXT(""), TEXT("s")}, {TEXT(""), TEXT("t")}}), Next(csv).vFields);
+}
+
+TEST_F(CSV, LinesLongerThanTheBuffer)
+{
+    QLXString tFits(4095, TEXT('f'));
+    std::string fits(4095, 'f');
+    QLXString tPath = Put("h\n" + fits + "\n" + std::string(5000, 'x') + "\nafter\n" + fits);
+    QLXCSVFile csv(true, TEXT(','));
+    csv.Open(tPath.c_str(), true);
+    EXPECT_EQ((Fields{{TEXT("h"), tFits}}), Next(csv).vFields);
+    Read r = Next(csv);
+    EXPECT_TRUE(r.bError);
+    EXPECT_EQ(QLXString(TEXT("Line Too Long")), r.tError);
+    EXPECT_EQ((Fields{{TEXT("h"), TEXT("after")}}), Next(csv).vFields) << "the rest of the long line is no record";
+    EXPECT_EQ((Fields{{TEXT("h"), tFits}}), Next(csv).vFields);
+    EXPECT_TRUE(Next(csv).bEnd);
+}
+
+TEST_F(CSV, QuotedFieldsOverSeveralLines)
+{
+    QLXString tPath = Put("a,b\r\n1,\"two\r\nlines\"\r\n2,\"open\r\n");
+    {
+        QLXCSVFile csv(true, TEXT(','));
+        EXPECT_FALSE(csv.MultiLineSet(true));
+        EXPECT_TRUE(csv.MultiLineSet(true));
+        csv.Open(tPath.c_str(), true);
+        // the line break stays in the value
+        EXPECT_EQ((Fields{{TEXT("a"), TEXT("1")}, {TEXT("b"), TEXT("two\nlines")}}), Next(csv).vFields);
+        EXPECT_EQ(QLXString(TEXT("QLXCSVFile::FieldRead()|End Of File reached reloading buffer")), Fault([&] { Next(csv); }));
+    }
+    QLXCSVFile csv(true, TEXT(','));
+    csv.Open(tPath.c_str(), true);
+    EXPECT_EQ(QLXString(TEXT("No Terminating Double-Quote")), Next(csv).tError);
+    EXPECT_EQ(QLXString(TEXT("Double-Quote Encountered in Non-Quoted String")), Next(csv).tError);
+}
+
+TEST_F(CSV, OpeningFaults)
+{
+    QLXTestBoxes boxes;
+    QLXString tMissing = dir / TEXT("missing.csv");
+    QLXCSVFile csv(true, TEXT(','));
+    EXPECT_FALSE(csv.OpenCondShare(tMissing.c_str(), true, 0, false));
+    QLXString tFolder = QLXWinFile::CurrentDirectoryGet();
+    EXPECT_EQ(QLXString(TEXT("QLXCSVFile::Open()|Unable to open file: CD='")) + tFolder + TEXT("' FN='") + tMissing +
+                  TEXT("', bRead: 1, dwError: 2"),
+              Fault([&] { csv.Open(tMissing.c_str(), true); }));
+
+    // a heading that cannot be read is shown once and fails the open
+    QLXString tBad = Put(std::string(5000, 'h') + "\n1\n");
+    QLXCSVFile bad(true, TEXT(','));
+    QLXString t = Fault([&] { bad.Open(tBad.c_str(), true); });
+    QLXString tPrefix = TEXT("QLXCSVFile::Open()|Unable to open file: CD='");
+    EXPECT_EQ(tPrefix, t.substr(0, tPrefix.size()));
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ(QLXString(TEXT("Bad format CSV file: ")) + tBad, boxes.Shown()[0].tText);
+    EXPECT_EQ(QLXString(TEXT("QLXCSVFile::OpenCondShare()|File Already Open: ")) + tBad,
+              Fault([&] { bad.Open(tBad.c_str(), true); }));
+    bad.Close();
+
+    // so does a heading with a broken field, and an empty file
+    for (const char* pBytes : {"a,b\"c\n", "a;b\"\n", ""}) {
+        QLXCSVFile broken(true, TEXT(','));
+        EXPECT_FALSE(broken.OpenCondShare(Put(pBytes).c_str(), true, 0, false)) << pBytes;
+        EXPECT_EQ(nullptr, broken.Heading());
+    }
+    EXPECT_EQ(1u, boxes.Count());
+
+    // an empty first line is a heading of one empty name
+    QLXCSVFile empty(true, TEXT(','));
+    empty.Open(Put("\n1\n").c_str(), true);
+    ASSERT_NE(nullptr, empty.Heading());
+    EXPECT_EQ(0, empty.Heading()->IndexOf(TEXT("")));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVFile::FieldAdd()|Unable to add field to file")), Fault([&] { empty.FieldAdd(TEXT("x")); }));
+}
+
+TEST_F(CSV, Validation)
+{
+    QLXTestBoxes boxes;
+    struct Case {
+        std::string bytes;
+        std::vector<const TCHAR*> vRequired;
+        const TCHAR* pBox;
+    } cases[] = {
+        {"id,name\r\n1,ok\x1A\r\n2,caf\xE9\r\n", {TEXT("id")}, TEXT("Invalid File Format, Illegal Characters in File, Line: 3,0xe9")},
+        {"id,name\n1,\ttab\n", {}, TEXT("Invalid File Format, Illegal Characters in File, Line: 2,0x09")},
+        {"id,name\n1,x\n", {TEXT("id"), TEXT("name"), TEXT("grade"), TEXT("year")}, TEXT("Invalid File Format, Missing Field: grade")},
+        {"id,name\n1,x\n", {TEXT("name"), TEXT("id")}, nullptr},
+    };
+    for (const Case& c : cases) {
+        boxes.Clear();
+        QLXCSVFile csv(true, TEXT(','));
+        csv.Open(Put(c.bytes).c_str(), true);
+        std::vector<const TCHAR*> v = c.vRequired;
+        v.resize(5, nullptr);
+        bool bValid = csv.Validate(v[0], v[1], v[2], v[3], v[4]);
+        EXPECT_EQ(c.pBox == nullptr, bValid);
+        if (c.pBox != nullptr) {
+            ASSERT_EQ(1u, boxes.Count());
+            EXPECT_EQ(QLXString(c.pBox), boxes.Shown()[0].tText);
+        } else {
+            EXPECT_EQ(0u, boxes.Count());
+        }
+        // reading goes on where it was
+        EXPECT_EQ(QLXString(TEXT("1")), Next(csv).vFields.at(0).second);
+    }
+    // without a heading every required name is missing
+    boxes.Clear();
+    QLXCSVFile plain(false, TEXT(','));
+    plain.Open(Put("id\n").c_str(), true);
+    EXPECT_FALSE(plain.Validate(TEXT("id"), nullptr));
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ(QLXString(TEXT("Invalid File Format, Missing Field: id")), boxes.Shown()[0].tText);
+}
+
+TEST(QLXCSVField, BooleansAndNumbers)
+{
+    struct Bool {
+        const TCHAR* pValue;
+        int iResult;  // -1: refused
+    } bools[] = {{TEXT("YES"), 1}, {TEXT("False"), 0}, {TEXT("1"), 1}, {TEXT("0"), 0}, {TEXT("no"), 0},
+                 {TEXT("TRUE"), 1}, {TEXT("y"), -1}, {TEXT(""), -1}, {TEXT(" yes"), -1}};
+    for (const Bool& b : bools) {
+        QLXCSVField f(TEXT("Passed"), b.pValue);
+        if (b.iResult < 0)
+            EXPECT_EQ(QLXString(TEXT("QLXCSVField::ValueBool()|Bad Boolean Value Format: ")) + b.pValue + TEXT(", Passed"),
+                      Fault([&] { f.ValueBool(); }));
+        else
+            EXPECT_EQ(b.iResult == 1, f.ValueBool()) << b.pValue;
+    }
+    struct Int {
+        const TCHAR* pValue;
+        int iResult;
+        bool bRefused;
+    } ints[] = {{TEXT(" 42"), 42, false},  {TEXT("-7"), -7, false},   {TEXT("+3"), 3, false},
+                {TEXT("99999999999"), 2147483647, false}, {TEXT("-99999999999"), -2147483647 - 1, false},
+                {TEXT(""), 0, true},       {TEXT("4x"), 0, true},    {TEXT("42 "), 0, true}, {TEXT(" "), 0, true}};
+    for (const Int& i : ints) {
+        QLXCSVField f(TEXT("n"), i.pValue);
+        if (i.bRefused)
+            EXPECT_EQ(QLXString(TEXT("QLXCSVField::ValueInt()|Illegal Format Integer: '")) + i.pValue + TEXT("'"),
+                      Fault([&] { f.ValueInt(); }));
+        else
+            EXPECT_EQ(i.iResult, f.ValueInt()) << i.pValue;
+    }
+    QLXCSVField f(TEXT("n"), TEXT("old"));
+    EXPECT_EQ(QLXString(TEXT("old")), f.ValueSet(TEXT("new")));
+    EXPECT_EQ(QLXString(TEXT("new")), f.Value());
+    EXPECT_FALSE(f.IsEmpty());
+}
+
+TEST(QLXCSVRecord, AccessAndItsFaults)
+{
+    QLXCSVRecord r;
+    EXPECT_TRUE(r.IsEmpty());
+    r.Add(QLXCSVField(TEXT("a"), TEXT("")));
+    delete r.FieldAdd(TEXT("b"), TEXT("2"));
+    r.Add(QLXCSVField(TEXT("a"), TEXT("again")));
+    EXPECT_FALSE(r.IsEmpty());
+    EXPECT_EQ(3, r.Count());
+    EXPECT_EQ(0, r.IndexOf(TEXT("a"))) << "a name twice keeps its first place";
+    EXPECT_EQ(-1, r.IndexOf(TEXT("A")));
+    EXPECT_EQ(QLXString(TEXT("2")), r[TEXT("b")].Value());
+    EXPECT_EQ(QLXString(TEXT("again")), r[2].Value());
+    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::Field()|Illegal Field Index: 3")), Fault([&] { r.Field(3); }));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::Field()|Illegal Name: z")), Fault([&] { r.Field(TEXT("z")); }));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::operator[]()|Illegal Index: -1")), Fault([&] { r[-1]; }));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::operator[]()|Illegal Name: z")), Fault([&] { r[TEXT("z")]; }));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::FieldName()|Illegal Index: 9")), Fault([&] { r.FieldName(9); }));
+    QLXCSVHeading h;
+    h.Add(TEXT("x"));
+    h.Add(TEXT("x"));
+    EXPECT_EQ(2, h.Count());
+    EXPECT_EQ(0, h.IndexOf(TEXT("x")));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVHeading::FieldName()|Illegal Index: 2")), Fault([&] { h.FieldName(2); }));
+}
+
+TEST_F(CSV, WritersAndReadingBack)
+{
+    const QLXString tTricky[] = {TEXT("plain"), TEXT("a,b"), TEXT("say \"hi\""), TEXT("two\nlines"), TEXT("caf\xE9"), TEXT("")};
+    QLXString tQuoted = dir / TEXT("quoted.csv");
+    QLXString tNeeded = dir / TEXT("needed.csv");
+    QLXTestWriteFile(tNeeded, "this file is replaced");
+    for (const QLXString& tPath : {tQuoted, tNeeded}) {
+        QLXCSVFile csv(true, TEXT(','));
+        csv.Open(tPath.c_str(), false);
+        csv.FieldAdd(TEXT("name"));
+        csv.FieldAdd(TEXT("note, quoted"));
+        for (const QLXString& t : tTricky) {
+            QLXCSVRecord r;
+            // written in heading order whatever the record's order
+            r.Add(QLXCSVField(TEXT("note, quoted"), t));
+            r.Add(QLXCSVField(TEXT("name"), TEXT("n")));
+            if (tPath == tQuoted)
+                csv.RecordWrite(r);
+            else
+                csv.RecordWrite(r, 0);
+        }
+        EXPECT_EQ(QLXString(TEXT("QLXCSVFile::FieldAdd()|Unable to add field to file")), Fault([&] { csv.FieldAdd(TEXT("x")); }));
+        QLXCSVRecord wrong;
+        wrong.Add(QLXCSVField(TEXT("name"), TEXT("n")));
+        EXPECT_EQ(QLXString(TEXT("QLXCSVFile::RecordWrite()|Mismatched Record Size: 2, 1")), Fault([&] { csv.RecordWrite(wrong); }));
+    }
+    EXPECT_EQ("\"name\",\"note, quoted\"\n"
+              "\"n\",\"plain\"\n\"n\",\"a,b\"\n\"n\",\"say \"\"hi\"\"\"\n\"n\",\"two\nlines\"\n\"n\",\"caf\xE9\"\n\"n\",\"\"\n",
+              QLXTestReadFile(tQuoted));
+    EXPECT_EQ("name,\"note, quoted\"\n"
+              "n,plain\nn,\"a,b\"\nn,\"say \"\"hi\"\"\"\nn,\"two\nlines\"\nn,caf\xE9\nn,\n",
+              QLXTestReadFile(tNeeded));
+
+    for (const QLXString& tPath : {tQuoted, tNeeded}) {
+        QLXCSVFile csv(true, TEXT(','));
+        csv.MultiLineSet(true);
+        csv.Open(tPath.c_str(), true);
+        for (const QLXString& t : tTricky)
+            EXPECT_EQ((Fields{{TEXT("name"), TEXT("n")}, {TEXT("note, quoted"), t}}), Next(csv).vFields);
+        EXPECT_TRUE(Next(csv).bEnd);
+    }
+}
+
+TEST_F(CSV, WritersWithoutHeadingRow)
+{
+    QLXString tPath = dir / TEXT("plain.csv");
+    {
+        QLXCSVFile csv(false, TEXT(';'));
+        csv.Open(tPath.c_str(), false);
+        QLXCSVRecord r;
+        r.Add(QLXCSVField(TEXT(""), TEXT("a;b")));
+        r.Add(QLXCSVField(TEXT(""), TEXT("c")));
+        csv.RecordWrite(r, 4);
+        csv.RecordWrite(r);
+    }
+    // a value holding the file's own separator is quoted too
+    EXPECT_EQ("\"a;b\";c;;\n\"a;b\";\"c\";\"\";\"\"\n", QLXTestReadFile(tPath));
+
+    QLXCSVFile reading(false, TEXT(','));
+    reading.Open(tPath.c_str(), true);
+    EXPECT_EQ(QLXString(TEXT("QLXCSVFile::EmitHeading()|No Heading")), Fault([&] { reading.EmitHeading(reading.Text(), TEXT("")); }));
+
+    QLXString tRaw = dir / TEXT("raw.txt");
+    {
+        QLXWinFile file;
+        file.Open(tRaw.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+        QLXCSVFieldWrite(&file, TEXT("x,\"y"), TEXT(","));
+        QLXCSVFieldWrite(&file, TEXT("z"), TEXT("\r\n"));
+        QLXWinFileText text;
+        QLXString tText = dir / TEXT("printf.txt");
+        text.Open(tText.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+        QLXCSVFieldPrintf(&text, TEXT(","), TEXT("%d,%s"), 5, TEXT("q\""));
+        text.Close();
+        EXPECT_EQ("5,q\",", QLXTestReadFile(tText));
+    }
+    std::string expected;
+    for (char c : std::string("\"x,\"\"y\",z\r\n")) {
+        expected += c;
+        if (sizeof(TCHAR) == 2)
+            expected += '\0';
+    }
+    EXPECT_EQ(expected, QLXTestReadFile(tRaw));
+}
+
+TEST_F(CSV, ReadingReportsProgress)
+{
+    struct Counting : QLXCSVFile {
+        Counting() : QLXCSVFile(true, TEXT(',')) {}
+        void Progress(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText) override
+        {
+            vCalls.push_back({uPosition, uSize, pText});
+        }
+        struct Call {
+            ULONGLONG uPosition;
+            ULONGLONG uSize;
+            QLXString tText;
+        };
+        std::vector<Call> vCalls;
+    } csv;
+    csv.Open(Put("a\n1\n22\n").c_str(), true);
+    EXPECT_EQ(7u, csv.FileSize());
+    while (!Next(csv).bEnd) {
+    }
+    ASSERT_EQ(3u, csv.vCalls.size());
+    EXPECT_EQ(4u, csv.vCalls[0].uPosition);
+    EXPECT_EQ(7u, csv.vCalls[2].uPosition);
+    EXPECT_EQ(7u, csv.vCalls[0].uSize);
+    EXPECT_EQ(QLXString(TEXT("Read Record")), csv.vCalls[0].tText);
+    csv.vCalls.clear();
+    EXPECT_TRUE(csv.Validate(nullptr));
+    ASSERT_EQ(8u, csv.vCalls.size()) << "one per character and one at the end";
+    EXPECT_EQ(QLXString(TEXT("Scan File for Legal Characters")), csv.vCalls[0].tText);
+}
+
+TEST_F(CSV, ASpreadsheetsFileReadsBack)
+{
+    QLXCSVFile csv(true, TEXT(','));
+    csv.MultiLineSet(true);
+    csv.Open(QLXTestFixture(TEXT("framework/files/spreadsheet.csv")).c_str(), true);
+    Fields heading = {{TEXT("Name"), TEXT("")}, {TEXT("Comment"), TEXT("")}, {TEXT("Score"), TEXT("")}, {TEXT("Passed"), TEXT("")}};
+    auto row = [&](const TCHAR* a, const TCHAR* b, const TCHAR* c, const TCHAR* d) {
+        return Fields{{TEXT("Name"), a}, {TEXT("Comment"), b}, {TEXT("Score"), c}, {TEXT("Passed"), d}};
+    };
+    EXPECT_EQ(row(TEXT("Zo\xEB M\xFCller"), TEXT("Said \"hello\", then left"), TEXT("42"), TEXT("yes")), Next(csv).vFields);
+    EXPECT_EQ(row(TEXT("O'Brien, Se\xE1n"), TEXT("line one\nline two"), TEXT("-7"), TEXT("FALSE")), Next(csv).vFields);
+    EXPECT_EQ(row(TEXT("Ren\xE9" "e"), TEXT(""), TEXT("0"), TEXT("1")), Next(csv).vFields);
+    EXPECT_TRUE(Next(csv).bEnd);
+}
+
+TEST_F(CSV, FindsTheEncodingWhenAsked)
+{
+    std::string wide = "\xFF\xFE";
+    for (char c : std::string("a,b\r\n\xE9,\"x,y\"\r\n")) {
+        wide += c;
+        wide += '\0';
+    }
+    QLXCSVFile csv(true, TEXT(','));
+    csv.Open(Put(wide).c_str(), true, true);
+    EXPECT_EQ((Fields{{TEXT("a"), TEXT("\xE9")}, {TEXT("b"), TEXT("x,y")}}), Next(csv).vFields);
+    EXPECT_TRUE(Next(csv).bEnd);
+}
+
+TEST(QLXCSVProgress, ShownAsThousandths)
+{
+    static std::vector<std::pair<int, int>> vSteps;
+    vSteps.clear();
+    QLXFileProgressHook hook;
+    hook.pStep = [](int iDone, int iTotal, const TCHAR*) { vSteps.emplace_back(iDone, iTotal); };
+    QLXFileProgressHook previous = QLXFileProgressHookSet(&hook);
+    QLXCSVFile csv(true, TEXT(','));
+    csv.ProgressShow(1, 3, TEXT("Read Record"));
+    csv.ProgressShow(5, 0, TEXT("Read Record"));
+    QLXFileProgressHookSet(&previous);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{333, 1000}, {0, 1000}}), vSteps);
+}
