@@ -37,9 +37,11 @@ void ParentsNull(const std::vector<T*>& v)
         p->pParent = nullptr;
 }
 
+static_assert(sizeof(TCHAR) == sizeof(wchar_t), "the course model is built wide");
+
 std::wstring Build(const QLXString& t)
 {
-    return LUMTRAKTextFromBuild(t);
+    return std::wstring(t.c_str());
 }
 
 } // namespace
@@ -68,6 +70,38 @@ void LUMTRAKCourseContent::AssignParentsTask() { AssignParents(vTasks, false); }
 void LUMTRAKCourseContent::AssignParentsCurrElem() { AssignParents(vCurrElems, true); }
 void LUMTRAKCourseContent::AssignParentsAsgn() { AssignParents(vAsgnElems, false); }
 void LUMTRAKCourseContent::AssignParentsRuleElem() { ParentsNull(vRuleElems); }
+void LUMTRAKCourseContent::AssignParentsGapElem() { AssignParents(vGapElems, false); }
+void LUMTRAKCourseContent::AssignParentsGridElem() { AssignParents(vGridElems, false); }
+void LUMTRAKCourseContent::AssignParentsGapElemNull() { ParentsNull(vGapElems); }
+void LUMTRAKCourseContent::AssignParentsGridElemNull() { ParentsNull(vGridElems); }
+void LUMTRAKCourseContent::AssignParentsArticNull() { ParentsNull(vArtics); }
+
+void LUMTRAKCourseContent::AssignParentsArtic()
+{
+    LUMTRAKArtic* pCH = nullptr;
+    LUMTRAKArtic* pCT = nullptr;
+    LUMTRAKArtic* pPE = nullptr;
+    for (LUMTRAKArtic* p : vArtics) {
+        if (p->IsCategory() && p->IsUpper()) {
+            p->pParent = nullptr;
+            pCH = p;
+            pCT = pPE = nullptr;
+        } else if (p->IsCategory()) {
+            p->pParent = pCH;
+            pCT = p;
+            pPE = nullptr;
+        } else if (p->IsHeading() && p->IsUpper()) {
+            p->pParent = pCT ? pCT : pCH;
+            pPE = nullptr;
+        } else if (p->IsHeading()) {
+            p->pParent = pCT ? pCT : pCH;
+            pPE = p;
+        } else {
+            p->pParent = pPE;
+        }
+    }
+}
+
 void LUMTRAKCourseContent::AssignParentsTaskNull() { ParentsNull(vTasks); }
 void LUMTRAKCourseContent::AssignParentsCurrElemNull() { ParentsNull(vCurrElems); }
 void LUMTRAKCourseContent::AssignParentsAsgnNull() { ParentsNull(vAsgnElems); }
@@ -75,16 +109,22 @@ void LUMTRAKCourseContent::AssignParentsRuleElemNull() { ParentsNull(vRuleElems)
 
 void LUMTRAKCourseContent::AssignParentsAll()
 {
+    AssignParentsArtic();
     AssignParentsAsgn();
     AssignParentsCurrElem();
+    AssignParentsGapElem();
+    AssignParentsGridElem();
     AssignParentsRuleElem();
     AssignParentsTask();
 }
 
 void LUMTRAKCourseContent::AssignParentsAllNull()
 {
+    AssignParentsArticNull();
     AssignParentsAsgnNull();
     AssignParentsCurrElemNull();
+    AssignParentsGapElemNull();
+    AssignParentsGridElemNull();
     AssignParentsRuleElemNull();
     AssignParentsTaskNull();
 }
@@ -215,7 +255,7 @@ void LUMTRAKCourseContent::BuildTaskTree(const std::wstring& tTitle, bool bRecor
 {
     QLXFileProgressHook hook = QLXFileProgressHookGet();
     if (hook.pShow)
-        hook.pShow(LUMTRAKTextToBuild(tTitle).c_str(), false);
+        hook.pShow(tTitle.c_str(), false);
     LUMTRAKTask* pLastEmptyCategory = nullptr;
     LUMTRAKTask* pLastCategory = nullptr;
     LUMTRAKTask* pLastEmptyHeading = nullptr;
@@ -233,7 +273,7 @@ void LUMTRAKCourseContent::BuildTaskTree(const std::wstring& tTitle, bool bRecor
         if (bRecordOrder)
             p->uOrder = static_cast<uint32_t>(i);
         if (hook.pStep)
-            hook.pStep(static_cast<int>(i), static_cast<int>(vTasks.size()), LUMTRAKTextToBuild(p->Description()).c_str());
+            hook.pStep(static_cast<int>(i), static_cast<int>(vTasks.size()), p->Description().c_str());
         if (p->IsCategory()) {
             chain(p->NoChildren() ? pLastEmptyCategory : pLastCategory, p);
             pLastEmptyHeading = pLastHeading = pLastItem = nullptr;

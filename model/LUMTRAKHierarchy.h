@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "model/LUMTRAKArtic.h"
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKCurrElem.h"
+#include "model/LUMTRAKGapElem.h"
 #include "model/LUMTRAKRuleElem.h"
 
 class LUMTRAKCourseContent : public LUMTRAKRecordCourse {
@@ -30,6 +32,12 @@ public:
     void AssignParentsCurrElem();
     void AssignParentsAsgn();
     void AssignParentsRuleElem();
+    void AssignParentsGapElem();
+    void AssignParentsGridElem();
+    void AssignParentsArtic();
+    void AssignParentsGapElemNull();
+    void AssignParentsGridElemNull();
+    void AssignParentsArticNull();
     void AssignParentsTaskNull();
     void AssignParentsCurrElemNull();
     void AssignParentsAsgnNull();
@@ -52,6 +60,9 @@ public:
     std::vector<LUMTRAKCurrElem*> vCurrElems;
     std::vector<LUMTRAKAsgnElem*> vAsgnElems;
     std::vector<LUMTRAKRuleElem*> vRuleElems;
+    std::vector<LUMTRAKGapElem*> vGapElems;
+    std::vector<LUMTRAKGridElem*> vGridElems;
+    std::vector<LUMTRAKArtic*> vArtics;
     // The header's Course.eTaskNumbering.
     uint8_t eTaskNumbering = 0;
 
