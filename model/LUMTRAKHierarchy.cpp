@@ -50,19 +50,21 @@ LUMTRAKCourseContent::~LUMTRAKCourseContent() = default;
 
 void LUMTRAKCourseContent::AsgnElemAdd(LUMTRAKAsgnElem* pElem, uint32_t& uNextRecordId)
 {
-    if (pElem->d.uRecordId == 0)
-        pElem->d.uRecordId = uNextRecordId++;
-    pElem->uId = pElem->d.uRecordId;
+    uint32_t uRecordId = pElem->d.uRecordId ? pElem->d.uRecordId : uNextRecordId;
     for (size_t i = 0; i < vStudents.size(); i++) {
         try {
-            vStudents[i]->AddGrade(pElem->uId);
+            vStudents[i]->AddGrade(uRecordId);
         } catch (...) {
-            // Leaves no student half-graded.
+            // A refused element leaves no student half-graded and no id used.
             for (size_t j = 0; j < i; j++)
-                vStudents[j]->DeleteGrade(pElem->uId);
+                vStudents[j]->DeleteGrade(uRecordId);
             throw;
         }
     }
+    if (pElem->d.uRecordId == 0)
+        uNextRecordId++;
+    pElem->d.uRecordId = uRecordId;
+    pElem->uId = uRecordId;
     vAsgnElems.push_back(pElem);
 }
 

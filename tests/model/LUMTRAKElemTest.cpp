@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/core/QLXErrorLog.h"
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKCurrElem.h"
 #include "model/LUMTRAKHierarchy.h"
@@ -276,7 +277,8 @@ TEST(LUMTRAKAsgnElem, GradeLinkAndUndoBuffer)
     auto pNew = std::make_unique<LUMTRAKAsgnElem>(c, 0, d);
     ExpectFatal([&] { c.AsgnElemAdd(pNew.get(), uNext); }, L"LUMTRAKStudent::Add()", L"Grade already exists: 1");
     EXPECT_EQ(1u, c.vAsgnElems.size());
-    pNew->d.uRecordId = 0;
+    EXPECT_EQ(0u, pNew->d.uRecordId);
+    EXPECT_EQ(1u, uNext);
     uNext = 2;
     c.AsgnElemAdd(pNew.get(), uNext);
     EXPECT_EQ(2u, pNew->Id());
@@ -397,6 +399,31 @@ TEST(LUMTRAKRuleElem, OnlyActiveItemsAreTested)
     }
 }
 
+namespace {
+
+int giLogged = 0;
+void CountingSink(const TCHAR*, const TCHAR*)
+{
+    giLogged++;
+}
+
+} // namespace
+
+TEST(LUMTRAKRuleElem, RegularExpressionRuleMatchesNothingAndSaysSoOnce)
+{
+    TestCourse c;
+    auto pRule = Rule(c, 4, L"E.*");
+    auto pAsgn = Asgn(c, L"ENG");
+    giLogged = 0;
+    QLXErrorLogSink pOld = QLXErrorLogSinkSet(CountingSink);
+    bool b1 = pRule->IsMatch(*pAsgn);
+    bool b2 = pRule->MatchesAny({pAsgn.get(), pAsgn.get()});
+    QLXErrorLogSinkSet(pOld);
+    EXPECT_FALSE(b1);
+    EXPECT_FALSE(b2);
+    EXPECT_EQ(1, giLogged);
+}
+
 TEST(LUMTRAKRuleElem, ApplyTakesTheLargerWeight)
 {
     TestCourse c(3);
@@ -412,6 +439,18 @@ TEST(LUMTRAKRuleElem, ApplyTakesTheLargerWeight)
     EXPECT_EQ(0x40000064u, pAsgn->AsgnRef(1)->ValueRaw());
     EXPECT_EQ(70u, pAsgn->AsgnRef(2)->ValueRaw());
     EXPECT_TRUE(pRule->MatchesAny({pAsgn.get()}));
+
+    uint8_t* pBuffer = nullptr;
+    size_t n = 0;
+    pRule->RuleRefSave(c, pBuffer, n);
+    std::unique_ptr<uint8_t[]> pOwned(pBuffer);
+    EXPECT_EQ(12u, n);
+    ExpectFatal([&] { pRule->RuleRefRestore(c, pBuffer, 3); }, L"LUMTRAKRuleElem::RuleRefRestore()",
+                L"iBufferSize!=pCourse->vTasks.size()*sizeof(LUMTRAKRuleRef::RULEREF)");
+    pRule->RuleRefInit(c);
+    EXPECT_TRUE(pRule->IsRuleRefEmpty(c));
+    pRule->RuleRefRestore(c, pBuffer, n);
+    EXPECT_EQ(50u, pRule->RuleRef(1)->ValueRaw());
 }
 
 TEST(LUMTRAKRuleElem, TextsAndRecords)
