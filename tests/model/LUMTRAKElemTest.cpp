@@ -479,3 +479,36 @@ TEST(LUMTRAKRuleElem, TextsAndRecords)
     ExpectFatal([&] { ReadBack<LUMTRAKRuleElem>(b.v, c); }, L"LUMTRAKRuleElem::Read()",
                 L"Not enough references for rule element: 4.EN.*, 1.Quiz, 0, 1");
 }
+
+TEST(LUMTRAKCurrElem, SamePathFollowsTheParentsAndCloneCarriesTheBytes)
+{
+    TestCourse c(2);
+    auto make = [&](const wchar_t* pDescription, uint8_t bHeading) {
+        LUMTRAKCurrElem::Data d{};
+        d.tDescription.Set(pDescription);
+        d.bIsHeading = bHeading;
+        return std::make_unique<LUMTRAKCurrElem>(c, 0, d);
+    };
+    auto h1 = make(L"Reading", 1), i1 = make(L"Main idea", 0);
+    auto h2 = make(L"READING", 1), i2 = make(L"main IDEA", 0);
+    auto h3 = make(L"Writing", 1);
+    i1->pParent = h1.get();
+    i2->pParent = h2.get();
+    EXPECT_TRUE(i1->IsSamePath(i2.get()));
+    EXPECT_TRUE(i1->IsSameText(i2.get()));
+    i2->pParent = h3.get();
+    EXPECT_FALSE(i1->IsSamePath(i2.get()));
+    i2->pParent = nullptr;
+    EXPECT_FALSE(i1->IsSamePath(i2.get()));
+    EXPECT_FALSE(i1->IsSamePath(nullptr));
+
+    i1->CurrRef(1)->ValueSetRaw(0x84);
+    TestCourse target(2);
+    std::unique_ptr<LUMTRAKCurrElem> pCopy(i1->Clone(target, c));
+    EXPECT_EQ(0x84u, pCopy->CurrRef(1)->ValueRaw());
+    TestCourse smaller(1);
+    ExpectFatal([&] { delete i1->Clone(smaller, c); }, L"LUMTRAKCurrElem::LUMTRAKCurrElem()",
+                L"uVarDataLength!=pCourse->vTasks.size()");
+    std::unique_ptr<LUMTRAKCurrElem> pBare(i1->CloneWithoutRefs(smaller));
+    EXPECT_TRUE(pBare->mapRef.empty());
+}
