@@ -171,6 +171,8 @@ public:
     Driver(DWORD dwThread, QLXString tFolder) : dwThread(dwThread), tFolder(std::move(tFolder)), t([this] { Run(); }) {}
     ~Driver() { bDone = true; t.join(); }
     bool Found() const { return bFound; }
+    // The process's folder while the dialog was open, after the walk.
+    QLXString tSeenFolder;
 
 private:
     static BOOL CALLBACK Enum(HWND h, LPARAM l)
@@ -197,6 +199,9 @@ private:
                     PostMessage(h, WM_COMMAND, IDOK, 0);
                     bTyped = true;
                     Sleep(500);
+                    TCHAR a[MAX_PATH] = {};
+                    GetCurrentDirectory(MAX_PATH, a);
+                    tSeenFolder = a;
                     continue;
                 }
                 PostMessage(h, WM_COMMAND, IDCANCEL, 0);
@@ -227,6 +232,7 @@ TEST(QLXWinFileDialog, RealDialogsCancelAndKeepTheFolder)
         EXPECT_EQ(QLXString(), c.f());
         EXPECT_TRUE(driver.Found());
         EXPECT_EQ(dir.Path(), QLXWinFile::CurrentDirectoryGet());
+        EXPECT_EQ(elsewhere.Path(), driver.tSeenFolder); // the dialog did walk away
     }
     {
         Driver driver(GetCurrentThreadId(), QLXString());
