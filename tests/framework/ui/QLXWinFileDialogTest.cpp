@@ -240,3 +240,46 @@ TEST(QLXWinFileDialog, RealDialogsCancelAndKeepTheFolder)
         EXPECT_TRUE(driver.Found());
     }
 }
+
+namespace {
+QLXString tSelected;
+int iSelections = 0;
+LRESULT CALLBACK RecordSelection(HWND h, UINT u, WPARAM w, LPARAM l)
+{
+    if (u == BFFM_SETSELECTION) {
+        ++iSelections;
+        tSelected = w ? reinterpret_cast<const TCHAR*>(l) : TEXT("(item list)");
+        return 0;
+    }
+    return DefWindowProc(h, u, w, l);
+}
+} // namespace
+
+TEST(QLXWinFileDialog, FolderPickerCallbackSelectsTheInitialFolder)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &RecordSelection;
+    wc.hInstance = GetModuleHandle(nullptr);
+    const QLXString tClass = QLXTestUniqueName(TEXT("QLXBrowse"));
+    wc.lpszClassName = tClass.c_str();
+    ASSERT_NE(0, RegisterClass(&wc));
+    HWND h = CreateWindow(tClass.c_str(), TEXT(""), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, h);
+    struct Case { UINT uMsg; const TCHAR* pInitial; int iAnswer; int iSelections; const TCHAR* pSelected; };
+    const Case cases[] = {
+        {BFFM_INITIALIZED, TEXT("C:\\Data"), 0, 1, TEXT("C:\\Data")},
+        {BFFM_INITIALIZED, TEXT(""), 0, 0, TEXT("")},
+        {BFFM_INITIALIZED, nullptr, 0, 0, TEXT("")},
+        {BFFM_VALIDATEFAILED, TEXT("C:\\Data"), 1, 0, TEXT("")}, // keeps the dialog open
+        {BFFM_SELCHANGED, TEXT("C:\\Data"), 0, 0, TEXT("")},
+    };
+    for (const Case& c : cases) {
+        iSelections = 0;
+        tSelected.clear();
+        EXPECT_EQ(c.iAnswer, QLXWinFileBrowseCallback(h, c.uMsg, 0, reinterpret_cast<LPARAM>(c.pInitial))) << c.uMsg;
+        EXPECT_EQ(c.iSelections, iSelections) << c.uMsg;
+        EXPECT_EQ(QLXString(c.pSelected), tSelected) << c.uMsg;
+    }
+    DestroyWindow(h);
+    UnregisterClass(tClass.c_str(), wc.hInstance);
+}
