@@ -164,3 +164,30 @@ TEST_F(SendToTest, ATargetDeletedAfterTheMenuWasBuilt)
 }
 
 } // namespace qlxui
+
+namespace qlxui {
+
+TEST_F(SendToTest, DropOnAFolderTarget)
+{
+    ASSERT_TRUE(CreateDirectory((sendTo / TEXT("Archive")).c_str(), nullptr));
+    const QLXString tCourse = work / TEXT("course.lum");
+    QLXTestWriteFile(tCourse, "course");
+    {
+        QLXTestBoxes boxes;
+        QLXSendToFile(TEXT("archive"), tCourse.c_str());
+        EXPECT_EQ(0u, boxes.Count()) << (boxes.Count() ? Narrow(boxes.Shown()[0].tText) : "");
+        // Wine's folder drop target accepts the drop without copying, so only
+        // the way there is checked here.
+    }
+    {
+        // A file at a drive's root is looked for in the root folder itself.
+        QLXTestBoxes boxes;
+        QLXSendToFile(TEXT("Archive"), TEXT("C:\\qlx-no-such-course.lum"));
+        ASSERT_EQ(1u, boxes.Count());
+        EXPECT_EQ(QLXString(TEXT("Unable to send file: 'C:\\qlx-no-such-course.lum', File Not Found: 'C:\\', "
+                                 "'qlx-no-such-course.lum'")),
+                  boxes.Shown()[0].tText);
+    }
+}
+
+} // namespace qlxui
