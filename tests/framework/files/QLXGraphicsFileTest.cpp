@@ -265,3 +265,30 @@ TEST(QLXGraphicsFileGIF, FileSourceAndTextPicture)
     EXPECT_EQ(QLXString(TEXT("QLXGraphicsFileIO::QLXGraphicsFileIO() | Unable to open file: ")) + tOut + TEXT(".none"),
               QLXThrown([&] { QLXGraphicsFileIO s(QLXStringToW(tOut + TEXT(".none")).c_str()); }));
 }
+
+TEST(QLXGraphicsFileGIF, ScreenDescriptor)
+{
+    struct Case { const TCHAR* pFile; char cPacked; char cAspect; bool bSorted; int iAspect; int iBackground; };
+    const Case cases[] = {
+        {TEXT("plain87.gif"), '\xfa', 0, false, 0, 0},   // an 87a file has no sort flag
+        {TEXT("plain89.gif"), '\xfa', 49, true, 64, 0},
+        {TEXT("plain89.gif"), '\x72', 0, false, 0, -1},  // no global table: no background, no colours
+    };
+    for (const Case& c : cases) {
+        std::string bytes = Fixture(c.pFile);
+        bytes[10] = c.cPacked;
+        bytes[12] = c.cAspect;
+        if (!(c.cPacked & 0x80))
+            bytes.erase(13, 8 * 3);
+        QLXGraphicsFileMemory source(L"pic", bytes.data(), bytes.size());
+        QLXGraphicsFileEmit sink(L"pic");
+        QLXGraphicsFileGIFReader reader(L"pic", source, sink);
+        reader.Parse();
+        EXPECT_EQ(c.bSorted, reader.GlobalSorted()) << c.cPacked;
+        EXPECT_EQ(c.iAspect, reader.PixelAspect());
+        EXPECT_EQ(c.iBackground, reader.Background());
+        EXPECT_EQ(3, reader.ScreenWidth());
+        EXPECT_EQ(2, reader.ScreenHeight());
+        EXPECT_EQ(128, reader.ColorResolution()); // 2 to the power of the stored 7
+    }
+}
