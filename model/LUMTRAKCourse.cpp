@@ -9,6 +9,11 @@
 #include "framework/core/QLXMessageBox.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKArtic.h"
+#include "model/LUMTRAKAsgnElem.h"
+#include "model/LUMTRAKCurrElem.h"
+#include "model/LUMTRAKGapElem.h"
+#include "model/LUMTRAKRuleElem.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudSet.h"
 #include "model/LUMTRAKStudent.h"
@@ -22,6 +27,16 @@ template <class T, class Owner, std::vector<T*> Owner::*L>
 struct KindOps {
     static void Append(LUMTRAKCourse& c, LUMTRAKRecord* p) { (c.*L).push_back(static_cast<T*>(p)); }
     static size_t Count(const LUMTRAKCourse& c) { return (c.*L).size(); }
+};
+
+// Elements with per-task values: read and written against the course.
+template <class T, std::vector<T*> LUMTRAKCourse::*L>
+struct ElemOps {
+    static LUMTRAKRecord* Read(LUMTRAKCourse& c, LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h)
+    {
+        return T::Read(s, h, c);
+    }
+    static void Write(LUMTRAKCourse& c, size_t i, LUMTRAKRecordStream& s) { (c.*L)[i]->Write(s, c); }
 };
 
 LUMTRAKRecord* ReadTask(LUMTRAKCourse& c, LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h)
@@ -97,17 +112,29 @@ const std::vector<LUMTRAKCourseKind>& LUMTRAKCourse::Kinds()
         {{LUMTRAKRecordTaskV1, LUMTRAKRecordTaskV2, LUMTRAKRecordTask}, TEXT("Tasks ..."), TEXT("Saving Tasks ..."),
          TEXT("Task Without Id"), &ReadTask, &KindOps<LUMTRAKTask, R, &R::vTasks>::Append,
          &KindOps<LUMTRAKTask, R, &R::vTasks>::Count, &WriteTask},
+        {{LUMTRAKRecordAsgnElemOld, LUMTRAKRecordAsgnElem, 0}, TEXT("Assignment Elements ..."), TEXT("Saving Assignments ..."), nullptr, &ElemOps<LUMTRAKAsgnElem, &C::vAsgnElems>::Read,
+         &KindOps<LUMTRAKAsgnElem, C, &C::vAsgnElems>::Append, &KindOps<LUMTRAKAsgnElem, C, &C::vAsgnElems>::Count, &ElemOps<LUMTRAKAsgnElem, &C::vAsgnElems>::Write},
+        {{LUMTRAKRecordRuleElemOld, LUMTRAKRecordRuleElem, 0}, TEXT("Rule Elements ..."), TEXT("Saving Rules ..."), nullptr, &ElemOps<LUMTRAKRuleElem, &C::vRuleElems>::Read,
+         &KindOps<LUMTRAKRuleElem, C, &C::vRuleElems>::Append, &KindOps<LUMTRAKRuleElem, C, &C::vRuleElems>::Count, &ElemOps<LUMTRAKRuleElem, &C::vRuleElems>::Write},
         {{LUMTRAKRecordStudentV1, LUMTRAKRecordStudent, 0}, TEXT("Students ..."), TEXT("Saving Students ..."),
          TEXT("Student Without Id"), &ReadStudent, &KindOps<LUMTRAKStudent, R, &R::vStudents>::Append,
          &KindOps<LUMTRAKStudent, R, &R::vStudents>::Count, &WriteStudent},
         {{LUMTRAKRecordStudSet, 0, 0}, TEXT("Student Set ..."), TEXT("Saving Student Sets ..."), nullptr,
          &ReadStudSet, &KindOps<LUMTRAKStudSet, C, &C::vStudSets>::Append,
          &KindOps<LUMTRAKStudSet, C, &C::vStudSets>::Count, &WriteStudSet},
+        {{LUMTRAKRecordCurrElemOld, LUMTRAKRecordCurrElem, 0}, TEXT("Curriculum Elements ..."), TEXT("Saving Curriculum ..."), nullptr, &ElemOps<LUMTRAKCurrElem, &C::vCurrElems>::Read,
+         &KindOps<LUMTRAKCurrElem, C, &C::vCurrElems>::Append, &KindOps<LUMTRAKCurrElem, C, &C::vCurrElems>::Count, &ElemOps<LUMTRAKCurrElem, &C::vCurrElems>::Write},
+        {{LUMTRAKRecordGridElemOld, LUMTRAKRecordGridElem, 0}, TEXT("Grid Elements ..."), TEXT("Saving Grid ..."), nullptr, &ElemOps<LUMTRAKGridElem, &C::vGridElems>::Read,
+         &KindOps<LUMTRAKGridElem, C, &C::vGridElems>::Append, &KindOps<LUMTRAKGridElem, C, &C::vGridElems>::Count, &ElemOps<LUMTRAKGridElem, &C::vGridElems>::Write},
         {{LUMTRAKRecordSeg, 0, 0}, TEXT("Segments ..."), TEXT("Save Segments ..."), nullptr, &ReadSeg,
          &KindOps<LUMTRAKSeg, R, &R::vSegs>::Append, &KindOps<LUMTRAKSeg, R, &R::vSegs>::Count, &WriteSeg},
         {{LUMTRAKRecordTrain, 0, 0}, TEXT("Training Plans ..."), TEXT("Save Training Plans ..."), nullptr,
          &ReadTrain, &KindOps<LUMTRAKTrain, R, &R::vTrains>::Append, &KindOps<LUMTRAKTrain, R, &R::vTrains>::Count,
          &WriteTrain},
+        {{LUMTRAKRecordArticOld, LUMTRAKRecordArtic, 0}, TEXT("Articulation Elements ..."), TEXT("Save Articulation Items ..."), nullptr, &ElemOps<LUMTRAKArtic, &C::vArtics>::Read,
+         &KindOps<LUMTRAKArtic, C, &C::vArtics>::Append, &KindOps<LUMTRAKArtic, C, &C::vArtics>::Count, &ElemOps<LUMTRAKArtic, &C::vArtics>::Write},
+        {{LUMTRAKRecordGapElemOld, LUMTRAKRecordGapElem, 0}, TEXT("Gap Elements ..."), TEXT("Saving Gap Analysis ..."), nullptr, &ElemOps<LUMTRAKGapElem, &C::vGapElems>::Read,
+         &KindOps<LUMTRAKGapElem, C, &C::vGapElems>::Append, &KindOps<LUMTRAKGapElem, C, &C::vGapElems>::Count, &ElemOps<LUMTRAKGapElem, &C::vGapElems>::Write},
         {{LUMTRAKRecordTaskMapItemOld, LUMTRAKRecordTaskMapItem, 0}, TEXT("Task Map Items ..."),
          TEXT("Saving Task Map Items ..."), nullptr, &ReadTaskMapItem,
          &KindOps<LUMTRAKTaskMapItem, C, &C::vTaskMapItems>::Append,
@@ -130,12 +157,15 @@ LUMTRAKCourse::~LUMTRAKCourse() = default;
 
 size_t LUMTRAKCourse::AsgnElemCount() const
 {
-    return 0;
+    return vAsgnElems.size();
 }
 
-uint32_t LUMTRAKCourse::AsgnElemId(size_t) const
+uint32_t LUMTRAKCourse::AsgnElemId(size_t i) const
 {
-    throw new QLXFatalError(TEXT("LUMTRAKCourse::AsgnElemId()"), TEXT("No Assignment Elements"));
+    if (i >= vAsgnElems.size())
+        throw new QLXFatalError(TEXT("LUMTRAKCourse::AsgnElemId()"), TEXT("No assignment element: %u"),
+                                static_cast<unsigned>(i));
+    return vAsgnElems[i]->Id();
 }
 
 void LUMTRAKCourse::RecordIdUnique(uint32_t uId)
@@ -163,12 +193,51 @@ void LUMTRAKCourse::AddTo(T* p, std::vector<T*>& rList)
 void LUMTRAKCourse::Add(LUMTRAKTask* p)
 {
     AddTo(p, vTasks);
+    auto each = [&](auto& v) {
+        for (auto* e : v)
+            e->Add(*p);
+    };
+    each(vStudents);
+    each(vCurrElems);
+    each(vAsgnElems);
+    each(vRuleElems);
+    each(vGridElems);
+    each(vSegs);
+    each(vTrains);
+    each(vArtics);
+    each(vGapElems);
+}
+
+void LUMTRAKCourse::Add(LUMTRAKCurrElem* p)
+{
+    AddTo(p, vCurrElems);
+}
+
+void LUMTRAKCourse::Add(LUMTRAKAsgnElem* p)
+{
+    AddTo(p, vAsgnElems);
     for (auto* s : vStudents)
-        s->Add(*p);
-    for (auto* s : vSegs)
-        s->Add(*p);
-    for (auto* t : vTrains)
-        t->Add(*p);
+        s->AddGrade(p->Id());
+}
+
+void LUMTRAKCourse::Add(LUMTRAKRuleElem* p)
+{
+    AddTo(p, vRuleElems);
+}
+
+void LUMTRAKCourse::Add(LUMTRAKGapElem* p)
+{
+    AddTo(p, vGapElems);
+}
+
+void LUMTRAKCourse::Add(LUMTRAKGridElem* p)
+{
+    AddTo(p, vGridElems);
+}
+
+void LUMTRAKCourse::Add(LUMTRAKArtic* p)
+{
+    AddTo(p, vArtics);
 }
 
 void LUMTRAKCourse::Add(LUMTRAKStudent* p)
@@ -386,6 +455,12 @@ void LUMTRAKCourse::Prune()
     vTrains.clear();
     vStudSets.clear();
     vTaskMapItems.clear();
+    vCurrElems.clear();
+    vGridElems.clear();
+    vArtics.clear();
+    vAsgnElems.clear();
+    vRuleElems.clear();
+    vGapElems.clear();
     setIds.clear();
 }
 

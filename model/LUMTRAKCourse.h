@@ -13,6 +13,12 @@
 #include "model/LUMTRAKRecord.h"
 
 class LUMTRAKCourse;
+class LUMTRAKCurrElem;
+class LUMTRAKGapElem;
+class LUMTRAKGridElem;
+class LUMTRAKArtic;
+class LUMTRAKAsgnElem;
+class LUMTRAKRuleElem;
 class LUMTRAKStudSet;
 class LUMTRAKStudentRef;
 class LUMTRAKTaskMapItem;
@@ -63,6 +69,7 @@ public:
     size_t AsgnElemCount() const override;
     uint32_t AsgnElemId(size_t i) const override;
     uint8_t TaskNumbering() const override { return hdr.Course.eTaskNumbering; }
+    bool ElemRefEmpty(uint32_t uKind, uint32_t uTaskId) const override;
     bool IsReadOnly() const override { return LUMTRAKFile::IsReadOnly(); }
 
     // Records joining the course; the course owns them.  A record whose id is
@@ -73,6 +80,12 @@ public:
     void Add(LUMTRAKSeg* p);
     void Add(LUMTRAKTrain* p);
     void Add(LUMTRAKTaskMapItem* p);
+    void Add(LUMTRAKCurrElem* p);
+    void Add(LUMTRAKAsgnElem* p);
+    void Add(LUMTRAKRuleElem* p);
+    void Add(LUMTRAKGapElem* p);
+    void Add(LUMTRAKGridElem* p);
+    void Add(LUMTRAKArtic* p);
 
     // Loading.  With bFull false only the header is read.  A missing course
     // file with a temporary file or backup beside it is offered for recovery.
@@ -114,6 +127,12 @@ public:
     void Delete(LUMTRAKSeg* p);
     void Delete(LUMTRAKTrain* p);
     void Delete(LUMTRAKTask* p);
+    void Delete(LUMTRAKCurrElem* p);
+    void Delete(LUMTRAKAsgnElem* p);
+    void Delete(LUMTRAKRuleElem* p);
+    void Delete(LUMTRAKGapElem* p);
+    void Delete(LUMTRAKGridElem* p);
+    void Delete(LUMTRAKArtic* p);
     void DeleteTaskMapItems();
     void DeleteCourseFile();
 
@@ -139,6 +158,12 @@ public:
     std::vector<LUMTRAKRecord*> vRecords;
     std::vector<LUMTRAKStudSet*> vStudSets;
     std::vector<LUMTRAKTaskMapItem*> vTaskMapItems;
+    std::vector<LUMTRAKCurrElem*> vCurrElems;
+    std::vector<LUMTRAKGridElem*> vGridElems;
+    std::vector<LUMTRAKArtic*> vArtics;
+    std::vector<LUMTRAKAsgnElem*> vAsgnElems;
+    std::vector<LUMTRAKRuleElem*> vRuleElems;
+    std::vector<LUMTRAKGapElem*> vGapElems;
 
 private:
     template <class T>

@@ -5,6 +5,11 @@
 #include "framework/core/QLXFormat.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKArtic.h"
+#include "model/LUMTRAKAsgnElem.h"
+#include "model/LUMTRAKCurrElem.h"
+#include "model/LUMTRAKGapElem.h"
+#include "model/LUMTRAKRuleElem.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudSet.h"
 #include "model/LUMTRAKStudent.h"
@@ -81,12 +86,68 @@ void LUMTRAKCourse::Delete(LUMTRAKTask* p)
     const std::wstring t = p->Description();
     Unlink(p, vTasks, Text(TEXT("Unable to find task in vRecords: %s"), t),
            Text(TEXT("Unable to find task in vTasks: %s"), t), kDelete);
+    auto each = [&](auto& v) {
+        for (auto* e : v)
+            e->Delete(*p);
+    };
+    each(vStudents);
+    each(vCurrElems);
+    each(vGridElems);
+    each(vSegs);
+    each(vTrains);
+    each(vArtics);
+    each(vAsgnElems);
+    each(vRuleElems);
+    each(vGapElems);
+}
+
+void LUMTRAKCourse::Delete(LUMTRAKCurrElem* p)
+{
+    const std::wstring t = p->d.tDescription.Get();
+    Unlink(p, vCurrElems, Text(TEXT("Unable to find curriculum element in vRecords: %s"), t),
+           Text(TEXT("Unable to find curriculum element in vCurrElems: %s"), t), kDelete);
+}
+
+void LUMTRAKCourse::Delete(LUMTRAKAsgnElem* p)
+{
+    const std::wstring t = p->d.tDescription.Get();
+    Unlink(p, vAsgnElems, Text(TEXT("Unable to find assignment element in vRecords: %s"), t),
+           Text(TEXT("Unable to find assignment element in vAsgnElems: %s"), t), kDelete);
     for (auto* s : vStudents)
-        s->Delete(*p);
-    for (auto* s : vSegs)
-        s->Delete(*p);
-    for (auto* s : vTrains)
-        s->Delete(*p);
+        s->DeleteGrade(p->Id());
+}
+
+void LUMTRAKCourse::Delete(LUMTRAKRuleElem* p)
+{
+    const std::wstring e = p->d.tExpr.Get(), c = p->d.tCatExpr.Get();
+    const size_t n = e.size() + c.size() + 128;
+    Unlink(p, vRuleElems,
+           QLXStringFormat(n, TEXT("Unable to find rule element in vRecords: %d.%s, %d.%s"),
+                           static_cast<int>(p->d.uType), e.c_str(), static_cast<int>(p->d.uCatType), c.c_str()),
+           QLXStringFormat(n, TEXT("Unable to find rule element in vRuleElems: %d.%s, %d.%s"),
+                           static_cast<int>(p->d.uType), e.c_str(), static_cast<int>(p->d.uCatType), c.c_str()),
+           kDelete);
+}
+
+void LUMTRAKCourse::Delete(LUMTRAKGapElem* p)
+{
+    const std::wstring t = p->d.tDescription.Get();
+    Unlink(p, vGapElems, Text(TEXT("Unable to find gap element in vRecords: %s"), t),
+           Text(TEXT("Unable to find gap element in vGapElems: %s"), t), kDelete);
+}
+
+void LUMTRAKCourse::Delete(LUMTRAKGridElem* p)
+{
+    const std::wstring t = p->d.tDescription.Get();
+    Unlink(p, vGridElems, Text(TEXT("Unable to find grid element in vRecords: %s"), t),
+           Text(TEXT("Unable to find grid element in vGridElems: %s"), t), kDelete);
+}
+
+void LUMTRAKCourse::Delete(LUMTRAKArtic* p)
+{
+    const std::wstring t = p->d.tId.Get();
+    Unlink(p, vArtics, Text(TEXT("Unable to find articulation in vRecords: %s"), t),
+           Text(TEXT("Unable to find articulation in vArtics: %s"), t), kDelete);
 }
 
 void LUMTRAKCourse::DeleteTaskMapItems()

@@ -4,6 +4,11 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKArtic.h"
+#include "model/LUMTRAKAsgnElem.h"
+#include "model/LUMTRAKCurrElem.h"
+#include "model/LUMTRAKGapElem.h"
+#include "model/LUMTRAKRuleElem.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudSet.h"
 #include "model/LUMTRAKStudent.h"
@@ -37,12 +42,31 @@ LUMTRAKCourse* LUMTRAKCourse::Clone()
     // Grades pair with assignment elements: those are cloned before students.
     for (auto* t : vTasks)
         c.Add(t->Clone());
+    for (auto* a : vAsgnElems) {
+        auto* n = a->CloneWithoutRefs(c);
+        n->AsgnRefInit(c);
+        for (size_t i = 0; i < vTasks.size(); i++)
+            if (auto* pFrom = a->AsgnRef(vTasks[i]->Id()))
+                if (auto* pTo = n->AsgnRef(c.vTasks[i]->Id()))
+                    pTo->ValueSetRaw(pFrom->ValueRaw());
+        c.Add(n);
+    }
     for (auto* s : vStudents)
         c.Add(s->Clone(c, *this));
     for (auto* s : vSegs)
         c.Add(s->Clone(c, *this));
     for (auto* t : vTrains)
         c.Add(t->Clone(c, *this));
+    for (auto* e : vCurrElems)
+        c.Add(e->Clone(c, *this));
+    for (auto* e : vGridElems)
+        c.Add(e->Clone(c, *this));
+    for (auto* e : vArtics)
+        c.Add(e->Clone(c, *this));
+    for (auto* e : vGapElems)
+        c.Add(e->Clone(c, *this));
+    for (auto* e : vRuleElems)
+        c.Add(e->Clone(c, *this));
     for (auto* m : vTaskMapItems)
         c.Add(m->Clone(c, *this));
     return p.release();
@@ -161,4 +185,30 @@ const wchar_t* LUMTRAKCourse::MassEntryText(const wchar_t* pSuffix)
     sMassEntry += QLXStringFormatW(16, L"ALT-%d", n);
     sMassEntry += pSuffix ? pSuffix : L"";
     return sMassEntry.c_str();
+}
+
+bool LUMTRAKCourse::ElemRefEmpty(uint32_t uKind, uint32_t uTaskId) const
+{
+    auto none = [&](const auto& v) {
+        for (auto* e : v)
+            if (auto it = e->mapRef.find(uTaskId); it != e->mapRef.end() && it->second->Value() != 0)
+                return false;
+        return true;
+    };
+    switch (uKind) {
+    case LUMTRAKTask::RefArtic:
+        return none(vArtics);
+    case LUMTRAKTask::RefAsgn:
+        return none(vAsgnElems);
+    case LUMTRAKTask::RefCurr:
+        return none(vCurrElems);
+    case LUMTRAKTask::RefGap:
+        return none(vGapElems);
+    case LUMTRAKTask::RefGrid:
+        return none(vGridElems);
+    case LUMTRAKTask::RefRule:
+        return none(vRuleElems);
+    default:
+        return true;
+    }
 }

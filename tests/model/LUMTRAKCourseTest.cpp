@@ -12,6 +12,11 @@
 #include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKArtic.h"
+#include "model/LUMTRAKAsgnElem.h"
+#include "model/LUMTRAKCurrElem.h"
+#include "model/LUMTRAKGapElem.h"
+#include "model/LUMTRAKRuleElem.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudSet.h"
 #include "model/LUMTRAKStudent.h"
@@ -88,7 +93,25 @@ LUMTRAKTaskMapItem* NewMapItem(LUMTRAKCourse& c, const std::wstring& t)
     return new LUMTRAKTaskMapItem(c, *p);
 }
 
-// A small course of every kind on main; iMark varies the values.
+// An element of kind T with values for every task of the course.
+template <class T, class D = typename T::Data>
+T* NewElem(LUMTRAKCourse& c, const std::wstring& tText, uint32_t uId = 0)
+{
+    auto p = std::make_unique<D>();
+    std::memset(p.get(), 0, sizeof(D));
+    if constexpr (requires { p->tDescription; })
+        p->tDescription.Set(tText);
+    if constexpr (requires { p->tId; })
+        p->tId.Set(tText);
+    if constexpr (requires { p->tExpr; })
+        p->tExpr.Set(tText);
+    p->uRecordId = uId;
+    auto* e = new T(c, *p, nullptr, 0);
+    e->RefInit(c);
+    return e;
+}
+
+// A small course of every kind; iMark varies the values.
 void Fill(LUMTRAKCourse& c, int iMark, size_t nTasks = 4)
 {
     c.hdr.Course.tName.Set(L"Welding I");
@@ -102,6 +125,15 @@ void Fill(LUMTRAKCourse& c, int iMark, size_t nTasks = 4)
     c.Add(NewTrain(c, L"Plan"));
     c.Add(NewStudSet(c, L"Set", 2009));
     c.Add(NewMapItem(c, L"Map"));
+    c.Add(NewElem<LUMTRAKAsgnElem, LUMTRAKAsgnElem::DATA>(c, L"Quiz", 500));
+    c.Add(NewElem<LUMTRAKRuleElem>(c, L"Rule"));
+    c.Add(NewElem<LUMTRAKCurrElem>(c, L"Curr"));
+    c.Add(NewElem<LUMTRAKGridElem>(c, L"Grid"));
+    c.Add(NewElem<LUMTRAKArtic>(c, L"Artic"));
+    c.Add(NewElem<LUMTRAKGapElem>(c, L"Gap"));
+    for (auto* a : c.vAsgnElems)
+        for (auto* t : c.vTasks)
+            a->AsgnRef(t->Id())->ValueSet(static_cast<uint32_t>(25 * (iMark + t->Id())));
     for (auto* s : c.vStudents)
         for (auto* t : c.vTasks)
             s->Assess(t->Id())->ValueSet(static_cast<uint32_t>((iMark + t->Id()) % 5));
@@ -121,6 +153,18 @@ std::wstring Fingerprint(const LUMTRAKCourse& c)
     add(c.vSegs);
     add(c.vTrains);
     add(c.vTaskMapItems);
+    add(c.vAsgnElems);
+    add(c.vRuleElems);
+    add(c.vCurrElems);
+    add(c.vGridElems);
+    add(c.vArtics);
+    add(c.vGapElems);
+    for (auto* a : c.vAsgnElems)
+        for (auto* k : c.vTasks)
+            t += L"," + std::to_wstring(a->AsgnRef(k->Id())->Value());
+    for (auto* s : c.vStudents)
+        for (auto* a : c.vAsgnElems)
+            t += L"g" + std::to_wstring(s->Grade(a->Id())->Value());
     for (auto* s : c.vStudents)
         for (auto* k : c.vTasks)
             t += std::to_wstring(s->Assess(k->Id())->Value());
@@ -727,6 +771,21 @@ TEST(LUMTRAKCourse, DeletingKeepsEveryPerTaskListConsistent)
         EXPECT_EQ(3u, s->mapAssess.size());
     for (auto* s : c.vTrains)
         EXPECT_EQ(3u, s->mapAssess.size());
+    auto three = [](const auto& v) {
+        for (auto* e : v)
+            EXPECT_EQ(3u, e->mapRef.size());
+    };
+    three(c.vAsgnElems);
+    three(c.vRuleElems);
+    three(c.vCurrElems);
+    three(c.vGridElems);
+    three(c.vArtics);
+    three(c.vGapElems);
+    LUMTRAKAsgnElem* a = c.vAsgnElems[0];
+    c.Delete(a);
+    for (auto* s : c.vStudents)
+        EXPECT_TRUE(s->mapGrade.empty());
+    delete a;
     EXPECT_EQ(QLXString(L"LUMTRAKCourse::Delete()|Unable to find task in vRecords: Task 1"),
               QLXTestThrown([&] { c.Delete(t); }));
     delete t;
