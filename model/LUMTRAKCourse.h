@@ -135,6 +135,8 @@ public:
     void Delete(LUMTRAKArtic* p);
     void DeleteTaskMapItems();
     void DeleteCourseFile();
+    void CreateGapCrossWalk();
+    void CreateGridCrossWalk();
 
     // Copying, comparing and queries.
     LUMTRAKCourse* Clone();

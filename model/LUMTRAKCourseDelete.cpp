@@ -165,3 +165,83 @@ void LUMTRAKCourse::DeleteCourseFile()
     QLXWinFile::Move((tBase + NextNumberedExtension(tBase.c_str())).c_str(), sPath.c_str());
     TrimBackupFiles();
 }
+
+namespace {
+
+// The outline above a record as the cross-walks compare it.
+struct OutlinePath {
+    const LUMTRAKWText<2048>* pCategoryNoChildren = nullptr;
+    const LUMTRAKWText<2048>* pCategory = nullptr;
+    const LUMTRAKWText<2048>* pHeadingNoChildren = nullptr;
+    const LUMTRAKWText<2048>* pHeading = nullptr;
+    const LUMTRAKWText<2048>* pSubHeading = nullptr;
+
+    // True for an item, which the caller matches.
+    bool Step(bool bCategory, bool bHeading, bool bNoChildren, const LUMTRAKWText<2048>* pText, bool bSubHeadings)
+    {
+        if (bCategory && bNoChildren) {
+            *this = OutlinePath();
+            pCategoryNoChildren = pText;
+        } else if (bCategory) {
+            pCategory = pText;
+            pHeadingNoChildren = pHeading = pSubHeading = nullptr;
+        } else if (bHeading && bNoChildren) {
+            pHeadingNoChildren = pText;
+            pHeading = pSubHeading = nullptr;
+        } else if (bHeading) {
+            pHeading = pText;
+            pSubHeading = nullptr;
+        } else if (bSubHeadings && bNoChildren) {
+            pSubHeading = pText;
+        } else {
+            return true;
+        }
+        return false;
+    }
+};
+
+bool TextMatch(const LUMTRAKWText<2048>* a, const LUMTRAKWText<2048>* b)
+{
+    if (!a || !b)
+        return !a && !b;
+    const std::wstring ta = a->Get(), tb = b->Get();
+    return ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, ta.c_str(), static_cast<int>(ta.size()), tb.c_str(),
+                            static_cast<int>(tb.size())) == CSTR_EQUAL;
+}
+
+// A gap heading stands for a task category, a gap sub-heading for a task
+// heading without children and a gap item for a task heading.
+template <class E>
+void CrossWalk(const std::vector<LUMTRAKTask*>& vTasks, const std::vector<E*>& vElems, const TCHAR* pMissing,
+               const TCHAR* pLocation)
+{
+    OutlinePath tp;
+    for (auto* t : vTasks) {
+        if (!tp.Step(t->d.bIsCategory != 0, t->d.bHeading != 0, t->d.bNoChildren != 0, &t->d.tDescription, false))
+            continue;
+        OutlinePath ep;
+        for (auto* e : vElems) {
+            if (!ep.Step(e->d.bIsCategory != 0, e->d.bIsHeading != 0, e->d.bNoChildren != 0, &e->d.tDescription, true))
+                continue;
+            if (!TextMatch(tp.pCategory, ep.pHeading) || !TextMatch(tp.pHeadingNoChildren, ep.pSubHeading) ||
+                !TextMatch(tp.pHeading, &e->d.tDescription))
+                continue;
+            auto it = e->mapRef.find(t->Id());
+            if (it == e->mapRef.end())
+                throw new QLXFatalError(pLocation, TEXT("%s"), pMissing);
+            it->second->ValueSet(1);
+        }
+    }
+}
+
+} // namespace
+
+void LUMTRAKCourse::CreateGapCrossWalk()
+{
+    CrossWalk(vTasks, vGapElems, TEXT("pGapRef==NULL"), TEXT("LUMTRAKCourse::CreateGapCrossWalk2()"));
+}
+
+void LUMTRAKCourse::CreateGridCrossWalk()
+{
+    CrossWalk(vTasks, vGridElems, TEXT("pGridRef==NULL"), TEXT("LUMTRAKCourse::CreateGridCrossWalk2()"));
+}

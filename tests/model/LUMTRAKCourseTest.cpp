@@ -926,3 +926,37 @@ TEST(LUMTRAKCourse, CloneCompareAndQueries)
         EXPECT_EQ(e.cMax, c.MaxAssessChar());
     }
 }
+
+TEST(LUMTRAKCourse, GapAndGridCrossWalksFollowTheOutline)
+{
+    Course c(L"x.lum");
+    c.Add(NewTask(c, L"Safety", false, true));
+    c.Add(NewTask(c, L"Welds", true));
+    c.Add(NewTask(c, L"Tack a joint"));
+    c.Add(NewTask(c, L"Other", true));
+    c.Add(NewTask(c, L"Grind"));
+    auto gap = [&](const std::wstring& t, uint8_t bHeading, uint8_t bNoChildren) {
+        auto* e = NewElem<LUMTRAKGapElem>(c, t);
+        e->d.bIsHeading = bHeading;
+        e->d.bNoChildren = bNoChildren;
+        return e;
+    };
+    c.Add(gap(L"SAFETY", 1, 0));
+    LUMTRAKGapElem* pWelds = gap(L"welds", 0, 0);
+    c.Add(pWelds);
+    LUMTRAKGapElem* pUnder = gap(L"Sub", 0, 1);
+    c.Add(gap(L"Sub", 0, 1));
+    c.Add(gap(L"Other", 0, 0));
+    c.CreateGapCrossWalk();
+    // Only the item under the matching heading is linked; a sub-heading blocks the rest.
+    const uint32_t expected[][5] = {{0, 0, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+    for (size_t i = 0; i < c.vGapElems.size(); i++)
+        for (size_t k = 0; k < c.vTasks.size(); k++)
+            EXPECT_EQ(expected[i][k], c.vGapElems[i]->GapRef(c.vTasks[k]->Id())->Value()) << i << "," << k;
+    delete pUnder;
+
+    auto* g = NewElem<LUMTRAKGridElem>(c, L"Welds");
+    c.Add(g);
+    c.CreateGridCrossWalk();
+    EXPECT_EQ(0u, g->Find(c.vTasks[2]->Id())->Value());
+}
