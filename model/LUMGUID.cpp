@@ -148,3 +148,19 @@ std::wstring LUMGUID::GUIDInternet(const std::vector<std::wstring>& vContext, bo
     }
     return {};
 }
+
+size_t LUMGUIDUpdate(LUMGUID& rClient, std::vector<LUMGUIDItem>& vItems,
+                     const std::function<void(size_t, size_t)>& fProgress)
+{
+    for (size_t i = 0; i < vItems.size(); ++i) {
+        if (fProgress)
+            fProgress(i, vItems.size());
+        bool bAnswered = false;
+        std::wstring tId = rClient.GUIDInternet(vItems[i].vContext, &bAnswered);
+        if (!tId.empty())
+            vItems[i].tId = tId;
+        if (!bAnswered)
+            return i + 1;
+    }
+    return vItems.size();
+}

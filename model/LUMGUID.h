@@ -2,6 +2,7 @@
 // server-issued id for one task, given the task's text and its headings.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,3 +52,17 @@ private:
     QLXWWWRequest* pRequest = nullptr;
     int iSends = 0;
 };
+
+// One task of an id update: its context (see GUIDInternet) and its id.
+struct LUMGUIDItem {
+    std::vector<std::wstring> vContext;
+    std::wstring tId;
+};
+
+// Asks for every item's id in order.  An item whose exchange gives no id
+// keeps the id it had.  After the first item for which every try failed the
+// update stops, with the client's one message, and later items are not
+// asked.  fProgress (when set) gets (index, count) before each request.
+// Returns the number of items asked.
+size_t LUMGUIDUpdate(LUMGUID& rClient, std::vector<LUMGUIDItem>& vItems,
+                     const std::function<void(size_t, size_t)>& fProgress = {});

@@ -71,6 +71,41 @@ TEST_F(LUMGUIDTest, NoAnswerTriesElevenTimes)
     EXPECT_EQ(L"Retries Exhaused, No Response", tBoxes.Shown()[0].tText);
 }
 
+TEST_F(LUMGUIDTest, UpdateKeepsOldIdsAndStopsAtTheFirstTaskWithoutAnswer)
+{
+    auto items = [] {
+        return std::vector<LUMGUIDItem>{{{L"T1"}, L"old-1"}, {{L"T2", L"H"}, L""}, {{L"T3"}, L"old-3"}};
+    };
+    {
+        // Server down: nothing changes, one message, the rest not asked.
+        LUMGUID g(StandIn(QLXWebStandIn::ClosedPort()));
+        QLXTestBoxes tBoxes;
+        std::vector<LUMGUIDItem> v = items();
+        std::vector<size_t> vProgress;
+        EXPECT_EQ(1u, LUMGUIDUpdate(g, v, [&](size_t i, size_t n) { vProgress.push_back(i * 10 + n); }));
+        EXPECT_EQ((std::vector<size_t>{3}), vProgress);
+        EXPECT_EQ(11, g.Sends());
+        EXPECT_EQ(L"old-1", v[0].tId);
+        EXPECT_EQ(L"old-3", v[2].tId);
+        ASSERT_EQ(1u, tBoxes.Count());
+        EXPECT_EQ(L"Retries Exhaused, No Response", tBoxes.Shown()[0].tText);
+    }
+    {
+        // Odd answers keep the old id; good ones replace it.
+        QLXWebStandIn tServer(QLXWebStandIn::Mode::NoPrefix, 8, 20);
+        LUMGUID g(StandIn(tServer.Port()));
+        std::vector<LUMGUIDItem> v = items();
+        EXPECT_EQ(3u, LUMGUIDUpdate(g, v));
+        EXPECT_EQ(L"old-1", v[0].tId);
+        EXPECT_EQ(L"", v[1].tId);
+        tServer.SetMode(QLXWebStandIn::Mode::Good);
+        EXPECT_EQ(3u, LUMGUIDUpdate(g, v));
+        for (const LUMGUIDItem& t : v)
+            EXPECT_EQ(QLXWebStandIn::Id(), t.tId);
+        EXPECT_EQ(6, tServer.Requests());
+    }
+}
+
 TEST(LUMGUIDReply, ParsedWithinItsLength)
 {
     auto bytes = [](const std::wstring& t) {
