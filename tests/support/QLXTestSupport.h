@@ -102,9 +102,9 @@ private:
 };
 
 // Runs f and returns "location|message" of the QLXError it throws (the error
-// is deleted), or "(nothing thrown)".
+// is deleted), or pNothing when it returns normally.
 template <class F>
-QLXString QLXTestThrown(F f)
+QLXString QLXTestThrown(F f, const TCHAR* pNothing = TEXT("(nothing thrown)"))
 {
     try {
         f();
@@ -113,5 +113,5 @@ QLXString QLXTestThrown(F f)
         delete pError;
         return t;
     }
-    return TEXT("(nothing thrown)");
+    return pNothing;
 }

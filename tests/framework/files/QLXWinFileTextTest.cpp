@@ -10,14 +10,7 @@ namespace {
 template <class F>
 QLXString Fault(F f)
 {
-    try {
-        f();
-    } catch (QLXFatalError* pError) {
-        QLXString t = QLXString(pError->Location()) + TEXT("|") + pError->Message();
-        QLXErrorEnd(pError);
-        return t;
-    }
-    return TEXT("no error");
+    return QLXTestThrown(f, TEXT("no error"));
 }
 
 unsigned Code(TCHAR c)
