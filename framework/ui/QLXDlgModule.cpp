@@ -127,17 +127,32 @@ void DisplayListViewItem(HDC hDC, const TCHAR* pText, const RECT* pCell, bool bR
     const TCHAR* pStart = buffer;
     bool bShort = false;
     int iWidth = 0;
-    for (;;) {
-        SIZE tText{};
-        if (!::GetTextExtentPoint32(hDC, pStart, n, &tText))
-            throw new QLXFatalError(TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of text"));
-        iWidth = tText.cx + (bShort ? tDots.cx : 0);
-        if (iWidth <= iAvailable || n == 0)
-            break;
-        if (bRight)
-            ++pStart;
-        --n;
+    // One measurement of every prefix, so a long text costs one pass, not one
+    // measurement per dropped character.
+    static thread_local int widths[kMax + 4];
+    SIZE tText{};
+    if (n > 0 && !::GetTextExtentExPoint(hDC, buffer, n, 0, nullptr, widths, &tText))
+        throw new QLXFatalError(TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of text"));
+    iWidth = n > 0 ? tText.cx : 0;
+    if (iWidth > iAvailable && n > 0) {
         bShort = true;
+        int iKept = 0;
+        if (bRight) {
+            int iSkip = 1;
+            while (iSkip < n && tText.cx - widths[iSkip - 1] + tDots.cx > iAvailable)
+                ++iSkip;
+            iKept = n - iSkip;
+            pStart = buffer + iSkip;
+        } else {
+            iKept = n - 1;
+            while (iKept > 0 && widths[iKept - 1] + tDots.cx > iAvailable)
+                --iKept;
+        }
+        n = iKept;
+        SIZE tKept{};
+        if (n > 0 && !::GetTextExtentPoint32(hDC, pStart, n, &tKept))
+            throw new QLXFatalError(TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of text"));
+        iWidth = (n > 0 ? tKept.cx : 0) + tDots.cx;
     }
     TCHAR shown[kMax + 4];
     if (bShort && bRight) {

@@ -1,0 +1,320 @@
+#include "framework/ui/QLXDlgFieldValue.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "framework/core/QLXApp.h"
+#include "framework/core/QLXError.h"
+#include "framework/core/QLXFormat.h"
+#include "framework/ui/QLXDlg.h"
+#include "framework/ui/QLXDlgModule.h"
+
+namespace {
+
+constexpr UINT_PTR kEditSubclass = 0x51584C45; // the edit rules of a value control
+
+QLXDlgEditBase* EditOf(HWND hWnd) noexcept
+{
+    return dynamic_cast<QLXDlgEditBase*>(QLXWinBoundGet(hWnd));
+}
+
+short BorderX() noexcept
+{
+    return static_cast<short>(::GetSystemMetrics(SM_CXBORDER));
+}
+
+short BorderY() noexcept
+{
+    return static_cast<short>(::GetSystemMetrics(SM_CYBORDER));
+}
+
+} // namespace
+
+QLXDlgFieldValue::~QLXDlgFieldValue() = default;
+void QLXDlgFieldValue::Enter() {}
+bool QLXDlgFieldValue::Leave() { return true; }
+void QLXDlgFieldValue::Changed() {}
+LRESULT QLXDlgFieldValue::EditChange() { return 0; }
+LRESULT QLXDlgFieldValue::EditUpdate() { return 0; }
+
+void QLXDlgFieldValue::SelectAll(QLXDlgItem* pControl)
+{
+    if (pControl != nullptr)
+        ::SendMessage(pControl->Handle(), EM_SETSEL, 0, -1);
+}
+
+bool QLXDlgFieldValue::CharFilter(HWND, WPARAM wChar)
+{
+    if (iAdvance != 0 && static_cast<int>(wChar) == iAdvance) {
+        if (pAdvanceNext != nullptr) {
+            pAdvanceNext->SetFocus();
+            SelectAll(pAdvanceNext);
+        }
+        return true;
+    }
+    if (bDigitsOnly && wChar >= 32 && wChar <= 126 && !(wChar >= '0' && wChar <= '9')) {
+        ::MessageBeep(MB_OK);
+        return true;
+    }
+    if (!bEnterAllowed && wChar == 13) {
+        ::MessageBeep(MB_OK);
+        return true;
+    }
+    return false;
+}
+
+QLXDlgEditBase::QLXDlgEditBase()
+{
+    pClassName = TEXT("qlxedit");
+    pTitle = TEXT("");
+}
+
+void QLXDlgEditBase::SizeChars(int iChars, int iRows)
+{
+    tItem.cx = static_cast<short>(iChars * ColumnUnit() + 2 * BorderX());
+    tItem.cy = static_cast<short>(iRows * 10 + 2 * BorderY());
+}
+
+LRESULT QLXDlgEditBase::Command(HWND, UINT uMsg, WPARAM wParam, LPARAM)
+{
+    if (uMsg != WM_COMMAND)
+        return 0;
+    switch (HIWORD(wParam)) {
+    case EN_SETFOCUS:
+        Enter();
+        return 1;
+    case EN_KILLFOCUS:
+        Leave();
+        return 1;
+    case EN_CHANGE:
+        return EditChange();
+    case EN_UPDATE:
+        return EditUpdate();
+    default:
+        return 0;
+    }
+}
+
+bool QLXDlgEditBase::DisplayOnlySet(bool bOn)
+{
+    bool b = bDisplayOnly;
+    bDisplayOnly = bOn;
+    if (bOn)
+        tItem.style |= ES_READONLY;
+    else
+        tItem.style &= ~static_cast<DWORD>(ES_READONLY);
+    return b;
+}
+
+bool QLXDlgEditBase::IsANSIControl()
+{
+    return QLXApp::IsWin9x();
+}
+
+bool QLXDlgEditBase::Validate(bool)
+{
+    return true;
+}
+
+void QLXDlgEditBase::Init()
+{
+    QLXDlgItem::Init();
+    HWND h = Handle();
+    if (!::SetWindowSubclass(h, &QLXDlgEditBase::EditProc, kEditSubclass, 0))
+        throw new QLXFatalError(TEXT("QLXDlgEditBase::Init()"), TEXT("Unable to hook edit: %d"),
+                                static_cast<int>(::GetLastError()));
+}
+
+LRESULT CALLBACK QLXDlgEditBase::EditProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    return QLXWinBarrier(TEXT("EditProc()"), 0, [&]() -> LRESULT {
+        if (uMsg == WM_NCDESTROY) {
+            ::RemoveWindowSubclass(hWnd, &QLXDlgEditBase::EditProc, kEditSubclass);
+            return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
+        }
+        QLXDlgEditBase* pEdit = EditOf(hWnd);
+        if (pEdit == nullptr)
+            return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
+        switch (uMsg) {
+        case WM_SETFOCUS:
+            if (pEdit->DisplayOnly() && wParam != 0) {
+                ::SetFocus(reinterpret_cast<HWND>(wParam));
+                return 0;
+            }
+            pEdit->Enter();
+            break;
+        case WM_KILLFOCUS:
+            if (!pEdit->Leave()) {
+                ::MessageBeep(MB_OK);
+                // Taking the focus back inside the focus change itself confuses the
+                // system; ask for it once the change is over.
+                ::PostMessage(::GetParent(hWnd), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hWnd), TRUE);
+            }
+            break;
+        case WM_SETTEXT: {
+            LRESULT r = ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
+            pEdit->Changed();
+            return r;
+        }
+        case WM_CHAR:
+            if (pEdit->CharFilter(hWnd, wParam))
+                return 0;
+            break;
+        default:
+            break;
+        }
+        return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
+    });
+}
+
+QLXDlgString::QLXDlgString(TCHAR* pBuffer, int iBufferLength, int iChars, int iRows, const TCHAR* pTip,
+                           DWORD iHelp)
+    : pValue(pBuffer), iLength(iBufferLength), iWidth(iChars == 0 ? iBufferLength : iChars)
+{
+    pName = TEXT("QLXDlgString");
+    pToolTip = pTip;
+    iHelpId = iHelp;
+    pTitle = pBuffer != nullptr ? pBuffer : TEXT("");
+    tItem.style = iRows > 1 ? 0x50830044u : 0x50830080u;
+    SizeChars(iWidth, iRows < 1 ? 1 : iRows);
+}
+
+BYTE* QLXDlgString::TemplateWrite(BYTE* pBuffer)
+{
+    DWORD iKept = tItem.style;
+    if (bPassword)
+        tItem.style |= ES_PASSWORD;
+    BYTE* p = QLXDlgItem::TemplateWrite(pBuffer);
+    tItem.style = iKept;
+    return p;
+}
+
+bool QLXDlgString::IsANSIControl()
+{
+    if (pQLXApp != nullptr)
+        pQLXApp->WindowsDebugString(TEXT("%s"), TEXT("QLXDlgString::IsANSIControl()"));
+    return QLXDlgEditBase::IsANSIControl();
+}
+
+void QLXDlgString::ValueGet()
+{
+    if (pValue == nullptr || iLength <= 0 || pDlg == nullptr || pDlg->Handle() == nullptr)
+        return;
+    // A property-sheet page never shown has no window to read.
+    HWND h = ::GetDlgItem(pDlg->Handle(), static_cast<int>(Id()));
+    if (h == nullptr)
+        return;
+    ::GetWindowText(h, pValue, iLength);
+    pValue[iLength - 1] = 0;
+}
+
+bool QLXDlgString::ValueSet(bool bPost)
+{
+    if (pValue == nullptr)
+        return bPost;
+    HWND h = Handle();
+    WPARAM iLimit = static_cast<WPARAM>(iLength > 1 ? iLength - 1 : 1);
+    if (bPost) {
+        ::PostMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pValue));
+        ::PostMessage(h, EM_LIMITTEXT, iLimit, 0);
+    } else {
+        ::SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pValue));
+        ::SendMessage(h, EM_LIMITTEXT, iLimit, 0);
+    }
+    return bPost;
+}
+
+QLXDlgULong::QLXDlgULong(ULONG* pBound, int iDigits, const TCHAR* pTip, DWORD iHelp)
+    : pValue(pBound), iWidth(iDigits)
+{
+    pName = TEXT("QLXDlgULong");
+    pToolTip = pTip;
+    iHelpId = iHelp;
+    tItem.style = 0x50830000u;
+    SizeChars(iWidth + 1, 1);
+}
+
+void QLXDlgULong::Enter()
+{
+    SelectAll(this);
+}
+
+bool QLXDlgULong::Parse(const TCHAR* pText, ULONG uLimit, ULONG* pResult) noexcept
+{
+    unsigned long long u = 0;
+    for (const TCHAR* p = pText; *p != 0; ++p) {
+        if (*p < TEXT('0') || *p > TEXT('9'))
+            return false;
+        u = u * 10 + static_cast<unsigned>(*p - TEXT('0'));
+        if (u > uLimit)
+            return false;
+    }
+    *pResult = static_cast<ULONG>(u);
+    return true;
+}
+
+QLXString QLXDlgULong::WindowText()
+{
+    TCHAR text[33] = {0};
+    if (pDlg != nullptr && pDlg->Handle() != nullptr) {
+        HWND h = ::GetDlgItem(pDlg->Handle(), static_cast<int>(Id()));
+        if (h != nullptr)
+            ::GetWindowText(h, text, static_cast<int>(QLXCount(text)));
+    }
+    return text;
+}
+
+void QLXDlgULong::ValueGet()
+{
+    ULONG u = 0;
+    bParseError = !Parse(WindowText().c_str(), uMax, &u);
+    if (!bParseError && pValue != nullptr)
+        *pValue = u;
+}
+
+bool QLXDlgULong::Validate(bool bShow)
+{
+    QLXString text = WindowText();
+    ULONG u = 0;
+    if (Parse(text.c_str(), uMax, &u))
+        return true;
+    if (bShow && pQLXApp != nullptr)
+        pQLXApp->Error(TEXT("Illegal Value '%s'"), text.c_str());
+    return false;
+}
+
+bool QLXDlgULong::ValueSet(bool bFlag)
+{
+    TCHAR text[40];
+    ULONG u = pValue != nullptr ? *pValue : 0;
+    if (bZeroPad)
+        QLXFormat(text, QLXCount(text), TEXT("%0*lu"), iWidth, u);
+    else
+        QLXFormat(text, QLXCount(text), TEXT("%lu"), u);
+    HWND h = Handle();
+    ::SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    ::SendMessage(h, EM_LIMITTEXT, static_cast<WPARAM>(iWidth > 0 ? iWidth : 1), 0);
+    return bFlag;
+}
+
+QLXDlgUShort::QLXDlgUShort(USHORT* pBound, int iDigits, const TCHAR* pTip, DWORD iHelp)
+    : QLXDlgULong(&uCopy, iDigits, pTip, iHelp), uCopy(pBound != nullptr ? *pBound : 0), pShort(pBound)
+{
+    pName = TEXT("QLXDlgUShort");
+    uMax = 0xFFFF;
+}
+
+void QLXDlgUShort::ValueGet()
+{
+    QLXDlgULong::ValueGet();
+    if (!bParseError && pShort != nullptr)
+        *pShort = static_cast<USHORT>(uCopy & 0xFFFF);
+}
+
+bool QLXDlgUShort::ValueSet(bool bFlag)
+{
+    if (pShort != nullptr)
+        uCopy = *pShort;
+    return QLXDlgULong::ValueSet(bFlag);
+}

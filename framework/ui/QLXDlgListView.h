@@ -1,0 +1,96 @@
+// The report-style list control: single selection, owner-drawn rows whose
+// cell texts a derived list supplies on demand (DisplayFields), pointer-sized
+// item data per row, and hooks for clicks, keys, scrolling, selection changes
+// and an in-place cell editor.
+#pragma once
+
+#include <vector>
+
+#include "framework/core/QLXApp.h"
+#include "framework/ui/QLXDlgItem.h"
+
+#include <commctrl.h>
+
+using QLXMesg = QLXWinMsg;
+
+class QLXDlgListView : public QLXDlgItem {
+public:
+    // Sizes in dialog units when bDU, else in characters and rows.
+    QLXDlgListView(int iWidth, int iHeight, const TCHAR* pToolTip = nullptr, DWORD iHelpId = 0, bool bDU = false);
+    ~QLXDlgListView() override;
+
+    LRESULT Notify(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, bool* pHandled) override;
+    LRESULT Command(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    void Init() override;
+    bool IsANSIControl() override;
+
+    virtual void FontSelect(HDC hDC, LPARAM iData, int iRow, int iColumn);
+    virtual bool LabelEditAllowed(NMLVDISPINFO* pInfo);
+    virtual void Click(NMHDR* pNotify);
+    virtual void ClickColumn(NMLISTVIEW* pNotify, int iColumn);
+    // One text per column into ppText (4096 characters each).
+    virtual TCHAR** DisplayFields(TCHAR** ppText, LPARAM iData, int iRow) = 0;
+    virtual void DoubleClick();
+    virtual bool KeyDown(NMLVKEYDOWN* pNotify);
+    virtual int MassEntry(const QLXMesg& rMsg);
+    virtual int MassEntryValue(int iValue);
+    virtual LRESULT NextField(const QLXMesg& rMsg);
+    virtual void KeyEnter();
+    virtual void Scroll(bool bAfter, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    virtual void Selected(LPARAM iData, int iRow);
+    virtual void ToolTipText(NMTTDISPINFO* pRequest, int x, int y);
+    virtual void ItemChanged(NMLISTVIEW* pNotify);
+    virtual bool ItemChanging(NMLISTVIEW* pNotify);
+    virtual bool ItemClipColumn(int iColumn, RECT* pCell);
+    virtual void ItemEditDone();
+    virtual LRESULT HeaderNotification(NMHEADER* pNotify, bool* pHandled);
+
+    void CheckBoxesSet(bool bOn);
+
+    void ColAppend(const TCHAR* pHeading, bool bRight = false);
+    int ColCount();
+    void ColJustifyRight(int iColumn);
+    int ColWidth(int iColumn);
+    void ColWidthSet(int iColumn, int iPixels);
+    void ColWidthSetLongest(int iColumn, int iExtra);
+    void ColWidthSetMax(int iColumn);
+    void CheckBoxSet(bool bOn);
+    void EnsureVisible(int iRow, bool bPartial = false);
+    int HitTest(POINT pt);
+    int HitTestSubItem(int iRow, POINT pt);
+    LPARAM Item(int iRow);
+    void ItemAppend(LPARAM iData);
+    bool ItemChecked(int iRow);
+    void ItemClear(bool bOneByOne);
+    int ItemCount();
+    void ItemDelete(int iRow);
+    int ItemFindSelected();
+    bool ItemIsSelected(int iRow);
+    void ItemRange(int* pFirst, int* pLast);
+    void ItemRangeDisplay(int iFirst, int iLast);
+    void ItemRect(int iRow, RECT* pRect, int iPortion);
+    void ItemSelect(int iRow);
+    void ItemSelectNone();
+    int ItemTop();
+    void ItemUpdate(int iRow);
+    int TextWidth(const TCHAR* pText);
+
+    int Columns() const noexcept { return iColumns; }
+    int Items() const noexcept { return iItems; }
+    HWND Header() const noexcept { return hHeader; }
+
+protected:
+    HWND Window(const TCHAR* pLocation, const TCHAR* pMissing);
+    LRESULT DrawRow(DRAWITEMSTRUCT* pDraw);
+    void DisplayFree() noexcept;
+    static LRESULT CALLBACK ListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
+                                     DWORD_PTR pData);
+
+    int iColumns = 0;
+    int iItems = 0;
+    TCHAR** ppDisplay = nullptr;
+    int iDisplay = 0;
+    HWND hHeader = nullptr;
+    bool bEditLabels = false;
+    std::vector<bool> vRightJustify;
+};

@@ -1,0 +1,632 @@
+#include "framework/ui/QLXProgress.h"
+
+#include "framework/core/QLXApp.h"
+#include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
+#include "framework/core/QLXFormat.h"
+#include "framework/files/QLXFileProgress.h"
+
+namespace {
+
+std::atomic<HWND> gOwner{nullptr};
+std::atomic<DWORD> gUiThread{0};
+std::atomic<QLXThrWindowBuildHook> gBuildHook{nullptr};
+int gStatusWidth = 40;
+
+void CopyText(TCHAR* pTarget, size_t cch, const TCHAR* pText) noexcept
+{
+    QLXFormat(pTarget, cch, TEXT("%s"), pText != nullptr ? pText : TEXT(""));
+}
+
+} // namespace
+
+void QLXThrWindowOwnerSet(HWND hOwner) noexcept
+{
+    gOwner = hOwner;
+}
+
+HWND QLXThrWindowOwner() noexcept
+{
+    return gOwner.load();
+}
+
+QLXThrWindowBuildHook QLXThrWindowBuildHookSet(QLXThrWindowBuildHook pHook) noexcept
+{
+    return gBuildHook.exchange(pHook);
+}
+
+// ---- the window thread ----
+
+QLXThrWindow::QLXThrWindow(const QLXString& tText, const TCHAR* pWhere, const TCHAR* pAlloc, const TCHAR* pFree,
+                           bool bQuit)
+    : tTitle(tText), pLocation(pWhere), pTimerAlloc(pAlloc), pTimerFree(pFree), bQuitEnds(bQuit)
+{
+}
+
+QLXThrWindow::~QLXThrWindow()
+{
+    bClosing = true;
+}
+
+void QLXThrWindow::Close(bool bFlag)
+{
+    bClosing = bFlag;
+    HWND h = WindowHandle();
+    if (h != nullptr && h != reinterpret_cast<HWND>(-1))
+        ::SetFocus(h);
+}
+
+void QLXThrWindow::TitleSet(const TCHAR* pText)
+{
+    WithDialog([&](QLXDlg* p) {
+        if (p->Handle() != nullptr)
+            ::SetWindowText(p->Handle(), pText);
+    });
+}
+
+HWND QLXThrWindow::WindowHandle() noexcept
+{
+    QLXDlg* p = pDialog.load();
+    return p == nullptr ? reinterpret_cast<HWND>(-1) : p->Handle();
+}
+
+void QLXThrWindow::DropDialog() noexcept
+{
+    // The caller may hold the lock while it waits for this thread to answer a
+    // sent message: take it while pumping.
+    while (!mDialog.try_lock()) {
+        bool bQuit = false;
+        try {
+            QLXApp::ExecmessageAvailEx3(10, nullptr, bQuit, 1);
+        } catch (...) {
+            QLXErrorLogQuiet(QLXErrorCurrent(pLocation, TEXT("Uncaught exception")));
+        }
+    }
+    QLXDlg* p = pDialog.exchange(nullptr);
+    mDialog.unlock();
+    if (p == nullptr)
+        return;
+    try {
+        p->Close();
+        delete p;
+    } catch (...) {
+        QLXErrorLogQuiet(QLXErrorCurrent(pLocation, TEXT("Uncaught exception")));
+    }
+}
+
+void QLXThrWindow::Run()
+{
+    QLXDlg* p = MakeDialog();
+    pDialog = p;
+    try {
+        if (QLXThrWindowBuildHook pHook = gBuildHook.load())
+            pHook(p);
+        p->Show();
+    } catch (...) {
+        DropDialog();
+        throw;
+    }
+    bReady = true;
+    HWND h = p->Handle();
+    if (::SetTimer(h, 0, 100, nullptr) == 0) {
+        int iError = static_cast<int>(::GetLastError());
+        DropDialog();
+        throw new QLXFatalError(pLocation, pTimerAlloc, iError);
+    }
+    bool bQuit = false;
+    while (!bClosing.load() && !(bQuitEnds && bQuit))
+        QLXApp::ExecmessageAvailEx3(50, h, bQuit, 2);
+    LoopDone();
+    int iKillError = ::KillTimer(h, 0) ? 0 : static_cast<int>(::GetLastError());
+    DropDialog();
+    if (iKillError != 0)
+        throw new QLXFatalError(pLocation, pTimerFree, iKillError);
+}
+
+QLXThrDlg::QLXThrDlg(const QLXString& tTitle) : QLXDlg(nullptr), tTitleKept(tTitle)
+{
+    pTitle = tTitleKept.c_str();
+    ModalSet(false);
+}
+
+HWND QLXThrDlg::CreateNonModal(const void* pData, HWND, QLXDlg* pDialog)
+{
+    return QLXDlg::CreateNonModal(pData, gOwner.load(), pDialog);
+}
+
+// ---- progress ----
+
+DlgProgress::DlgProgress(const QLXString& tTitle) : QLXThrDlg(tTitle) {}
+
+void DlgProgress::Init()
+{
+    pText = new QLXDlgText(text, 1, 40);
+    pText->StyleSet(SS_NOPREFIX, 0);
+    Add(0, 0, pText);
+    pBar = new QLXDlgProgressBar(0, 0, 40, 1);
+    Add(2, 0, pBar);
+    QLXDlg::Init();
+}
+
+void DlgProgress::InitFields()
+{
+    QLXDlg::InitFields();
+    bInitialised = true;
+}
+
+void DlgProgress::Set(int iPosition, int iTotal, const TCHAR* pNew)
+{
+    if (pBar != nullptr) {
+        pBar->MaximumSet(iTotal);
+        pBar->PositionSet(iPosition);
+        if (bInitialised)
+            pBar->ValueSet(false);
+    }
+    CopyText(text, QLXCount(text), pNew);
+    if (bInitialised && pText != nullptr) {
+        ::SetWindowText(pText->Handle(), text);
+        ValueSet(false);
+    }
+}
+
+ThrProgress::ThrProgress(const QLXString& tTitle)
+    : QLXThrWindow(tTitle, TEXT("ThrProgress::Run()"), TEXT("Unable to allocate Timer: %d"),
+                   TEXT("Unable to destroy timer: %d"), true)
+{
+}
+
+QLXDlg* ThrProgress::MakeDialog()
+{
+    return new DlgProgress(tTitle);
+}
+
+void ThrProgress::Set(int iPosition, int iTotal, const TCHAR* pText)
+{
+    WithDialog([&](QLXDlg* p) { static_cast<DlgProgress*>(p)->Set(iPosition, iTotal, pText); });
+}
+
+// ---- status ----
+
+DlgStatus::DlgStatus(const QLXString& tTitle) : QLXThrDlg(tTitle) {}
+
+void DlgStatus::Init()
+{
+    Add(0, 0, new QLXDlgString(text, static_cast<int>(QLXCount(text)), QLXStatusWidth(-1)));
+    QLXDlg::Init();
+}
+
+void DlgStatus::InitFields()
+{
+    QLXDlg::InitFields();
+    bInitialised = true;
+}
+
+void DlgStatus::Set(const TCHAR* pNew)
+{
+    CopyText(text, QLXCount(text), pNew);
+    if (bInitialised)
+        ValueSet(false);
+}
+
+ThrStatus::ThrStatus(const QLXString& tTitle)
+    : QLXThrWindow(tTitle, TEXT("ThrStatus::Run()"), TEXT("Unable to allocate timer: %d"),
+                   TEXT("Unable to delete timer: %d"), true)
+{
+}
+
+QLXDlg* ThrStatus::MakeDialog()
+{
+    return new DlgStatus(tTitle);
+}
+
+void ThrStatus::Set(const TCHAR* pText)
+{
+    WithDialog([&](QLXDlg* p) { static_cast<DlgStatus*>(p)->Set(pText); });
+}
+
+// ---- two fields ----
+
+DlgProgress2::DlgProgress2(const QLXString& tTitle) : QLXThrDlg(tTitle) {}
+
+void DlgProgress2::Init()
+{
+    for (int i = 0; i < 2; ++i) {
+        pText[i] = new QLXDlgText(text[i], 1, 40);
+        Add(3 * i, 0, pText[i]);
+        pBar[i] = new QLXDlgProgressBar(0, 0, 40, 1);
+        Add(3 * i + 1, 0, pBar[i]);
+    }
+    QLXDlg::Init();
+}
+
+void DlgProgress2::InitFields()
+{
+    QLXDlg::InitFields();
+    bInitialised = true;
+}
+
+void DlgProgress2::ProgressSet(UINT uIndex, int iPosition, int iTotal, const TCHAR* pNew)
+{
+    if (uIndex >= iFields)
+        throw new QLXFatalError(TEXT("DlgProgress2::ProgressSet()"), TEXT("uiIndex>=iFields"));
+    if (pBar[uIndex] != nullptr) {
+        pBar[uIndex]->MaximumSet(iTotal);
+        pBar[uIndex]->PositionSet(iPosition);
+        if (bInitialised)
+            pBar[uIndex]->ValueSet(false);
+    }
+    CopyText(text[uIndex], QLXCount(text[uIndex]), pNew);
+    if (bInitialised && pText[uIndex] != nullptr) {
+        ::SetWindowText(pText[uIndex]->Handle(), text[uIndex]);
+        ValueSet(false);
+    }
+}
+
+ThrProgress2::ThrProgress2(const QLXString& tTitle)
+    : QLXThrWindow(tTitle, TEXT("ThrProgress2::Run()"), TEXT("Unable to allocate Timer: %d"),
+                   TEXT("Unable to destroy timer: %d"), true)
+{
+}
+
+QLXDlg* ThrProgress2::MakeDialog()
+{
+    return new DlgProgress2(tTitle);
+}
+
+void ThrProgress2::Set(UINT uIndex, int iPosition, int iTotal, const TCHAR* pText)
+{
+    WithDialog([&](QLXDlg* p) { static_cast<DlgProgress2*>(p)->ProgressSet(uIndex, iPosition, iTotal, pText); });
+}
+
+// ---- front ends ----
+
+QLXThrFront::QLXThrFront(const TCHAR* pDefaultTitle) noexcept : tTitle(pDefaultTitle), pDefault(pDefaultTitle) {}
+
+QLXThrFront::~QLXThrFront()
+{
+    iNest = 0;
+    Shut();
+}
+
+bool QLXThrFront::CallerOk(const TCHAR* pLocation) noexcept
+{
+    DWORD uThis = ::GetCurrentThreadId();
+    DWORD uExpected = 0;
+    if (gUiThread.compare_exchange_strong(uExpected, uThis) || uExpected == uThis)
+        return true;
+    // Report threads keep windows of their own; this one is not theirs.
+    QLXErrorLogQuiet(pLocation, TEXT("Called from thread %u, not the user-interface thread %u"),
+                     static_cast<unsigned>(uThis), static_cast<unsigned>(uExpected));
+    return false;
+}
+
+bool QLXThrFront::Open(QLXThrWindow* (*pMake)(const QLXString& tTitle), bool bTrace, bool bPumpAvail)
+{
+    if (tTitle.empty())
+        tTitle = pDefault;
+    if (pThread != nullptr)
+        return true;
+    pThread = pMake(tTitle);
+    try {
+        pThread->Start();
+    } catch (...) {
+        delete pThread;
+        pThread = nullptr;
+        throw;
+    }
+    if (bTrace && pQLXApp != nullptr)
+        pQLXApp->WindowsDebugString(TEXT("%s"), TEXT("qlxprog:212"));
+    while (!pThread->IsReady()) {
+        if (pThread->IsEnded()) {
+            // The window could not be made: the caller goes on without it.
+            QLXErrorLogQuiet(TEXT("QLXThrFront::Open()"), TEXT("The window thread of '%s' ended before its window"),
+                             tTitle.c_str());
+            QLXThrWindow* p = pThread;
+            pThread = nullptr;
+            delete p;
+            return false;
+        }
+        if (bPumpAvail) {
+            QLXApp::ExecMessageAvail(100);
+        } else {
+            bool bQuit = false;
+            QLXApp::ExecmessageAvailEx3(50, pThread->WindowHandle(), bQuit, 2);
+        }
+    }
+    if (bTrace && pQLXApp != nullptr)
+        pQLXApp->WindowsDebugString(TEXT("%s"), TEXT("qlxprog:221"));
+    return true;
+}
+
+int QLXThrFront::Nest(bool bRaise) noexcept
+{
+    iNest += bRaise ? 1 : -1;
+    if (iNest < 0)
+        iNest = 0;
+    return iNest;
+}
+
+void QLXThrFront::Shut() noexcept
+{
+    if (pThread != nullptr) {
+        QLXThrWindow* p = pThread;
+        pThread = nullptr;
+        try {
+            p->Close(true);
+            p->Stop();
+        } catch (...) {
+            QLXErrorLogQuiet(QLXErrorCurrent(TEXT("QLXThrFront::Shut()"), TEXT("Uncaught exception")));
+        }
+        delete p;
+    }
+    tTitle = pDefault;
+}
+
+int QLXThrFront::Done() noexcept
+{
+    if (iNest > 0)
+        return iNest;
+    Shut();
+    return iNest;
+}
+
+namespace {
+
+QLXThrFront& ProgressFront()
+{
+    static QLXThrFront tFront(TEXT("Progress"));
+    return tFront;
+}
+
+QLXThrFront& StatusFront()
+{
+    static QLXThrFront tFront(TEXT("Status"));
+    return tFront;
+}
+
+QLXThrFront& Progress2Front()
+{
+    static QLXThrFront tFront(TEXT("Progress2"));
+    return tFront;
+}
+
+QLXThrWindow* MakeProgress(const QLXString& t)
+{
+    return new ThrProgress(t);
+}
+
+QLXThrWindow* MakeStatus(const QLXString& t)
+{
+    return new ThrStatus(t);
+}
+
+QLXThrWindow* MakeProgress2(const QLXString& t)
+{
+    return new ThrProgress2(t);
+}
+
+HWND OpenWindow(QLXThrFront& f) noexcept
+{
+    if (f.pThread == nullptr)
+        return nullptr;
+    HWND h = f.pThread->WindowHandle();
+    return h == reinterpret_cast<HWND>(-1) ? nullptr : h;
+}
+
+} // namespace
+
+void QLXProgressVA(int iPosition, int iTotal, const TCHAR* pFormat, va_list args)
+{
+    if (!QLXThrFront::CallerOk(TEXT("QLXProgressVA()")))
+        return;
+    QLXThrFront& f = ProgressFront();
+    if (!f.Open(&MakeProgress, true, false))
+        return;
+    TCHAR text[4096];
+    QLXFormatV(text, QLXCount(text), pFormat != nullptr ? pFormat : TEXT(""), args);
+    static_cast<ThrProgress*>(f.pThread)->Set(iPosition, iTotal, text);
+}
+
+void QLXProgress(int iPosition, int iTotal, const TCHAR* pFormat, ...)
+{
+    va_list args;
+    va_start(args, pFormat);
+    try {
+        QLXProgressVA(iPosition, iTotal, pFormat, args);
+    } catch (...) {
+        va_end(args);
+        throw;
+    }
+    va_end(args);
+}
+
+void QLXProgressTitle(const TCHAR* pFormat, ...)
+{
+    if (!QLXThrFront::CallerOk(TEXT("QLXProgressTitle()")))
+        return;
+    QLXThrFront& f = ProgressFront();
+    va_list args;
+    va_start(args, pFormat);
+    f.tTitle = QLXStringFormatV(4095, pFormat != nullptr ? pFormat : TEXT(""), args);
+    va_end(args);
+    QLXProgress(0, 0, TEXT(""));
+    if (f.pThread != nullptr)
+        f.pThread->TitleSet(f.tTitle.c_str());
+}
+
+int QLXProgressNest(bool bRaise)
+{
+    if (!QLXThrFront::CallerOk(TEXT("QLXProgressNest()")))
+        return 0;
+    int i = ProgressFront().Nest(bRaise);
+    if (!bRaise && i <= 0)
+        QLXProgressDone();
+    return i;
+}
+
+int QLXProgressDone()
+{
+    if (!QLXThrFront::CallerOk(TEXT("QLXProgressDone()")))
+        return 0;
+    return ProgressFront().Done();
+}
+
+HWND QLXProgressWindow() noexcept
+{
+    return OpenWindow(ProgressFront());
+}
+
+void QLXStatus(const TCHAR* pFormat, ...)
+{
+    if (!QLXThrFront::CallerOk(TEXT("QLXStatus()")))
+        return;
+    QLXThrFront& f = StatusFront();
+    if (!f.Open(&MakeStatus, false, true))
+        return;
+    TCHAR text[4096];
+    va_list args;
+    va_start(args, pFormat);
+    QLXFormatV(text, QLXCount(text), pFormat != nullptr ? pFormat : TEXT(""), args);
+    va_end(args);
+    static_cast<ThrStatus*>(f.pThread)->Set(text);
+}
+
+void QLXStatusTitle(const TCHAR* pFormat, ...)
+{
+    if (!QLXThrFront::CallerOk(TEXT("QLXStatusTitle()")))
+        return;
+    QLXThrFront& f = StatusFront();
+    va_list args;
+    va_start(args, pFormat);
+    f.tTitle = QLXStringFormatV(4095, pFormat != nullptr ? pFormat : TEXT(""), args);
+    va_end(args);
+    QLXStatus(TEXT(""));
+    if (f.pThread != nullptr)
+        f.pThread->TitleSet(f.tTitle.c_str());
+}
+
+int QLXStatusNest(bool bRaise)
+{
+    if (!QLXThrFront::CallerOk(TEXT("QLXStatusNest()")))
+        return 0;
+    int i = StatusFront().Nest(bRaise);
+    if (!bRaise && i <= 0)
+        QLXStatusDone();
+    return i;
+}
+
+int QLXStatusDone()
+{
+    if (!QLXThrFront::CallerOk(TEXT("QLXStatusDone()")))
+        return 0;
+    return StatusFront().Done();
+}
+
+int QLXStatusWidth(int iWidth)
+{
+    int i = gStatusWidth;
+    if (iWidth > 0)
+        gStatusWidth = iWidth;
+    return i;
+}
+
+HWND QLXStatusWindow() noexcept
+{
+    return OpenWindow(StatusFront());
+}
+
+void QLXProgress2VA(UINT uField, int iPosition, int iTotal, const TCHAR* pFormat, va_list args)
+{
+    if (!QLXThrFront::CallerOk(TEXT("QLXProgress2VA()")))
+        return;
+    QLXThrFront& f = Progress2Front();
+    if (!f.Open(&MakeProgress2, false, true))
+        return;
+    TCHAR text[4096];
+    QLXFormatV(text, QLXCount(text), pFormat != nullptr ? pFormat : TEXT(""), args);
+    static_cast<ThrProgress2*>(f.pThread)->Set(uField, iPosition, iTotal, text);
+}
+
+void QLXProgress2(UINT uField, int iPosition, int iTotal, const TCHAR* pFormat, ...)
+{
+    va_list args;
+    va_start(args, pFormat);
+    try {
+        QLXProgress2VA(uField, iPosition, iTotal, pFormat, args);
+    } catch (...) {
+        va_end(args);
+        throw;
+    }
+    va_end(args);
+}
+
+void QLXProgress2Title(const TCHAR* pFormat, ...)
+{
+    if (!QLXThrFront::CallerOk(TEXT("QLXProgress2Title()")))
+        return;
+    QLXThrFront& f = Progress2Front();
+    va_list args;
+    va_start(args, pFormat);
+    f.tTitle = QLXStringFormatV(4095, pFormat != nullptr ? pFormat : TEXT(""), args);
+    va_end(args);
+    QLXProgress2(0, 0, 0, TEXT(""));
+    QLXProgress2(1, 0, 0, TEXT(""));
+    if (f.pThread != nullptr)
+        f.pThread->TitleSet(f.tTitle.c_str());
+}
+
+int QLXProgress2Nest(bool bRaise)
+{
+    if (!QLXThrFront::CallerOk(TEXT("QLXProgress2Nest()")))
+        return 0;
+    int i = Progress2Front().Nest(bRaise);
+    if (!bRaise && i <= 0)
+        QLXProgress2Done();
+    return i;
+}
+
+int QLXProgress2Done()
+{
+    if (!QLXThrFront::CallerOk(TEXT("QLXProgress2Done()")))
+        return 0;
+    return Progress2Front().Done();
+}
+
+HWND QLXProgress2Window() noexcept
+{
+    return OpenWindow(Progress2Front());
+}
+
+// ---- start-up ----
+
+namespace {
+
+void HookShow(const TCHAR* pTitle, bool)
+{
+    QLXProgressTitle(TEXT("%s"), pTitle);
+}
+
+void HookStep(int iDone, int iTotal, const TCHAR* pText)
+{
+    QLXProgress(iDone, iTotal, TEXT("%s"), pText != nullptr ? pText : TEXT(""));
+}
+
+void HookClose()
+{
+    QLXProgressDone();
+}
+
+} // namespace
+
+void QLXThrWindowsInstall(HWND hMainWindow)
+{
+    gUiThread = ::GetCurrentThreadId();
+    gOwner = hMainWindow;
+    // The progress window has no Cancel button, so the file layer gets no
+    // cancel question and bounds its open-ended waits itself.
+    QLXFileProgressHook tHook;
+    tHook.pShow = &HookShow;
+    tHook.pStep = &HookStep;
+    tHook.pClose = &HookClose;
+    QLXFileProgressHookSet(&tHook);
+}

@@ -1,0 +1,201 @@
+// The worker-thread windows: a progress window (one text line and a bar), a
+// status window (one text field) and a two-field progress window, each shown
+// by a thread of its own while the user-interface thread works.  Callers use
+// the free functions (the front ends) from the user-interface thread only;
+// calls nest, and the outermost Done closes the window.  The error-list
+// window (QLXLogErr.h) is built on the same thread class.
+#pragma once
+
+#include <atomic>
+#include <cstdarg>
+#include <mutex>
+
+#include "framework/core/QLXAppMutex.h"
+#include "framework/core/QLXThread.h"
+#include "framework/ui/QLXDlg.h"
+#include "framework/ui/QLXDlgFieldValue.h"
+#include "framework/ui/QLXDlgText.h"
+
+// The window thread shared by the four windows.  The dialog belongs to the
+// window thread; the caller reaches it only inside WithDialog, which holds
+// the lock the window thread takes (pumping) before it deletes the dialog.
+class QLXThrWindow : public QLXThread {
+public:
+    QLXThrWindow(const QLXString& tTitle, const TCHAR* pLocation, const TCHAR* pTimerAlloc, const TCHAR* pTimerFree,
+                 bool bQuitEnds);
+    ~QLXThrWindow() override;
+
+    void Run() override;
+    bool IsReady() const noexcept { return bReady.load(); }
+    void Close(bool bFlag);
+    void TitleSet(const TCHAR* pText);
+    // The dialog's window; -1 while there is no dialog, 0 before its window exists.
+    HWND WindowHandle() noexcept;
+
+    template <class F>
+    void WithDialog(F&& f)
+    {
+        std::lock_guard<std::mutex> guard(mDialog);
+        if (QLXDlg* p = pDialog.load())
+            f(p);
+    }
+
+protected:
+    virtual QLXDlg* MakeDialog() = 0;
+    virtual void LoopDone() {}
+
+    QLXString tTitle;
+
+private:
+    void DropDialog() noexcept;
+
+    const TCHAR* pLocation;
+    const TCHAR* pTimerAlloc;
+    const TCHAR* pTimerFree;
+    bool bQuitEnds;
+    std::atomic<bool> bReady{false};
+    std::atomic<bool> bClosing{false};
+    std::atomic<QLXDlg*> pDialog{nullptr};
+    std::mutex mDialog;
+};
+
+// The dialogs of the window threads: modeless, owned by the program's main
+// window (QLXThrWindowOwnerSet), placed where the system likes.
+class QLXThrDlg : public QLXDlg {
+public:
+    explicit QLXThrDlg(const QLXString& tTitle);
+    HWND CreateNonModal(const void* pTemplate, HWND hOwner, QLXDlg* pDialog) override;
+    bool IsInitialised() const noexcept { return bInitialised.load(); }
+
+protected:
+    QLXString tTitleKept;
+    std::atomic<bool> bInitialised{false};
+};
+
+class DlgProgress : public QLXThrDlg {
+public:
+    explicit DlgProgress(const QLXString& tTitle);
+    void Init() override;
+    void InitFields() override;
+    void Set(int iPosition, int iTotal, const TCHAR* pText);
+    const TCHAR* Text() const noexcept { return text; }
+
+protected:
+    TCHAR text[4096] = {0};
+    QLXDlgText* pText = nullptr;
+    QLXDlgProgressBar* pBar = nullptr;
+};
+
+class ThrProgress : public QLXThrWindow {
+public:
+    explicit ThrProgress(const QLXString& tTitle);
+    void Set(int iPosition, int iTotal, const TCHAR* pText);
+
+protected:
+    QLXDlg* MakeDialog() override;
+};
+
+class DlgStatus : public QLXThrDlg {
+public:
+    explicit DlgStatus(const QLXString& tTitle);
+    void Init() override;
+    void InitFields() override;
+    void Set(const TCHAR* pText);
+
+protected:
+    TCHAR text[4096] = {0};
+};
+
+class ThrStatus : public QLXThrWindow {
+public:
+    explicit ThrStatus(const QLXString& tTitle);
+    void Set(const TCHAR* pText);
+
+protected:
+    QLXDlg* MakeDialog() override;
+};
+
+class DlgProgress2 : public QLXThrDlg {
+public:
+    explicit DlgProgress2(const QLXString& tTitle);
+    void Init() override;
+    void InitFields() override;
+    void ProgressSet(UINT uIndex, int iPosition, int iTotal, const TCHAR* pText);
+
+protected:
+    UINT iFields = 2;
+    TCHAR text[2][4096] = {{0}, {0}};
+    QLXDlgText* pText[2] = {nullptr, nullptr};
+    QLXDlgProgressBar* pBar[2] = {nullptr, nullptr};
+};
+
+class ThrProgress2 : public QLXThrWindow {
+public:
+    explicit ThrProgress2(const QLXString& tTitle);
+    void Set(UINT uIndex, int iPosition, int iTotal, const TCHAR* pText);
+
+protected:
+    QLXDlg* MakeDialog() override;
+};
+
+// Progress window.
+void QLXProgress(int iPosition, int iTotal, const TCHAR* pFormat, ...);
+void QLXProgressVA(int iPosition, int iTotal, const TCHAR* pFormat, va_list args);
+void QLXProgressTitle(const TCHAR* pFormat, ...);
+int QLXProgressNest(bool bRaise);
+int QLXProgressDone();
+
+// Status window.
+void QLXStatus(const TCHAR* pFormat, ...);
+void QLXStatusTitle(const TCHAR* pFormat, ...);
+int QLXStatusNest(bool bRaise);
+int QLXStatusDone();
+// The width in force; a width above 0 replaces it for the next window.
+int QLXStatusWidth(int iWidth);
+
+// Two-field progress window.
+void QLXProgress2(UINT uField, int iPosition, int iTotal, const TCHAR* pFormat, ...);
+void QLXProgress2VA(UINT uField, int iPosition, int iTotal, const TCHAR* pFormat, va_list args);
+void QLXProgress2Title(const TCHAR* pFormat, ...);
+int QLXProgress2Nest(bool bRaise);
+int QLXProgress2Done();
+
+// The windows' handles while they are open (null otherwise), for their owners and tests.
+HWND QLXProgressWindow() noexcept;
+HWND QLXStatusWindow() noexcept;
+HWND QLXProgress2Window() noexcept;
+
+// Start-up: the user-interface thread (the only one that may call the front
+// ends; by default the first that does), the main window that owns the
+// windows, and the file layer's progress hook filled in.
+void QLXThrWindowsInstall(HWND hMainWindow);
+void QLXThrWindowOwnerSet(HWND hOwner) noexcept;
+HWND QLXThrWindowOwner() noexcept;
+
+// Test seam: runs on the window thread with each new dialog before it is
+// built; a throw there makes the window fail to build.
+using QLXThrWindowBuildHook = void (*)(QLXDlg* pDialog);
+QLXThrWindowBuildHook QLXThrWindowBuildHookSet(QLXThrWindowBuildHook pHook) noexcept;
+
+// What the front ends share: nesting, the window thread and the title.
+struct QLXThrFront {
+    explicit QLXThrFront(const TCHAR* pDefaultTitle) noexcept;
+    virtual ~QLXThrFront();
+    QLXThrFront(const QLXThrFront&) = delete;
+    QLXThrFront& operator=(const QLXThrFront&) = delete;
+
+    // True when the call may go on (the user-interface thread).
+    static bool CallerOk(const TCHAR* pLocation) noexcept;
+    // Opens the window when there is none; false when it could not be made.
+    bool Open(QLXThrWindow* (*pMake)(const QLXString& tTitle), bool bTrace, bool bPumpAvail);
+    int Nest(bool bRaise) noexcept;
+    // Closes the window when the level is 0 or below; the level.
+    int Done() noexcept;
+    void Shut() noexcept;
+
+    QLXCriticalSection cs; // the front ends are used by one thread; nothing enters it
+    int iNest = 0;
+    QLXThrWindow* pThread = nullptr;
+    QLXString tTitle;
+    const TCHAR* pDefault;
+};

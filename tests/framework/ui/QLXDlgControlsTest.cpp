@@ -1,0 +1,317 @@
+// Edit fields, number fields, buttons and the list view in a modeless dialog
+// on the test thread: binding round trips, refused numbers, ending buttons,
+// the order in which an owner-drawn row asks its list, column widths,
+// selection and hit tests.
+#include "framework/core/QLXFormat.h"
+#include "framework/ui/QLXDlgButton.h"
+#include "framework/ui/QLXDlgFieldValue.h"
+#include "framework/ui/QLXDlgListView.h"
+#include "framework/ui/QLXDlgText.h"
+#include "tests/framework/ui/QLXUiTest.h"
+
+using namespace qlxui;
+
+namespace {
+
+// A modeless dialog shown on the test thread and destroyed with the fixture.
+class ControlsTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        pDialog = new TestDlg(TEXT("Controls"));
+        pDialog->ModalSet(false);
+    }
+    void TearDown() override
+    {
+        delete pDialog;
+        UiTest::TearDown();
+    }
+    void Show()
+    {
+        pDialog->Show();
+        ASSERT_NE(pDialog->Handle(), nullptr);
+        DrainQueue();
+    }
+    HWND Window(QLXDlgItem* p) { return ::GetDlgItem(pDialog->Handle(), static_cast<int>(p->Id())); }
+    void Type(HWND h, const TCHAR* pText)
+    {
+        for (; *pText != 0; ++pText)
+            ::SendMessage(h, WM_CHAR, static_cast<WPARAM>(static_cast<TBYTE>(*pText)), 0);
+    }
+    TestDlg* pDialog = nullptr;
+};
+
+TEST_F(ControlsTest, TextEditRoundTripAndLimit)
+{
+    TCHAR buffer[21] = TEXT("hello");
+    auto* pEdit = new QLXDlgString(buffer, 21, 20);
+    pDialog->Add(0, 0, pEdit);
+    Show();
+    HWND h = Window(pEdit);
+    EXPECT_EQ(WindowText(h), TEXT("hello"));
+    ::SetWindowText(h, TEXT(""));
+    Type(h, TEXT("abcdefghijklmnopqrstuvwxyz"));
+    pDialog->ValueGet();
+    EXPECT_EQ(QLXString(buffer), TEXT("abcdefghijklmnopqrst")) << "20 characters and the terminator";
+    QLXFormat(buffer, QLXCount(buffer), TEXT("%s"), TEXT("back"));
+    pDialog->ValueSet(false);
+    EXPECT_EQ(WindowText(h), TEXT("back"));
+}
+
+TEST_F(ControlsTest, NumberFieldsStoreOnlyDigitsInRange)
+{
+    ULONG uLong = 5;
+    USHORT uShort = 9;
+    auto* pLong = new QLXDlgULong(&uLong, 10);
+    auto* pShort = new QLXDlgUShort(&uShort, 5);
+    pDialog->Add(0, 0, pLong);
+    pDialog->Add(2, 0, pShort);
+    Show();
+    EXPECT_EQ(WindowText(Window(pLong)), TEXT("5"));
+    EXPECT_EQ(WindowText(Window(pShort)), TEXT("9"));
+
+    struct Case {
+        const TCHAR* pText;
+        bool bShort;
+        bool bValid;
+        ULONG uStored;
+    };
+    const Case cases[] = {
+        {TEXT("12"), false, true, 12},
+        {TEXT(""), false, true, 0},
+        {TEXT("4294967295"), false, true, 4294967295UL},
+        {TEXT("4294967296"), false, false, 0},
+        {TEXT("-1"), false, false, 0},
+        {TEXT("12x"), false, false, 0},
+        {TEXT("x"), false, false, 0},
+        {TEXT("65535"), true, true, 65535},
+        {TEXT("70000"), true, false, 0},
+        {TEXT(""), true, true, 0},
+    };
+    for (const Case& c : cases) {
+        QLXTestBoxes tBoxes;
+        uLong = 777;
+        uShort = 777;
+        QLXDlgULong* pField = c.bShort ? static_cast<QLXDlgULong*>(pShort) : pLong;
+        ::SetWindowText(Window(pField), c.pText);
+        pField->ValueGet();
+        ULONG uNow = c.bShort ? uShort : uLong;
+        EXPECT_EQ(pField->ParseError(), !c.bValid) << c.pText;
+        EXPECT_EQ(uNow, c.bValid ? c.uStored : 777UL) << c.pText << ": refused text leaves the value";
+        EXPECT_EQ(pField->Validate(true), c.bValid) << c.pText;
+        if (c.bValid) {
+            EXPECT_EQ(tBoxes.Count(), 0u);
+        } else {
+            ASSERT_EQ(tBoxes.Count(), 1u) << c.pText;
+            EXPECT_EQ(tBoxes.Shown()[0].tText, QLXString(TEXT("Illegal Value '")) + c.pText + TEXT("'"));
+        }
+    }
+
+    uLong = 7;
+    delete pDialog;
+    pDialog = new TestDlg(TEXT("Padded"));
+    pDialog->ModalSet(false);
+    auto* pPadded = new QLXDlgULong(&uLong, 4);
+    pPadded->bZeroPad = true;
+    pDialog->Add(0, 0, pPadded);
+    Show();
+    EXPECT_EQ(WindowText(Window(pPadded)), TEXT("0007"));
+}
+
+TEST_F(ControlsTest, DigitsOnlyAndDisplayOnlyAreTheWindowsOwnRules)
+{
+    TCHAR digits[16] = TEXT("");
+    TCHAR shown[16] = TEXT("fixed");
+    auto* pDigits = new QLXDlgString(digits, 16, 10);
+    pDigits->DigitsOnlySet(true);
+    auto* pShown = new QLXDlgString(shown, 16, 10);
+    pShown->DisplayOnlySet(true);
+    pDialog->Add(0, 0, pDigits);
+    pDialog->Add(2, 0, pShown);
+    Show();
+    Type(Window(pDigits), TEXT("1a2-3\r"));
+    EXPECT_EQ(WindowText(Window(pDigits)), TEXT("123"));
+    EXPECT_NE(::GetWindowLongPtr(Window(pShown), GWL_STYLE) & ES_READONLY, 0);
+    EXPECT_EQ(::GetWindowLongPtr(Window(pDigits), GWL_STYLE) & ES_READONLY, 0);
+}
+
+class CountingButton : public QLXDlgButton {
+public:
+    using QLXDlgButton::QLXDlgButton;
+    void Click() override { ++iClicks; }
+    void ClickDouble() override { ++iDouble; }
+    int iClicks = 0;
+    int iDouble = 0;
+};
+
+TEST_F(ControlsTest, ButtonsClickAndEndingButtonsStoreFirst)
+{
+    TCHAR empty[8] = TEXT("x");
+    auto* pEdit = new TestEdit(empty, QLXCount(empty));
+    auto* pButton = new CountingButton(TEXT("Find"));
+    auto* pOk = new QLXDlgButtonClose(TEXT("OK"), IDOK);
+    auto* pCancel = new QLXDlgButtonEnd(TEXT("Cancel"), 0);
+    pDialog->Add(0, 0, pEdit);
+    pDialog->Add(2, 0, pButton);
+    pDialog->Add(2, 10, pOk);
+    pDialog->Add(2, 20, pCancel);
+    Show();
+    HWND hDialog = pDialog->Handle();
+    auto send = [&](QLXDlgItem* p, WORD uCode) {
+        ::SendMessage(hDialog, WM_COMMAND, MAKEWPARAM(p->Id(), uCode), reinterpret_cast<LPARAM>(Window(p)));
+    };
+    EXPECT_EQ(WindowText(Window(pButton)), TEXT("Find"));
+    EXPECT_NE(::GetWindowLongPtr(Window(pOk), GWL_STYLE) & BS_DEFPUSHBUTTON, 0);
+    send(pButton, BN_CLICKED);
+    send(pButton, BN_DOUBLECLICKED);
+    EXPECT_EQ(pButton->iClicks, 1);
+    EXPECT_EQ(pButton->iDouble, 1);
+    pButton->SetTitle(TEXT("Again"));
+    EXPECT_EQ(WindowText(Window(pButton)), TEXT("Again"));
+
+    // An empty edit refuses validation: OK stores, is refused and stays open.
+    ::SetWindowText(Window(pEdit), TEXT(""));
+    send(pOk, BN_CLICKED);
+    EXPECT_FALSE(pDialog->IsEnded());
+    EXPECT_EQ(pEdit->iValidateFails, 1);
+    // A result of 0 ends without validating, after storing.
+    ::SetWindowText(Window(pEdit), TEXT("kept"));
+    send(pCancel, BN_CLICKED);
+    EXPECT_TRUE(pDialog->IsEnded());
+    EXPECT_EQ(pDialog->iEnded, 1);
+    EXPECT_EQ(QLXString(empty), TEXT("kept"));
+    EXPECT_EQ(pEdit->iValidateFails, 1);
+}
+
+TEST_F(ControlsTest, LabelsAndBarsPlaceThemselves)
+{
+    int cx = 40 + 2 * ::GetSystemMetrics(SM_CXBORDER);
+    QLXDlgText tRight(TEXT("r"), 1, 10, 2);
+    QLXDlgText tCentre(TEXT("c"), 1, 10, 1);
+    EXPECT_EQ(tRight.Item().x, -cx);
+    EXPECT_EQ(tCentre.Item().x, -(cx + 1) / 2);
+    EXPECT_EQ(tRight.Item().style & SS_RIGHT, static_cast<DWORD>(SS_RIGHT));
+    QLXDlgProgressBar tUpright(0, 10, 1, 2);
+    QLXDlgProgressBar tFlat(0, 10, 40, 1);
+    EXPECT_TRUE(tUpright.IsVertical());
+    EXPECT_EQ(tUpright.Item().style, 0x50020005u);
+    EXPECT_FALSE(tFlat.IsVertical());
+    EXPECT_EQ(tFlat.Item().style, 0x50020001u);
+}
+
+// Records what the owner-drawn rows ask.
+class TestList : public QLXDlgListView {
+public:
+    TestList() : QLXDlgListView(60, 8) {}
+    TCHAR** DisplayFields(TCHAR** ppText, LPARAM iData, int iRow) override
+    {
+        Record(TEXT("D"), iRow);
+        const auto* pRow = reinterpret_cast<const Row*>(iData);
+        QLXFormat(ppText[0], 4096, TEXT("%s"), pRow->pName);
+        QLXFormat(ppText[1], 4096, TEXT("%d"), pRow->iValue);
+        return ppText;
+    }
+    bool ItemClipColumn(int iColumn, RECT*) override
+    {
+        Record(TEXT("C"), iColumn);
+        return true;
+    }
+    void FontSelect(HDC, LPARAM, int, int iColumn) override { Record(TEXT("F"), iColumn); }
+    void Selected(LPARAM, int iRow) override { Record(TEXT("S"), iRow); }
+    void ItemChanged(NMLISTVIEW* p) override
+    {
+        if ((p->uChanged & LVIF_STATE) != 0 && ((p->uOldState ^ p->uNewState) & LVIS_SELECTED) != 0)
+            Record(TEXT("I"), p->iItem);
+    }
+    void Record(const TCHAR* pWhat, int i)
+    {
+        TCHAR t[16];
+        QLXFormat(t, QLXCount(t), TEXT("%s%d"), pWhat, i);
+        vCalls.push_back(t);
+    }
+    struct Row {
+        const TCHAR* pName;
+        int iValue;
+    };
+    std::vector<QLXString> vCalls;
+};
+
+TEST_F(ControlsTest, ListViewRowsDrawSelectAndHitTest)
+{
+    static const TestList::Row rows[] = {
+        {TEXT("short"), 1}, {TEXT("a much longer name than the rest"), 22}, {TEXT("mid length"), 333}};
+    auto* pList = new TestList();
+    pDialog->Add(0, 0, pList);
+    Show();
+    pList->ColAppend(TEXT("Name"));
+    pList->ColAppend(TEXT("Value"), true);
+    EXPECT_EQ(pList->ColCount(), 2);
+    for (const auto& r : rows)
+        pList->ItemAppend(reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(pList->ItemCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pList->Item(i), reinterpret_cast<LPARAM>(&rows[i])) << "item data keeps the whole pointer";
+
+    int iBefore = pList->ColWidth(0);
+    pList->ColWidthSetLongest(0, 6);
+    EXPECT_EQ(pList->ColWidth(0), pList->TextWidth(rows[1].pName) + 6);
+    EXPECT_GT(pList->ColWidth(0), iBefore);
+    int iWide = pList->ColWidth(0);
+    pList->ColWidthSet(0, iWide + 50);
+    pList->ColWidthSetLongest(0, 6);
+    EXPECT_EQ(pList->ColWidth(0), iWide + 50) << "never narrows";
+    EXPECT_EQ(pList->TextWidth(TEXT("")), 0);
+
+    HWND hList = Window(pList);
+    pList->ItemSelect(1);
+    EXPECT_EQ(pList->ItemFindSelected(), 1);
+    ::UpdateWindow(hList);
+    pList->vCalls.clear();
+    pList->ItemUpdate(1);
+    const std::vector<QLXString> vSelectedRow = {TEXT("D1"), TEXT("C0"), TEXT("F0"), TEXT("C1"), TEXT("F1"),
+                                                 TEXT("S1")};
+    EXPECT_EQ(pList->vCalls, vSelectedRow);
+    pList->vCalls.clear();
+    pList->ItemSelect(2);
+    EXPECT_TRUE(pList->ItemIsSelected(2));
+    EXPECT_FALSE(pList->ItemIsSelected(1));
+    std::vector<QLXString> vChanges;
+    for (const QLXString& t : pList->vCalls)
+        if (t[0] == TEXT('I'))
+            vChanges.push_back(t);
+    EXPECT_EQ(vChanges, (std::vector<QLXString>{TEXT("I1"), TEXT("I2")}));
+    ::UpdateWindow(hList);
+    pList->vCalls.clear();
+    pList->ItemUpdate(0);
+    EXPECT_EQ(pList->vCalls, (std::vector<QLXString>{TEXT("D0"), TEXT("F0"), TEXT("F1")})) << "unselected: no clip";
+
+    RECT r{};
+    pList->ItemRect(1, &r, LVIR_BOUNDS);
+    POINT ptName{r.left + 5, (r.top + r.bottom) / 2};
+    POINT ptValue{r.left + pList->ColWidth(0) + 5, ptName.y};
+    EXPECT_EQ(pList->HitTest(ptName), 1);
+    EXPECT_EQ(pList->HitTestSubItem(1, ptName), 0);
+    EXPECT_EQ(pList->HitTestSubItem(1, ptValue), 1);
+    EXPECT_EQ(pList->HitTestSubItem(2, ptValue), -1) << "the point is on another row";
+    EXPECT_EQ(pList->HitTest(POINT{5, 5000}), -1);
+    EXPECT_TRUE(pList->ItemChecked(0)) << "no check boxes";
+
+    pList->ItemSelectNone();
+    EXPECT_EQ(pList->ItemFindSelected(), -1);
+    pList->ItemDelete(0);
+    EXPECT_EQ(pList->Items(), 2);
+    pList->ItemClear(true);
+    EXPECT_EQ(pList->Items(), 0);
+    EXPECT_EQ(pList->ItemCount(), 0);
+}
+
+TEST_F(ControlsTest, ListViewOperationsWithoutWindowThrow)
+{
+    TestList tList;
+    EXPECT_EQ(QLXTestThrown([&] { tList.ItemAppend(0); }), TEXT("ItemAppend()|Unable to find control"));
+    EXPECT_EQ(QLXTestThrown([&] { tList.ItemCount(); }),
+              TEXT("QLXDlgListView::ItemCount()|Unable to get control handle"));
+}
+
+} // namespace

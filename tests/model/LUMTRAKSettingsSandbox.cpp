@@ -1,0 +1,141 @@
+#include "tests/model/LUMTRAKSettingsSandbox.h"
+
+#include <cwchar>
+
+#include "framework/core/QLXApp.h"
+#include "framework/files/QLXWinFile.h"
+
+namespace {
+
+const wchar_t* const kInstall = L"Software\\Quillfeather Software\\LUMTRAK\\4.0\\Installation";
+wchar_t gLogin[256] = L"tester";
+DWORD gLoginError = 0;
+
+BOOL FakeLogin(wchar_t* pBuffer, DWORD* pSize)
+{
+    if (gLoginError != 0) {
+        ::SetLastError(gLoginError);
+        return FALSE;
+    }
+    DWORD n = static_cast<DWORD>(std::wcslen(gLogin)) + 1;
+    if (*pSize < n) {
+        ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::wmemcpy(pBuffer, gLogin, n);
+    *pSize = n;
+    return TRUE;
+}
+
+QLXString Wide(const std::string& s)
+{
+    return QLXString(s.begin(), s.end());
+}
+
+std::string Narrow(const QLXString& t)
+{
+    return std::string(t.begin(), t.end());
+}
+
+} // namespace
+
+LUMTRAKSettingsSandbox::LUMTRAKSettingsSandbox() : pTemp(new QLXTestTempDir), bOwner(true)
+{
+    tKey = QLXTestUniqueName(L"Settings");
+    tFolder = pTemp->Path();
+    for (const QLXString& t : {Program(), AppData(), Desktop()})
+        MakeFolder(t);
+    Enter();
+}
+
+LUMTRAKSettingsSandbox::LUMTRAKSettingsSandbox(const std::string& sKey, const std::string& sFolder)
+    : tKey(Wide(sKey)), tFolder(Wide(sFolder))
+{
+    Enter();
+}
+
+void LUMTRAKSettingsSandbox::Enter()
+{
+    if (pQLXApp == nullptr) {
+        static wchar_t empty[1] = {0};
+        pQLXApp = new QLXApp(::GetModuleHandle(nullptr), empty, SW_SHOW);
+    }
+    pSavedUser = QLXRegKey::pCurrentUser;
+    pSavedMachine = QLXRegKey::pLocalMachine;
+    QLXString tRoot = L"Software\\QLXTest\\" + tKey;
+    QLXRegKey::pCurrentUser = pSavedUser->Create((tRoot + L"\\HKCU").c_str(), KEY_ALL_ACCESS);
+    QLXRegKey::pLocalMachine = pSavedUser->Create((tRoot + L"\\HKLM").c_str(), KEY_ALL_ACCESS);
+    LUMTRAKPlaces places;
+    static QLXString tProgram, tAppData, tDesktop;
+    tProgram = Program();
+    tAppData = AppData();
+    tDesktop = Desktop();
+    places.pProgramFolder = tProgram.c_str();
+    places.pAppDataFolder = tAppData.c_str();
+    places.pDesktopFolder = tDesktop.c_str();
+    places.pUserName = &FakeLogin;
+    savedPlaces = lumtrakPlacesSet(&places);
+    LoginSet(L"tester");
+}
+
+LUMTRAKSettingsSandbox::~LUMTRAKSettingsSandbox()
+{
+    pUserInstall.reset();
+    pMachineInstall.reset();
+    lumtrakPlacesSet(&savedPlaces);
+    delete QLXRegKey::pCurrentUser;
+    delete QLXRegKey::pLocalMachine;
+    QLXRegKey::pCurrentUser = pSavedUser;
+    QLXRegKey::pLocalMachine = pSavedMachine;
+    if (bOwner)
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\QLXTest\\" + tKey).c_str());
+}
+
+std::vector<std::string> LUMTRAKSettingsSandbox::Arguments() const
+{
+    return {Narrow(tKey), Narrow(tFolder)};
+}
+
+void LUMTRAKSettingsSandbox::MakeFolder(const QLXString& tPath) const
+{
+    QLXWinFile::CreateDirectoryPath((tPath + L"\\").c_str());
+}
+
+void LUMTRAKSettingsSandbox::WriteText(const QLXString& tPath, const std::string& sText) const
+{
+    MakeFolder(QLXWinFile::RemoveLastFileName(tPath.c_str()));
+    QLXTestWriteFile(tPath, sText);
+}
+
+QLXRegKey& LUMTRAKSettingsSandbox::User()
+{
+    if (!pUserInstall)
+        pUserInstall.reset(QLXRegKey::pCurrentUser->Create(kInstall, KEY_ALL_ACCESS));
+    return *pUserInstall;
+}
+
+QLXRegKey& LUMTRAKSettingsSandbox::Machine()
+{
+    if (!pMachineInstall)
+        pMachineInstall.reset(QLXRegKey::pLocalMachine->Create(kInstall, KEY_ALL_ACCESS));
+    return *pMachineInstall;
+}
+
+bool LUMTRAKSettingsSandbox::UserHas(const wchar_t* pName)
+{
+    std::unique_ptr<QLXRegValue> p(User().ValueGet(pName));
+    return p != nullptr;
+}
+
+QLXString LUMTRAKSettingsSandbox::UserText(const wchar_t* pName)
+{
+    std::unique_ptr<QLXRegValue> p(User().ValueGet(pName));
+    return p ? QLXString(p->Text()) : QLXString(L"(absent)");
+}
+
+void LUMTRAKSettingsSandbox::LoginSet(const wchar_t* pName, DWORD iError)
+{
+    std::wcsncpy(gLogin, pName, 255);
+    gLogin[255] = 0;
+    gLoginError = iError;
+}
