@@ -72,6 +72,73 @@ size_t LUMTRAKCourseUpdate::CopyAssessments(LUMTRAKRecordCourse& rCurrent, const
     return iCopied;
 }
 
+size_t LUMTRAKCourseUpdate::TaskListMarkFound(LUMTRAKRecordCourse& rCurrent, LUMTRAKRecordCourse& rNew)
+{
+    for (LUMTRAKTask* t : rCurrent.vTasks)
+        t->bMark = 1;
+    for (LUMTRAKTask* q : rNew.vTasks)
+        for (LUMTRAKTask* t : rCurrent.vTasks)
+            if (t->bMark != 0 && t->IsSamePath(q)) {
+                t->bMark = 0;
+                t->ChildAdd(q);
+                q->ChildAdd(t);
+            }
+    size_t iFound = 0;
+    for (LUMTRAKTask* t : rCurrent.vTasks) {
+        if (t->bMark != 0)
+            t->d.bInactive = 1;
+        else
+            ++iFound;
+    }
+    size_t iNewFound = 0;
+    for (const LUMTRAKTask* q : rNew.vTasks)
+        if (!q->vChildren.empty())
+            ++iNewFound;
+    if (pQLXApp != nullptr)
+        pQLXApp->Info(L"%d of %d Old Tasks Found in New List\n%d of %d New Tasks Found in Old List",
+                      static_cast<int>(iFound), static_cast<int>(rCurrent.vTasks.size()), static_cast<int>(iNewFound),
+                      static_cast<int>(rNew.vTasks.size()));
+    return iFound;
+}
+
+size_t LUMTRAKCourseUpdate::TaskListDeleteUnused(LUMTRAKRecordCourse& rCurrent,
+                                                 const std::function<void(LUMTRAKTask*)>& fDelete)
+{
+    const uint32_t uAllButSegments = 0xFFFF & ~static_cast<uint32_t>(LUMTRAKTask::RefSeg);
+    auto inUse = [&](const LUMTRAKTask* t) {
+        if (t->d.bInactive == 0 || !t->vChildren.empty() || !t->IsRefEmpty(rCurrent, uAllButSegments))
+            return true;
+        // Students' work on a task keeps it.
+        for (const LUMTRAKStudent* s : rCurrent.vStudents) {
+            const LUMTRAKAssess* a = s->Assess(t->Id());
+            if (a != nullptr && a->Value() != 0)
+                return true;
+        }
+        for (const LUMTRAKTask* u : rCurrent.vTasks)
+            if (u->pParent == t)
+                return true;
+        return false;
+    };
+    size_t iDeleted = 0;
+    for (int iPass = 0; iPass < 3; ++iPass) {
+        size_t iThisPass = 0;
+        for (size_t i = rCurrent.vTasks.size(); i-- > 0;) {
+            LUMTRAKTask* t = rCurrent.vTasks[i];
+            if (inUse(t))
+                continue;
+            fDelete(t);
+            ++iThisPass;
+        }
+        iDeleted += iThisPass;
+        if (iThisPass == 0)
+            break;
+    }
+    if (pQLXApp != nullptr)
+        pQLXApp->Info(L"%d Inactive Tasks With No Cross Walk (other than Segmentation) were Deleted",
+                      static_cast<int>(iDeleted));
+    return iDeleted;
+}
+
 void LUMTRAKCourseUpdate::SegmentsRenameOld(LUMTRAKRecordCourse& rCourse)
 {
     for (LUMTRAKSeg* p : rCourse.vSegs) {

@@ -19,6 +19,18 @@ public:
     static size_t CopyAssessments(LUMTRAKRecordCourse& rCurrent, const LUMTRAKRecordCourse& rSource,
                                   std::vector<std::wstring>& vErrors);
 
+    // Marks every current task that the new list holds (same path) as found,
+    // links the pairs through vChildren, makes the others inactive and tells
+    // the counts in an information box.  Parents must be linked in both.
+    // Returns the number of old tasks found.
+    static size_t TaskListMarkFound(LUMTRAKRecordCourse& rCurrent, LUMTRAKRecordCourse& rNew);
+
+    // Deletes, from the last task to the first and in up to three passes,
+    // inactive tasks without links, without values of any kind but segments,
+    // without students' assessments and without children.  fDelete removes
+    // one task from the course.  Returns the number deleted.
+    static size_t TaskListDeleteUnused(LUMTRAKRecordCourse& rCurrent, const std::function<void(LUMTRAKTask*)>& fDelete);
+
     // Every segment not yet named "old_..." becomes "old_" + its name.
     static void SegmentsRenameOld(LUMTRAKRecordCourse& rCourse);
 

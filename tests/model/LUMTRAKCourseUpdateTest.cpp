@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -103,6 +104,54 @@ TEST(LUMTRAKCourseUpdate, AssessmentOverwrittenByNonZeroSource)
     EXPECT_EQ(3u, a->Assess(0)->Value());
     EXPECT_TRUE(a->Assess(0)->IsModified());
     EXPECT_TRUE(vErrors.empty());
+}
+
+TEST(LUMTRAKCourseUpdate, TaskListUpdateKeepsWhatIsFoundOrInUse)
+{
+    App();
+    auto build = [](Course& c, std::initializer_list<std::pair<const wchar_t*, int>> vTasks) {
+        uint32_t u = static_cast<uint32_t>(c.vTasks.size());
+        for (auto& [p, iLevel] : vTasks)
+            c.TaskAdd(u++, p, iLevel == 1, iLevel == 2);
+        LUMTRAKTaskMap::Link(c);
+    };
+    auto remove = [](Course& c) {
+        return [&c](LUMTRAKTask* t) { c.vTasks.erase(std::find(c.vTasks.begin(), c.vTasks.end(), t)); };
+    };
+    {
+        // Every old task in the new list: nothing inactive, nothing deleted.
+        Course tOld, tNew;
+        build(tOld, {{L"Math", 2}, {L"Add", 1}, {L"Sum", 0}});
+        build(tNew, {{L"MATH", 2}, {L"Add", 1}, {L"Sum", 0}, {L"Carry", 0}});
+        QLXTestBoxes tBoxes;
+        EXPECT_EQ(3u, LUMTRAKCourseUpdate::TaskListMarkFound(tOld, tNew));
+        EXPECT_EQ(0u, LUMTRAKCourseUpdate::TaskListDeleteUnused(tOld, remove(tOld)));
+        EXPECT_EQ(3u, tOld.vTasks.size());
+        for (const LUMTRAKTask* t : tOld.vTasks)
+            EXPECT_FALSE(t->IsInactive());
+        ASSERT_EQ(2u, tBoxes.Count());
+        EXPECT_EQ(L"3 of 3 Old Tasks Found in New List\n3 of 4 New Tasks Found in Old List", tBoxes.Shown()[0].tText);
+        EXPECT_EQ(L"0 Inactive Tasks With No Cross Walk (other than Segmentation) were Deleted",
+                  tBoxes.Shown()[1].tText);
+    }
+    {
+        // Gone from the new list: deleted unless a student's work holds it;
+        // a heading goes once its items have gone.
+        Course tOld, tNew;
+        build(tOld, {{L"Math", 2}, {L"Add", 1}, {L"Sum", 0}, {L"Worked", 0}, {L"Old", 1}, {L"Gone", 0}});
+        build(tNew, {{L"Math", 2}, {L"Add", 1}, {L"Sum", 0}});
+        tOld.StudentAdd(L"S1", L"Ann", {0, 0, 0, 4, 0, 0});
+        QLXTestBoxes tBoxes;
+        EXPECT_EQ(3u, LUMTRAKCourseUpdate::TaskListMarkFound(tOld, tNew));
+        EXPECT_TRUE(tOld.vTasks[3]->IsInactive());
+        EXPECT_EQ(tNew.vTasks[2], tOld.vTasks[2]->vChildren.at(0));
+        EXPECT_EQ(tOld.vTasks[2], tNew.vTasks[2]->vChildren.at(0));
+        EXPECT_EQ(2u, LUMTRAKCourseUpdate::TaskListDeleteUnused(tOld, remove(tOld)));
+        std::vector<std::wstring> vLeft;
+        for (const LUMTRAKTask* t : tOld.vTasks)
+            vLeft.push_back(t->Description());
+        EXPECT_EQ((std::vector<std::wstring>{L"Math", L"Add", L"Sum", L"Worked"}), vLeft);
+    }
 }
 
 TEST(LUMTRAKCourseUpdate, SegmentsGetTheOldPrefixOnce)
