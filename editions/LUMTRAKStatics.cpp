@@ -4,6 +4,7 @@
 // own" single-instance mutex taken.
 #include "framework/core/QLXAppMutex.h"
 #include "framework/core/QLXLog.h"
+#include "model/LUMTRAKConfiguration.h"
 #include "shell/LUMTRAKGlobals.h"
 
 namespace {
@@ -16,6 +17,8 @@ struct NamedObjects {
     {
         // lives until the process ends: error handlers log through it to the last moment
         pQLXLog = new QLXLog(TEXT("LUMTrak"));
+        // the settings, read by every part of the program; never freed either
+        pLUMTRAKConfiguration = new LUMTRAKConfiguration;
         LUMTRAKAtomicFileSemaphore();
         LUMTRAKToolTipSemaphore();
     }

@@ -21,6 +21,9 @@ struct QLXWinFileInfo {
     QLXDateTime dtLastWrite;
 };
 
+class QLXDlg;
+class QLXWin;
+
 class QLXWinFile {
 public:
     QLXWinFile() noexcept;
@@ -130,6 +133,38 @@ public:
     static QLXString GetLongPathNameEx(const TCHAR* pName);
     static QLXString GetShortPathNameEx(const TCHAR* pName);
     static void FileNameParse(const TCHAR* pName, QLXString& tFolder, QLXString& tFile);
+
+    // Common dialogs (QLXWinFileDialog.h holds their seam).  Each returns the
+    // chosen path, or an empty text after a cancel; the current folder is
+    // left as it was.  A null owner object means no owner.
+    static QLXString GetOpenFileNameAll(HWND hOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetOpenFileNameAll(QLXDlg* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetOpenFileNameAll(QLXWin* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetOpenFileNameCSV(HWND hOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetOpenFileNameCSV(QLXDlg* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetOpenFileNameCSV(QLXWin* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetOpenFileNameTXT(HWND hOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetOpenFileNameTXT(QLXDlg* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetOpenFileNameTXT(QLXWin* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetOpenFileNameXML(HWND hOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetOpenFileNameXML(QLXDlg* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetOpenFileNameXML(QLXWin* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetOpenFileNameXXX(HWND hOwner, const TCHAR* pInitial, const TCHAR* pTitle,
+                                        const TCHAR* pFilter, const TCHAR* pDefaultExtension);
+    static QLXString GetOpenFileNameXXX(QLXDlg* pOwner, const TCHAR* pInitial, const TCHAR* pTitle,
+                                        const TCHAR* pFilter, const TCHAR* pDefaultExtension);
+    static QLXString GetOpenFileNameXXX(QLXWin* pOwner, const TCHAR* pInitial, const TCHAR* pTitle,
+                                        const TCHAR* pFilter, const TCHAR* pDefaultExtension);
+    static QLXString GetSaveFileNameCSV(HWND hOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetSaveFileNameCSV(QLXDlg* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetSaveFileNameCSV(QLXWin* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
+    static QLXString GetSaveFileNameTXT(QLXWin* pOwner, const TCHAR* pInitial);
+    static QLXString GetSaveFileNameXXX(QLXWin* pOwner, const TCHAR* pTitle, const TCHAR* pInitial,
+                                        const TCHAR* pFilter, const TCHAR* pDefaultExtension);
+    // The folder the user picked (with a trailing '\\' when bAddSeparator), or
+    // an empty text; never throws.
+    static QLXString BrowseForDirectory(HWND hOwner, bool bAddSeparator, const TCHAR* pTitle,
+                                        const TCHAR* pInitial) noexcept;
 
 private:
     void LockRange(DWORD& dwLow, DWORD& dwHigh) const;

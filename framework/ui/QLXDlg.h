@@ -63,6 +63,13 @@ public:
 
     // The dialog owns every control added.
     QLXDlgItem* Add(int iRow, int iColumn, QLXDlgItem* pItem);
+    // A right-aligned label ending at the place, then the control there; the
+    // label becomes the control's label.
+    QLXDlgItem* AddLabeled(int iRow, int iColumn, const TCHAR* pLabel, QLXDlgItem* pItem);
+    // A static text showing the caller's text (read, not copied).
+    QLXDlgItem* AddText(int iRow, int iColumn, const TCHAR* pText, int iAlign);
+    // A labelled one-line edit field bound to the caller's buffer of iLength characters.
+    QLXDlgItem* AddString(int iRow, int iColumn, const TCHAR* pLabel, TCHAR* pBuffer, int iWidth, int iLength);
     void Margin(int iLeft, int iTop, int iRight, int iBottom);
     int AddressType() const noexcept { return iAddressType; }
     int AddressTypeSet(int iType) noexcept;

@@ -59,6 +59,27 @@ TEST_F(ControlsTest, TextEditRoundTripAndLimit)
     EXPECT_EQ(WindowText(h), TEXT("back"));
 }
 
+TEST_F(ControlsTest, LabelledShortcutsPlaceTheLabelBeforeTheField)
+{
+    TCHAR name[16] = TEXT("Ann");
+    auto* pField = pDialog->AddString(0, 20, TEXT("Name:"), name, 10, 16);
+    auto* pNote = pDialog->AddText(2, 0, TEXT("Note"), 0);
+    Show();
+    ASSERT_NE(pField->Label(), nullptr);
+    HWND hLabel = Window(pField->Label());
+    HWND hField = Window(pField);
+    EXPECT_EQ(WindowText(hLabel), TEXT("Name:"));
+    EXPECT_EQ(WindowText(hField), TEXT("Ann"));
+    EXPECT_EQ(WindowText(Window(pNote)), TEXT("Note"));
+    RECT rLabel, rField;
+    ::GetWindowRect(hLabel, &rLabel);
+    ::GetWindowRect(hField, &rField);
+    EXPECT_LE(rLabel.right, rField.left + 1) << "the label ends where the field begins";
+    ::SetWindowText(hField, TEXT("Bob"));
+    pDialog->ValueGet();
+    EXPECT_EQ(QLXString(name), TEXT("Bob"));
+}
+
 TEST_F(ControlsTest, NumberFieldsStoreOnlyDigitsInRange)
 {
     ULONG uLong = 5;

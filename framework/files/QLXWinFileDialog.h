@@ -1,0 +1,31 @@
+// The seam of the common file dialogs and the folder picker: tests answer
+// them here instead of waiting on a window.
+#pragma once
+
+#include <windows.h>
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include "framework/core/QLXString.h"
+
+struct QLXWinFileDialogSeam {
+    BOOL (*pGetOpenFileName)(OPENFILENAME* pOfn) = nullptr;
+    BOOL (*pGetSaveFileName)(OPENFILENAME* pOfn) = nullptr;
+    // The item list returned is released by the caller with CoTaskMemFree.
+    PIDLIST_ABSOLUTE (*pBrowseForFolder)(BROWSEINFO* pInfo) = nullptr;
+};
+
+// Installs the seam (null members: the real dialogs); returns the previous one.
+QLXWinFileDialogSeam QLXWinFileDialogSeamSet(const QLXWinFileDialogSeam& tSeam) noexcept;
+
+// The folder picker's callback: selects the initial folder (lpData) once the
+// dialog is up and keeps the dialog open after a bad typed name.
+int CALLBACK QLXWinFileBrowseCallback(HWND hWnd, UINT uMsg, LPARAM lParam, LPARAM lpData) noexcept;
+
+// A picked folder with the separator rule applied.
+QLXString QLXWinFileFolderWithSeparator(const QLXString& tPath, bool bAddSeparator);
+
+// The save dialogs whose owner is always a window object, by the window's handle.
+QLXString QLXWinFileSaveTXT(HWND hOwner, const TCHAR* pInitial);
+QLXString QLXWinFileSaveXXX(HWND hOwner, const TCHAR* pTitle, const TCHAR* pInitial, const TCHAR* pFilter,
+                            const TCHAR* pDefaultExtension);

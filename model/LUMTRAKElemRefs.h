@@ -1,0 +1,175 @@
+// What every standards, assignment and rule element shares: one value per
+// course task, keyed by the task's in-memory id, stored positionally in the
+// record's variable part and in undo buffers (raw words, modified bits kept).
+#pragma once
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "framework/core/QLXError.h"
+#include "framework/core/QLXFormat.h"
+#include "model/LUMTRAKAssess.h"
+#include "model/LUMTRAKRecord.h"
+#include "model/LUMTRAKTask.h"
+
+// The texts with which one element kind reports its failures.
+struct LUMTRAKElemTexts {
+    const TCHAR* pClass;       // "LUMTRAKCurrElem"
+    const TCHAR* pRef;         // "CurrRef": names the lookup and its Init/Save/Restore
+    const TCHAR* pLookup;      // missing task on lookup, %u task id
+    const TCHAR* pDoubly;      // two values for one task, %u
+    const TCHAR* pExists;      // Add of a task already present, %u
+    const TCHAR* pDeleteMissing;
+    const TCHAR* pRestoreSize;
+    const TCHAR* pRestoreNull;
+    const TCHAR* pLength;      // record constructor given the wrong variable length
+};
+
+template <class Ref, class Word>
+class LUMTRAKElemRefs : public LUMTRAKRecord {
+public:
+    using RefMap = std::map<uint32_t, std::unique_ptr<Ref>>;
+
+    ~LUMTRAKElemRefs() override = default;
+
+    uint32_t Id() const noexcept { return uId; }
+
+    Ref* Find(uint32_t uTaskId) const
+    {
+        auto it = mapRef.find(uTaskId);
+        if (it == mapRef.end())
+            throw new QLXFatalError(Location(t.pRef).c_str(), t.pLookup, uTaskId);
+        return it->second.get();
+    }
+    void Add(const LUMTRAKTask& rTask)
+    {
+        uint32_t uKey = rTask.Id();
+        if (!mapRef.emplace(uKey, std::make_unique<Ref>(uKey, 0)).second)
+            throw new QLXFatalError(Location(TEXT("Add")).c_str(), t.pExists, uKey);
+    }
+    void Delete(const LUMTRAKTask& rTask)
+    {
+        auto it = mapRef.find(rTask.Id());
+        if (it == mapRef.end())
+            throw new QLXFatalError(Location(TEXT("Delete")).c_str(), TEXT("%s"), t.pDeleteMissing);
+        mapRef.erase(it);
+    }
+    void RefInit(const LUMTRAKRecordCourse& rCourse)
+    {
+        mapRef.clear();
+        for (const LUMTRAKTask* p : rCourse.vTasks)
+            mapRef[p->Id()] = std::make_unique<Ref>(p->Id(), 0);
+    }
+    // One raw word per task in course order; the caller frees it with delete[].
+    void RefSave(const LUMTRAKRecordCourse& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const
+    {
+        size_t n = rCourse.vTasks.size() * sizeof(Word);
+        std::unique_ptr<uint8_t[]> p(new uint8_t[n ? n : 1]);
+        for (size_t i = 0; i < rCourse.vTasks.size(); i++) {
+            Word w = static_cast<Word>(Find(rCourse.vTasks[i]->Id())->ValueRaw());
+            std::memcpy(p.get() + i * sizeof(Word), &w, sizeof(Word));
+        }
+        pBuffer = p.release();
+        iBufferSize = n;
+    }
+    void RefRestore(const LUMTRAKRecordCourse& rCourse, const uint8_t* pBuffer, size_t iBufferSize)
+    {
+        QLXString tWhere = Location((QLXString(t.pRef) + TEXT("Restore")).c_str());
+        if (iBufferSize != rCourse.vTasks.size() * sizeof(Word))
+            throw new QLXFatalError(tWhere.c_str(), TEXT("%s"), t.pRestoreSize);
+        RefInit(rCourse);
+        StoreRaw(rCourse, pBuffer, tWhere);
+    }
+    bool IsRefEmpty(const LUMTRAKRecordCourse& rCourse) const
+    {
+        for (const LUMTRAKTask* p : rCourse.vTasks)
+            if (Find(p->Id())->Value() != 0)
+                return false;
+        return true;
+    }
+
+    RefMap mapRef;
+    uint32_t uId = 0;
+
+protected:
+    explicit LUMTRAKElemRefs(const LUMTRAKElemTexts& rTexts) : t(rTexts) {}
+
+    QLXString Location(const TCHAR* pOperation) const
+    {
+        return QLXStringFormat(256, TEXT("%s::%s()"), t.pClass, pOperation);
+    }
+    // The record constructor's values: word i belongs to task i.
+    void RefsFrom(const LUMTRAKRecordCourse& rCourse, const uint8_t* pVarData, uint32_t uVarLength)
+    {
+        if (!pVarData)
+            return;
+        if (uVarLength != rCourse.vTasks.size() * sizeof(Word))
+            throw new QLXFatalError(Location(t.pClass).c_str(), TEXT("%s"), t.pLength);
+        for (size_t i = 0; i < rCourse.vTasks.size(); i++) {
+            uint32_t uKey = rCourse.vTasks[i]->Id();
+            Word w;
+            std::memcpy(&w, pVarData + i * sizeof(Word), sizeof(Word));
+            if (!mapRef.emplace(uKey, std::make_unique<Ref>(uKey, w)).second)
+                throw new QLXFatalError(Location(t.pClass).c_str(), t.pDoubly, uKey);
+        }
+    }
+    void StoreRaw(const LUMTRAKRecordCourse& rCourse, const uint8_t* pBuffer, const QLXString& tWhere)
+    {
+        for (size_t i = 0; i < rCourse.vTasks.size(); i++) {
+            auto it = mapRef.find(rCourse.vTasks[i]->Id());
+            if (it == mapRef.end() || !it->second)
+                throw new QLXFatalError(tWhere.c_str(), TEXT("%s"), t.pRestoreNull);
+            Word w;
+            std::memcpy(&w, pBuffer + i * sizeof(Word), sizeof(Word));
+            it->second->ValueSetRaw(w);
+        }
+    }
+    // The variable part for the file: 0 for a task without a value.
+    std::vector<uint8_t> RefBytes(const LUMTRAKRecordCourse& rCourse) const
+    {
+        std::vector<uint8_t> v(rCourse.vTasks.size() * sizeof(Word), 0);
+        for (size_t i = 0; i < rCourse.vTasks.size(); i++) {
+            auto it = mapRef.find(rCourse.vTasks[i]->Id());
+            if (it == mapRef.end())
+                continue;
+            Word w = static_cast<Word>(it->second->ValueRaw());
+            std::memcpy(v.data() + i * sizeof(Word), &w, sizeof(Word));
+        }
+        return v;
+    }
+    template <class Data>
+    void WriteElem(LUMTRAKRecordStream& rStream, const LUMTRAKRecordCourse& rCourse, Data& rData, uint32_t uType)
+    {
+        std::vector<uint8_t> v = RefBytes(rCourse);
+        WriteFixedVar(rStream, &rData, sizeof(Data), uType, v.data(), static_cast<uint32_t>(v.size()));
+    }
+
+    const LUMTRAKElemTexts& t;
+};
+
+// Reads an element of the current or the old record type; fCheck refuses a
+// variable length before the variable part is allocated, on the widened block.
+template <class Elem, class Data, class Old, class Widen, class Check>
+Elem* LUMTRAKElemRead(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader,
+                      const LUMTRAKRecordCourse& rCourse, uint32_t uType, uint32_t uOldType,
+                      const TCHAR* pLocation, const TCHAR* pIllegal, Widen fWiden, Check fCheck)
+{
+    Data n;
+    std::memset(&n, 0, sizeof(n));
+    std::vector<uint8_t> vVar;
+    if (rHeader.uType == uType) {
+        LUMTRAKRecord::ReadVarSize(rStream, rHeader, &n, sizeof(n), vVar,
+                                   [&](const void*, uint32_t uLength) { fCheck(n, uLength); });
+    } else if (rHeader.uType == uOldType) {
+        Old o;
+        LUMTRAKRecord::ReadVarSize(rStream, rHeader, &o, sizeof(o), vVar, [&](const void*, uint32_t uLength) {
+            n = fWiden(o);
+            fCheck(n, uLength);
+        });
+    } else {
+        throw new QLXFatalError(pLocation, pIllegal, static_cast<int>(rHeader.uType));
+    }
+    return new Elem(rCourse, n, vVar.empty() ? nullptr : vVar.data(), static_cast<uint32_t>(vVar.size()));
+}

@@ -1,0 +1,78 @@
+// A Simple MAPI library for machines without a mail client.  Each call is
+// appended as one line to the file named by QLX_MAPI_LOG; QLX_MAPI_FAIL names
+// the call to fail ("logon", "send", "logoff") or "cancel" for a send the
+// user abandons.
+#include <windows.h>
+#include <mapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string Env(const char* pName)
+{
+    char a[1024];
+    const DWORD n = GetEnvironmentVariableA(pName, a, sizeof(a));
+    return n && n < sizeof(a) ? std::string(a, n) : std::string();
+}
+
+void Record(const std::string& sLine)
+{
+    const std::string sPath = Env("QLX_MAPI_LOG");
+    if (sPath.empty())
+        return;
+    HANDLE h = CreateFileA(sPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    const std::string s = sLine + "\n";
+    DWORD dw = 0;
+    WriteFile(h, s.data(), static_cast<DWORD>(s.size()), &dw, nullptr);
+    CloseHandle(h);
+}
+
+bool Fails(const char* pCall) { return Env("QLX_MAPI_FAIL") == pCall; }
+
+std::string Text(const char* p) { return p ? p : "(null)"; }
+
+} // namespace
+
+extern "C" ULONG WINAPI MAPILogon(ULONG_PTR, LPSTR pProfile, LPSTR pPassword, FLAGS flFlags, ULONG,
+                                  LPLHANDLE pSession)
+{
+    Record("logon profile=" + Text(pProfile) + " password=" + Text(pPassword) + " flags=" + std::to_string(flFlags));
+    if (Fails("logon"))
+        return MAPI_E_LOGIN_FAILURE;
+    if (pSession)
+        *pSession = 0x5150;
+    return SUCCESS_SUCCESS;
+}
+
+extern "C" ULONG WINAPI MAPISendMail(LHANDLE lhSession, ULONG_PTR, lpMapiMessage pMessage, FLAGS flFlags, ULONG)
+{
+    std::string s = "send session=" + std::to_string(lhSession) + " flags=" + std::to_string(flFlags);
+    if (pMessage) {
+        s += " files=" + std::to_string(pMessage->nFileCount);
+        for (ULONG i = 0; i < pMessage->nFileCount && pMessage->lpFiles; ++i) {
+            const MapiFileDesc& f = pMessage->lpFiles[i];
+            s += " position=" + std::to_string(static_cast<long>(f.nPosition)) + " path=" + Text(f.lpszPathName) +
+                 " name=" + Text(f.lpszFileName);
+            const DWORD dwAttributes = f.lpszPathName ? GetFileAttributesA(f.lpszPathName) : INVALID_FILE_ATTRIBUTES;
+            s += dwAttributes == INVALID_FILE_ATTRIBUTES ? " readable=no" : " readable=yes";
+        }
+    }
+    Record(s);
+    if (Fails("cancel"))
+        return MAPI_E_USER_ABORT;
+    if (Fails("send"))
+        return MAPI_E_FAILURE;
+    return SUCCESS_SUCCESS;
+}
+
+extern "C" ULONG WINAPI MAPILogoff(LHANDLE lhSession, ULONG_PTR, FLAGS, ULONG)
+{
+    Record("logoff session=" + std::to_string(lhSession));
+    return Fails("logoff") ? MAPI_E_FAILURE : SUCCESS_SUCCESS;
+}
