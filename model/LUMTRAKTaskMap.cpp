@@ -4,25 +4,12 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "model/LUMTRAKOutline.h"
 
 namespace {
 
-void Chain(LUMTRAKTask*& pLast, LUMTRAKTask* pTask)
-{
-    if (pLast != nullptr)
-        pLast->pNext = pTask;
-    pLast = pTask;
-}
-
-void ChildOf(LUMTRAKTask* pParent, LUMTRAKTask*& pLastChild, LUMTRAKTask* pTask)
-{
-    pTask->pParent = pParent;
-    if (pParent != nullptr && pParent->pChild == nullptr)
-        pParent->pChild = pTask;
-    Chain(pLastChild, pTask);
-}
-
-// k's children matched against h's children by IsSame; returns the visited children.
+// The children of a mapped task against those of one master task, by IsSame;
+// the mapped children visited are appended to pVisited.
 void MapChildren(LUMTRAKTask* pMapped, LUMTRAKTask* pMaster, std::vector<LUMTRAKTask*>* pVisited)
 {
     for (LUMTRAKTask* h = pMapped->pChild; h != nullptr; h = h->pNext) {
@@ -43,29 +30,9 @@ bool Unresolved(const LUMTRAKTask* t)
 
 void LUMTRAKTaskMap::Link(LUMTRAKRecordCourse& rCourse)
 {
-    LUMTRAKTask* pCategory = nullptr;
-    LUMTRAKTask* pHeading = nullptr;
-    LUMTRAKTask* pLastCategory = nullptr;
-    LUMTRAKTask* pLastHeading = nullptr;
-    LUMTRAKTask* pLastItem = nullptr;
-    for (LUMTRAKTask* t : rCourse.vTasks) {
-        t->pNext = nullptr;
-        t->pChild = nullptr;
-        if (t->IsCategory()) {
-            t->pParent = nullptr;
-            Chain(pLastCategory, t);
-            pCategory = t;
-            pHeading = nullptr;
-            pLastHeading = nullptr;
-            pLastItem = nullptr;
-        } else if (t->IsHeading()) {
-            ChildOf(pCategory, pLastHeading, t);
-            pHeading = t;
-            pLastItem = nullptr;
-        } else {
-            ChildOf(pHeading, pLastItem, t);
-        }
-    }
+    LUMTRAKTaskMapPosition tCursor(&rCourse);
+    for (LUMTRAKTask* t : rCourse.vTasks)
+        tCursor.Link(t, true);
 }
 
 void LUMTRAKTaskMap::MapTasksWalk(LUMTRAKRecordCourse& rMapped, LUMTRAKRecordCourse& rMaster, const Alias& mAlias)
