@@ -52,8 +52,10 @@ void CopyCut(wchar_t (&target)[N], const QLXString& t)
     CopyCut(target, N, t.c_str());
 }
 
+} // namespace
+
 // The folder and its missing parents; existing or unmakeable folders are tolerated.
-void CreateLenient(const QLXString& tFolder)
+void lumtrakCreateFolderLenient(const QLXString& tFolder)
 {
     if (tFolder.empty())
         return;
@@ -62,6 +64,8 @@ void CreateLenient(const QLXString& tFolder)
         t += L"\\";
     QLXWinFile::CreateDirectoryPath(t.c_str());
 }
+
+namespace {
 
 QLXString DesktopFolder()
 {
@@ -155,7 +159,7 @@ QLXString PathToFiles(const LUMTRAKConfiguration& rSettings, const wchar_t* pNam
     QLXString tFolder;
     if (IsSet(rSettings.tPathToFiles)) {
         tFolder = rSettings.tPathToFiles;
-        CreateLenient(tFolder);
+        lumtrakCreateFolderLenient(tFolder);
     } else {
         QLXString tAppData = AppDataFolder();
         if (!tAppData.empty()) {
@@ -177,7 +181,7 @@ QLXString PathToReports(const LUMTRAKConfiguration& rSettings)
 {
     if (IsSet(rSettings.tPathToReportFile)) {
         QLXString t = rSettings.tPathToReportFile;
-        CreateLenient(t);
+        lumtrakCreateFolderLenient(t);
         return t;
     }
     QLXString tDesktop = DesktopFolder();

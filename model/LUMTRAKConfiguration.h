@@ -99,6 +99,9 @@ extern LUMTRAKConfiguration* pLUMTRAKConfiguration;
 // The "-regedit" switch among command-line arguments (the first skipped):
 // each "-regedit" (any case) followed by at least two more arguments calls
 // SetValue with the next two.  Returns the number of switches taken.
+// A folder and its missing parents; folders that exist or cannot be made are tolerated.
+void lumtrakCreateFolderLenient(const QLXString& tFolder);
+
 int lumtrakRegEditArgs(LUMTRAKConfiguration& rSettings, int iCount, wchar_t** ppArgs);
 
 // Each returns text owned by the function, valid until its next call.

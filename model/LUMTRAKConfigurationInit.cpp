@@ -28,16 +28,6 @@ void CopyCut(wchar_t* pTarget, size_t iSize, const QLXString& t)
     pTarget[n] = 0;
 }
 
-void CreateLenient(const QLXString& tFolder)
-{
-    if (tFolder.empty())
-        return;
-    QLXString t = tFolder;
-    if (!QLXWinFile::EndsWithSeparator(t.c_str()))
-        t += L"\\";
-    QLXWinFile::CreateDirectoryPath(t.c_str());
-}
-
 void LogInformation(const wchar_t* pFormat, ...)
 {
     if (pQLXLog == nullptr)
@@ -155,7 +145,7 @@ const wchar_t* lumtrakNewFilesLocation(const wchar_t* pPath)
     QLXString t;
     if (pPath != nullptr && IsSet(pPath)) {
         t = pPath;
-        CreateLenient(t);
+        lumtrakCreateFolderLenient(t);
     } else {
         QLXString tAppData = lumtrakc::AppDataFolder();
         if (!tAppData.empty()) {
@@ -183,7 +173,7 @@ const wchar_t* lumtrakOldFilesLocation(const wchar_t* pPath)
     QLXString tAppData = lumtrakc::AppDataFolder();
     if (!tAppData.empty())
         t = QLXWinFile::PathSplice(QLXWinFile::PathSplice(tAppData, L"QLX"), L"LUMTRAK");
-    CreateLenient(t);
+    lumtrakCreateFolderLenient(t);
     CopyCut(result, QLXCount(result), t);
     return result;
 }

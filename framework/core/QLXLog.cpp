@@ -12,6 +12,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXMessageBox.h"
 #include "framework/core/QLXReg.h"
 
@@ -160,21 +161,6 @@ bool Append(const QLXString& tPath, const std::wstring& wLine) noexcept
     return bOk;
 }
 
-std::wstring Wide(const QLXString& t)
-{
-#ifdef UNICODE
-    return t;
-#else
-    if (t.empty())
-        return std::wstring();
-    int n = ::MultiByteToWideChar(CP_ACP, 0, t.data(), static_cast<int>(t.size()), nullptr, 0);
-    std::wstring w(n > 0 ? n : 0, L'\0');
-    if (n > 0)
-        ::MultiByteToWideChar(CP_ACP, 0, t.data(), static_cast<int>(t.size()), w.data(), n);
-    return w;
-#endif
-}
-
 } // namespace
 
 QLXLogReporter QLXLogReporterSet(QLXLogReporter pReporter) noexcept
@@ -254,7 +240,7 @@ void QLXLog::ToFile(const TCHAR* pMessage) noexcept
         if (tLine.size() > iLineMax - 1)
             tLine.resize(iLineMax - 1);
         tLine += TEXT("\n");
-        std::wstring wLine = Wide(tLine);
+        std::wstring wLine = QLXStringToW(tLine);
         if (Append(TEXT("error.log"), wLine))
             return;
         QLXString tFallback = FallbackPath();

@@ -2,24 +2,10 @@
 
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXToolkitHooks.h"
 
 namespace {
-
-std::wstring Wide(const QLXString& t)
-{
-#ifdef UNICODE
-    return t;
-#else
-    if (t.empty())
-        return std::wstring();
-    int n = ::MultiByteToWideChar(CP_ACP, 0, t.data(), static_cast<int>(t.size()), nullptr, 0);
-    std::wstring w(n > 0 ? n : 0, L'\0');
-    if (n > 0)
-        ::MultiByteToWideChar(CP_ACP, 0, t.data(), static_cast<int>(t.size()), w.data(), n);
-    return w;
-#endif
-}
 
 QLXString Formatted(const TCHAR* pFormat, va_list args)
 {
@@ -115,7 +101,7 @@ void QLXLogTest::Write(const QLXString& tMessage) noexcept
         TCHAR prefix[64];
         QLXFormat(prefix, QLXCount(prefix), TEXT("%02d/%02d/%02d %02d:%02d:%02d "), st.wMonth, st.wDay, st.wYear % 100,
                   st.wHour, st.wMinute, st.wSecond);
-        std::wstring wLine = Wide(QLXString(prefix) + tMessage + TEXT("\r\n"));
+        std::wstring wLine = QLXStringToW(QLXString(prefix) + tMessage + TEXT("\r\n"));
         DWORD nBytes = static_cast<DWORD>(wLine.size() * sizeof(wchar_t));
         DWORD nWritten = 0;
         if (!::WriteFile(hFile, wLine.data(), nBytes, &nWritten, nullptr) || nWritten != nBytes)

@@ -5,6 +5,7 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/files/QLXFileProgress.h"
+#include "framework/ui/QLXDlgButton.h"
 
 namespace {
 
@@ -12,6 +13,16 @@ std::atomic<HWND> gOwner{nullptr};
 std::atomic<DWORD> gUiThread{0};
 std::atomic<QLXThrWindowBuildHook> gBuildHook{nullptr};
 int gStatusWidth = 40;
+// A progress window opened for a wait the user may give up (the file layer's
+// open-ended retries) carries a Cancel button; its click is read by the waiter.
+std::atomic<bool> gCancelOffered{false};
+std::atomic<bool> gCancelled{false};
+
+class CancelButton : public QLXDlgButton {
+public:
+    CancelButton() : QLXDlgButton(TEXT("Cancel")) {}
+    void Click() override { gCancelled = true; }
+};
 
 void CopyText(TCHAR* pTarget, size_t cch, const TCHAR* pText) noexcept
 {
@@ -145,6 +156,8 @@ void DlgProgress::Init()
     Add(0, 0, pText);
     pBar = new QLXDlgProgressBar(0, 0, 40, 1);
     Add(2, 0, pBar);
+    if (gCancelOffered)
+        Add(4, 0, new CancelButton());
     QLXDlg::Init();
 }
 
@@ -601,9 +614,16 @@ HWND QLXProgress2Window() noexcept
 
 namespace {
 
-void HookShow(const TCHAR* pTitle, bool)
+void HookShow(const TCHAR* pTitle, bool bCancel)
 {
+    gCancelled = false;
+    gCancelOffered = bCancel;
     QLXProgressTitle(TEXT("%s"), pTitle);
+}
+
+bool HookCancelled()
+{
+    return gCancelled.load();
 }
 
 void HookStep(int iDone, int iTotal, const TCHAR* pText)
@@ -614,6 +634,8 @@ void HookStep(int iDone, int iTotal, const TCHAR* pText)
 void HookClose()
 {
     QLXProgressDone();
+    gCancelOffered = false;
+    gCancelled = false;
 }
 
 } // namespace
@@ -622,11 +644,10 @@ void QLXThrWindowsInstall(HWND hMainWindow)
 {
     gUiThread = ::GetCurrentThreadId();
     gOwner = hMainWindow;
-    // The progress window has no Cancel button, so the file layer gets no
-    // cancel question and bounds its open-ended waits itself.
     QLXFileProgressHook tHook;
     tHook.pShow = &HookShow;
     tHook.pStep = &HookStep;
+    tHook.pCancelled = &HookCancelled;
     tHook.pClose = &HookClose;
     QLXFileProgressHookSet(&tHook);
 }

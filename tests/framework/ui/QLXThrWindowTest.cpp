@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "framework/core/QLXFormat.h"
+#include "framework/files/QLXFileProgress.h"
 #include "framework/ui/QLXLogErr.h"
 #include "framework/ui/QLXProgress.h"
 #include "tests/framework/ui/QLXUiTest.h"
@@ -105,6 +106,34 @@ TEST_F(ThrWindowTest, ProgressOpensOnFirstCallNestsAndFollowsTheCalls)
     QLXProgress(1, 2, TEXT(""));
     ASSERT_NE(QLXProgressWindow(), nullptr);
     EXPECT_EQ(WindowText(QLXProgressWindow()), TEXT("Progress"));
+}
+
+TEST_F(ThrWindowTest, FileLayerWaitsGetACancelButton)
+{
+    QLXFileProgressHook tPrevious = QLXFileProgressHookGet();
+    QLXThrWindowsInstall(nullptr);
+    QLXFileProgressHook tHook = QLXFileProgressHookGet();
+    ASSERT_NE(tHook.pCancelled, nullptr);
+
+    tHook.pShow(TEXT("Moving"), false);
+    ASSERT_NE(QLXProgressWindow(), nullptr);
+    EXPECT_EQ(ButtonWithText(QLXProgressWindow(), TEXT("Cancel")), nullptr);
+    tHook.pClose();
+
+    tHook.pShow(TEXT("Moving"), true);
+    HWND h = QLXProgressWindow();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(WindowText(h), TEXT("Moving"));
+    HWND hCancel = ButtonWithText(h, TEXT("Cancel"));
+    ASSERT_NE(hCancel, nullptr);
+    EXPECT_FALSE(tHook.pCancelled());
+    Click(h, hCancel);
+    for (int i = 0; i < 100 && !tHook.pCancelled(); ++i)
+        ::Sleep(20);
+    EXPECT_TRUE(tHook.pCancelled());
+    tHook.pClose();
+    EXPECT_FALSE(tHook.pCancelled());
+    QLXFileProgressHookSet(&tPrevious);
 }
 
 TEST_F(ThrWindowTest, StatusFieldTakesTheWidthInForceWhenItIsBuilt)

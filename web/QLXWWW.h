@@ -1,0 +1,76 @@
+// Web access over WinINet: whole-file downloads and one-shot HTTP requests.
+// All calls are synchronous on the calling thread; no status callback.
+#pragma once
+
+#include <windows.h>
+#include <wininet.h>
+
+#include "framework/core/QLXString.h"
+
+// Copies a URL, or a local file, into a file on disk.  Errors are shown with
+// the application's error box and the operation returns normally; the caller
+// judges the result by the file.
+class QLXWWWDownload {
+public:
+    explicit QLXWWWDownload(HWND hOwner);
+    virtual ~QLXWWWDownload();
+    QLXWWWDownload(const QLXWWWDownload&) = delete;
+    QLXWWWDownload& operator=(const QLXWWWDownload&) = delete;
+
+    void Read(const wchar_t* pSource, const wchar_t* pFile) noexcept;
+    void ReadFile(const wchar_t* pSource, const wchar_t* pFile) noexcept;
+    void ReadWWW(const wchar_t* pURL, const wchar_t* pFile) noexcept;
+
+    HINTERNET OpenURL(const wchar_t* pURL);
+    // The status text and code of a URL handle; code -1 (and an error box) when unknown.
+    int Status(HINTERNET hURL, std::wstring& tStatus) noexcept;
+
+    std::wstring QueryValue(HINTERNET hURL, DWORD iInfoLevel);
+    std::wstring ProxyAuthenticate(HINTERNET hURL) { return QueryValue(hURL, HTTP_QUERY_PROXY_AUTHENTICATE); }
+    std::wstring ProxyAuthorization(HINTERNET hURL) { return QueryValue(hURL, HTTP_QUERY_PROXY_AUTHORIZATION); }
+    std::wstring ProxyConnection(HINTERNET hURL) { return QueryValue(hURL, HTTP_QUERY_PROXY_CONNECTION); }
+    void EnumHeaders(HINTERNET hURL);
+    std::wstring VersionGet();
+    void AuthenticateProxy(const wchar_t* pUserName, const wchar_t* pPassword);
+
+    static std::wstring FixInternetFileName(const wchar_t* pName);
+
+private:
+    HINTERNET hInternet = nullptr;
+    HWND hOwner = nullptr;
+};
+
+// Sends one HTTP request with a body to one server and returns the whole
+// answer in memory.
+class QLXWWWRequest {
+public:
+    QLXWWWRequest();
+    virtual ~QLXWWWRequest();
+    QLXWWWRequest(const QLXWWWRequest&) = delete;
+    QLXWWWRequest& operator=(const QLXWWWRequest&) = delete;
+
+    void Connect(const wchar_t* pServer, INTERNET_PORT iPort, const wchar_t* pUserName, const wchar_t* pPassword);
+    void ConnectHTTP(const wchar_t* pServer, const wchar_t* pUserName, const wchar_t* pPassword)
+    {
+        Connect(pServer, INTERNET_DEFAULT_HTTP_PORT, pUserName, pPassword);
+    }
+    void ConnectHTTPS(const wchar_t* pServer, const wchar_t* pUserName, const wchar_t* pPassword)
+    {
+        Connect(pServer, INTERNET_DEFAULT_HTTPS_PORT, pUserName, pPassword);
+    }
+    void ConnectClose();
+    bool Connected() const noexcept { return hConnect != nullptr; }
+
+    static bool InternetAvailable() noexcept;
+
+    // *ppResponse is a malloc'd, zero-filled buffer handed over as soon as it
+    // exists: the caller frees it, also when Request throws afterwards.  The
+    // answer is followed by a 16-bit zero.  *pResponseLength is set on success.
+    void Request(const wchar_t* pVerb, const wchar_t* pObjectName, const wchar_t* pVersion,
+                 const wchar_t* pReferrer, const void* pBody, DWORD iBodyLength,
+                 unsigned char** ppResponse, DWORD* pResponseLength);
+
+private:
+    HINTERNET hInternet = reinterpret_cast<HINTERNET>(-1);
+    HINTERNET hConnect = nullptr;
+};
