@@ -19,7 +19,8 @@
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKFileStream.h"
-#include "model/LUMTRAKSeg.h"
+#include "model/LUMTRAKAsgnElem.h"
+#include "model/LUMTRAKCurrElem.h"
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
 
@@ -183,9 +184,10 @@ double PeakMB()
 }
 
 // A course of the kinds the model holds: tasks under categories and headings,
-// students with an assessment of every task, segments in place of the
-// assignment and standards lists.
-void CourseFigures(const char* pName, size_t nTasks, size_t nStudents, size_t nSegs, const QLXString& tPath)
+// students with an assessment of every task and a grade of every assignment,
+// assignment and curriculum elements with a value for every task.
+void CourseFigures(const char* pName, size_t nTasks, size_t nStudents, size_t nAsgn, size_t nElems,
+                   const QLXString& tPath)
 {
     double t0 = Now(), t1 = 0, t2 = 0;
     {
@@ -210,12 +212,21 @@ void CourseFigures(const char* pName, size_t nTasks, size_t nStudents, size_t nS
                 e.second->ValueSet(static_cast<uint32_t>((k++ + i) % 5));
             c.Add(p);
         }
-        for (size_t i = 0; i < nSegs; i++) {
-            LUMTRAKSeg::Data s;
-            std::memset(&s, 0, sizeof(s));
-            s.tName.Set(L"Segment " + std::to_wstring(i));
-            auto* p = new LUMTRAKSeg(c, s, nullptr, 0);
-            p->AssessInit(c);
+        for (size_t i = 0; i < nAsgn; i++) {
+            LUMTRAKAsgnElem::DATA e;
+            std::memset(&e, 0, sizeof(e));
+            e.tDescription.Set(L"Assignment " + std::to_wstring(i));
+            e.uRecordId = static_cast<uint32_t>(1000000 + i);
+            auto* p = new LUMTRAKAsgnElem(c, e, nullptr, 0);
+            p->AsgnRefInit(c);
+            c.Add(p);
+        }
+        auto pElem = std::make_unique<LUMTRAKCurrElem::Data>();
+        for (size_t i = 0; i < nElems; i++) {
+            std::memset(pElem.get(), 0, sizeof(*pElem));
+            pElem->tDescription.Set(L"Standard " + std::to_wstring(i));
+            auto* p = new LUMTRAKCurrElem(c, *pElem, nullptr, 0);
+            p->CurrRefInit(c);
             c.Add(p);
         }
         t1 = Now();
@@ -226,9 +237,9 @@ void CourseFigures(const char* pName, size_t nTasks, size_t nStudents, size_t nS
     BenchCourse r(tPath);
     r.Load(true, true);
     const double t3 = Now() - tLoad + t2;
-    Print("course  %-8s %5u tasks %4u students %4u segments: create %.3f s, save %.3f s, load %.3f s, %.1f MB on "
+    Print("course  %-8s %5u tasks %4u students %4u assignments %5u elements: create %.3f s, save %.3f s, load %.3f s, %.1f MB on "
           "disk, peak working set %.0f MB%s\n",
-          pName, unsigned(nTasks), unsigned(nStudents), unsigned(nSegs), t1 - t0, t2 - t1, t3 - t2,
+          pName, unsigned(nTasks), unsigned(nStudents), unsigned(nAsgn), unsigned(nElems), t1 - t0, t2 - t1, t3 - t2,
           static_cast<double>(QLXWinFile::FileSize(tPath.c_str())) / (1 << 20), PeakMB(),
           r.vTasks.size() == nTasks && r.vStudents.size() == nStudents ? "" : "   MISMATCH");
     QLXStrings v = LUMTRAKCourse::BackupFiles(tPath.c_str());
@@ -256,8 +267,8 @@ int wmain()
         for (const Kind& k : aKinds)
             Report("file", k.pName, OverFile(k.data, tPath));
         const QLXString tCourse = QLXString(aTemp, uTemp < QLXCount(aTemp) ? uTemp : 0) + TEXT("lumbench-course.lum");
-        CourseFigures("typical", 250, 35, 340, tCourse);
-        CourseFigures("large", 3000, 200, 2200, tCourse);
+        CourseFigures("typical", 250, 35, 40, 300, tCourse);
+        CourseFigures("large", 3000, 200, 200, 2000, tCourse);
         return 0;
     } catch (QLXError* pError) {
         Print("lumbench: %S %S\n", pError->Location(), pError->Message());
