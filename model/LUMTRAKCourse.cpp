@@ -30,7 +30,7 @@ struct KindOps {
 };
 
 // Elements with per-task values: read and written against the course.
-template <class T, std::vector<T*> LUMTRAKCourse::*L>
+template <class T, std::vector<T*> LUMTRAKCourseContent::*L>
 struct ElemOps {
     static LUMTRAKRecord* Read(LUMTRAKCourse& c, LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h)
     {
@@ -108,33 +108,34 @@ const std::vector<LUMTRAKCourseKind>& LUMTRAKCourse::Kinds()
 {
     using R = LUMTRAKRecordCourse;
     using C = LUMTRAKCourse;
+    using E = LUMTRAKCourseContent;
     static const std::vector<LUMTRAKCourseKind> v = {
         {{LUMTRAKRecordTaskV1, LUMTRAKRecordTaskV2, LUMTRAKRecordTask}, TEXT("Tasks ..."), TEXT("Saving Tasks ..."),
          TEXT("Task Without Id"), &ReadTask, &KindOps<LUMTRAKTask, R, &R::vTasks>::Append,
          &KindOps<LUMTRAKTask, R, &R::vTasks>::Count, &WriteTask},
-        {{LUMTRAKRecordAsgnElemOld, LUMTRAKRecordAsgnElem, 0}, TEXT("Assignment Elements ..."), TEXT("Saving Assignments ..."), nullptr, &ElemOps<LUMTRAKAsgnElem, &C::vAsgnElems>::Read,
-         &KindOps<LUMTRAKAsgnElem, C, &C::vAsgnElems>::Append, &KindOps<LUMTRAKAsgnElem, C, &C::vAsgnElems>::Count, &ElemOps<LUMTRAKAsgnElem, &C::vAsgnElems>::Write},
-        {{LUMTRAKRecordRuleElemOld, LUMTRAKRecordRuleElem, 0}, TEXT("Rule Elements ..."), TEXT("Saving Rules ..."), nullptr, &ElemOps<LUMTRAKRuleElem, &C::vRuleElems>::Read,
-         &KindOps<LUMTRAKRuleElem, C, &C::vRuleElems>::Append, &KindOps<LUMTRAKRuleElem, C, &C::vRuleElems>::Count, &ElemOps<LUMTRAKRuleElem, &C::vRuleElems>::Write},
+        {{LUMTRAKRecordAsgnElemOld, LUMTRAKRecordAsgnElem, 0}, TEXT("Assignment Elements ..."), TEXT("Saving Assignments ..."), nullptr, &ElemOps<LUMTRAKAsgnElem, &E::vAsgnElems>::Read,
+         &KindOps<LUMTRAKAsgnElem, E, &E::vAsgnElems>::Append, &KindOps<LUMTRAKAsgnElem, E, &E::vAsgnElems>::Count, &ElemOps<LUMTRAKAsgnElem, &E::vAsgnElems>::Write},
+        {{LUMTRAKRecordRuleElemOld, LUMTRAKRecordRuleElem, 0}, TEXT("Rule Elements ..."), TEXT("Saving Rules ..."), nullptr, &ElemOps<LUMTRAKRuleElem, &E::vRuleElems>::Read,
+         &KindOps<LUMTRAKRuleElem, E, &E::vRuleElems>::Append, &KindOps<LUMTRAKRuleElem, E, &E::vRuleElems>::Count, &ElemOps<LUMTRAKRuleElem, &E::vRuleElems>::Write},
         {{LUMTRAKRecordStudentV1, LUMTRAKRecordStudent, 0}, TEXT("Students ..."), TEXT("Saving Students ..."),
          TEXT("Student Without Id"), &ReadStudent, &KindOps<LUMTRAKStudent, R, &R::vStudents>::Append,
          &KindOps<LUMTRAKStudent, R, &R::vStudents>::Count, &WriteStudent},
         {{LUMTRAKRecordStudSet, 0, 0}, TEXT("Student Set ..."), TEXT("Saving Student Sets ..."), nullptr,
          &ReadStudSet, &KindOps<LUMTRAKStudSet, C, &C::vStudSets>::Append,
          &KindOps<LUMTRAKStudSet, C, &C::vStudSets>::Count, &WriteStudSet},
-        {{LUMTRAKRecordCurrElemOld, LUMTRAKRecordCurrElem, 0}, TEXT("Curriculum Elements ..."), TEXT("Saving Curriculum ..."), nullptr, &ElemOps<LUMTRAKCurrElem, &C::vCurrElems>::Read,
-         &KindOps<LUMTRAKCurrElem, C, &C::vCurrElems>::Append, &KindOps<LUMTRAKCurrElem, C, &C::vCurrElems>::Count, &ElemOps<LUMTRAKCurrElem, &C::vCurrElems>::Write},
-        {{LUMTRAKRecordGridElemOld, LUMTRAKRecordGridElem, 0}, TEXT("Grid Elements ..."), TEXT("Saving Grid ..."), nullptr, &ElemOps<LUMTRAKGridElem, &C::vGridElems>::Read,
-         &KindOps<LUMTRAKGridElem, C, &C::vGridElems>::Append, &KindOps<LUMTRAKGridElem, C, &C::vGridElems>::Count, &ElemOps<LUMTRAKGridElem, &C::vGridElems>::Write},
+        {{LUMTRAKRecordCurrElemOld, LUMTRAKRecordCurrElem, 0}, TEXT("Curriculum Elements ..."), TEXT("Saving Curriculum ..."), nullptr, &ElemOps<LUMTRAKCurrElem, &E::vCurrElems>::Read,
+         &KindOps<LUMTRAKCurrElem, E, &E::vCurrElems>::Append, &KindOps<LUMTRAKCurrElem, E, &E::vCurrElems>::Count, &ElemOps<LUMTRAKCurrElem, &E::vCurrElems>::Write},
+        {{LUMTRAKRecordGridElemOld, LUMTRAKRecordGridElem, 0}, TEXT("Grid Elements ..."), TEXT("Saving Grid ..."), nullptr, &ElemOps<LUMTRAKGridElem, &E::vGridElems>::Read,
+         &KindOps<LUMTRAKGridElem, E, &E::vGridElems>::Append, &KindOps<LUMTRAKGridElem, E, &E::vGridElems>::Count, &ElemOps<LUMTRAKGridElem, &E::vGridElems>::Write},
         {{LUMTRAKRecordSeg, 0, 0}, TEXT("Segments ..."), TEXT("Save Segments ..."), nullptr, &ReadSeg,
          &KindOps<LUMTRAKSeg, R, &R::vSegs>::Append, &KindOps<LUMTRAKSeg, R, &R::vSegs>::Count, &WriteSeg},
         {{LUMTRAKRecordTrain, 0, 0}, TEXT("Training Plans ..."), TEXT("Save Training Plans ..."), nullptr,
          &ReadTrain, &KindOps<LUMTRAKTrain, R, &R::vTrains>::Append, &KindOps<LUMTRAKTrain, R, &R::vTrains>::Count,
          &WriteTrain},
-        {{LUMTRAKRecordArticOld, LUMTRAKRecordArtic, 0}, TEXT("Articulation Elements ..."), TEXT("Save Articulation Items ..."), nullptr, &ElemOps<LUMTRAKArtic, &C::vArtics>::Read,
-         &KindOps<LUMTRAKArtic, C, &C::vArtics>::Append, &KindOps<LUMTRAKArtic, C, &C::vArtics>::Count, &ElemOps<LUMTRAKArtic, &C::vArtics>::Write},
-        {{LUMTRAKRecordGapElemOld, LUMTRAKRecordGapElem, 0}, TEXT("Gap Elements ..."), TEXT("Saving Gap Analysis ..."), nullptr, &ElemOps<LUMTRAKGapElem, &C::vGapElems>::Read,
-         &KindOps<LUMTRAKGapElem, C, &C::vGapElems>::Append, &KindOps<LUMTRAKGapElem, C, &C::vGapElems>::Count, &ElemOps<LUMTRAKGapElem, &C::vGapElems>::Write},
+        {{LUMTRAKRecordArticOld, LUMTRAKRecordArtic, 0}, TEXT("Articulation Elements ..."), TEXT("Save Articulation Items ..."), nullptr, &ElemOps<LUMTRAKArtic, &E::vArtics>::Read,
+         &KindOps<LUMTRAKArtic, E, &E::vArtics>::Append, &KindOps<LUMTRAKArtic, E, &E::vArtics>::Count, &ElemOps<LUMTRAKArtic, &E::vArtics>::Write},
+        {{LUMTRAKRecordGapElemOld, LUMTRAKRecordGapElem, 0}, TEXT("Gap Elements ..."), TEXT("Saving Gap Analysis ..."), nullptr, &ElemOps<LUMTRAKGapElem, &E::vGapElems>::Read,
+         &KindOps<LUMTRAKGapElem, E, &E::vGapElems>::Append, &KindOps<LUMTRAKGapElem, E, &E::vGapElems>::Count, &ElemOps<LUMTRAKGapElem, &E::vGapElems>::Write},
         {{LUMTRAKRecordTaskMapItemOld, LUMTRAKRecordTaskMapItem, 0}, TEXT("Task Map Items ..."),
          TEXT("Saving Task Map Items ..."), nullptr, &ReadTaskMapItem,
          &KindOps<LUMTRAKTaskMapItem, C, &C::vTaskMapItems>::Append,
@@ -350,9 +351,12 @@ void LUMTRAKCourse::Load(bool bFull, bool bClose)
         pFileHeldOpen = pStream;
         pStream = new LUMTRAKFileStream;
     }
-    if (bFull)
+    if (bFull) {
         if (TaskNumberer p = gNumberer.load())
             p(*this);
+        else
+            AssignTaskNumbers();
+    }
 }
 
 void LUMTRAKCourse::LoadAs(const TCHAR* pPath, bool bFull, bool bClose)

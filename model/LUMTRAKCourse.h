@@ -3,6 +3,8 @@
 // backups, deleting, copying, comparing and the small course queries.
 #pragma once
 
+#include "model/LUMTRAKHierarchy.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -49,7 +51,7 @@ using LUMTRAKSaveFault = void (*)(LUMTRAKSaveStep eStep);
 // Installs the hook called before each step (null: none); returns the previous one.
 LUMTRAKSaveFault LUMTRAKSaveFaultSet(LUMTRAKSaveFault pHook) noexcept;
 
-class LUMTRAKCourse : public LUMTRAKHeader, public LUMTRAKRecordCourse, public LUMTRAKFile {
+class LUMTRAKCourse : public LUMTRAKHeader, public LUMTRAKCourseContent, public LUMTRAKFile {
 public:
     static constexpr int BackupsKept = 20;
 
@@ -57,8 +59,8 @@ public:
     // Frees the lists, not the records: a course is pruned first.
     ~LUMTRAKCourse() override;
 
-    // The task numbering run after every full load (the hierarchy code installs
-    // it, so that it can work over the plain lists); returns the previous one.
+    // The task numbering run after every full load instead of the course's own
+    // AssignTaskNumbers (tests install one); returns the previous one.
     using TaskNumberer = void (*)(LUMTRAKCourse& rCourse);
     static TaskNumberer TaskNumbererSet(TaskNumberer p) noexcept;
 
@@ -160,12 +162,7 @@ public:
     std::vector<LUMTRAKRecord*> vRecords;
     std::vector<LUMTRAKStudSet*> vStudSets;
     std::vector<LUMTRAKTaskMapItem*> vTaskMapItems;
-    std::vector<LUMTRAKCurrElem*> vCurrElems;
-    std::vector<LUMTRAKGridElem*> vGridElems;
-    std::vector<LUMTRAKArtic*> vArtics;
-    std::vector<LUMTRAKAsgnElem*> vAsgnElems;
-    std::vector<LUMTRAKRuleElem*> vRuleElems;
-    std::vector<LUMTRAKGapElem*> vGapElems;
+    // the element lists are those of LUMTRAKCourseContent
 
 private:
     template <class T>

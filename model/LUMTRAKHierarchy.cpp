@@ -155,9 +155,9 @@ void LUMTRAKCourseContent::CheckHierarchy() const
 
 void LUMTRAKCourseContent::AssignTaskNumbers()
 {
-    if (eTaskNumbering == 1)
+    if (TaskNumbering() == 1)
         AssignTaskNumbersPadded();
-    else if (eTaskNumbering == 2)
+    else if (TaskNumbering() == 2)
         AssignTaskNumbersDotted();
     else
         AssignTaskNumbersSequential();
@@ -308,8 +308,8 @@ void LUMTRAKCourseContent::ZuviPrepare()
     for (LUMTRAKTask* p : vTasks) {
         p->d.Zuvi.uVersion = 1;
         p->d.Zuvi.bAssessable = p->IsAssessable(*this) ? 1 : 0;
-        std::wstring t = p->NumberString(eTaskNumbering).substr(0, 9);
-        if (eTaskNumbering == 0 && !t.empty())
+        std::wstring t = p->NumberString(TaskNumbering()).substr(0, 9);
+        if (TaskNumbering() == 0 && !t.empty())
             t += L".";
         // Ten zero-filled characters, at most nine of them the number.
         p->d.Zuvi.tNumber.Set(t.substr(0, 9));
