@@ -8,6 +8,8 @@
 #include "model/LUMTRAKAssess.h"
 #include "model/LUMTRAKRecord.h"
 
+class LUMTRAKCourseContent;
+
 class LUMTRAKTask : public LUMTRAKRecord {
 public:
 #pragma pack(push, 1)
@@ -146,6 +148,21 @@ public:
     void AssessRestore(LUMTRAKRecordCourse& rCourse, const uint8_t* pBuffer, size_t iBufferSize, bool bAdd);
     void SegRefSave(const LUMTRAKRecordCourse& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const;
     void SegRefRestore(LUMTRAKRecordCourse& rCourse, const uint8_t* pBuffer, size_t iBufferSize, bool bAdd);
+    // The elements' values for this task (one byte, or one 32-bit word for
+    // assignments and rules, per element in list order); the caller frees
+    // the buffer with delete[].
+    void CurrRefSave(const LUMTRAKCourseContent& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const;
+    void CurrRefRestore(LUMTRAKCourseContent& rCourse, const uint8_t* pBuffer, size_t iBufferSize, bool bAdd);
+    void ArticRefSave(const LUMTRAKCourseContent& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const;
+    void ArticRefRestore(LUMTRAKCourseContent& rCourse, const uint8_t* pBuffer, size_t iBufferSize, bool bAdd);
+    void AsgnRefSave(const LUMTRAKCourseContent& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const;
+    void AsgnRefRestore(LUMTRAKCourseContent& rCourse, const uint8_t* pBuffer, size_t iBufferSize, bool bAdd);
+    void RuleRefSave(const LUMTRAKCourseContent& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const;
+    void RuleRefRestore(LUMTRAKCourseContent& rCourse, const uint8_t* pBuffer, size_t iBufferSize, bool bAdd);
+    void GapRefSave(const LUMTRAKCourseContent& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const;
+    void GapRefRestore(LUMTRAKCourseContent& rCourse, const uint8_t* pBuffer, size_t iBufferSize, bool bAdd);
+    void GridRefSave(const LUMTRAKCourseContent& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const;
+    void GridRefRestore(LUMTRAKCourseContent& rCourse, const uint8_t* pBuffer, size_t iBufferSize, bool bAdd);
     void TrainRefSave(const LUMTRAKRecordCourse& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const;
     void TrainRefRestore(LUMTRAKRecordCourse& rCourse, const uint8_t* pBuffer, size_t iBufferSize, bool bAdd);
 
