@@ -6,6 +6,7 @@
 #include "framework/core/QLXFormat.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/ui/QLXDlgButton.h"
+#include "framework/ui/QLXLogErr.h"
 
 namespace {
 
@@ -638,6 +639,16 @@ void HookClose()
     gCancelled = false;
 }
 
+void LogErrTitle(const TCHAR* pTitle)
+{
+    QLXLogErrTitle(TEXT("%s"), pTitle);
+}
+
+void LogErrLine(const TCHAR* pLine)
+{
+    QLXLogErr(TEXT("%s"), pLine);
+}
+
 } // namespace
 
 void QLXThrWindowsInstall(HWND hMainWindow)
@@ -649,5 +660,12 @@ void QLXThrWindowsInstall(HWND hMainWindow)
     tHook.pStep = &HookStep;
     tHook.pCancelled = &HookCancelled;
     tHook.pClose = &HookClose;
+    tHook.pNest = &QLXProgressNest;
     QLXFileProgressHookSet(&tHook);
+    QLXFileLogErrHook tLogErr;
+    tLogErr.pTitle = &LogErrTitle;
+    tLogErr.pLine = &LogErrLine;
+    tLogErr.pWriteEnable = &QLXLogErrWriteEnable;
+    tLogErr.pDone = &QLXLogErrDone;
+    QLXFileLogErrHookSet(&tLogErr);
 }
