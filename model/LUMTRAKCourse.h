@@ -159,6 +159,50 @@ public:
     wchar_t MaxAssessChar() const noexcept;
     const wchar_t* MassEntryText(const wchar_t* pSuffix);
 
+    // Merging from another course.
+    // Called on the destination with the source; nothing is removed, an equal
+    // record is reused and a new one is a copy with a fresh record id.
+    // References combine by the larger value with their flag bits kept.
+    void MergeCurrCrossWalk(LUMTRAKCourse& rSource, bool bReferences);
+    void MergeAsgnElems(LUMTRAKCourse& rSource);
+    void MergeAsgnCrossWalk(LUMTRAKCourse& rSource);
+    void MergeGapCrossWalk(LUMTRAKCourse& rSource, bool bFromTaskList);
+    void MergeGridCrossWalk(LUMTRAKCourse& rSource);
+    void MergeSegs(LUMTRAKCourse& rSource);
+    void MergeTrains(LUMTRAKCourse& rSource);
+    void MergeArtics(LUMTRAKCourse& rSource);
+    void MergeCurrElems(const LUMTRAKCourse& rSource);
+    void MergeCurrReferences(LUMTRAKCourse& rSource);
+    void MergeAsgnReferences(LUMTRAKCourse& rSource);
+    void MergeGapElems(LUMTRAKCourse& rSource, bool bFromTaskList);
+    void MergeGapReferences(LUMTRAKCourse& rSource);
+    void MergeGridElems(const LUMTRAKCourse& rSource);
+    void MergeGridReferences(LUMTRAKCourse& rSource);
+    // Absent levels are null; each returns the destination element of the last level.
+    LUMTRAKCurrElem* MergeFrameworkItem(const LUMTRAKCurrElem* pCategory, const LUMTRAKCurrElem* pHeading,
+                                        const LUMTRAKCurrElem* pItem);
+    LUMTRAKGridElem* MergeGridItem(const LUMTRAKGridElem* pCategory, const LUMTRAKGridElem* pHeading,
+                                   const LUMTRAKGridElem* pItem);
+    LUMTRAKGapElem* MergeGapItem(const LUMTRAKGapElem* pCategoryNC, const LUMTRAKGapElem* pCategory,
+                                 const LUMTRAKGapElem* pHeadingNC, const LUMTRAKGapElem* pHeading,
+                                 const LUMTRAKGapElem* pItem);
+    LUMTRAKGapElem* MergeGapItemEnd(const LUMTRAKGapElem* pElem, LUMTRAKGapElem* pBefore);
+    LUMTRAKSeg* MergeSegItem(const LUMTRAKSeg* pItem);
+    LUMTRAKTrain* MergeTrainItem(const LUMTRAKTrain* pItem);
+    LUMTRAKArtic* MergeArticItem(const LUMTRAKArtic* pItem);
+    // The in-memory id of a new element; one counter with NextRecordId.
+    uint32_t NextRecordIdCurrElem() noexcept { return NextRecordId(); }
+    uint32_t NextRecordIdAsgnElem() noexcept { return NextRecordId(); }
+    uint32_t NextRecordIdRuleElem() noexcept { return NextRecordId(); }
+    uint32_t NextRecordIdGapElem() noexcept { return NextRecordId(); }
+    uint32_t NextRecordIdGridElem() noexcept { return NextRecordId(); }
+    uint32_t NextRecordIdArtic() noexcept { return NextRecordId(); }
+    // As Add, but just before pBefore in the kind's list (at the end when it is
+    // not there).
+    void InsertCurrElem(LUMTRAKCurrElem* p, LUMTRAKCurrElem* pBefore);
+    void InsertGapElem(LUMTRAKGapElem* p, LUMTRAKGapElem* pBefore);
+    void InsertGridElem(LUMTRAKGridElem* p, LUMTRAKGridElem* pBefore);
+
     std::vector<LUMTRAKRecord*> vRecords;
     std::vector<LUMTRAKStudSet*> vStudSets;
     std::vector<LUMTRAKTaskMapItem*> vTaskMapItems;
