@@ -260,7 +260,35 @@ TEST(LUMTRAKCourseMerge, TwinCourseAddsNothingAndChangesNoValue)
     EXPECT_EQ(vBefore, Values(a));
     EXPECT_TRUE(cap.vLines.empty()) << cap.vLines.size();
     EXPECT_EQ(0, cap.iNest);
+    EXPECT_EQ((std::vector<std::wstring>{
+                  L"Merge Curriculum Frameworks ...", L"Merge Curriculum References - Destination ...",
+                  L"Merge Curriculum References - Merge ...", L"Merge Assignment References ...",
+                  L"Merge Rule References ...", L"Merge Gap Analysis ...", L"Merge Gap Analysis References ...",
+                  L"Merge Mastery Level Grid ...", L"Merge Mastery Level Grid References ...",
+                  L"Merge Segments ...", L"Merge Segment References ...", L"Merge Training Plans ...",
+                  L"Merge Training Plan References ...", L"Merge Articulation Items ...",
+                  L"Merge Articulation Item References ..."}),
+              cap.vProgress);
     ExpectIdsUnique(a);
+}
+
+TEST(LUMTRAKCourseMerge, CurriculumValuesAlsoFollowTheDestinationsTaskMapping)
+{
+    for (bool bMapped : {false, true}) {
+        Course a, b;
+        Tasks(a, {L"C:Weld", L"H:Arc", L"Strike"});
+        Tasks(b, {L"C:Weld", L"H:Arc", L"Hit"});
+        for (LUMTRAKCourse* c : {static_cast<LUMTRAKCourse*>(&a), static_cast<LUMTRAKCourse*>(&b)})
+            Elems<LUMTRAKCurrElem>(*c, {L"C:Math", L"H:Add", L"Sum"});
+        b.vCurrElems[2]->CurrRef(b.vTasks[2]->Id())->ValueSetRaw(2);
+        b.vCurrElems[1]->CurrRef(b.vTasks[1]->Id())->ValueSetRaw(3);
+        if (bMapped)
+            a.vTasks[2]->vChildren = {b.vTasks[2]};
+        a.MergeCurrCrossWalk(b, true);
+        // The heading's path matches in both cases; the renamed item only through the mapping.
+        EXPECT_EQ(0x83u, a.vCurrElems[1]->CurrRef(a.vTasks[1]->Id())->ValueRaw());
+        EXPECT_EQ(bMapped ? 0x82u : 0u, a.vCurrElems[2]->CurrRef(a.vTasks[2]->Id())->ValueRaw());
+    }
 }
 
 TEST(LUMTRAKCourseMerge, IntoEmptyCourseCopiesWithFreshIdsAndValues)
@@ -413,13 +441,20 @@ TEST(LUMTRAKCourseMerge, ValuesCombineByTheLargerValueKeepingFlags)
         std::string k = r.pKind;
         auto set = [&](LUMTRAKCourse& c, uint32_t v) {
             uint32_t t = c.vTasks[2]->Id();
-            if (k == "curr") c.vCurrElems[2]->CurrRef(t)->ValueSetRaw(v);
-            if (k == "gap") c.vGapElems[2]->GapRef(t)->ValueSetRaw(v);
-            if (k == "grid") c.vGridElems[2]->GridRef(t)->ValueSetRaw(v);
-            if (k == "seg") c.vSegs[0]->Assess(t)->ValueSetRaw(v);
-            if (k == "artic") c.vArtics[0]->Assess(t)->ValueSetRaw(v);
-            if (k == "asgn") c.vAsgnElems[0]->AsgnRef(t)->ValueSetRaw(v);
-            if (k == "rule") c.vRuleElems[0]->RuleRef(t)->ValueSetRaw(v);
+            if (k == "curr")
+                c.vCurrElems[2]->CurrRef(t)->ValueSetRaw(v);
+            else if (k == "gap")
+                c.vGapElems[2]->GapRef(t)->ValueSetRaw(v);
+            else if (k == "grid")
+                c.vGridElems[2]->GridRef(t)->ValueSetRaw(v);
+            else if (k == "seg")
+                c.vSegs[0]->Assess(t)->ValueSetRaw(v);
+            else if (k == "artic")
+                c.vArtics[0]->Assess(t)->ValueSetRaw(v);
+            else if (k == "asgn")
+                c.vAsgnElems[0]->AsgnRef(t)->ValueSetRaw(v);
+            else
+                c.vRuleElems[0]->RuleRef(t)->ValueSetRaw(v);
         };
         set(a, r.uDest);
         set(b, r.uSource);
@@ -543,4 +578,33 @@ TEST(LUMTRAKCourseMerge, InsertBeforeAnElementOrAtTheEnd)
     ExpectFatal([&] { c.InsertCurrElem(p.get(), nullptr); }, L"LUMTRAKCourse::RecordIdUnique()",
                 L"Duplicate Record: 4");
     EXPECT_EQ(1u, c.vCurrElems.size());
+}
+
+TEST(LUMTRAKCourseMerge, ElementsWithoutACategoryStopTheReferenceMerge)
+{
+    struct Case {
+        std::initializer_list<const wchar_t*> vDest, vSource;
+        bool bGap;
+        const wchar_t* pLocation;
+        const wchar_t* pMessage;
+    } aCases[] = {
+        {{L"H:Add", L"Sum"}, {L"C:Math", L"H:Add", L"Sum"}, false, L"LUMTRAKCourse::MergeCurrReferenceTask2()",
+         L"pCat==NULL"},
+        {{L"C:Math"}, {L"Sum"}, false, L"LUMTRAKCourse::MergeCurrReferenceTask1()", L"pCategory==NULL"},
+        {{L"Sum"}, {L"C:Math", L"H:Add", L"Sum"}, true, L"LUMTRAKCourse::MergeGapReferenceTask2()", L"pCat==NULL"},
+    };
+    for (const Case& r : aCases) {
+        Course a, b;
+        Tasks(a, {L"Strike"});
+        Tasks(b, {L"Strike"});
+        if (r.bGap) {
+            Elems<LUMTRAKGapElem>(a, r.vDest);
+            Elems<LUMTRAKGapElem>(b, r.vSource);
+            ExpectFatal([&] { a.MergeGapCrossWalk(b, false); }, r.pLocation, r.pMessage);
+        } else {
+            Elems<LUMTRAKCurrElem>(a, r.vDest);
+            Elems<LUMTRAKCurrElem>(b, r.vSource);
+            ExpectFatal([&] { a.MergeCurrCrossWalk(b, true); }, r.pLocation, r.pMessage);
+        }
+    }
 }
