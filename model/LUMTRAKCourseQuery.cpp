@@ -252,7 +252,7 @@ bool LUMTRAKCourse::ElemRefEmpty(uint32_t uKind, uint32_t uTaskId) const
 {
     auto none = [&](const auto& v) {
         for (auto* e : v)
-            if (auto it = e->mapRef.find(uTaskId); it != e->mapRef.end() && it->second->Value() != 0)
+            if (auto* p = e->mapRef.Find(uTaskId); p && p->Value() != 0)
                 return false;
         return true;
     };
