@@ -279,23 +279,6 @@ Data DataWithoutId(const E& r)
     return d;
 }
 
-LUMTRAKAsgnElem* FindAsgn(const LUMTRAKCourse& c, const std::wstring& tId)
-{
-    for (LUMTRAKAsgnElem* p : c.vAsgnElems)
-        if (TextCompareNoCase(p->d.tId.Get(), tId) == 0)
-            return p;
-    return nullptr;
-}
-
-LUMTRAKRuleElem* FindRule(const LUMTRAKCourse& c, const LUMTRAKRuleElem& r)
-{
-    for (LUMTRAKRuleElem* p : c.vRuleElems)
-        if (p->d.uType == r.d.uType && TextCompareNoCase(p->d.tExpr.Get(), r.d.tExpr.Get()) == 0 &&
-            p->d.uCatType == r.d.uCatType && TextCompareNoCase(p->d.tCatExpr.Get(), r.d.tCatExpr.Get()) == 0)
-            return p;
-    return nullptr;
-}
-
 // Every assignment and rule element holds a value for every task.
 void CheckAsgnIntegrity(const LUMTRAKCourse& c)
 {
@@ -427,7 +410,7 @@ void LUMTRAKCourse::MergeCurrReferences(LUMTRAKCourse& rSource)
 void LUMTRAKCourse::MergeAsgnElems(LUMTRAKCourse& rSource)
 {
     for (const LUMTRAKAsgnElem* p : rSource.vAsgnElems) {
-        if (FindAsgn(*this, p->d.tId.Get()))
+        if (FindAsgnElem(p))
             continue;
         LUMTRAKAsgnElem::DATA d = p->d;
         if (hdr.Course.uNextRecordId == 0)
@@ -487,7 +470,7 @@ void LUMTRAKCourse::MergeAsgnReferences(LUMTRAKCourse& rSource)
         const std::wstring tId = a->d.tId.Get();
         QLXFileProgressStep(static_cast<int>(i), static_cast<int>(nAsgn), TEXT("%s %s"), tId.c_str(),
                             a->d.tDescription.Get().c_str());
-        LUMTRAKAsgnElem* b = FindAsgn(*this, tId);
+        LUMTRAKAsgnElem* b = FindAsgnElem(tId.c_str());
         if (!b) {
             if (setAsgn.insert(tId).second)
                 QLXFileLogErr(TEXT("Source Assignment Not Found in Destination: %s %s"), tId.c_str(),
@@ -520,7 +503,7 @@ void LUMTRAKCourse::MergeAsgnReferences(LUMTRAKCourse& rSource)
     for (size_t i = 0; i < nRule; i++) {
         const LUMTRAKRuleElem* r = rSource.vRuleElems[i];
         QLXFileProgressStep(static_cast<int>(i), static_cast<int>(nRule), TEXT("%s"), r->Description().c_str());
-        LUMTRAKRuleElem* pDest = FindRule(*this, *r);
+        LUMTRAKRuleElem* pDest = FindRuleElem(r->d.uType, r->d.tExpr.Get().c_str(), r->d.uCatType, r->d.tCatExpr.Get().c_str());
         if (!pDest) {
             LUMTRAKRuleElem::Data d;
             std::memset(&d, 0, sizeof(d));
