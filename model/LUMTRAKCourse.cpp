@@ -237,8 +237,43 @@ void LUMTRAKCourse::Add(LUMTRAKCurrElem* p)
 void LUMTRAKCourse::Add(LUMTRAKAsgnElem* p)
 {
     AddTo(p, vAsgnElems);
-    for (auto* s : vStudents)
-        s->AddGrade(p->Id());
+    // Grades are keyed by uId.  A key another element holds already (a new
+    // element keyed 0, or by the run-time counter, which also numbers the
+    // tasks) gives way to the record id, or to a key above every other.
+    if (AsgnKeyTaken(p->uId, p)) {
+        p->uId = p->d.uRecordId;
+        if (AsgnKeyTaken(p->uId, p))
+            p->uId = AsgnKeyFree();
+    }
+    size_t iGraded = 0;
+    try {
+        for (; iGraded < vStudents.size(); iGraded++)
+            vStudents[iGraded]->AddGrade(p->Id());
+    } catch (...) {
+        // A refused element leaves no student half-graded and the course as it was.
+        for (size_t j = 0; j < iGraded; j++)
+            vStudents[j]->DeleteGrade(p->Id());
+        vAsgnElems.pop_back();
+        vRecords.pop_back();
+        setIds.erase(p->d.uRecordId);
+        throw;
+    }
+}
+
+bool LUMTRAKCourse::AsgnKeyTaken(uint32_t uKey, const LUMTRAKAsgnElem* pExcept) const noexcept
+{
+    for (const LUMTRAKAsgnElem* e : vAsgnElems)
+        if (e != pExcept && e->Id() == uKey)
+            return true;
+    return false;
+}
+
+uint32_t LUMTRAKCourse::AsgnKeyFree() const noexcept
+{
+    uint32_t uMax = 0;
+    for (const LUMTRAKAsgnElem* e : vAsgnElems)
+        uMax = std::max(uMax, e->Id());
+    return uMax + 1;
 }
 
 void LUMTRAKCourse::Add(LUMTRAKRuleElem* p)

@@ -211,7 +211,14 @@ public:
     LUMTRAKArtic* MergeArticItem(const LUMTRAKArtic* pItem);
     // The in-memory id of a new element; one counter with NextRecordId.
     uint32_t NextRecordIdCurrElem() noexcept { return NextRecordId(); }
-    uint32_t NextRecordIdAsgnElem() noexcept { return NextRecordId(); }
+    // Never a key an assignment element holds already (its grade key).
+    uint32_t NextRecordIdAsgnElem() noexcept
+    {
+        uint32_t u = NextRecordId();
+        while (AsgnKeyTaken(u, nullptr))
+            u = NextRecordId();
+        return u;
+    }
     uint32_t NextRecordIdRuleElem() noexcept { return NextRecordId(); }
     uint32_t NextRecordIdGapElem() noexcept { return NextRecordId(); }
     uint32_t NextRecordIdGridElem() noexcept { return NextRecordId(); }
@@ -235,6 +242,8 @@ private:
                 const TCHAR* pLocation);
     void ReadRecords(LUMTRAKRecordStream& rStream, uint64_t uSize);
     void RaiseNextRecordId();
+    bool AsgnKeyTaken(uint32_t uKey, const LUMTRAKAsgnElem* pExcept) const noexcept;
+    uint32_t AsgnKeyFree() const noexcept;
 
     uint32_t uHandheldDbId = 0;
     std::wstring sHandheldDbName;

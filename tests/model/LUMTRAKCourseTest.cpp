@@ -280,6 +280,34 @@ TEST(LUMTRAKCourse, RecordIdsAndDuplicates)
     }());
 }
 
+// Grades are keyed by the element's key: new elements keyed 0, or by the
+// run-time counter that also numbers tasks, must never meet a key in use.
+TEST(LUMTRAKCourse, NewAssignmentElementsNeverShareAGradeKey)
+{
+    Course c(L"x.lum");
+    c.Add(NewTask(c, L"A"));
+    c.Add(NewStudent(c, L"Ann Lee", L"A1"));
+    LUMTRAKAsgnElem::DATA d;
+    std::memset(&d, 0, sizeof(d));
+    auto* pLoaded = new LUMTRAKAsgnElem(c, 50, d); // as read from a file: key = record id
+    pLoaded->d.uRecordId = 50;
+    c.Add(pLoaded);
+    auto* pZero1 = new LUMTRAKAsgnElem(c, 0, d);
+    auto* pZero2 = new LUMTRAKAsgnElem(c, 0, d);
+    auto* pCounter = new LUMTRAKAsgnElem(c, 50, d); // the counter met the loaded key
+    c.Add(pZero1);
+    c.Add(pZero2);
+    c.Add(pCounter);
+    std::set<uint32_t> sKeys;
+    for (auto* e : c.vAsgnElems) {
+        EXPECT_TRUE(sKeys.insert(e->Id()).second) << e->Id();
+        EXPECT_NE(nullptr, c.vStudents[0]->Grade(e->Id()));
+    }
+    EXPECT_EQ(50u, pLoaded->Id());
+    uint32_t u = c.NextRecordIdAsgnElem();
+    EXPECT_EQ(0u, sKeys.count(u));
+}
+
 TEST(LUMTRAKCourse, CorruptFilesGiveTheirErrors)
 {
     QLXTestTempDir d;
