@@ -12,6 +12,7 @@
 #include "framework/core/QLXMessageBox.h"
 #include "framework/core/QLXProfile.h"
 #include "framework/files/QLXWinFile.h"
+#include "model/LUMGUID.h"
 
 LUMTRAKConfiguration* pLUMTRAKConfiguration = nullptr;
 
@@ -317,6 +318,20 @@ void LUMTRAKConfiguration::Defaults() noexcept
     bDontShowMoveDialog = bEnableGap = bEnableGrid = bEnableSendTo = bAddDemoHighSchool = bViewInactive = 0;
     bShowThresholdField = 1;
     bDebug = bDebugLogTest = 0;
+    const LUMGUIDSettings tGUID;
+    CopyCut(tGUIDHost, TextChars, tGUID.tHost.c_str());
+    uGUIDPort = tGUID.iPort;
+    uGUIDTries = static_cast<uint32_t>(tGUID.iTries);
+}
+
+void LUMTRAKConfiguration::GUIDSettingsApply() const
+{
+    LUMGUIDSettings& r = LUMGUIDSettings::Current();
+    const LUMGUIDSettings tDefault;
+    r.tHost = tGUIDHost[0] != 0 ? tGUIDHost : tDefault.tHost.c_str();
+    r.iPort = uGUIDPort > 0 && uGUIDPort <= 0xFFFF ? static_cast<INTERNET_PORT>(uGUIDPort) : tDefault.iPort;
+    // At least one send, so that a request is made at all.
+    r.iTries = uGUIDTries > 0 && uGUIDTries <= 1000 ? static_cast<int>(uGUIDTries) : 1;
 }
 
 void LUMTRAKConfiguration::ReadValues(QLXProf& r)
@@ -374,6 +389,9 @@ void LUMTRAKConfiguration::ReadValues(QLXProf& r)
     signedNumber(L"NextCourseId", iNextCourseId);
     flag(L"Debug", bDebug);
     flag(L"Debug.LogTest", bDebugLogTest);
+    r.Read(L"GUIDHost", tGUIDHost, TextChars);
+    number(L"GUIDPort", uGUIDPort);
+    number(L"GUIDTries", uGUIDTries);
 
     lumtrakExpandUser(tPathToFiles, TextChars);
     lumtrakExpandUser(tPathToTaskList, TextChars);
@@ -471,6 +489,7 @@ void LUMTRAKConfiguration::Read()
         iPositionX = 0;
     if (iPositionY < 0 || iPositionY >= QLXApp::ScreenHeight())
         iPositionY = 0;
+    GUIDSettingsApply();
 }
 
 void LUMTRAKConfiguration::Write() noexcept
