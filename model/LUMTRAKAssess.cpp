@@ -3,13 +3,6 @@
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXSCLI.h"
 
-LUMTRAKAssess::~LUMTRAKAssess() = default;
-LUMTRAKCurrRef::~LUMTRAKCurrRef() = default;
-LUMTRAKGapRef::~LUMTRAKGapRef() = default;
-LUMTRAKGridRef::~LUMTRAKGridRef() = default;
-LUMTRAKGrade::~LUMTRAKGrade() = default;
-LUMTRAKAsgnRef::~LUMTRAKAsgnRef() = default;
-LUMTRAKRuleRef::~LUMTRAKRuleRef() = default;
 
 std::wstring LUMTRAKGrade::ToString() const
 {

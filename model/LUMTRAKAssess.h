@@ -5,10 +5,11 @@
 // raw word, modified bit included.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Shared by the seven value classes; Mask and Modified are the value and
 // modified bits of the class's word.
@@ -19,7 +20,6 @@ public:
     static constexpr uint32_t ModifiedBit = Modified;
 
     LUMTRAKValue(uint32_t uKeyValue, uint32_t uRaw) noexcept : uKey(uKeyValue), uValue(uRaw) {}
-    virtual ~LUMTRAKValue() = default;
 
     uint32_t Key() const noexcept { return uKey; }
     uint32_t Value() const noexcept { return uValue & Mask; }
@@ -51,7 +51,6 @@ class LUMTRAKAssess : public LUMTRAKValue<0x7F, 0x80> {
 public:
     using ASSESSREF = uint8_t;
     using LUMTRAKValue::LUMTRAKValue;
-    ~LUMTRAKAssess() override;
     uint32_t TaskId() const noexcept { return uKey; }
 };
 
@@ -59,7 +58,6 @@ class LUMTRAKCurrRef : public LUMTRAKValue<0x7F, 0x80> {
 public:
     using CURRREF = uint8_t;
     using LUMTRAKValue::LUMTRAKValue;
-    ~LUMTRAKCurrRef() override;
     uint32_t TaskId() const noexcept { return uKey; }
 };
 
@@ -67,7 +65,6 @@ class LUMTRAKGapRef : public LUMTRAKValue<0x7F, 0x80> {
 public:
     using GAPREF = uint8_t;
     using LUMTRAKValue::LUMTRAKValue;
-    ~LUMTRAKGapRef() override;
     uint32_t TaskId() const noexcept { return uKey; }
 };
 
@@ -75,7 +72,6 @@ class LUMTRAKGridRef : public LUMTRAKValue<0x7F, 0x80> {
 public:
     using GRIDREF = uint8_t;
     using LUMTRAKValue::LUMTRAKValue;
-    ~LUMTRAKGridRef() override;
     uint32_t TaskId() const noexcept { return uKey; }
 };
 
@@ -85,7 +81,6 @@ class LUMTRAKGrade : public LUMTRAKValue<0x7FFFFFFF, 0x80000000> {
 public:
     using GRADE = uint32_t;
     using LUMTRAKValue::LUMTRAKValue;
-    ~LUMTRAKGrade() override;
     uint32_t AsgnId() const noexcept { return uKey; }
 
     static constexpr uint32_t ValueEx() noexcept { return 0x40000001; }
@@ -101,7 +96,6 @@ public:
     using ASGNREF = uint32_t;
     static constexpr int32_t ASGNREFSCALE = 100;
     using LUMTRAKValue::LUMTRAKValue;
-    ~LUMTRAKAsgnRef() override;
     uint32_t TaskId() const noexcept { return uKey; }
 
     // Bits 24 to 30 survive an edit.
@@ -126,11 +120,81 @@ class LUMTRAKRuleRef : public LUMTRAKValue<0x7FFFFFFF, 0x80000000> {
 public:
     using RULEREF = uint32_t;
     using LUMTRAKValue::LUMTRAKValue;
-    ~LUMTRAKRuleRef() override;
     uint32_t TaskId() const noexcept { return uKey; }
     std::wstring ValueToString() const;
 };
 
-// An owner's values, one per key.
-using LUMTRAKAssessMap = std::map<uint32_t, std::unique_ptr<LUMTRAKAssess>>;
-using LUMTRAKGradeMap = std::map<uint32_t, std::unique_ptr<LUMTRAKGrade>>;
+// An owner's values, one per key, in key order.  A course holds one value
+// per task for every student and element (millions in a large course), so
+// they live side by side in one sorted array rather than one heap block
+// each.  A pointer to a value stays good until a value is inserted into or
+// erased from the same owner.
+template <class V>
+class LUMTRAKValueMap {
+public:
+    using iterator = typename std::vector<V>::iterator;
+    using const_iterator = typename std::vector<V>::const_iterator;
+
+    V* Find(uint32_t uKey) noexcept
+    {
+        auto it = LowerBound(uKey);
+        return it != v.end() && it->Key() == uKey ? &*it : nullptr;
+    }
+    const V* Find(uint32_t uKey) const noexcept { return const_cast<LUMTRAKValueMap*>(this)->Find(uKey); }
+    bool Contains(uint32_t uKey) const noexcept { return Find(uKey) != nullptr; }
+    // False when the key is there already.
+    bool Insert(uint32_t uKey, uint32_t uRaw)
+    {
+        auto it = LowerBound(uKey);
+        if (it != v.end() && it->Key() == uKey)
+            return false;
+        v.insert(it, V(uKey, uRaw));
+        return true;
+    }
+    bool Erase(uint32_t uKey) noexcept
+    {
+        auto it = LowerBound(uKey);
+        if (it == v.end() || it->Key() != uKey)
+            return false;
+        v.erase(it);
+        return true;
+    }
+    void Clear() noexcept { v.clear(); }
+    void Reserve(size_t n) { v.reserve(n); }
+    size_t Size() const noexcept { return v.size(); }
+    bool Empty() const noexcept { return v.empty(); }
+
+    // Filling from a record: Append in any key order, then Order once.
+    void Append(uint32_t uKey, uint32_t uRaw) { v.emplace_back(uKey, uRaw); }
+    // Puts the appended values in key order.  False, with the first such key,
+    // when a key came twice; the store then keeps the value appended first.
+    bool Order(uint32_t& uDuplicate)
+    {
+        auto less = [](const V& a, const V& b) { return a.Key() < b.Key(); };
+        auto same = [](const V& a, const V& b) { return a.Key() == b.Key(); };
+        if (!std::is_sorted(v.begin(), v.end(), less))
+            std::stable_sort(v.begin(), v.end(), less);
+        auto it = std::adjacent_find(v.begin(), v.end(), same);
+        if (it == v.end())
+            return true;
+        uDuplicate = it->Key();
+        v.erase(std::unique(v.begin(), v.end(), same), v.end());
+        return false;
+    }
+
+    iterator begin() noexcept { return v.begin(); }
+    iterator end() noexcept { return v.end(); }
+    const_iterator begin() const noexcept { return v.begin(); }
+    const_iterator end() const noexcept { return v.end(); }
+
+private:
+    iterator LowerBound(uint32_t uKey) noexcept
+    {
+        return std::lower_bound(v.begin(), v.end(), uKey, [](const V& a, uint32_t k) { return a.Key() < k; });
+    }
+
+    std::vector<V> v;
+};
+
+using LUMTRAKAssessMap = LUMTRAKValueMap<LUMTRAKAssess>;
+using LUMTRAKGradeMap = LUMTRAKValueMap<LUMTRAKGrade>;

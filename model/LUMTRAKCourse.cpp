@@ -97,6 +97,26 @@ void WriteTaskMapItem(LUMTRAKCourse& c, size_t i, LUMTRAKRecordStream& s)
 
 namespace {
 std::atomic<LUMTRAKCourse::TaskNumberer> gNumberer{nullptr};
+
+// The hourglass while a course loads.  The cursor belongs to the calling
+// thread, so a load off the window thread changes nothing on screen.
+class WaitCursorScope {
+public:
+    WaitCursorScope() noexcept : hPrevious(::SetCursor(::LoadCursor(nullptr, IDC_WAIT))) {}
+    ~WaitCursorScope() { Restore(); }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+    void Restore() noexcept
+    {
+        if (bShown)
+            ::SetCursor(hPrevious);
+        bShown = false;
+    }
+
+private:
+    HCURSOR hPrevious;
+    bool bShown = true;
+};
 } // namespace
 
 LUMTRAKCourse::TaskNumberer LUMTRAKCourse::TaskNumbererSet(TaskNumberer p) noexcept
@@ -326,6 +346,7 @@ void LUMTRAKCourse::Load(bool bFull, bool bClose)
 {
     if (bFull && !QLXWinFile::Exists(sPath.c_str()))
         RecoverMissing();
+    WaitCursorScope cursor;
     Open(true);
     uOrdinal = 0;
     const uint64_t uSize = pStream->Size();
@@ -351,6 +372,7 @@ void LUMTRAKCourse::Load(bool bFull, bool bClose)
         pFileHeldOpen = pStream;
         pStream = new LUMTRAKFileStream;
     }
+    cursor.Restore();
     if (bFull) {
         if (TaskNumberer p = gNumberer.load())
             p(*this);

@@ -179,6 +179,25 @@ public:
     wchar_t MaxAssessChar() const noexcept;
     const wchar_t* MassEntryText(const wchar_t* pSuffix);
 
+    // Element lookups and emptiness, the identity cross-walk, the articulation dump.
+    LUMTRAKAsgnElem* FindAsgnElem(const wchar_t* pId) const;
+    LUMTRAKAsgnElem* FindAsgnElem(const LUMTRAKAsgnElem* pElem) const;
+    LUMTRAKRuleElem* FindRuleElem(uint32_t uType, const wchar_t* pExpr, uint32_t uCatType,
+                                  const wchar_t* pCatExpr) const;
+    uint32_t GridLevelMax(const LUMTRAKGridElem* pElem) const;
+    bool IsAsgnRefEmpty() const;
+    bool IsCurrRefEmpty() const;
+    bool IsGridRefEmpty() const;
+    bool IsArticEmpty() const;
+    // With bFromTaskList the question is whether the course has no tasks.
+    bool IsGapRefEmpty(bool bFromTaskList) const;
+    bool IsAsgnCrossWalkEmpty(bool bFromTaskList) const;
+    bool HasGapElems() const noexcept { return !vGapElems.empty(); }
+    bool HasGridElems() const noexcept { return !vGridElems.empty(); }
+    void CreateIdentityCrossWalk(size_t iFirst);
+    // Writes "artic.txt" in the current folder.
+    void DumpArticParents() const;
+
     std::vector<LUMTRAKRecord*> vRecords;
     std::vector<LUMTRAKStudSet*> vStudSets;
     std::vector<LUMTRAKTaskMapItem*> vTaskMapItems;

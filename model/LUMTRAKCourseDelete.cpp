@@ -226,10 +226,10 @@ void CrossWalk(const std::vector<LUMTRAKTask*>& vTasks, const std::vector<E*>& v
             if (!TextMatch(tp.pCategory, ep.pHeading) || !TextMatch(tp.pHeadingNoChildren, ep.pSubHeading) ||
                 !TextMatch(tp.pHeading, &e->d.tDescription))
                 continue;
-            auto it = e->mapRef.find(t->Id());
-            if (it == e->mapRef.end())
+            auto* pRef = e->mapRef.Find(t->Id());
+            if (!pRef)
                 throw new QLXFatalError(pLocation, TEXT("%s"), pMissing);
-            it->second->ValueSet(1);
+            pRef->ValueSet(1);
         }
     }
 }

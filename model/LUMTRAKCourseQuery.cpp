@@ -187,11 +187,72 @@ const wchar_t* LUMTRAKCourse::MassEntryText(const wchar_t* pSuffix)
     return sMassEntry.c_str();
 }
 
+LUMTRAKAsgnElem* LUMTRAKCourse::FindAsgnElem(const wchar_t* pId) const
+{
+    return FindFirst(vAsgnElems, [](LUMTRAKAsgnElem* p) { return p->d.tId.Get(); }, pId);
+}
+
+LUMTRAKAsgnElem* LUMTRAKCourse::FindAsgnElem(const LUMTRAKAsgnElem* pElem) const
+{
+    return pElem ? FindAsgnElem(pElem->d.tId.Get().c_str()) : nullptr;
+}
+
+LUMTRAKRuleElem* LUMTRAKCourse::FindRuleElem(uint32_t uType, const wchar_t* pExpr, uint32_t uCatType,
+                                             const wchar_t* pCatExpr) const
+{
+    for (auto* p : vRuleElems)
+        if (p->d.uType == uType && p->d.uCatType == uCatType && EqualNoCase(p->d.tExpr.Get(), pExpr) &&
+            EqualNoCase(p->d.tCatExpr.Get(), pCatExpr))
+            return p;
+    return nullptr;
+}
+
+uint32_t LUMTRAKCourse::GridLevelMax(const LUMTRAKGridElem* pElem) const
+{
+    uint32_t uMax = 0;
+    for (auto* p : vGridElems)
+        if (p->IsSameText(pElem))
+            uMax = std::max<uint32_t>(uMax, p->d.iMasteryLevel);
+    return uMax;
+}
+
+bool LUMTRAKCourse::IsAsgnRefEmpty() const
+{
+    return std::all_of(vAsgnElems.begin(), vAsgnElems.end(), [&](auto* p) { return p->IsAsgnRefEmpty(*this); });
+}
+
+bool LUMTRAKCourse::IsCurrRefEmpty() const
+{
+    return std::all_of(vCurrElems.begin(), vCurrElems.end(), [&](auto* p) { return p->IsCurrRefEmpty(*this); });
+}
+
+bool LUMTRAKCourse::IsGridRefEmpty() const
+{
+    return std::all_of(vGridElems.begin(), vGridElems.end(), [&](auto* p) { return p->IsGridRefEmpty(*this); });
+}
+
+bool LUMTRAKCourse::IsArticEmpty() const
+{
+    return std::all_of(vArtics.begin(), vArtics.end(), [&](auto* p) { return p->IsAssessEmpty(*this); });
+}
+
+bool LUMTRAKCourse::IsGapRefEmpty(bool bFromTaskList) const
+{
+    if (bFromTaskList)
+        return vTasks.empty();
+    return std::all_of(vGapElems.begin(), vGapElems.end(), [&](auto* p) { return p->IsGapRefEmpty(*this); });
+}
+
+bool LUMTRAKCourse::IsAsgnCrossWalkEmpty(bool bFromTaskList) const
+{
+    return bFromTaskList ? vTasks.empty() : IsAsgnRefEmpty();
+}
+
 bool LUMTRAKCourse::ElemRefEmpty(uint32_t uKind, uint32_t uTaskId) const
 {
     auto none = [&](const auto& v) {
         for (auto* e : v)
-            if (auto it = e->mapRef.find(uTaskId); it != e->mapRef.end() && it->second->Value() != 0)
+            if (auto* p = e->mapRef.Find(uTaskId); p && p->Value() != 0)
                 return false;
         return true;
     };

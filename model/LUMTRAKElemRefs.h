@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -30,7 +29,7 @@ struct LUMTRAKElemTexts {
 template <class Ref, class Word>
 class LUMTRAKElemRefs : public LUMTRAKRecord {
 public:
-    using RefMap = std::map<uint32_t, std::unique_ptr<Ref>>;
+    using RefMap = LUMTRAKValueMap<Ref>;
 
     ~LUMTRAKElemRefs() override = default;
 
@@ -38,29 +37,30 @@ public:
 
     Ref* Find(uint32_t uTaskId) const
     {
-        auto it = mapRef.find(uTaskId);
-        if (it == mapRef.end())
+        const Ref* p = mapRef.Find(uTaskId);
+        if (!p)
             throw new QLXFatalError(Location(t.pRef).c_str(), t.pLookup, uTaskId);
-        return it->second.get();
+        return const_cast<Ref*>(p);
     }
     void Add(const LUMTRAKTask& rTask)
     {
         uint32_t uKey = rTask.Id();
-        if (!mapRef.emplace(uKey, std::make_unique<Ref>(uKey, 0)).second)
+        if (!mapRef.Insert(uKey, 0))
             throw new QLXFatalError(Location(TEXT("Add")).c_str(), t.pExists, uKey);
     }
     void Delete(const LUMTRAKTask& rTask)
     {
-        auto it = mapRef.find(rTask.Id());
-        if (it == mapRef.end())
+        if (!mapRef.Erase(rTask.Id()))
             throw new QLXFatalError(Location(TEXT("Delete")).c_str(), TEXT("%s"), t.pDeleteMissing);
-        mapRef.erase(it);
     }
     void RefInit(const LUMTRAKRecordCourse& rCourse)
     {
-        mapRef.clear();
+        mapRef.Clear();
+        mapRef.Reserve(rCourse.vTasks.size());
         for (const LUMTRAKTask* p : rCourse.vTasks)
-            mapRef[p->Id()] = std::make_unique<Ref>(p->Id(), 0);
+            mapRef.Append(p->Id(), 0);
+        uint32_t uTwice = 0;
+        mapRef.Order(uTwice);
     }
     // One raw word per task in course order; the caller frees it with delete[].
     void RefSave(const LUMTRAKRecordCourse& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const
@@ -107,23 +107,26 @@ protected:
             return;
         if (uVarLength != rCourse.vTasks.size() * sizeof(Word))
             throw new QLXFatalError(Location(t.pClass).c_str(), TEXT("%s"), t.pLength);
+        mapRef.Clear();
+        mapRef.Reserve(rCourse.vTasks.size());
         for (size_t i = 0; i < rCourse.vTasks.size(); i++) {
-            uint32_t uKey = rCourse.vTasks[i]->Id();
             Word w;
             std::memcpy(&w, pVarData + i * sizeof(Word), sizeof(Word));
-            if (!mapRef.emplace(uKey, std::make_unique<Ref>(uKey, w)).second)
-                throw new QLXFatalError(Location(t.pClass).c_str(), t.pDoubly, uKey);
+            mapRef.Append(rCourse.vTasks[i]->Id(), w);
         }
+        uint32_t uTwice = 0;
+        if (!mapRef.Order(uTwice))
+            throw new QLXFatalError(Location(t.pClass).c_str(), t.pDoubly, uTwice);
     }
     void StoreRaw(const LUMTRAKRecordCourse& rCourse, const uint8_t* pBuffer, const QLXString& tWhere)
     {
         for (size_t i = 0; i < rCourse.vTasks.size(); i++) {
-            auto it = mapRef.find(rCourse.vTasks[i]->Id());
-            if (it == mapRef.end() || !it->second)
+            Ref* p = mapRef.Find(rCourse.vTasks[i]->Id());
+            if (!p)
                 throw new QLXFatalError(tWhere.c_str(), TEXT("%s"), t.pRestoreNull);
             Word w;
             std::memcpy(&w, pBuffer + i * sizeof(Word), sizeof(Word));
-            it->second->ValueSetRaw(w);
+            p->ValueSetRaw(w);
         }
     }
     // The variable part for the file: 0 for a task without a value.
@@ -131,10 +134,10 @@ protected:
     {
         std::vector<uint8_t> v(rCourse.vTasks.size() * sizeof(Word), 0);
         for (size_t i = 0; i < rCourse.vTasks.size(); i++) {
-            auto it = mapRef.find(rCourse.vTasks[i]->Id());
-            if (it == mapRef.end())
+            const Ref* p = mapRef.Find(rCourse.vTasks[i]->Id());
+            if (!p)
                 continue;
-            Word w = static_cast<Word>(it->second->ValueRaw());
+            Word w = static_cast<Word>(p->ValueRaw());
             std::memcpy(v.data() + i * sizeof(Word), &w, sizeof(Word));
         }
         return v;

@@ -322,7 +322,7 @@ bool LUMTRAKCourseContent::AssessModifiedClear()
     bool bAny = false;
     for (LUMTRAKStudent* s : vStudents)
         for (auto& r : s->mapAssess)
-            bAny |= r.second->ModifiedClear();
+            bAny |= r.ModifiedClear();
     return bAny;
 }
 

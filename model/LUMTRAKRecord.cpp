@@ -7,6 +7,7 @@
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXStr.h"
 #include "framework/core/QLXTime.h"
+#include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
 
 LUMTRAKRecordStream::~LUMTRAKRecordStream() = default;
@@ -273,4 +274,6 @@ void LUMTRAKRecord::CompareReport(bool& bEqual, LUMTRAKCompareReport* pReport, c
                                           pField, t1.c_str(), t2.c_str());
     if (pReport)
         pReport->Write(tLine + L"\r\n");
+    else
+        QLXFileLogErr(TEXT("%s"), QLXStringFromW(tLine).c_str());
 }

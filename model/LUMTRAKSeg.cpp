@@ -15,33 +15,34 @@ QLXString LUMTRAKTaskLevels::Location(const TCHAR* pOperation) const
 
 LUMTRAKAssess* LUMTRAKTaskLevels::Assess(uint32_t uTaskId) const
 {
-    auto it = mapAssess.find(uTaskId);
-    if (it == mapAssess.end())
+    const LUMTRAKAssess* p = mapAssess.Find(uTaskId);
+    if (!p)
         throw new QLXFatalError(Location(TEXT("Assess")).c_str(), TEXT("Unable to find assessment for task: %u"),
                                 uTaskId);
-    return it->second.get();
+    return const_cast<LUMTRAKAssess*>(p);
 }
 
 void LUMTRAKTaskLevels::Add(const LUMTRAKTask& rTask)
 {
     uint32_t uKey = rTask.Id();
-    if (!mapAssess.emplace(uKey, std::make_unique<LUMTRAKAssess>(uKey, 0)).second)
+    if (!mapAssess.Insert(uKey, 0))
         throw new QLXFatalError(Location(TEXT("Add")).c_str(), TEXT("Assessment already exists: %u"), uKey);
 }
 
 void LUMTRAKTaskLevels::Delete(const LUMTRAKTask& rTask)
 {
-    auto it = mapAssess.find(rTask.Id());
-    if (it == mapAssess.end())
+    if (!mapAssess.Erase(rTask.Id()))
         throw new QLXFatalError(Location(TEXT("Delete")).c_str(), TEXT("p==mapAssess.end()"));
-    mapAssess.erase(it);
 }
 
 void LUMTRAKTaskLevels::AssessInit(const LUMTRAKRecordCourse& rCourse)
 {
-    mapAssess.clear();
+    mapAssess.Clear();
+    mapAssess.Reserve(rCourse.vTasks.size());
     for (const LUMTRAKTask* p : rCourse.vTasks)
-        mapAssess[p->Id()] = std::make_unique<LUMTRAKAssess>(p->Id(), 0);
+        mapAssess.Append(p->Id(), 0);
+    uint32_t uTwice = 0;
+    mapAssess.Order(uTwice);
 }
 
 void LUMTRAKTaskLevels::AssessSave(const LUMTRAKRecordCourse& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const
@@ -61,10 +62,10 @@ void LUMTRAKTaskLevels::AssessRestore(const LUMTRAKRecordCourse& rCourse, const 
         throw new QLXFatalError(Location(TEXT("AssessRestore")).c_str(), TEXT("iBufferSize!=pCourse->vTasks.size()"));
     AssessInit(rCourse);
     for (size_t i = 0; i < iBufferSize; i++) {
-        auto it = mapAssess.find(rCourse.vTasks[i]->Id());
-        if (it == mapAssess.end())
+        LUMTRAKAssess* p = mapAssess.Find(rCourse.vTasks[i]->Id());
+        if (!p)
             throw new QLXFatalError(Location(TEXT("AssessRestore")).c_str(), TEXT("pAssess==NULL"));
-        it->second->ValueSetRaw(pBuffer[i]);
+        p->ValueSetRaw(pBuffer[i]);
     }
 }
 
@@ -86,21 +87,21 @@ std::vector<uint8_t> LUMTRAKTaskLevels::TaskBytes(const LUMTRAKRecordCourse& rCo
 {
     std::vector<uint8_t> v(rCourse.vTasks.size(), 0);
     for (size_t i = 0; i < v.size(); i++) {
-        auto it = mapAssess.find(rCourse.vTasks[i]->Id());
-        if (it != mapAssess.end())
-            v[i] = static_cast<uint8_t>(it->second->ValueRaw());
+        if (const LUMTRAKAssess* p = mapAssess.Find(rCourse.vTasks[i]->Id()))
+            v[i] = static_cast<uint8_t>(p->ValueRaw());
     }
     return v;
 }
 
 void LUMTRAKTaskLevels::LevelsFrom(const LUMTRAKRecordCourse& rCourse, const uint8_t* pBytes, size_t iCount)
 {
-    for (size_t i = 0; i < iCount; i++) {
-        uint32_t uKey = rCourse.vTasks[i]->Id();
-        if (!mapAssess.emplace(uKey, std::make_unique<LUMTRAKAssess>(uKey, pBytes[i])).second)
-            throw new QLXFatalError(Location(pClass).c_str(),
-                                    TEXT("Assessment doubly assigned: %u"), uKey);
-    }
+    mapAssess.Clear();
+    mapAssess.Reserve(iCount);
+    for (size_t i = 0; i < iCount; i++)
+        mapAssess.Append(rCourse.vTasks[i]->Id(), pBytes[i]);
+    uint32_t uTwice = 0;
+    if (!mapAssess.Order(uTwice))
+        throw new QLXFatalError(Location(pClass).c_str(), TEXT("Assessment doubly assigned: %u"), uTwice);
 }
 
 // Segments.

@@ -45,18 +45,18 @@ LUMTRAKStudent::LUMTRAKStudent(const LUMTRAKRecordCourse& rCourse, const Data& r
     if (uVarLength != VarLength(rCourse))
         throw new QLXFatalError(TEXT("LUMTRAKStudent::LUMTRAKStudent()"), TEXT("%s"), tVarLengthError);
     size_t iTasks = rCourse.vTasks.size();
-    for (size_t i = 0; i < iTasks; i++) {
-        uint32_t uKey = rCourse.vTasks[i]->Id();
-        if (!mapAssess.emplace(uKey, std::make_unique<LUMTRAKAssess>(uKey, pVarData[i])).second)
-            throw new QLXFatalError(TEXT("LUMTRAKStudent::LUMTRAKStudent()"), TEXT("Assessment doubly assigned: %u"),
-                                    uKey);
-    }
-    for (size_t j = 0; j < rCourse.AsgnElemCount(); j++) {
-        uint32_t uKey = rCourse.AsgnElemId(j);
-        if (!mapGrade.emplace(uKey, std::make_unique<LUMTRAKGrade>(uKey, Word(pVarData + iTasks + 4 * j))).second)
-            throw new QLXFatalError(TEXT("LUMTRAKStudent::LUMTRAKStudent()"), TEXT("Grade doubly assigned: %u"),
-                                    uKey);
-    }
+    uint32_t uTwice = 0;
+    mapAssess.Reserve(iTasks);
+    for (size_t i = 0; i < iTasks; i++)
+        mapAssess.Append(rCourse.vTasks[i]->Id(), pVarData[i]);
+    if (!mapAssess.Order(uTwice))
+        throw new QLXFatalError(TEXT("LUMTRAKStudent::LUMTRAKStudent()"), TEXT("Assessment doubly assigned: %u"),
+                                uTwice);
+    mapGrade.Reserve(rCourse.AsgnElemCount());
+    for (size_t j = 0; j < rCourse.AsgnElemCount(); j++)
+        mapGrade.Append(rCourse.AsgnElemId(j), Word(pVarData + iTasks + 4 * j));
+    if (!mapGrade.Order(uTwice))
+        throw new QLXFatalError(TEXT("LUMTRAKStudent::LUMTRAKStudent()"), TEXT("Grade doubly assigned: %u"), uTwice);
 }
 
 LUMTRAKStudent::~LUMTRAKStudent() = default;
@@ -118,14 +118,12 @@ void LUMTRAKStudent::Write(LUMTRAKRecordStream& rStream, const LUMTRAKRecordCour
     size_t iTasks = rCourse.vTasks.size();
     std::vector<uint8_t> vVar(static_cast<size_t>(VarLength(rCourse)), 0);
     for (size_t i = 0; i < iTasks; i++) {
-        auto it = mapAssess.find(rCourse.vTasks[i]->Id());
-        if (it != mapAssess.end())
-            vVar[i] = static_cast<uint8_t>(it->second->ValueRaw());
+        if (const LUMTRAKAssess* p = mapAssess.Find(rCourse.vTasks[i]->Id()))
+            vVar[i] = static_cast<uint8_t>(p->ValueRaw());
     }
     for (size_t j = 0; j < rCourse.AsgnElemCount(); j++) {
-        auto it = mapGrade.find(rCourse.AsgnElemId(j));
-        if (it != mapGrade.end())
-            WordSet(vVar.data() + iTasks + 4 * j, it->second->ValueRaw());
+        if (const LUMTRAKGrade* p = mapGrade.Find(rCourse.AsgnElemId(j)))
+            WordSet(vVar.data() + iTasks + 4 * j, p->ValueRaw());
     }
     WriteFixedVar(rStream, &d, sizeof(d), LUMTRAKRecordStudent, vVar.data(), static_cast<uint32_t>(vVar.size()));
 }
@@ -163,65 +161,65 @@ void LUMTRAKStudent::ImportedNow()
 
 LUMTRAKAssess* LUMTRAKStudent::Assess(uint32_t uTaskId) const
 {
-    auto it = mapAssess.find(uTaskId);
-    if (it == mapAssess.end())
+    const LUMTRAKAssess* p = mapAssess.Find(uTaskId);
+    if (!p)
         throw new QLXFatalError(TEXT("LUMTRAKStudent::Assess()"), TEXT("Unable to find assessment for task: %u"),
                                 uTaskId);
-    return it->second.get();
+    return const_cast<LUMTRAKAssess*>(p);
 }
 
 LUMTRAKGrade* LUMTRAKStudent::Grade(uint32_t uAsgnId) const
 {
-    auto it = mapGrade.find(uAsgnId);
-    if (it == mapGrade.end())
+    const LUMTRAKGrade* p = mapGrade.Find(uAsgnId);
+    if (!p)
         throw new QLXFatalError(TEXT("LUMTRAKStudent::Grade()"), TEXT("Unable to find grade for assignment: %u"),
                                 uAsgnId);
-    return it->second.get();
+    return const_cast<LUMTRAKGrade*>(p);
 }
 
 void LUMTRAKStudent::Add(const LUMTRAKTask& rTask)
 {
     uint32_t uKey = rTask.Id();
-    if (!mapAssess.emplace(uKey, std::make_unique<LUMTRAKAssess>(uKey, 0)).second)
+    if (!mapAssess.Insert(uKey, 0))
         throw new QLXFatalError(TEXT("LUMTRAKStudent::Add()"), TEXT("Assessment already exists: %u"), uKey);
 }
 
 void LUMTRAKStudent::AddGrade(uint32_t uAsgnId)
 {
-    if (!mapGrade.emplace(uAsgnId, std::make_unique<LUMTRAKGrade>(uAsgnId, 0)).second)
+    if (!mapGrade.Insert(uAsgnId, 0))
         throw new QLXFatalError(TEXT("LUMTRAKStudent::Add()"), TEXT("Grade already exists: %u"), uAsgnId);
 }
 
 void LUMTRAKStudent::Delete(const LUMTRAKTask& rTask)
 {
-    auto it = mapAssess.find(rTask.Id());
-    if (it == mapAssess.end())
+    if (!mapAssess.Erase(rTask.Id()))
         throw new QLXFatalError(TEXT("LUMTRAKStudent::Delete()"), TEXT("p==mapAssess.end()"));
-    mapAssess.erase(it);
 }
 
 void LUMTRAKStudent::DeleteGrade(uint32_t uAsgnId)
 {
-    auto it = mapGrade.find(uAsgnId);
-    if (it == mapGrade.end())
+    if (!mapGrade.Erase(uAsgnId))
         throw new QLXFatalError(TEXT("LUMTRAKStudent::Delete()"), TEXT("p==mapGrade.end()"));
-    mapGrade.erase(it);
 }
 
 void LUMTRAKStudent::AssessInit(const LUMTRAKRecordCourse& rCourse)
 {
-    mapAssess.clear();
+    mapAssess.Clear();
+    mapAssess.Reserve(rCourse.vTasks.size());
     for (const LUMTRAKTask* p : rCourse.vTasks)
-        mapAssess[p->Id()] = std::make_unique<LUMTRAKAssess>(p->Id(), 0);
+        mapAssess.Append(p->Id(), 0);
+    uint32_t uTwice = 0;
+    mapAssess.Order(uTwice);
 }
 
 void LUMTRAKStudent::GradesInit(const LUMTRAKRecordCourse& rCourse)
 {
-    mapGrade.clear();
-    for (size_t j = 0; j < rCourse.AsgnElemCount(); j++) {
-        uint32_t uKey = rCourse.AsgnElemId(j);
-        mapGrade[uKey] = std::make_unique<LUMTRAKGrade>(uKey, 0);
-    }
+    mapGrade.Clear();
+    mapGrade.Reserve(rCourse.AsgnElemCount());
+    for (size_t j = 0; j < rCourse.AsgnElemCount(); j++)
+        mapGrade.Append(rCourse.AsgnElemId(j), 0);
+    uint32_t uTwice = 0;
+    mapGrade.Order(uTwice);
 }
 
 void LUMTRAKStudent::AssessSave(const LUMTRAKRecordCourse& rCourse, uint8_t*& pBuffer, size_t& iBufferSize) const

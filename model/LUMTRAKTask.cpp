@@ -286,10 +286,10 @@ void RestoreBytes(const std::vector<Owner*>& v, const LUMTRAKTask& rTask, const 
     for (size_t i = 0; i < v.size(); i++) {
         if (bAdd)
             v[i]->Add(rTask);
-        auto it = v[i]->mapAssess.find(rTask.Id());
-        if (it == v[i]->mapAssess.end())
+        LUMTRAKAssess* p = v[i]->mapAssess.Find(rTask.Id());
+        if (!p)
             throw new QLXFatalError(pLocation, TEXT("%s"), pMissingError);
-        it->second->ValueSetRaw(pBuffer[i]);
+        p->ValueSetRaw(pBuffer[i]);
     }
 }
 

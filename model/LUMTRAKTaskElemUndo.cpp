@@ -30,12 +30,12 @@ void RestoreWords(const std::vector<Elem*>& v, const LUMTRAKTask& rTask, const u
     for (size_t i = 0; i < v.size(); i++) {
         if (bAdd)
             v[i]->Add(rTask);
-        auto it = v[i]->mapRef.find(rTask.Id());
-        if (it == v[i]->mapRef.end())
+        auto* p = v[i]->mapRef.Find(rTask.Id());
+        if (!p)
             throw new QLXFatalError(pLocation, TEXT("%s"), pMissingError);
         uint32_t w = 0;
         std::memcpy(&w, pBuffer + i * W, W);
-        it->second->ValueSetRaw(static_cast<decltype(it->second->ValueRaw())>(w));
+        p->ValueSetRaw(w);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/files/QLXFileProgress.h"
 #include "model/LUMTRAKOutline.h"
 
 namespace {
@@ -26,6 +27,18 @@ bool Unresolved(const LUMTRAKTask* t)
     return t->vChildren.size() != 1;
 }
 
+int Count(const LUMTRAKRecordCourse& rCourse)
+{
+    return static_cast<int>(rCourse.vTasks.size());
+}
+
+void StepUnresolved(const LUMTRAKRecordCourse& rMapped, size_t i)
+{
+    const LUMTRAKTask* t = rMapped.vTasks[i];
+    QLXFileProgressStep(static_cast<int>(i), Count(rMapped), TEXT("%s"),
+                        t->NumberAndDescription(rMapped.TaskNumbering()).c_str());
+}
+
 } // namespace
 
 void LUMTRAKTaskMap::Link(LUMTRAKRecordCourse& rCourse)
@@ -44,12 +57,15 @@ void LUMTRAKTaskMap::MapTasksWalk(LUMTRAKRecordCourse& rMapped, LUMTRAKRecordCou
     for (LUMTRAKTask* t : rMapped.vTasks)
         t->vChildren.clear();
 
+    QLXFileProgressTitle(TEXT("Map Tasks - Walk Master ..."));
     LUMTRAKTask* pFirst = rMapped.vTasks.front();
     LUMTRAKTask* pMasterFirst = rMaster.vTasks.front();
-    for (LUMTRAKTask* p = pFirst; p != nullptr; p = p->pNext)
+    for (LUMTRAKTask* p = pFirst; p != nullptr; p = p->pNext) {
+        QLXFileProgressStep(static_cast<int>(p->uOrder), Count(rMapped), TEXT("%s"), p->Description().c_str());
         for (LUMTRAKTask* q = pMasterFirst; q != nullptr; q = q->pNext)
             if (p->IsSame(*q) || p->Matches(*q, mAlias))
                 p->ChildAdd(q);
+    }
 
     for (LUMTRAKTask* p = pFirst; p != nullptr; p = p->pNext) {
         std::vector<LUMTRAKTask*> vHeadings;
@@ -85,21 +101,28 @@ void LUMTRAKTaskMap::MapTasksWalk(LUMTRAKRecordCourse& rMapped, LUMTRAKRecordCou
 
 void LUMTRAKTaskMap::MapTasksByDescription(LUMTRAKRecordCourse& rMapped, LUMTRAKRecordCourse& rMaster)
 {
-    for (LUMTRAKTask* t : rMapped.vTasks) {
+    QLXFileProgressTitle(TEXT("Map Tasks 2 ..."));
+    for (size_t i = 0; i < rMapped.vTasks.size(); i++) {
+        LUMTRAKTask* t = rMapped.vTasks[i];
         if (!Unresolved(t))
             continue;
+        StepUnresolved(rMapped, i);
         std::wstring tDescription = t->Description();
         for (LUMTRAKTask* u : rMaster.vTasks)
             if (u->Description() == tDescription)
                 t->ChildAdd(u);
     }
+    QLXFileProgressClose();
 }
 
 void LUMTRAKTaskMap::MapTasksBySynonym(LUMTRAKRecordCourse& rMapped, LUMTRAKRecordCourse& rMaster, const Alias& mAlias)
 {
-    for (LUMTRAKTask* t : rMapped.vTasks) {
+    QLXFileProgressTitle(TEXT("Map Tasks 2 ..."));
+    for (size_t i = 0; i < rMapped.vTasks.size(); i++) {
+        LUMTRAKTask* t = rMapped.vTasks[i];
         if (!Unresolved(t))
             continue;
+        StepUnresolved(rMapped, i);
         auto it = mAlias.find(t->Description());
         if (it == mAlias.end())
             continue;
@@ -107,6 +130,7 @@ void LUMTRAKTaskMap::MapTasksBySynonym(LUMTRAKRecordCourse& rMapped, LUMTRAKReco
             if (u->Description() == it->second)
                 t->ChildAdd(u);
     }
+    QLXFileProgressClose();
 }
 
 void LUMTRAKTaskMap::MapTasks(LUMTRAKRecordCourse& rMapped, LUMTRAKRecordCourse& rMaster)

@@ -158,3 +158,32 @@ TEST(LUMTRAKValues, ScaledTexts)
     }
     EXPECT_EQ(L"250.00", LUMTRAKRuleRef(1, 0x800061A8).ValueToString());
 }
+
+// Owners fill their store in course order (task ids need not ascend after
+// inserts) and look values up by key afterwards.
+TEST(LUMTRAKValues, StoreKeepsKeyOrderAndFirstOfTwins)
+{
+    LUMTRAKValueMap<LUMTRAKAssess> m;
+    const uint32_t aKeys[] = {7, 3, 9, 3, 1};
+    for (size_t i = 0; i < 5; i++)
+        m.Append(aKeys[i], static_cast<uint32_t>(i + 1));
+    uint32_t uTwice = 0;
+    EXPECT_FALSE(m.Order(uTwice));
+    EXPECT_EQ(3u, uTwice);
+    ASSERT_EQ(4u, m.Size());
+    EXPECT_EQ(2u, m.Find(3)->Value()) << "the value met first stays";
+    uint32_t uLast = 0;
+    for (const LUMTRAKAssess& a : m) {
+        EXPECT_LT(uLast, a.TaskId());
+        uLast = a.TaskId();
+    }
+
+    EXPECT_TRUE(m.Insert(5, 0x85));
+    EXPECT_FALSE(m.Insert(5, 1));
+    EXPECT_EQ(0x85u, m.Find(5)->ValueRaw());
+    EXPECT_TRUE(m.Erase(7));
+    EXPECT_FALSE(m.Erase(7));
+    EXPECT_EQ(nullptr, m.Find(7));
+    EXPECT_TRUE(m.Order(uTwice));
+    EXPECT_EQ(4u, m.Size());
+}

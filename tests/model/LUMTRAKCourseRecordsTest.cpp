@@ -117,7 +117,7 @@ TEST(LUMTRAKSeg, RoundTripAndChecks)
     std::unique_ptr<LUMTRAKSeg> pCopy(p->Clone(c, c));
     EXPECT_EQ(w, WrittenFor(*pCopy, c));
     std::unique_ptr<LUMTRAKSeg> pBare(p->CloneBare(c));
-    EXPECT_TRUE(pBare->mapAssess.empty());
+    EXPECT_TRUE(pBare->mapAssess.Empty());
 
     LUMTRAKSeg::Data d = p->d;
     d.tName.Set(L"WELDING");
@@ -149,7 +149,7 @@ TEST(LUMTRAKTrain, TextsAndLevels)
         std::unique_ptr<LUMTRAKTrain> pCopy(p->Clone(c, c));
         EXPECT_EQ(w, WrittenFor(*pCopy, c));
         std::unique_ptr<LUMTRAKTrain> pBare(p->CloneBare(c));
-        EXPECT_TRUE(pBare->tPreamble.empty() && pBare->mapAssess.empty());
+        EXPECT_TRUE(pBare->tPreamble.empty() && pBare->mapAssess.Empty());
     }
     // A new plan with empty texts: 2 + tasks + 2 bytes.
     TestCourse c(2);

@@ -764,16 +764,16 @@ TEST(LUMTRAKCourse, DeletingKeepsEveryPerTaskListConsistent)
     LUMTRAKTask* t = c.vTasks[1];
     EXPECT_EQ(QLXString(L"(nothing thrown)"), QLXTestThrown([&] { c.Delete(t); }));
     for (auto* s : c.vStudents) {
-        EXPECT_EQ(3u, s->mapAssess.size());
-        EXPECT_EQ(0u, s->mapAssess.count(t->Id()));
+        EXPECT_EQ(3u, s->mapAssess.Size());
+        EXPECT_EQ(0u, s->mapAssess.Contains(t->Id()));
     }
     for (auto* s : c.vSegs)
-        EXPECT_EQ(3u, s->mapAssess.size());
+        EXPECT_EQ(3u, s->mapAssess.Size());
     for (auto* s : c.vTrains)
-        EXPECT_EQ(3u, s->mapAssess.size());
+        EXPECT_EQ(3u, s->mapAssess.Size());
     auto three = [](const auto& v) {
         for (auto* e : v)
-            EXPECT_EQ(3u, e->mapRef.size());
+            EXPECT_EQ(3u, e->mapRef.Size());
     };
     three(c.vAsgnElems);
     three(c.vRuleElems);
@@ -784,7 +784,7 @@ TEST(LUMTRAKCourse, DeletingKeepsEveryPerTaskListConsistent)
     LUMTRAKAsgnElem* a = c.vAsgnElems[0];
     c.Delete(a);
     for (auto* s : c.vStudents)
-        EXPECT_TRUE(s->mapGrade.empty());
+        EXPECT_TRUE(s->mapGrade.Empty());
     delete a;
     EXPECT_EQ(QLXString(L"LUMTRAKCourse::Delete()|Unable to find task in vRecords: Task 1"),
               QLXTestThrown([&] { c.Delete(t); }));

@@ -194,7 +194,7 @@ TEST(LUMTRAKCurrElem, FromTask)
     EXPECT_EQ(1, e.d.bIsCrossRefableValid);
     EXPECT_TRUE(e.IsSameAsTask(*pTask));
     EXPECT_TRUE(e.IsCurrRefEmpty(c));
-    EXPECT_EQ(3u, e.mapRef.size());
+    EXPECT_EQ(3u, e.mapRef.Size());
 }
 
 // Assignment elements.
@@ -510,5 +510,5 @@ TEST(LUMTRAKCurrElem, SamePathFollowsTheParentsAndCloneCarriesTheBytes)
     ExpectFatal([&] { delete i1->Clone(smaller, c); }, L"LUMTRAKCurrElem::LUMTRAKCurrElem()",
                 L"uVarDataLength!=pCourse->vTasks.size()");
     std::unique_ptr<LUMTRAKCurrElem> pBare(i1->CloneWithoutRefs(smaller));
-    EXPECT_TRUE(pBare->mapRef.empty());
+    EXPECT_TRUE(pBare->mapRef.Empty());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/files/QLXFileProgress.h"
 #include "model/LUMTRAKTaskMap.h"
 #include "tests/model/LUMTRAKRecordTestSupport.h"
 
@@ -96,3 +97,33 @@ TEST(LUMTRAKTaskMap, EmptyMasterLeavesEarlierMappingAlone)
 }
 
 } // namespace
+
+namespace {
+std::vector<std::wstring> gTitles;
+std::vector<std::wstring> gSteps;
+}
+
+// The window shows what each step works on: categories in the walk, then
+// every task still unresolved by number and description.
+TEST(LUMTRAKTaskMap, ProgressNamesEachStepAndUnresolvedTask)
+{
+    gTitles.clear();
+    gSteps.clear();
+    QLXFileProgressHook tHook;
+    tHook.pShow = [](const TCHAR* p, bool) { gTitles.push_back(p); };
+    tHook.pStep = [](int, int, const TCHAR* p) { gSteps.push_back(p); };
+    tHook.pClose = [] { gTitles.push_back(L"(done)"); };
+    QLXFileProgressHook tPrevious = QLXFileProgressHookSet(&tHook);
+    Outline a({L"C:Math", L"H:Add", L"Sum", L"C:Art"});
+    Outline b({L"C:Math", L"H:Add", L"Sum"});
+    LUMTRAKTaskMap::MapTasks(a, b);
+    QLXFileProgressHookSet(&tPrevious);
+    EXPECT_EQ((std::vector<std::wstring>{L"Map Tasks - Walk Master ...", L"Map Tasks 2 ...", L"(done)",
+                                         L"Map Tasks 2 ...", L"(done)"}),
+              gTitles);
+    ASSERT_EQ(4u, gSteps.size()) << "two categories walked, Art unresolved in steps 2 and 3";
+    EXPECT_EQ(L"Math", gSteps[0]);
+    EXPECT_EQ(L"Art", gSteps[1]);
+    EXPECT_NE(std::wstring::npos, gSteps[2].find(L"Art"));
+    EXPECT_EQ(gSteps[2], gSteps[3]);
+}

@@ -209,7 +209,7 @@ void CourseFigures(const char* pName, size_t nTasks, size_t nStudents, size_t nA
             p->AssessInit(c);
             size_t k = 0;
             for (auto& e : p->mapAssess)
-                e.second->ValueSet(static_cast<uint32_t>((k++ + i) % 5));
+                e.ValueSet(static_cast<uint32_t>((k++ + i) % 5));
             c.Add(p);
         }
         for (size_t i = 0; i < nAsgn; i++) {
