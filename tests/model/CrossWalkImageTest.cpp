@@ -161,7 +161,10 @@ TEST(CrossWalkImage, TaskPasteFindsRecreatedElementsByNameAndPlace)
         uint32_t uAfter;   // on Goggles of the recreated element after the paste
     };
     const Elem kOld[] = {
-        {L"Math", LevelCategory, 0, 0}, {L"Strand A", LevelHeading, 1, 0}, {L"Std 1", LevelItem, 2, 0}, {L"Strand B", LevelHeading, 0, 0},
+        {L"Math", LevelCategory, 0, 0},
+        {L"Strand A", LevelHeading, 1, 0},
+        {L"Std 1", LevelItem, 2, 0},
+        {L"Strand B", LevelHeading, 0, 0},
     };
     const Elem kNew[] = {
         {L"Math", LevelCategory, 0, 0},

@@ -140,7 +140,13 @@ TEST_F(UpdateOpsTest, AssessmentsComeFromTheSavedSourceCourse)
     EXPECT_EQ(0u, gSeen.vErrLines[1].find(L"Unmapped Destination Task: '")) << gSeen.vErrLines[1];
     EXPECT_EQ(L"Student Names Do Not Match: S2, Bob, Rob", gSeen.vErrLines[2]);
     EXPECT_EQ(L"Student Not Found: S3, Cy", gSeen.vErrLines[3]);
-    EXPECT_EQ(4u, gSeen.vSteps.size());
+    // One step per current task, after those of the source's load.
+    ASSERT_LE(4u, gSeen.vSteps.size());
+    for (size_t i = 0; i < 4; ++i) {
+        const std::wstring& t = gSeen.vSteps[gSeen.vSteps.size() - 4 + i];
+        const std::wstring tTask = c.vTasks[i]->Description();
+        EXPECT_EQ(t.size() - tTask.size(), t.rfind(tTask)) << t;
+    }
     EXPECT_EQ((std::vector<std::wstring>{L"Successful Assessment Updates: 2"}), Boxes());
     // The source is pruned and nothing points into it any more.
     EXPECT_TRUE(tSource.vTasks.empty());
@@ -181,9 +187,10 @@ TEST_F(UpdateOpsTest, TaskListUpdatePreparesTheOldList)
                                          L"Remove Inactive Tasks with No Cross Walked Items ...",
                                          L"Transfer Cross Walks ..."}),
               gSeen.vTitles);
-    EXPECT_EQ((std::vector<std::wstring>{L"3 of 5 Old Tasks Found in New List\n3 of 4 New Tasks Found in Old List",
-                                         L"1 Inactive Tasks With No Cross Walk (other than Segmentation) were Deleted"}),
-              Boxes());
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"3 of 5 Old Tasks Found in New List\n3 of 4 New Tasks Found in Old List",
+                                   L"1 Inactive Tasks With No Cross Walk (other than Segmentation) were Deleted"}),
+        Boxes());
 }
 
 TEST_F(UpdateOpsTest, CrossWalksMoveToTheNewTaskOfTheSamePath)
@@ -232,8 +239,9 @@ TEST_F(UpdateOpsTest, CrossWalksMoveToTheNewTaskOfTheSamePath)
     EXPECT_EQ(2u, s->Assess(uDiff)->Value());
     EXPECT_EQ(0u, pStd->Find(uDiff)->Value());
     EXPECT_EQ((std::vector<std::wstring>{L"2 Active Original Tasks Had Their Cross Walks Moved"}), Boxes());
-    EXPECT_EQ((std::vector<std::wstring>{L"Remapping Tasks ...", L"Delete Original Tasks After Moving Cross Walks ..."}),
-              gSeen.vTitles);
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"Remapping Tasks ...", L"Delete Original Tasks After Moving Cross Walks ..."}),
+        gSeen.vTitles);
     EXPECT_NE(gSeen.vSteps.end(), std::find(gSeen.vSteps.begin(), gSeen.vSteps.end(), L"1/6"));
 }
 
