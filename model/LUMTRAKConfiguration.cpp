@@ -1,5 +1,6 @@
 #include "model/LUMTRAKConfiguration.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cwchar>
@@ -331,7 +332,7 @@ void LUMTRAKConfiguration::GUIDSettingsApply() const
     r.tHost = tGUIDHost[0] != 0 ? tGUIDHost : tDefault.tHost.c_str();
     r.iPort = uGUIDPort > 0 && uGUIDPort <= 0xFFFF ? static_cast<INTERNET_PORT>(uGUIDPort) : tDefault.iPort;
     // At least one send, so that a request is made at all.
-    r.iTries = uGUIDTries > 0 && uGUIDTries <= 1000 ? static_cast<int>(uGUIDTries) : 1;
+    r.iTries = static_cast<int>(std::clamp<uint32_t>(uGUIDTries, 1, 1000));
 }
 
 void LUMTRAKConfiguration::ReadValues(QLXProf& r)
