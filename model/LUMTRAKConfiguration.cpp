@@ -1,5 +1,6 @@
 #include "model/LUMTRAKConfiguration.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cwchar>
@@ -12,6 +13,7 @@
 #include "framework/core/QLXMessageBox.h"
 #include "framework/core/QLXProfile.h"
 #include "framework/files/QLXWinFile.h"
+#include "model/LUMGUID.h"
 
 LUMTRAKConfiguration* pLUMTRAKConfiguration = nullptr;
 
@@ -317,6 +319,20 @@ void LUMTRAKConfiguration::Defaults() noexcept
     bDontShowMoveDialog = bEnableGap = bEnableGrid = bEnableSendTo = bAddDemoHighSchool = bViewInactive = 0;
     bShowThresholdField = 1;
     bDebug = bDebugLogTest = 0;
+    const LUMGUIDSettings tGUID;
+    CopyCut(tGUIDHost, TextChars, tGUID.tHost.c_str());
+    uGUIDPort = tGUID.iPort;
+    uGUIDTries = static_cast<uint32_t>(tGUID.iTries);
+}
+
+void LUMTRAKConfiguration::GUIDSettingsApply() const
+{
+    LUMGUIDSettings& r = LUMGUIDSettings::Current();
+    const LUMGUIDSettings tDefault;
+    r.tHost = tGUIDHost[0] != 0 ? tGUIDHost : tDefault.tHost.c_str();
+    r.iPort = uGUIDPort > 0 && uGUIDPort <= 0xFFFF ? static_cast<INTERNET_PORT>(uGUIDPort) : tDefault.iPort;
+    // At least one send, so that a request is made at all.
+    r.iTries = static_cast<int>(std::clamp<uint32_t>(uGUIDTries, 1, 1000));
 }
 
 void LUMTRAKConfiguration::ReadValues(QLXProf& r)
@@ -374,6 +390,9 @@ void LUMTRAKConfiguration::ReadValues(QLXProf& r)
     signedNumber(L"NextCourseId", iNextCourseId);
     flag(L"Debug", bDebug);
     flag(L"Debug.LogTest", bDebugLogTest);
+    r.Read(L"GUIDHost", tGUIDHost, TextChars);
+    number(L"GUIDPort", uGUIDPort);
+    number(L"GUIDTries", uGUIDTries);
 
     lumtrakExpandUser(tPathToFiles, TextChars);
     lumtrakExpandUser(tPathToTaskList, TextChars);
@@ -471,6 +490,7 @@ void LUMTRAKConfiguration::Read()
         iPositionX = 0;
     if (iPositionY < 0 || iPositionY >= QLXApp::ScreenHeight())
         iPositionY = 0;
+    GUIDSettingsApply();
 }
 
 void LUMTRAKConfiguration::Write() noexcept

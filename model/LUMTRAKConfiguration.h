@@ -42,6 +42,8 @@ public:
 
     void ReadValues(QLXProf& rProfile);
     void WriteValues(QLXProf& rProfile);
+    // Copies the task-id service settings into the service client's.
+    void GUIDSettingsApply() const;
 
     uint8_t bDialogAccepted = 1;
     uint8_t bPathToFilesChanged = 0;
@@ -85,6 +87,11 @@ public:
     int32_t iGapPosY = 0;
     uint8_t bDebug = 0;
     uint8_t bDebugLogTest = 0;
+    // Where the task-id service lives and how often a request is sent
+    // before giving up; Read hands them to the service client.
+    wchar_t tGUIDHost[TextChars] = L"www.lumtrak.com";
+    uint32_t uGUIDPort = 80;
+    uint32_t uGUIDTries = 11;
     // The key named by "-regedit" while its Write runs; not owned.
     const wchar_t* pEditedKey = nullptr;
 

@@ -6,6 +6,7 @@
 #include "model/LUMTRAKHierarchy.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -139,6 +140,25 @@ public:
     void DeleteCourseFile();
     void CreateGapCrossWalk();
     void CreateGridCrossWalk();
+
+    // Updating from another course.
+    // Copies students' assessments from a course not yet loaded (path set);
+    // the source is loaded, then pruned.
+    void UpdateAssessments(LUMTRAKCourse* pSource);
+    // Before a new task list is appended: marks the old tasks the new list
+    // holds, adds the separator task, renames the segments "old_...", and
+    // deletes the old tasks nothing refers to.  bParents: link parents, else clear them.
+    void UpdateTaskList(LUMTRAKCourse* pNew, bool bParents);
+    // After it: moves the cross-walks and students' assessments of each old
+    // task (index below iFirstNew) to the new tasks of the same path, then
+    // deletes the old tasks left without them.
+    void UpdateTaskListCrossWalks(size_t iFirstNew, bool bParents);
+    // Every curriculum element of the subject cross-walks every task that
+    // another of the same strand and standard does.
+    void UpdateCurriculumCrossWalk(const wchar_t* pSubject);
+    using GUIDProgress = std::function<void(size_t iTask, size_t iTasks, LUMTRAKTask* pTask)>;
+    void UpdateGUIDInternet(const wchar_t* pAddress, const GUIDProgress& fProgress = {});
+    void ScrambleStudents();
 
     // Copying, comparing and queries.
     LUMTRAKCourse* Clone();

@@ -3,6 +3,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/files/QLXFileProgress.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTaskMap.h"
@@ -76,13 +77,16 @@ size_t LUMTRAKCourseUpdate::TaskListMarkFound(LUMTRAKRecordCourse& rCurrent, LUM
 {
     for (LUMTRAKTask* t : rCurrent.vTasks)
         t->bMark = 1;
-    for (LUMTRAKTask* q : rNew.vTasks)
+    for (size_t i = 0; i < rNew.vTasks.size(); ++i) {
+        LUMTRAKTask* q = rNew.vTasks[i];
+        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(rNew.vTasks.size()), L"%s", q->Description().c_str());
         for (LUMTRAKTask* t : rCurrent.vTasks)
             if (t->bMark != 0 && t->IsSamePath(q)) {
                 t->bMark = 0;
                 t->ChildAdd(q);
                 q->ChildAdd(t);
             }
+    }
     size_t iFound = 0;
     for (LUMTRAKTask* t : rCurrent.vTasks) {
         if (t->bMark != 0)
