@@ -4,6 +4,7 @@
 // own" single-instance mutex taken.
 #include "framework/core/QLXAppMutex.h"
 #include "framework/core/QLXLog.h"
+#include "model/CrossWalkImage.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "shell/LUMTRAKGlobals.h"
 
@@ -21,6 +22,7 @@ struct NamedObjects {
         pLUMTRAKConfiguration = new LUMTRAKConfiguration;
         LUMTRAKAtomicFileSemaphore();
         LUMTRAKToolTipSemaphore();
+        CrossWalkImageRequestSemaphore();
     }
 } gNamedObjects;
 

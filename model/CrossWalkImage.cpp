@@ -9,20 +9,13 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKSeg.h"
 
-namespace {
+QLXSemaphore& CrossWalkImageRequestSemaphore()
+{
+    static QLXSemaphore s(TEXT("Quillfeather Software LUMTRAK.Request"));
+    return s;
+}
 
-// Held from start to exit; nothing takes it, other programs may look for it.
-struct RequestSemaphore {
-    std::unique_ptr<QLXSemaphore> p;
-    RequestSemaphore()
-    {
-        try {
-            p = std::make_unique<QLXSemaphore>(TEXT("Quillfeather Software LUMTRAK.Request"));
-        } catch (...) {
-            QLXErrorLogQuiet(QLXErrorCurrent(TEXT("CrossWalkImage"), TEXT("Uncaught exception")));
-        }
-    }
-} gRequestSemaphore;
+namespace {
 
 template <class T>
 void Require(const T* p, const TCHAR* pLocation, const TCHAR* pCondition)

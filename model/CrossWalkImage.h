@@ -25,6 +25,11 @@ class LUMTRAKRuleElem;
 class LUMTRAKSeg;
 class LUMTRAKTask;
 class LUMTRAKTrain;
+class QLXSemaphore;
+
+// Made when the main program begins and held until it ends; nothing takes
+// it, other programs may look for it.
+QLXSemaphore& CrossWalkImageRequestSemaphore();
 
 // One buffered record: its kind, the record it was taken from (never used
 // once the copy is made), a detached copy and the item of its parent.
