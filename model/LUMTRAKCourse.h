@@ -25,6 +25,7 @@ class LUMTRAKRuleElem;
 class LUMTRAKStudSet;
 class LUMTRAKStudentRef;
 class LUMTRAKTaskMapItem;
+class QLXWinFile;
 
 // One record kind of a course file: the types its reader accepts, its
 // texts, and how it is read into, counted and written from its list.  Saving
@@ -212,6 +213,14 @@ public:
     void MergeArtics(LUMTRAKCourse& rSource);
     void MergeCurrElems(const LUMTRAKCourse& rSource);
     void MergeCurrReferences(LUMTRAKCourse& rSource);
+    // One task pair over every pair of corresponding curriculum elements; a
+    // trace file first gets the two tasks' uOrder.
+    void MergeCurrReferenceTask(const LUMTRAKTask& rDest, const LUMTRAKCourse& rSource, const LUMTRAKTask& rSourceTask,
+                                QLXWinFile* pTrace = nullptr);
+    // One source item against the destination items whose category, heading
+    // and item are the same tasks; a trace file gets a line per destination task.
+    void MergeCurrReferencesWalk(const LUMTRAKCourse& rSource, const LUMTRAKTask* pCategory, const LUMTRAKTask* pHeading,
+                                 const LUMTRAKTask& rItem, QLXWinFile* pTrace = nullptr);
     void MergeAsgnReferences(LUMTRAKCourse& rSource);
     void MergeGapElems(LUMTRAKCourse& rSource, bool bFromTaskList);
     void MergeGapReferences(LUMTRAKCourse& rSource);

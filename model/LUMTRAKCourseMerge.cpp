@@ -12,6 +12,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/files/QLXFileProgress.h"
+#include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKTask.h"
 #include "model/LUMTRAKTaskMap.h"
@@ -405,6 +406,33 @@ void LUMTRAKCourse::MergeCurrReferences(LUMTRAKCourse& rSource)
     QLXFileProgressClose();
 }
 
+void LUMTRAKCourse::MergeCurrReferenceTask(const LUMTRAKTask& rDest, const LUMTRAKCourse& rSource,
+                                           const LUMTRAKTask& rSourceTask, QLXWinFile* pTrace)
+{
+    if (pTrace)
+        pTrace->Printf(TEXT("%d,%d\r\n"), static_cast<int>(rDest.uOrder), static_cast<int>(rSourceTask.uOrder));
+    MergePair(OutlinePairs(rSource.vCurrElems, vCurrElems, TEXT("Curr")), rDest, rSourceTask,
+              QLXString(TEXT("LUMTRAKCourse::MergeCurrReferenceTask()")));
+}
+
+void LUMTRAKCourse::MergeCurrReferencesWalk(const LUMTRAKCourse& rSource, const LUMTRAKTask* pCategory,
+                                            const LUMTRAKTask* pHeading, const LUMTRAKTask& rItem, QLXWinFile* pTrace)
+{
+    std::vector<TaskPath> vDest = TaskPaths(*this);
+    const int n = static_cast<int>(vDest.size());
+    for (int i = 0; i < n; i++) {
+        const TaskPath& d = vDest[static_cast<size_t>(i)];
+        if (pTrace) {
+            std::wstring tDescription, tNumber;
+            d.pTask->NumberAndDescriptionSplit(TaskNumbering(), tDescription, tNumber);
+            pTrace->Printf(TEXT(". %d/%d %s %s\r\n"), i, n, tNumber.c_str(), tDescription.c_str());
+        }
+        if (IsItem(*d.pTask) && d.pTask->IsSame(rItem) && SameTask(d.pCategory, pCategory) &&
+            SameTask(d.pHeading, pHeading))
+            MergeCurrReferenceTask(*d.pTask, rSource, rItem, pTrace);
+    }
+}
+
 // Assignments and rules.
 
 void LUMTRAKCourse::MergeAsgnElems(LUMTRAKCourse& rSource)
@@ -421,14 +449,7 @@ void LUMTRAKCourse::MergeAsgnElems(LUMTRAKCourse& rSource)
         // element is its record id: the same keeps a new one from taking a
         // loaded element's grades.
         pNew->uId = d.uRecordId;
-        try {
-            Add(pNew.get());
-        } catch (...) {
-            // A student refusing the grade leaves the element joined already.
-            if (std::find(vRecords.begin(), vRecords.end(), pNew.get()) != vRecords.end())
-                pNew.release();
-            throw;
-        }
+        Add(pNew.get()); // a refused element is not joined
         pNew.release();
     }
 }

@@ -8,10 +8,12 @@
 #include <type_traits>
 
 #include "framework/files/QLXFileProgress.h"
+#include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
+#include "tests/support/QLXTestSupport.h"
 
 namespace {
 
@@ -612,4 +614,35 @@ TEST(LUMTRAKCourseMerge, ElementsWithoutACategoryStopTheReferenceMerge)
             ExpectFatal([&] { a.MergeCurrCrossWalk(b, true); }, r.pLocation, r.pMessage);
         }
     }
+}
+
+// The traced walk pairs one source item with the destination items of the
+// same path and writes every destination task it looks at.
+TEST(LUMTRAKCourseMerge, TracedWalkPairsOneSourceItem)
+{
+    Course a, b;
+    Tasks(a, {L"C:Weld", L"H:Arc", L"Strike", L"H:Gas", L"Strike"});
+    Tasks(b, {L"C:Weld", L"H:Arc", L"Strike"});
+    for (LUMTRAKCourse* c : {static_cast<LUMTRAKCourse*>(&a), static_cast<LUMTRAKCourse*>(&b)}) {
+        Elems<LUMTRAKCurrElem>(*c, {L"C:Math", L"H:Add", L"Sum"});
+        for (size_t i = 0; i < c->vTasks.size(); i++)
+            c->vTasks[i]->uOrder = static_cast<uint32_t>(i);
+    }
+    b.vCurrElems[2]->CurrRef(b.vTasks[2]->Id())->ValueSetRaw(2);
+    QLXTestTempDir dir;
+    {
+        QLXWinFile f;
+        f.Open((dir / L"trace.txt").c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+        a.MergeCurrReferencesWalk(b, b.vTasks[0], b.vTasks[1], *b.vTasks[2], &f);
+    }
+    EXPECT_EQ(0x82u, a.vCurrElems[2]->CurrRef(a.vTasks[2]->Id())->ValueRaw());
+    EXPECT_EQ(0u, a.vCurrElems[2]->CurrRef(a.vTasks[4]->Id())->ValueRaw()) << "same item under another heading";
+    std::string s = QLXTestReadFile(dir / L"trace.txt");
+    std::wstring t(reinterpret_cast<const wchar_t*>(s.data()), s.size() / sizeof(wchar_t));
+    size_t nLines = 0;
+    for (size_t k = t.find(L". "); k != std::wstring::npos; k = t.find(L"\r\n. ", k + 1))
+        nLines++;
+    EXPECT_EQ(5u, nLines) << t;
+    EXPECT_NE(std::wstring::npos, t.find(L". 0/5 ")) << t;
+    EXPECT_NE(std::wstring::npos, t.find(L"Strike\r\n2,2\r\n")) << t;
 }
