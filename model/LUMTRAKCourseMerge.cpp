@@ -231,6 +231,30 @@ void MergePairs(const ElemPairs<E>& vElems, const TaskPairs& vTasks, const QLXSt
         MergePair(vElems, *pDest, *pSource, tLocation);
 }
 
+// Walks a source outline and merges every item with the category and
+// heading in force at it; the progress shows each element.
+template <class E, class IdText, class Item>
+void MergeOutlineWalk(const std::vector<E*>& v, IdText fIdText, Item fItem)
+{
+    const E* pCategory = nullptr;
+    const E* pHeading = nullptr;
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; i++) {
+        const E* p = v[i];
+        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(n), TEXT("%s %s"), fIdText(*p).c_str(),
+                            p->d.tDescription.Get().c_str());
+        if (p->IsCategory()) {
+            pCategory = p;
+            pHeading = nullptr;
+        } else if (p->IsHeading()) {
+            pHeading = p;
+        } else {
+            fItem(pCategory, pHeading, p);
+        }
+    }
+    QLXFileProgressClose();
+}
+
 // One level of an outline path: the first element from iStart that equals
 // pElem or is a boundary of the level; a copy is inserted before a boundary
 // or a different element, or appended at the end.  Returns the index.
@@ -354,23 +378,11 @@ void LUMTRAKCourse::MergeCurrCrossWalk(LUMTRAKCourse& rSource, bool bReferences)
 void LUMTRAKCourse::MergeCurrElems(const LUMTRAKCourse& rSource)
 {
     QLXFileProgressTitle(TEXT("Merge Curriculum Frameworks ..."));
-    const LUMTRAKCurrElem* pCategory = nullptr;
-    const LUMTRAKCurrElem* pHeading = nullptr;
-    const size_t n = rSource.vCurrElems.size();
-    for (size_t i = 0; i < n; i++) {
-        const LUMTRAKCurrElem* p = rSource.vCurrElems[i];
-        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(n), TEXT("%s %s"), p->PrintedId(false).c_str(),
-                            p->d.tDescription.Get().c_str());
-        if (p->IsCategory()) {
-            pCategory = p;
-            pHeading = nullptr;
-        } else if (p->IsHeading()) {
-            pHeading = p;
-        } else {
-            MergeFrameworkItem(pCategory, pHeading, p);
-        }
-    }
-    QLXFileProgressClose();
+    MergeOutlineWalk(
+        rSource.vCurrElems, [](const LUMTRAKCurrElem& r) { return r.PrintedId(false); },
+        [this](const LUMTRAKCurrElem* c, const LUMTRAKCurrElem* h, const LUMTRAKCurrElem* i) {
+            MergeFrameworkItem(c, h, i);
+        });
 }
 
 LUMTRAKCurrElem* LUMTRAKCourse::MergeFrameworkItem(const LUMTRAKCurrElem* pCategory, const LUMTRAKCurrElem* pHeading,
@@ -675,23 +687,11 @@ void LUMTRAKCourse::MergeGridCrossWalk(LUMTRAKCourse& rSource)
 void LUMTRAKCourse::MergeGridElems(const LUMTRAKCourse& rSource)
 {
     QLXFileProgressTitle(TEXT("Merge Mastery Level Grid ..."));
-    const LUMTRAKGridElem* pCategory = nullptr;
-    const LUMTRAKGridElem* pHeading = nullptr;
-    const size_t n = rSource.vGridElems.size();
-    for (size_t i = 0; i < n; i++) {
-        const LUMTRAKGridElem* p = rSource.vGridElems[i];
-        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(n), TEXT("%s %s"), p->IdString().c_str(),
-                            p->d.tDescription.Get().c_str());
-        if (p->IsCategory()) {
-            pCategory = p;
-            pHeading = nullptr;
-        } else if (p->IsHeading()) {
-            pHeading = p;
-        } else {
-            MergeGridItem(pCategory, pHeading, p);
-        }
-    }
-    QLXFileProgressClose();
+    MergeOutlineWalk(
+        rSource.vGridElems, [](const LUMTRAKGridElem& r) { return r.IdString(); },
+        [this](const LUMTRAKGridElem* c, const LUMTRAKGridElem* h, const LUMTRAKGridElem* i) {
+            MergeGridItem(c, h, i);
+        });
 }
 
 LUMTRAKGridElem* LUMTRAKCourse::MergeGridItem(const LUMTRAKGridElem* pCategory, const LUMTRAKGridElem* pHeading,
