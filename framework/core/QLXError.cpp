@@ -41,6 +41,15 @@ QLXFatalError::QLXFatalError(const TCHAR* pLocation, const TCHAR* pFormat, ...) 
     va_end(args);
 }
 
+QLXFatalError::QLXFatalError(QLXOSCode code, const TCHAR* pLocation, const TCHAR* pFormat, ...) noexcept
+{
+    iCode = code.iCode;
+    va_list args;
+    va_start(args, pFormat);
+    Init(pLocation, pFormat, args);
+    va_end(args);
+}
+
 void QLXFatalError::Init(const TCHAR* pLocation, const TCHAR* pFormat, va_list args) noexcept
 {
     Set(pLocation, MessageMax, pFormat, args);
@@ -102,6 +111,15 @@ QLXLogError::~QLXLogError()
 
 QLXRegError::QLXRegError(const TCHAR* pLocation, const TCHAR* pFormat, ...) noexcept
 {
+    va_list args;
+    va_start(args, pFormat);
+    Set(pLocation, MessageMax, pFormat, args);
+    va_end(args);
+}
+
+QLXRegError::QLXRegError(QLXOSCode code, const TCHAR* pLocation, const TCHAR* pFormat, ...) noexcept
+{
+    iCode = code.iCode;
     va_list args;
     va_start(args, pFormat);
     Set(pLocation, MessageMax, pFormat, args);

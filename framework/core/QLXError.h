@@ -8,12 +8,31 @@
 #include <cstdarg>
 #include "framework/core/QLXString.h"
 
+// The operating system's result code that an error carries as data: a Win32
+// error, a registry result, a WinINet or socket code, or an HRESULT.  It is
+// read into a local right after the failing call, before anything (an
+// allocation, a formatting call, a trace line) can change the thread's last
+// error:
+//     const QLXOSCode e = QLXLastError();
+//     throw new QLXFatalError(e, kLocation, TEXT("Unable to open: %s, %d"), name, e.Int());
+struct QLXOSCode {
+    DWORD iCode = 0;
+    int Int() const noexcept { return static_cast<int>(iCode); }
+};
+
+inline QLXOSCode QLXLastError() noexcept { return QLXOSCode{::GetLastError()}; }
+// A code returned rather than left in the last error (registry results, HRESULTs, WSA codes).
+template <class T>
+constexpr QLXOSCode QLXCode(T iCode) noexcept { return QLXOSCode{static_cast<DWORD>(iCode)}; }
+
 class QLXError {
 public:
     virtual ~QLXError();
 
     const TCHAR* Location() const noexcept { return tLocation.c_str(); }
     const TCHAR* Message() const noexcept { return tMessage.c_str(); }
+    // The OS code of the failure, 0 where the failure has none.
+    DWORD Code() const noexcept { return iCode; }
 
 protected:
     QLXError() noexcept;
@@ -22,6 +41,7 @@ protected:
 
     QLXString tLocation;
     QLXString tMessage;
+    DWORD iCode = 0;
 };
 
 class QLXFatalError : public QLXError {
@@ -29,6 +49,7 @@ public:
     static constexpr size_t MessageMax = 4095;
 
     QLXFatalError(const TCHAR* pLocation, const TCHAR* pFormat, ...) noexcept;
+    QLXFatalError(QLXOSCode code, const TCHAR* pLocation, const TCHAR* pFormat, ...) noexcept;
     ~QLXFatalError() override;
 
     // Shows the error once: a task-modal warning box captioned with the
@@ -72,6 +93,7 @@ class QLXRegError : public QLXError {
 public:
     static constexpr size_t MessageMax = 1023;
     QLXRegError(const TCHAR* pLocation, const TCHAR* pFormat, ...) noexcept;
+    QLXRegError(QLXOSCode code, const TCHAR* pLocation, const TCHAR* pFormat, ...) noexcept;
 };
 
 // Caught by the main routine; this program never throws one.
