@@ -121,6 +121,13 @@ public:
     int OffsetX() const noexcept { return iOffsetX; }
     int OffsetY() const noexcept { return iOffsetY; }
     QLXTDlg* PropertySheet() const noexcept { return pQLXTDlg; }
+    const TCHAR* Title() const noexcept { return pTitle; }
+    HPROPSHEETPAGE PageHandle() const noexcept { return hPage; }
+    bool IsShownPage() const noexcept { return bShownPage; }
+    // For the pages of a property sheet; each throws without a sheet.
+    void PageRemove();
+    void ValueGetTDlg();
+    void ValueSetTDlg(bool bFlag);
     void IconNamesSet(const TCHAR* pLarge, const TCHAR* pSmall) noexcept;
 
     bool SystemMenu = false;
@@ -171,6 +178,7 @@ protected:
     QLXWinModalRun* pRun = nullptr;
 
     friend class QLXDlgItem;
+    friend class QLXTDlg;
 };
 
 // The open dialogs of the calling thread, innermost last.
