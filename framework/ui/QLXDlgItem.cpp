@@ -12,6 +12,7 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgModule.h"
+#include "framework/ui/QLXDlgStringRTF.h"
 #include "framework/ui/QLXWin.h"
 
 namespace {
@@ -158,6 +159,7 @@ void QLXDlgItem::InitModule()
 
 void QLXDlgItem::TermModule() noexcept
 {
+    QLXDlgStringRTF::TermModule();
     for (Superclass& c : gClasses) {
         if (c.aAtom != 0)
             ::UnregisterClass(c.pName, QLXWinInstance());
