@@ -58,6 +58,10 @@ public:
     virtual HBRUSH MesgColorControl(HWND hWnd, UINT uMsg, HDC hDC, HWND hControl);
     virtual LRESULT MesgCommand(const QLXMesg& rMsg);
     virtual LRESULT MesgDrawItem(HWND hWnd, WPARAM wId, DRAWITEMSTRUCT* pDraw);
+    // The owner-drawn control's answer, also as the message result.
+    LRESULT MesgCompareItem(HWND hWnd, WPARAM wParam, LPARAM lParam);
+    // The character form of this build's notifications.
+    INT_PTR MesgNotifyFormat(HWND hWnd);
     virtual LRESULT MesgEraseBackground(const QLXMesg& rMsg);
     virtual LRESULT MesgNotify(const QLXMesg& rMsg, bool* pHandled);
 

@@ -73,30 +73,30 @@ LRESULT CALLBACK StringRTFProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
 }
 
 // The rich-edit stream callbacks: nothing may leave them.
-DWORD CALLBACK StringRTFStreamInProc(DWORD_PTR iCookie, LPBYTE pBytes, LONG iCount, LONG* pTransferred)
+template <auto Data>
+DWORD StreamCall(DWORD_PTR iCookie, LPBYTE pBytes, LONG iCount, LONG* pTransferred, const TCHAR* pLocation)
 {
     if (iCookie == 0)
         return 0;
     try {
-        return reinterpret_cast<QLXDlgStringRTF*>(iCookie)->StreamInData(pBytes, iCount, pTransferred);
+        return (reinterpret_cast<QLXDlgStringRTF*>(iCookie)->*Data)(pBytes, iCount, pTransferred);
     } catch (...) {
         if (pQLXApp != nullptr)
-            pQLXApp->Debug(TEXT("%s: Exception"), TEXT("StringRTFStreamInProc()"));
+            pQLXApp->Debug(TEXT("%s: Exception"), pLocation);
         return 0;
     }
 }
 
+DWORD CALLBACK StringRTFStreamInProc(DWORD_PTR iCookie, LPBYTE pBytes, LONG iCount, LONG* pTransferred)
+{
+    return StreamCall<&QLXDlgStringRTF::StreamInData>(iCookie, pBytes, iCount, pTransferred,
+                                                      TEXT("StringRTFStreamInProc()"));
+}
+
 DWORD CALLBACK StringRTFStreamOutProc(DWORD_PTR iCookie, LPBYTE pBytes, LONG iCount, LONG* pTransferred)
 {
-    if (iCookie == 0)
-        return 0;
-    try {
-        return reinterpret_cast<QLXDlgStringRTF*>(iCookie)->StreamOutData(pBytes, iCount, pTransferred);
-    } catch (...) {
-        if (pQLXApp != nullptr)
-            pQLXApp->Debug(TEXT("%s: Exception"), TEXT("StringRTFStreamOutProc()"));
-        return 0;
-    }
+    return StreamCall<&QLXDlgStringRTF::StreamOutData>(iCookie, pBytes, iCount, pTransferred,
+                                                       TEXT("StringRTFStreamOutProc()"));
 }
 
 } // namespace

@@ -347,15 +347,8 @@ INT_PTR QLXTDlg::PageProc(QLXDlg* pPage, HWND hWnd, UINT uMsg, WPARAM wParam, LP
         return pPage->MesgCommand(tMsg);
     case WM_DRAWITEM:
         return pPage->MesgDrawItem(hWnd, wParam, reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-    case WM_COMPAREITEM: {
-        const auto* pCompare = reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam);
-        QLXWinBound* pItem = pCompare != nullptr ? QLXWinBoundGet(pCompare->hwndItem) : nullptr;
-        if (pItem == nullptr)
-            return FALSE;
-        LRESULT r = pItem->Command(hWnd, uMsg, wParam, lParam);
-        pItem->SetReturnValue(hWnd, r);
-        return r;
-    }
+    case WM_COMPAREITEM:
+        return pPage->MesgCompareItem(hWnd, wParam, lParam);
     case WM_NOTIFY: {
         const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
         if (pHeader == nullptr)
@@ -375,12 +368,7 @@ INT_PTR QLXTDlg::PageProc(QLXDlg* pPage, HWND hWnd, UINT uMsg, WPARAM wParam, LP
     case WM_NOTIFYFORMAT:
         if (pQLXApp != nullptr)
             pQLXApp->WindowsDebugString(TEXT("%s: WM_NOTIFYFORMAT"), TEXT("qlxdlg:TDialogProc()"));
-#ifdef UNICODE
-        SetReturnValue(hWnd, NFR_UNICODE);
-#else
-        SetReturnValue(hWnd, NFR_ANSI);
-#endif
-        return TRUE;
+        return pPage->MesgNotifyFormat(hWnd);
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
