@@ -258,6 +258,11 @@ void QLXDlg::ValueSet(bool bFlag)
         pItem->ValueSet(bFlag);
 }
 
+void QLXDlg::ValueSetAll(bool bFlag)
+{
+    QLXDlg::ValueSet(bFlag);
+}
+
 HWND QLXDlg::Handle()
 {
     return hWnd;

@@ -47,6 +47,8 @@ public:
     virtual bool Validate(bool bShow);
     virtual void ValueGet();
     virtual void ValueSet(bool bFlag);
+    // Every control shows its bound value again.
+    virtual void ValueSetAll(bool bFlag);
     virtual HWND Handle();
     virtual INT_PTR DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     virtual void TemplateBuild(bool bChild);
@@ -74,6 +76,8 @@ public:
     QLXDlgItem* AddText(int iRow, int iColumn, const TCHAR* pText, int iAlign);
     // A labelled one-line edit field bound to the caller's buffer of iLength characters.
     QLXDlgItem* AddString(int iRow, int iColumn, const TCHAR* pLabel, TCHAR* pBuffer, int iWidth, int iLength);
+    // A labelled edit of a double (a plain system edit, "%g").
+    QLXDlgItem* AddDouble(int iRow, int iColumn, const TCHAR* pLabel, double* pValue, int iWidth);
     void Margin(int iLeft, int iTop, int iRight, int iBottom);
     int AddressType() const noexcept { return iAddressType; }
     int AddressTypeSet(int iType) noexcept;

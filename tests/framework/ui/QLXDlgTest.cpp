@@ -34,7 +34,7 @@ TEST_F(DlgTest, ModalDialogBindsLoadsValidatesStoresAndEnds)
         EXPECT_EQ(QLXWinBoundGet(pOk->Handle()), pOk);
         EXPECT_EQ(QLXWinBoundGet(hWnd), &dlg);
         EXPECT_EQ(WindowText(pEdit->Handle()), QLXString(TEXT("hello")));
-        bPicture = SaveWindowPicture(hWnd, QLXString(TEXT("ui_dialog_")) + (sizeof(TCHAR) == 1 ? TEXT("a") : TEXT("w")) +
+        bPicture = QLXTestSaveWindowPicture(hWnd, QLXString(TEXT("ui_dialog_")) + (sizeof(TCHAR) == 1 ? TEXT("a") : TEXT("w")) +
                                                TEXT(".bmp"));
 
         ::SetWindowText(pEdit->Handle(), TEXT(""));

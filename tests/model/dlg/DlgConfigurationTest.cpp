@@ -168,7 +168,7 @@ TEST_F(DlgConfigurationTest, TheInstallationPageShowsItsRowsInOrderAndThePlugInP
             EXPECT_EQ(bChooser ? 17 : 16, (pLast->Item().y - ySite) / iUnit + 1) << "the next free row";
             EXPECT_GT(pLast->Item().x, iRight) << "right of the fields";
             if (bChooser)
-                SaveWindowPicture(hFrame, L"settings_dialog.bmp");
+                QLXTestSaveWindowPicture(hFrame, L"settings_dialog.bmp");
             Press(hFrame, PSBTN_CANCEL);
         });
         settings.Edit();
