@@ -257,7 +257,8 @@ void QLXCSVFile::Open(const TCHAR* pName, bool bRead, bool bFindEncoding)
     DWORD dwError = ::GetLastError();
     TCHAR folder[MAX_PATH] = {};
     ::GetCurrentDirectory(MAX_PATH, folder);
-    throw new QLXFatalError(TEXT("QLXCSVFile::Open()"), TEXT("Unable to open file: CD='%s' FN='%s', bRead: %d, dwError: %d"),
+    throw new QLXFatalError(QLXCode(dwError), TEXT("QLXCSVFile::Open()"),
+                            TEXT("Unable to open file: CD='%s' FN='%s', bRead: %d, dwError: %d"),
                             folder, pName, bRead ? 1 : 0, static_cast<int>(dwError));
 }
 

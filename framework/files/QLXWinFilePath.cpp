@@ -164,9 +164,12 @@ QLXString QLXWinFile::GetFullPathNameEx(const TCHAR* pName)
 {
     TCHAR buffer[kPathNameMax];
     DWORD n = ::GetFullPathName(pName, static_cast<DWORD>(QLXCount(buffer)), buffer, nullptr);
-    if (n == 0 || n >= QLXCount(buffer))
-        throw new QLXFatalError(TEXT("QLXWinFile::GetFullPathNameEx()"), TEXT("Unable to get full path name: %s, %d"),
-                                pName, static_cast<int>(::GetLastError()));
+    if (n == 0 || n >= QLXCount(buffer)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::GetFullPathNameEx()"),
+                                TEXT("Unable to get full path name: %s, %d"),
+                                pName, e.Int());
+    }
     return QLXString(buffer, n);
 }
 
@@ -247,9 +250,12 @@ QLXString QLXWinFile::GetLongPathNameEx(const TCHAR* pName)
         pGetLongPathName = &LongPathNameByShell;
         n = pGetLongPathName(pName, buffer, static_cast<DWORD>(QLXCount(buffer)));
     }
-    if (n == 0 || n >= QLXCount(buffer))
-        throw new QLXFatalError(TEXT("QLXWinFile::GetLongPathNameEx()"), TEXT("Unable to get long path name: %s, %d"),
-                                pName, static_cast<int>(::GetLastError()));
+    if (n == 0 || n >= QLXCount(buffer)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::GetLongPathNameEx()"),
+                                TEXT("Unable to get long path name: %s, %d"),
+                                pName, e.Int());
+    }
     return QLXString(buffer, n);
 }
 
@@ -257,9 +263,12 @@ QLXString QLXWinFile::GetShortPathNameEx(const TCHAR* pName)
 {
     TCHAR buffer[kPathNameMax];
     DWORD n = ::GetShortPathName(pName, buffer, static_cast<DWORD>(QLXCount(buffer)));
-    if (n == 0 || n >= QLXCount(buffer))
-        throw new QLXFatalError(TEXT("QLXWinFile::GetShortPathNameEx()"), TEXT("Unable to get short path name: %s, %d"),
-                                pName, static_cast<int>(::GetLastError()));
+    if (n == 0 || n >= QLXCount(buffer)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::GetShortPathNameEx()"),
+                                TEXT("Unable to get short path name: %s, %d"),
+                                pName, e.Int());
+    }
     return QLXString(buffer, n);
 }
 
@@ -267,9 +276,10 @@ void QLXWinFile::FileNameParse(const TCHAR* pName, QLXString& tFolder, QLXString
 {
     TCHAR buffer[262];
     DWORD n = ::GetFullPathName(pName, static_cast<DWORD>(QLXCount(buffer)), buffer, nullptr);
-    if (n < 1 || n >= QLXCount(buffer))
-        throw new QLXFatalError(TEXT("QLXWinFile::FileNameParse()"), TEXT("Unable to get full name: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (n < 1 || n >= QLXCount(buffer)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::FileNameParse()"), TEXT("Unable to get full name: %d"), e.Int());
+    }
     QLXString tFull(buffer, n);
     size_t i = tFull.find_last_of(TEXT("\\/"));
     if (i == QLXString::npos) {

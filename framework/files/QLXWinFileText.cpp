@@ -102,9 +102,10 @@ bool QLXWinFileText::OpenTry(const TCHAR* pName, DWORD dwAccess, DWORD dwDisposi
 
 void QLXWinFileText::Open(const TCHAR* pName, DWORD dwAccess, DWORD dwDisposition, DWORD dwAttributes)
 {
-    if (!OpenTry(pName, dwAccess, dwDisposition, dwAttributes))
-        throw new QLXFatalError(TEXT("QLXWinFileText::Open()"), TEXT("Unable to open file: %s, %d"), pName,
-                                static_cast<int>(::GetLastError()));
+    if (!OpenTry(pName, dwAccess, dwDisposition, dwAttributes)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFileText::Open()"), TEXT("Unable to open file: %s, %d"), pName, e.Int());
+    }
 }
 
 void QLXWinFileText::UnicodeTypeSet()
@@ -115,7 +116,8 @@ void QLXWinFileText::UnicodeTypeSet()
     b[0] = pFile->PeekByte(bEof);
     uEncoding = QLXTextANSI;
     auto fail2 = [&] {
-        throw new QLXFatalError(pLocation, TEXT("Illegal Text File Format: 0x%02x 0x%02x %d"), b[0], b[1], bEof ? 1 : 0);
+        throw new QLXFatalError(pLocation, TEXT("Illegal Text File Format: 0x%02x 0x%02x %d"), b[0], b[1],
+                                bEof ? 1 : 0);
     };
     auto fail3 = [&] {
         throw new QLXFatalError(pLocation, TEXT("Illegal Text File Format: 0x%02x 0x%02x 0x%02x %d"), b[0], b[1], b[2],
