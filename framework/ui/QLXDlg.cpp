@@ -143,10 +143,11 @@ bool QLXDlg::EndDialog(HWND hTarget, INT_PTR iResult)
         iModelessResult = iResult;
         bEnded = true;
     }
-    if (!::EndDialog(hTarget, iResult))
-        throw new QLXFatalError(TEXT("QLXDlg::EndDialog()"), TEXT("EndDialog() failed: %I64d, %d"),
-                                static_cast<__int64>(reinterpret_cast<INT_PTR>(hTarget)),
-                                static_cast<int>(::GetLastError()));
+    if (!::EndDialog(hTarget, iResult)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlg::EndDialog()"), TEXT("EndDialog() failed: %I64d, %d"),
+                                static_cast<__int64>(reinterpret_cast<INT_PTR>(hTarget)), e.Int());
+    }
     return true;
 }
 
@@ -186,9 +187,10 @@ void QLXDlg::Init()
             iModelessResult = 0;
             bEnded = false;
             hWnd = CreateNonModal(pTemplate, hOwner, this);
-            if (hWnd == nullptr)
-                throw new QLXFatalError(TEXT("QLXDlg::Init()"), TEXT("Unable to create dialog: %d"),
-                                        static_cast<int>(::GetLastError()));
+            if (hWnd == nullptr) {
+                const QLXOSCode e = QLXLastError();
+                throw new QLXFatalError(e, TEXT("QLXDlg::Init()"), TEXT("Unable to create dialog: %d"), e.Int());
+            }
             ::ShowWindow(hWnd, SW_SHOW);
         }
     });
@@ -793,14 +795,18 @@ LRESULT QLXDlg::MenuPopup(QLXMenu* pMenu, int x, int y)
     HWND h = Handle();
     if (x < 0 || y < 0) {
         POINT pt{0, 0};
-        if (!::ClientToScreen(h, &pt))
-            throw new QLXFatalError(TEXT("QLXDlg::MenuPopup()"), TEXT("Unable to translate coordinates"));
+        if (!::ClientToScreen(h, &pt)) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, TEXT("QLXDlg::MenuPopup()"), TEXT("Unable to translate coordinates"));
+        }
         x = pt.x;
         y = pt.y;
     }
     BOOL r = ::TrackPopupMenu(pMenu->Handle(), TPM_RETURNCMD, x, y, 0, h, nullptr);
-    if (r == -1)
-        throw new QLXFatalError(TEXT("QLXDlg::MenuPopup()"), TEXT("Unable to track menu"));
+    if (r == -1) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlg::MenuPopup()"), TEXT("Unable to track menu"));
+    }
     return r == 0 ? 0 : pMenu->Command(0, static_cast<UINT>(r), 0);
 }
 

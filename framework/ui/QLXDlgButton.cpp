@@ -85,8 +85,10 @@ bool QLXDlgButton::Pressed(bool bState)
 
 void QLXDlgButton::SetTitle(const TCHAR* pText)
 {
-    if (!::SetWindowText(Handle(), pText != nullptr ? pText : TEXT("")))
-        throw new QLXFatalError(TEXT("QLXDlgButton::SetTitle()"), TEXT("Unable to set title"));
+    if (!::SetWindowText(Handle(), pText != nullptr ? pText : TEXT(""))) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgButton::SetTitle()"), TEXT("Unable to set title"));
+    }
 }
 
 void QLXDlgButton::CheckSet(int iState)

@@ -121,8 +121,10 @@ void DisplayListViewItem(HDC hDC, const TCHAR* pText, const RECT* pCell, bool bR
         }
     buffer[n] = 0;
     SIZE tDots{};
-    if (!::GetTextExtentPoint32(hDC, TEXT("..."), 3, &tDots))
-        throw new QLXFatalError(TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of ellipses"));
+    if (!::GetTextExtentPoint32(hDC, TEXT("..."), 3, &tDots)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of ellipses"));
+    }
     int iAvailable = pCell->right - pCell->left;
     const TCHAR* pStart = buffer;
     bool bShort = false;
@@ -131,8 +133,10 @@ void DisplayListViewItem(HDC hDC, const TCHAR* pText, const RECT* pCell, bool bR
     // measurement per dropped character.
     static thread_local int widths[kMax + 4];
     SIZE tText{};
-    if (n > 0 && !::GetTextExtentExPoint(hDC, buffer, n, 0, nullptr, widths, &tText))
-        throw new QLXFatalError(TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of text"));
+    if (n > 0 && !::GetTextExtentExPoint(hDC, buffer, n, 0, nullptr, widths, &tText)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of text"));
+    }
     iWidth = n > 0 ? tText.cx : 0;
     if (iWidth > iAvailable && n > 0) {
         bShort = true;
@@ -150,8 +154,10 @@ void DisplayListViewItem(HDC hDC, const TCHAR* pText, const RECT* pCell, bool bR
         }
         n = iKept;
         SIZE tKept{};
-        if (n > 0 && !::GetTextExtentPoint32(hDC, pStart, n, &tKept))
-            throw new QLXFatalError(TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of text"));
+        if (n > 0 && !::GetTextExtentPoint32(hDC, pStart, n, &tKept)) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of text"));
+        }
         iWidth = (n > 0 ? tKept.cx : 0) + tDots.cx;
     }
     TCHAR shown[kMax + 4];

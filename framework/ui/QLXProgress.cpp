@@ -123,7 +123,7 @@ void QLXThrWindow::Run()
     if (::SetTimer(h, 0, 100, nullptr) == 0) {
         int iError = static_cast<int>(::GetLastError());
         DropDialog();
-        throw new QLXFatalError(pLocation, pTimerAlloc, iError);
+        throw new QLXFatalError(QLXCode(iError), pLocation, pTimerAlloc, iError);
     }
     bool bQuit = false;
     while (!bClosing.load() && !(bQuitEnds && bQuit))
@@ -132,7 +132,7 @@ void QLXThrWindow::Run()
     int iKillError = ::KillTimer(h, 0) ? 0 : static_cast<int>(::GetLastError());
     DropDialog();
     if (iKillError != 0)
-        throw new QLXFatalError(pLocation, pTimerFree, iKillError);
+        throw new QLXFatalError(QLXCode(iKillError), pLocation, pTimerFree, iKillError);
 }
 
 QLXThrDlg::QLXThrDlg(const QLXString& tTitle) : QLXDlg(nullptr), tTitleKept(tTitle)
