@@ -154,6 +154,15 @@ private:
 // The one application object; set by the program entry, null outside it.
 extern QLXApp* pQLXApp;
 
+// Boxes for code that also runs without an application object (the conduit,
+// tools, tests).  With one: its Error or Info box.  Without: a task-modal box
+// captioned "Error" or "Information" through the message-box seam.  The text
+// is cut at 1023 characters.
+void QLXAppErrorBox(const TCHAR* pFormat, ...) noexcept;
+void QLXAppInfoBox(const TCHAR* pFormat, ...) noexcept;
+// The application object's debug box; nothing without one.
+void QLXAppDebug(const TCHAR* pFormat, ...) noexcept;
+
 // Reads the Windows version once per process into the version flags.
 void QLXAppCheckOS();
 // For tests: the next check reads this record instead of the system's (null:

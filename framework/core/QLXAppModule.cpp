@@ -101,24 +101,28 @@ void QLXApp::ExtractResource(const TCHAR* pName, const TCHAR* pType, const void*
     if (IS_INTRESOURCE(pName))
         QLXFormat(name, QLXCount(name), TEXT("#%u"), static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(pName)));
     else
-        lstrcpyn(name, pName, static_cast<int>(QLXCount(name)));
+        QLXStrCopy(name, QLXCount(name), pName);
     HRSRC hInfo = ::FindResource(hInstance, pName, pType);
-    if (hInfo == nullptr)
-        throw new QLXFatalError(kLocation, TEXT("Unable to find resource: %d %s"), static_cast<int>(::GetLastError()),
-                                name);
+    if (hInfo == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to find resource: %d %s"), e.Int(), name);
+    }
     HGLOBAL hData = ::LoadResource(hInstance, hInfo);
-    if (hData == nullptr)
-        throw new QLXFatalError(kLocation, TEXT("Unable to load resource: %d %s"), static_cast<int>(::GetLastError()),
-                                name);
+    if (hData == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to load resource: %d %s"), e.Int(), name);
+    }
     ::SetLastError(0);
     DWORD dwSize = ::SizeofResource(hInstance, hInfo);
-    if (dwSize == 0)
-        throw new QLXFatalError(kLocation, TEXT("Unable to get resource size: %d %s"),
-                                static_cast<int>(::GetLastError()), name);
+    if (dwSize == 0) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to get resource size: %d %s"), e.Int(), name);
+    }
     const void* pData = ::LockResource(hData);
-    if (pData == nullptr)
-        throw new QLXFatalError(kLocation, TEXT("Unable to lock resource: %d %s"), static_cast<int>(::GetLastError()),
-                                name);
+    if (pData == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to lock resource: %d %s"), e.Int(), name);
+    }
     if (ppData != nullptr)
         *ppData = pData;
     if (pSize != nullptr)

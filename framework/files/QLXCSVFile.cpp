@@ -7,7 +7,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
-#include "framework/files/QLXFileErrorBox.h"
+#include "framework/core/QLXApp.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/files/QLXWinFileText.h"
@@ -239,7 +239,7 @@ bool QLXCSVFile::OpenCondShare(const TCHAR* pName, bool bRead, DWORD dwShare, bo
                 HeadingRead();
             } catch (QLXFatalError* pError) {
                 QLXErrorEnd(pError);
-                QLXFileErrorBox(TEXT("Bad format CSV file: %s"), pName);
+                QLXAppErrorBox(TEXT("Bad format CSV file: %s"), pName);
                 delete pHeading;
                 pHeading = nullptr;
             }
@@ -499,7 +499,7 @@ bool QLXCSVFile::Validate(const TCHAR* pRequired, ...)
     Progress(pText->FilePosition(), uFileSize, pScan);
     pText->Seek(dwRemembered);
     if (bIllegal) {
-        QLXFileErrorBox(TEXT("Invalid File Format, Illegal Characters in File, Line: %d,0x%02x"), iIllegalLine, uIllegal);
+        QLXAppErrorBox(TEXT("Invalid File Format, Illegal Characters in File, Line: %d,0x%02x"), iIllegalLine, uIllegal);
         return false;
     }
     va_list args;
@@ -513,7 +513,7 @@ bool QLXCSVFile::Validate(const TCHAR* pRequired, ...)
     }
     va_end(args);
     if (pMissing != nullptr) {
-        QLXFileErrorBox(TEXT("Invalid File Format, Missing Field: %s"), pMissing);
+        QLXAppErrorBox(TEXT("Invalid File Format, Missing Field: %s"), pMissing);
         return false;
     }
     return true;

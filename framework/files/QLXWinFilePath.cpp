@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
 
 namespace {
@@ -193,7 +194,7 @@ DWORD WINAPI LongPathNameByShell(LPCTSTR pShort, LPTSTR pLong, DWORD cchLong)
     }
     WCHAR wide[MAX_PATH];
 #ifdef UNICODE
-    ::lstrcpynW(wide, full, MAX_PATH);
+    QLXStrCopy(wide, MAX_PATH, full);
 #else
     if (::MultiByteToWideChar(CP_ACP, 0, full, -1, wide, MAX_PATH) == 0)
         return 0;
@@ -221,7 +222,7 @@ DWORD WINAPI LongPathNameByShell(LPCTSTR pShort, LPTSTR pLong, DWORD cchLong)
         ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return len + 1;
     }
-    ::lstrcpyn(pLong, result, static_cast<int>(cchLong));
+    QLXStrCopy(pLong, cchLong, result);
     return len;
 }
 

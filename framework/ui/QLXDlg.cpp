@@ -7,6 +7,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
+#include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlgModule.h"
 #include "framework/ui/QLXMenu.h"
 
@@ -21,30 +22,13 @@ QLXDlg* DialogOf(HWND hWnd) noexcept
     return dynamic_cast<QLXDlg*>(QLXWinBoundGet(hWnd));
 }
 
-size_t WideLength(const TCHAR* p)
-{
-    if (p == nullptr)
-        return 0;
-#ifdef UNICODE
-    return wcslen(p);
-#else
-    int n = ::MultiByteToWideChar(CP_ACP, 0, p, -1, nullptr, 0);
-    return n > 0 ? static_cast<size_t>(n - 1) : 0;
-#endif
-}
-
+// Template texts are UTF-16 in both builds.
 BYTE* WriteWide(BYTE* pOut, const TCHAR* p)
 {
-    size_t n = WideLength(p);
-#ifdef UNICODE
-    if (n != 0)
-        std::memcpy(pOut, p, n * sizeof(wchar_t));
-#else
-    if (n != 0)
-        ::MultiByteToWideChar(CP_ACP, 0, p, -1, reinterpret_cast<wchar_t*>(pOut), static_cast<int>(n + 1));
-#endif
-    std::memset(pOut + n * sizeof(wchar_t), 0, sizeof(wchar_t));
-    return pOut + (n + 1) * sizeof(wchar_t);
+    const std::wstring w = QLXStringToW(p);
+    const size_t cb = (w.size() + 1) * sizeof(wchar_t);
+    std::memcpy(pOut, w.c_str(), cb);
+    return pOut + cb;
 }
 
 } // namespace
@@ -568,7 +552,8 @@ void QLXDlg::TemplateBuild(bool bAsChild)
     tHeader.cx = static_cast<short>(rBox.right - rBox.left + 1);
     tHeader.cy = static_cast<short>(rBox.bottom - rBox.top + 1);
 
-    size_t iHeader = QLXDlgRoundUp4(sizeof(DLGTEMPLATE) + 2 * sizeof(wchar_t) + (WideLength(pTitle) + 1) * sizeof(wchar_t));
+    size_t iHeader = QLXDlgRoundUp4(sizeof(DLGTEMPLATE) + 2 * sizeof(wchar_t) +
+                                    (QLXStringToW(pTitle).size() + 1) * sizeof(wchar_t));
     size_t iSize = iHeader;
     for (QLXDlgItem* pItem : vItems)
         iSize += QLXDlgRoundUp4(static_cast<size_t>(pItem->TemplateSize()));

@@ -3,6 +3,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXLogTest.h"
+#include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgModule.h"
 
@@ -130,11 +131,12 @@ QLXDlgButtonClose::QLXDlgButtonClose(const TCHAR* pCaption, int iValue, const TC
 
 QLXDlgIcon::QLXDlgIcon(const TCHAR* pIconName)
 {
-    pName = QLXDlgStrDup(pIconName != nullptr ? pIconName : TEXT(""));
+    pName = QLXStrDup(pIconName);
     hIcon = ::LoadIcon(QLXWinInstance(), pName);
     if (hIcon == nullptr) {
+        const QLXOSCode e = QLXLastError();
         QLXFatalError* pError =
-            new QLXFatalError(TEXT("QLXDlgIcon::QLXDlgIcon()"), TEXT("Unable to load icon: %s"), pName);
+            new QLXFatalError(e, TEXT("QLXDlgIcon::QLXDlgIcon()"), TEXT("Unable to load icon: %s"), pName);
         delete[] pName;
         pName = nullptr;
         throw pError;

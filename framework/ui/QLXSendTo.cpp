@@ -12,7 +12,6 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
-#include "framework/core/QLXMessageBox.h"
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileList.h"
 #include "framework/files/QLXWinFile.h"
@@ -21,14 +20,6 @@ namespace {
 
 QLXString tFolderOverride;
 QLXString tLibraryOverride;
-
-void ShowError(const QLXString& tText) noexcept
-{
-    if (pQLXApp)
-        pQLXApp->Error(TEXT("%s"), tText.c_str());
-    else
-        QLXMessageBox(nullptr, tText.c_str(), TEXT("Error"), MB_OK | MB_ICONERROR | MB_TASKMODAL);
-}
 
 QLXString SendToFolder()
 {
@@ -253,12 +244,12 @@ void QLXSendToDrop(const TCHAR* pTarget, const TCHAR* pFile)
     Released<IDataObject> pData;
     pData.p = FindDataFile(tFolder.c_str(), tName.c_str());
     if (!pDrop.p) {
-        ShowError(QLXStringFormat(1023, TEXT("Unable to send file: '%s', Target Not Found: '%s'"), pFile, pTarget));
+        QLXAppErrorBox(TEXT("Unable to send file: '%s', Target Not Found: '%s'"), pFile, pTarget);
         return;
     }
     if (!pData.p) {
-        ShowError(QLXStringFormat(1023, TEXT("Unable to send file: '%s', File Not Found: '%s', '%s'"), pFile,
-                                  tFolder.c_str(), tName.c_str()));
+        QLXAppErrorBox(TEXT("Unable to send file: '%s', File Not Found: '%s', '%s'"), pFile, tFolder.c_str(),
+                       tName.c_str());
         return;
     }
     try {
@@ -270,7 +261,7 @@ void QLXSendToDrop(const TCHAR* pTarget, const TCHAR* pFile)
                                     static_cast<unsigned>(hr));
     } catch (...) {
         QLXErrorLogQuiet(QLXErrorCurrent(TEXT("QLXSendToDrop()"), TEXT("Unexpected error")));
-        ShowError(QLXStringFormat(1023, TEXT("Unable to send file: '%s'"), pFile));
+        QLXAppErrorBox(TEXT("Unable to send file: '%s'"), pFile);
     }
 }
 
@@ -285,7 +276,7 @@ void QLXSendMail(const TCHAR* pFile)
     ULONG ul = pLogon(0, nullptr, nullptr, MAPI_LOGON_UI, 0, &hSession);
     if (ul != SUCCESS_SUCCESS) {
         if (ul != MAPI_E_USER_ABORT)
-            ShowError(QLXStringFormat(1023, TEXT("Unable to log on to mail: %d"), static_cast<int>(ul)));
+            QLXAppErrorBox(TEXT("Unable to log on to mail: %d"), static_cast<int>(ul));
         return;
     }
     std::string sPath = MailPath(pFile);
@@ -302,8 +293,8 @@ void QLXSendMail(const TCHAR* pFile)
     message.lpFiles = &file;
     ul = pSend(hSession, 0, &message, MAPI_DIALOG, 0);
     if (ul != SUCCESS_SUCCESS && ul != MAPI_E_USER_ABORT)
-        ShowError(QLXStringFormat(1023, TEXT("Unable to send mail: %d"), static_cast<int>(ul)));
+        QLXAppErrorBox(TEXT("Unable to send mail: %d"), static_cast<int>(ul));
     ul = pLogoff(hSession, 0, 0, 0);
     if (ul != SUCCESS_SUCCESS)
-        ShowError(QLXStringFormat(1023, TEXT("Unable to log off from mail: %d"), static_cast<int>(ul)));
+        QLXAppErrorBox(TEXT("Unable to log off from mail: %d"), static_cast<int>(ul));
 }

@@ -6,6 +6,7 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXToolkitHooks.h"
 #include "framework/ui/QLXMenu.h"
 #include "framework/ui/QLXWinBarrier.h"
@@ -25,10 +26,7 @@ TCHAR* NameCopy(const TCHAR* p)
 {
     if (p == nullptr || IS_INTRESOURCE(p))
         return const_cast<TCHAR*>(p);
-    size_t n = _tcslen(p) + 1;
-    TCHAR* pCopy = new TCHAR[n];
-    std::memcpy(pCopy, p, n * sizeof(TCHAR));
-    return pCopy;
+    return QLXStrDup(p);
 }
 
 void NameFree(TCHAR* p)
