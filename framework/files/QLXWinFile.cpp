@@ -5,6 +5,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/files/QLXTextLine.h"
 
 namespace {
 
@@ -119,27 +120,44 @@ BYTE QLXWinFile::PeekByte(bool& bEof)
 
 void QLXWinFile::ReadLine(TCHAR* pBuffer, size_t cch, bool& bEof)
 {
-    bEof = false;
-    if (cch == 0)
-        return;
-    size_t i = 0;
-    bool bLineEnd = false;
-    while (i + 1 < cch && !bEof && !bLineEnd) {
-        BYTE b = ReadByte(bEof);
-        if (bEof)
-            break;
-        if (b == 10) {
-            bLineEnd = true;
-        } else if (b == 13) {
-            bLineEnd = true;
-            bool bPeekEof = false;
-            if (PeekByte(bPeekEof) == 10 && !bPeekEof)
-                ReadByte(bPeekEof);
-        } else {
-            pBuffer[i++] = static_cast<TCHAR>(b);
+    // Reads ahead in blocks, then gives back what the line did not take: the
+    // file position ends right after the line, as with reading byte by byte.
+    BYTE block[512];
+    DWORD dwHave = 0;
+    DWORD dwNext = 0;
+    auto get = [&](bool& bEnd) -> TCHAR {
+        bEnd = false;
+        if (dwNext == dwHave) {
+            dwNext = 0;
+            dwHave = 0;
+            if (!::ReadFile(hFile, block, sizeof(block), &dwHave, nullptr)) {
+                const QLXOSCode e = QLXLastError();
+                throw new QLXFatalError(e, TEXT("QLXWinFile::ReadByte()"),
+                                        TEXT("Unexpected error reading from file: %d, %s"), e.Int(), tPath.c_str());
+            }
+            if (dwHave == 0) {
+                bEnd = true;
+                return 0;
+            }
+        }
+        return static_cast<TCHAR>(block[dwNext++]);
+    };
+    auto peek = [&](bool& bEnd) -> TCHAR {
+        TCHAR c = get(bEnd);
+        if (!bEnd)
+            --dwNext;
+        return c;
+    };
+    QLXTextLineRead(pBuffer, cch, bEof, get, peek);
+    if (dwNext < dwHave) {
+        LARGE_INTEGER back;
+        back.QuadPart = -static_cast<LONGLONG>(dwHave - dwNext);
+        if (!::SetFilePointerEx(hFile, back, nullptr, FILE_CURRENT)) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, TEXT("QLXWinFile::ReadLine()"), TEXT("Unexpected SetFilePointer() error: %d"),
+                                    e.Int());
         }
     }
-    pBuffer[i] = 0;
 }
 
 void QLXWinFile::Write(const void* pBuffer, DWORD dwCount)

@@ -7,6 +7,7 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/files/QLXSTDIO.h"
+#include "framework/files/QLXTextLine.h"
 #include "framework/files/QLXWinFile.h"
 
 namespace {
@@ -274,27 +275,8 @@ TCHAR QLXWinFileText::PeekChar(bool& bEof)
 
 void QLXWinFileText::ReadLine(TCHAR* pLine, size_t cch, bool& bEof)
 {
-    bEof = false;
-    if (cch == 0)
-        return;
-    size_t i = 0;
-    bool bLineEnd = false;
-    while (i + 1 < cch && !bEof && !bLineEnd) {
-        TCHAR c = GetChar(bEof);
-        if (bEof)
-            break;
-        if (c == TEXT('\n')) {
-            bLineEnd = true;
-        } else if (c == TEXT('\r')) {
-            bLineEnd = true;
-            bool bPeekEof = false;
-            if (PeekChar(bPeekEof) == TEXT('\n') && !bPeekEof)
-                GetChar(bPeekEof);
-        } else {
-            pLine[i++] = c;
-        }
-    }
-    pLine[i] = 0;
+    QLXTextLineRead(pLine, cch, bEof, [this](bool& bEnd) { return GetChar(bEnd); },
+                    [this](bool& bEnd) { return PeekChar(bEnd); });
 }
 
 void QLXWinFileText::PutChar(TCHAR c)
