@@ -21,7 +21,7 @@ QLXAppMesg::QLXAppMesg(UINT uMsg, QLXAppMesgHandler pFn) noexcept : uMessage(uMs
 
 QLXAppMesg::~QLXAppMesg() = default;
 
-QLXAppTaskBarIcon::~QLXAppTaskBarIcon() = default;
+QLXAppExtension::~QLXAppExtension() = default;
 
 void QLXApp::Init() noexcept
 {
@@ -42,7 +42,6 @@ QLXApp::~QLXApp()
     delete pLock;
     pLock = nullptr;
     mMesg.clear();
-    mTaskBarIcons.clear();
 }
 
 QLXApp* QLXApp::TitleSet(const TCHAR* pText) noexcept
