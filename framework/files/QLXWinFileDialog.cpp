@@ -160,14 +160,14 @@ QLXString QLXWinFile::GetSaveFileNameCSV(HWND hOwner, const TCHAR* pInitial, con
                  TEXT("csv"), Kind::Save, false, false});
 }
 
-QLXString QLXWinFileSaveTXT(HWND hOwner, const TCHAR* pInitial)
+QLXString QLXWinFile::SaveTXT(HWND hOwner, const TCHAR* pInitial)
 {
     return Show({TEXT("QLXWinFile::GetSaveFileNameTXT()"), hOwner, pInitial, nullptr, kFilterSaveTXT, kSaveFlags,
                  TEXT("txt"), Kind::Save, false, false});
 }
 
-QLXString QLXWinFileSaveXXX(HWND hOwner, const TCHAR* pTitle, const TCHAR* pInitial, const TCHAR* pFilter,
-                            const TCHAR* pDefaultExtension)
+QLXString QLXWinFile::SaveXXX(HWND hOwner, const TCHAR* pTitle, const TCHAR* pInitial, const TCHAR* pFilter,
+                              const TCHAR* pDefaultExtension)
 {
     return Show({TEXT("QLXWinFile::GetSaveFileNameTXT()"), hOwner, pInitial, pTitle, pFilter, kSaveFlags,
                  pDefaultExtension, Kind::Save, false, false});
