@@ -104,6 +104,17 @@ QLXLogError::QLXLogError(const TCHAR* pLocation, const TCHAR* pFormat, ...) noex
     pMessageCopy = Duplicate(tMessage);
 }
 
+QLXLogError::QLXLogError(QLXOSCode code, const TCHAR* pLocation, const TCHAR* pFormat, ...) noexcept
+{
+    iCode = code.iCode;
+    va_list args;
+    va_start(args, pFormat);
+    Set(pLocation, MessageMax, pFormat, args);
+    va_end(args);
+    pLocationCopy = Duplicate(tLocation);
+    pMessageCopy = Duplicate(tMessage);
+}
+
 QLXLogError::~QLXLogError()
 {
     delete[] pLocationCopy;

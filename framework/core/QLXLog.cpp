@@ -326,8 +326,9 @@ void QLXLog::CreateLogEventSource()
     TCHAR path[1024];
     DWORD n = ::GetModuleFileName(nullptr, path, static_cast<DWORD>(QLXCount(path)));
     if (n == 0 || n >= QLXCount(path)) {
+        const QLXOSCode e = n == 0 ? QLXLastError() : QLXCode(ERROR_INSUFFICIENT_BUFFER);
         delete pKey;
-        throw new QLXLogError(TEXT("QLXLog::CreateLogEventSource"), TEXT("Unable to get module name"));
+        throw new QLXLogError(e, TEXT("QLXLog::CreateLogEventSource"), TEXT("Unable to get module name"));
     }
     try {
         pKey->ValueSet(TEXT("EventMessageFile"), path);
