@@ -13,9 +13,11 @@ const wchar_t kAgent[] = L"Microsoft Internet Explorer";
 QLXWWWRequest::QLXWWWRequest()
 {
     HINTERNET h = ::InternetOpenW(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-    if (h == nullptr)
-        throw new QLXFatalError(L"QLXWWWRequest::QLXWWWRequest()", L"Unable to open handle to internet: 0x%08x",
-                                ::GetLastError());
+    if (h == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, L"QLXWWWRequest::QLXWWWRequest()", L"Unable to open handle to internet: 0x%08x",
+                                e.Int());
+    }
     hInternet = h;
 }
 
@@ -49,9 +51,12 @@ void QLXWWWRequest::Connect(const wchar_t* pServer, INTERNET_PORT iPort, const w
 
 void QLXWWWRequest::ConnectClose()
 {
-    if (hConnect != nullptr && !::InternetCloseHandle(hConnect))
-        throw new QLXFatalError(L"QLXWWWRequest::ConnectClose()", L"Unable to close internet connection handle: 0x%08x",
-                                ::GetLastError());
+    if (hConnect != nullptr && !::InternetCloseHandle(hConnect)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, L"QLXWWWRequest::ConnectClose()",
+                                L"Unable to close internet connection handle: 0x%08x",
+                                e.Int());
+    }
     hConnect = nullptr;
 }
 
@@ -71,12 +76,15 @@ void QLXWWWRequest::Request(const wchar_t* pVerb, const wchar_t* pObjectName, co
                                             INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT |
                                                 INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION,
                                             0);
-    if (hRequest == nullptr)
-        throw new QLXFatalError(kLocation, L"Unable to create request: 0x%08x", ::GetLastError());
+    if (hRequest == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, L"Unable to create request: 0x%08x", e.Int());
+    }
 
-    auto fail = [&](const wchar_t* pFormat, DWORD iValue) -> QLXFatalError* {
+    // The code is read by the caller, before closing the handle can change it.
+    auto fail = [&](const wchar_t* pFormat, QLXOSCode e) -> QLXFatalError* {
         ::InternetCloseHandle(hRequest);
-        return new QLXFatalError(kLocation, pFormat, iValue);
+        return new QLXFatalError(e, kLocation, pFormat, e.Int());
     };
 
     INTERNET_BUFFERSW tIn{};
@@ -85,23 +93,23 @@ void QLXWWWRequest::Request(const wchar_t* pVerb, const wchar_t* pObjectName, co
     tIn.dwBufferLength = iBodyLength;
     tIn.dwBufferTotal = iBodyLength;
     if (!::HttpSendRequestExW(hRequest, &tIn, nullptr, 0, 0))
-        throw fail(L"Unable to send request: 0x%08x", ::GetLastError());
+        throw fail(L"Unable to send request: 0x%08x", QLXLastError());
     // A connection closed without a status line is no answer at all, even
     // where the library lets it pass as an empty one.
     static const wchar_t kNoAnswer[] = L"Connection closed before the server answered: 0x%08x";
     if (!::HttpEndRequestW(hRequest, nullptr, 0, 0)) {
-        const DWORD e = ::GetLastError();
-        throw fail(e == ERROR_HTTP_INVALID_SERVER_RESPONSE ? kNoAnswer : L"Unable to end request: 0x%08x", e);
+        const QLXOSCode e = QLXLastError();
+        throw fail(e.iCode == ERROR_HTTP_INVALID_SERVER_RESPONSE ? kNoAnswer : L"Unable to end request: 0x%08x", e);
     }
     DWORD iStatus = 0;
     DWORD iStatusSize = sizeof(iStatus);
     if (!::HttpQueryInfoW(hRequest, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &iStatus, &iStatusSize, nullptr) ||
         iStatus == 0)
-        throw fail(kNoAnswer, ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        throw fail(kNoAnswer, QLXCode(ERROR_HTTP_INVALID_SERVER_RESPONSE));
 
     DWORD n = 0;
     if (!::InternetQueryDataAvailable(hRequest, &n, 0, 0))
-        throw fail(L"Unable to query data available: 0x%08x", ::GetLastError());
+        throw fail(L"Unable to query data available: 0x%08x", QLXLastError());
 
     size_t iSize = (static_cast<size_t>(n) + 2) * 4;
     unsigned char* pBuffer = static_cast<unsigned char*>(std::malloc(iSize));
@@ -117,7 +125,7 @@ void QLXWWWRequest::Request(const wchar_t* pVerb, const wchar_t* pObjectName, co
         tOut.lpvBuffer = pBuffer + iTotal;
         tOut.dwBufferLength = n - iTotal;
         if (!::InternetReadFileExA(hRequest, &tOut, 0, 0))
-            throw fail(L"Unable to read response from request: 0x%08x", ::GetLastError());
+            throw fail(L"Unable to read response from request: 0x%08x", QLXLastError());
         if (tOut.dwBufferLength == 0)
             break;
         iTotal += tOut.dwBufferLength;
@@ -136,11 +144,13 @@ void QLXWWWRequest::Request(const wchar_t* pVerb, const wchar_t* pObjectName, co
     unsigned char vScratch[2];
     DWORD iExtra = 0;
     if (!::InternetReadFile(hRequest, vScratch, sizeof(vScratch), &iExtra))
-        throw fail(L"Error checking for end of response: 0x%08x", ::GetLastError());
+        throw fail(L"Error checking for end of response: 0x%08x", QLXLastError());
     if (iExtra != 0) {
         ::InternetCloseHandle(hRequest);
         throw new QLXFatalError(kLocation, L"Extra response data available");
     }
-    if (!::InternetCloseHandle(hRequest))
-        throw new QLXFatalError(kLocation, L"Unable to close request handle: 0x%08x", ::GetLastError());
+    if (!::InternetCloseHandle(hRequest)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, L"Unable to close request handle: 0x%08x", e.Int());
+    }
 }

@@ -123,9 +123,10 @@ void QLXDlgEditBase::Init()
 {
     QLXDlgItem::Init();
     HWND h = Handle();
-    if (!::SetWindowSubclass(h, &QLXDlgEditBase::EditProc, kEditSubclass, 0))
-        throw new QLXFatalError(TEXT("QLXDlgEditBase::Init()"), TEXT("Unable to hook edit: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!::SetWindowSubclass(h, &QLXDlgEditBase::EditProc, kEditSubclass, 0)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgEditBase::Init()"), TEXT("Unable to hook edit: %d"), e.Int());
+    }
 }
 
 LRESULT CALLBACK QLXDlgEditBase::EditProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
