@@ -101,6 +101,9 @@ void QLXDlgListViewField::DestroyWindowNow()
 
 bool QLXDlgListViewField::Destroy()
 {
+    // A window destroyed elsewhere has no value left to read back.
+    if (hWnd == nullptr)
+        return true;
     try {
         Term();
     } catch (...) {

@@ -23,6 +23,7 @@ public:
     // Makes the window over the cell, loads the value, shows it and gives it the focus.
     virtual void Create();
     // Term, then the window is destroyed; false when Term failed (shown once).
+    // Without a window (none made, or destroyed elsewhere) there is nothing to store.
     virtual bool Destroy();
     virtual void FocusGained();
     virtual void Init();
