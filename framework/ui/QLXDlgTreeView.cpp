@@ -128,6 +128,14 @@ void QLXDlgTreeView::Init()
     HWND h = Window(TEXT("QLXDlgTreeView::Init()"));
     if (bVersion5)
         ::SendMessage(h, CCM_SETVERSION, 5, 0);
+    // The control makes its check-box images at the first paint, and then
+    // resets every item's box; setting the style again now makes them at once,
+    // so states set before the first paint stay (the documented remedy).
+    if (bCheckBoxes) {
+        LONG_PTR iStyle = ::GetWindowLongPtr(h, GWL_STYLE);
+        ::SetWindowLongPtr(h, GWL_STYLE, iStyle & ~static_cast<LONG_PTR>(TVS_CHECKBOXES));
+        ::SetWindowLongPtr(h, GWL_STYLE, iStyle | TVS_CHECKBOXES);
+    }
     // Notifications in the build's own character form.
     ::SendMessage(h, CCM_SETUNICODEFORMAT, sizeof(TCHAR) == sizeof(wchar_t) ? TRUE : FALSE, 0);
 }
