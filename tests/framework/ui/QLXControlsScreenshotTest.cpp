@@ -182,8 +182,9 @@ TEST_F(ScreenshotTest, ToolbarTreeTabsListEditorAndTip)
     rArea.top -= 8;
     const TCHAR* pBitmap = sizeof(TCHAR) == 1 ? TEXT("QLXControls_a.bmp") : TEXT("QLXControls_w.bmp");
     const TCHAR* pPng = sizeof(TCHAR) == 1 ? TEXT("QLXControls_a.png") : TEXT("QLXControls_w.png");
-    if (Screenshot(rArea, pBitmap, pPng))
+    if (Screenshot(rArea, pBitmap, pPng)) {
         EXPECT_NE(::GetFileAttributes(pPng), INVALID_FILE_ATTRIBUTES);
+    }
     tTip.Activate(false);
     delete pDialog;
 }
