@@ -44,6 +44,12 @@ bool QLXDlgListViewField::IsNavigationCode(WPARAM iCode) noexcept
     return iCode == VK_TAB || (iCode >= VK_PRIOR && iCode <= VK_HOME) || iCode == VK_UP || iCode == VK_DOWN;
 }
 
+bool QLXDlgListViewField::IsNavigationMessage(const QLXMesg& rMsg) noexcept
+{
+    // Whatever the message: a typed "(" carries the code of Down.
+    return (rMsg.uMsg == WM_KEYDOWN || rMsg.uMsg == WM_KEYUP || rMsg.uMsg == WM_CHAR) && IsNavigationCode(rMsg.wParam);
+}
+
 QLXDlgListViewField::QLXDlgListViewField(QLXDlgListView* pList, const RECT& rCell, int iFirst, int iSecond)
     : pListView(pList), rcField(rCell), iCaller1(iFirst), iCaller2(iSecond)
 {
@@ -265,13 +271,9 @@ LRESULT QLXDlgListViewCheckBox::WindowProc(const QLXMesg& rMsg)
     LRESULT r = 0;
     if (FocusMessage(rMsg, &r, &CheckBase))
         return r;
+    if (IsNavigationMessage(rMsg))
+        return ::SendMessage(pListView->Handle(), rMsg.uMsg, rMsg.wParam, rMsg.lParam);
     switch (rMsg.uMsg) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-        if (IsNavigationCode(rMsg.wParam))
-            return ::SendMessage(pListView->Handle(), rMsg.uMsg, rMsg.wParam, rMsg.lParam);
-        break;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTTAB;
     case WM_LBUTTONDOWN:
@@ -341,17 +343,8 @@ LRESULT QLXDlgListViewString::WindowProc(const QLXMesg& rMsg)
     LRESULT r = 0;
     if (FocusMessage(rMsg, &r, &EditBase))
         return r;
-    switch (rMsg.uMsg) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-        // Whatever the message: a typed "(" carries the code of Down.
-        if (IsNavigationCode(rMsg.wParam))
-            return pListView->NextField(rMsg);
-        break;
-    default:
-        break;
-    }
+    if (IsNavigationMessage(rMsg))
+        return pListView->NextField(rMsg);
     return CallBaseProc(rMsg);
 }
 

@@ -52,6 +52,8 @@ public:
 
     // Navigation codes that go back to the list.
     static bool IsNavigationCode(WPARAM iCode) noexcept;
+    // A key-down, key-up or character message carrying such a code.
+    static bool IsNavigationMessage(const QLXMesg& rMsg) noexcept;
 
 protected:
     // For each editor class: the object behind the window from WM_CREATE on.

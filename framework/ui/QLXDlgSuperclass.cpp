@@ -61,3 +61,20 @@ HWND QLXDlgControlWindow(QLXDlgItem* pItem, const TCHAR* pLocation)
     }
     return h;
 }
+
+void QLXDlgSuperclassItem::Place(const TCHAR* pItemName, const TCHAR* pClass, DWORD iStyle, int cx, int cy,
+                                 bool bUnitsAsGiven, const TCHAR* pTip, DWORD iHelp) noexcept
+{
+    pName = pItemName;
+    pClassName = pClass;
+    pTitle = TEXT("");
+    pToolTip = pTip;
+    iHelpId = iHelp;
+    tItem.style = iStyle;
+    tItem.dwExtendedStyle = 0;
+    tItem.x = 0;
+    tItem.y = 0;
+    tItem.cx = static_cast<short>(bUnitsAsGiven ? cx : cx * ColumnUnit());
+    tItem.cy = static_cast<short>(bUnitsAsGiven ? cy : cy * 10);
+    pHookTarget = this;
+}

@@ -9,8 +9,7 @@
 #include <mutex>
 
 #include "framework/core/QLXString.h"
-
-class QLXDlgItem;
+#include "framework/ui/QLXDlgItem.h"
 
 class QLXDlgSuperclass {
 public:
@@ -39,3 +38,15 @@ private:
 // The control's window in its dialog; throws "Unable to find control: %d" at
 // pLocation when there is none yet.
 HWND QLXDlgControlWindow(QLXDlgItem* pItem, const TCHAR* pLocation);
+
+// What the toolkit's own superclassed controls (tree view, tab control) share:
+// their template item and their window.  The control base stays a virtual
+// base, so application classes can combine such a control with other bases.
+class QLXDlgSuperclassItem : public virtual QLXDlgItem {
+protected:
+    // Sizes in characters and rows, or in dialog units when bUnitsAsGiven;
+    // position (0, 0); the control itself receives its window's messages.
+    void Place(const TCHAR* pItemName, const TCHAR* pClass, DWORD iStyle, int cx, int cy, bool bUnitsAsGiven,
+               const TCHAR* pTip, DWORD iHelp) noexcept;
+    HWND Window(const TCHAR* pLocation) { return QLXDlgControlWindow(this, pLocation); }
+};

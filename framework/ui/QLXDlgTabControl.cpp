@@ -42,18 +42,7 @@ QLXDlgTabControl::QLXDlgTabControl(int cx, int cy, const TCHAR* pTip, DWORD iHel
     : iWidth(cx), iHeight(cy)
 {
     InitModule();
-    pName = TEXT("QLXDlgTabControl");
-    pClassName = TEXT("qlxtabctrl");
-    pTitle = TEXT("");
-    pToolTip = pTip;
-    iHelpId = iHelp;
-    tItem.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-    tItem.dwExtendedStyle = 0;
-    tItem.x = 0;
-    tItem.y = 0;
-    tItem.cx = static_cast<short>(bUnitsAsGiven ? cx : cx * ColumnUnit());
-    tItem.cy = static_cast<short>(bUnitsAsGiven ? cy : cy * 10);
-    pHookTarget = this;
+    Place(TEXT("QLXDlgTabControl"), TEXT("qlxtabctrl"), WS_CHILD | WS_VISIBLE | WS_TABSTOP, cx, cy, bUnitsAsGiven, pTip, iHelp);
 }
 
 QLXDlgTabControl::~QLXDlgTabControl()
@@ -66,11 +55,6 @@ QLXDlgTabControl::~QLXDlgTabControl()
 bool QLXDlgTabControl::IsANSIControl()
 {
     return false;
-}
-
-HWND QLXDlgTabControl::Window(const TCHAR* pLocation)
-{
-    return QLXDlgControlWindow(this, pLocation);
 }
 
 void QLXDlgTabControl::SelectionChanged(QLXDlgTabControlItem* pItem)

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "framework/ui/QLXDlgItem.h"
+#include "framework/ui/QLXDlgSuperclass.h"
 
 #include <commctrl.h>
 
@@ -33,7 +33,7 @@ protected:
     friend class QLXDlgTabControl;
 };
 
-class QLXDlgTabControl : public virtual QLXDlgItem {
+class QLXDlgTabControl : public QLXDlgSuperclassItem {
 public:
     QLXDlgTabControl(int iWidth, int iHeight, const TCHAR* pToolTipText = nullptr, DWORD iHelpId = 0,
                      bool bUnitsAsGiven = false);
@@ -67,7 +67,6 @@ public:
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 protected:
-    HWND Window(const TCHAR* pLocation);
 
     int iWidth;
     int iHeight;

@@ -92,18 +92,8 @@ QLXDlgTreeView::QLXDlgTreeView(int cx, int cy, const TCHAR* pTip, DWORD iHelp, b
     : iWidth(cx), iHeight(cy)
 {
     InitModule();
-    pName = TEXT("QLXDlgTreeView");
-    pClassName = TEXT("qlxtreeview");
-    pTitle = TEXT("");
-    pToolTip = pTip;
-    iHelpId = iHelp;
-    tItem.style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_GROUP | WS_TABSTOP;
-    tItem.dwExtendedStyle = 0;
-    tItem.x = 0;
-    tItem.y = 0;
-    tItem.cx = static_cast<short>(bUnitsAsGiven ? cx : cx * ColumnUnit());
-    tItem.cy = static_cast<short>(bUnitsAsGiven ? cy : cy * 10);
-    pHookTarget = this;
+    Place(TEXT("QLXDlgTreeView"), TEXT("qlxtreeview"), WS_CHILD | WS_VISIBLE | WS_BORDER | WS_GROUP | WS_TABSTOP,
+          cx, cy, bUnitsAsGiven, pTip, iHelp);
     pTrackMouseEvent = QLXTrackMouseEventBind(TEXT("QLXDlgTreeView::QLXDlgTreeView()"),
                                               TEXT("ToolTip.pTrackMouseEvent==NULL"));
 }
@@ -138,11 +128,6 @@ void QLXDlgTreeView::Init()
     }
     // Notifications in the build's own character form.
     ::SendMessage(h, CCM_SETUNICODEFORMAT, sizeof(TCHAR) == sizeof(wchar_t) ? TRUE : FALSE, 0);
-}
-
-HWND QLXDlgTreeView::Window(const TCHAR* pLocation)
-{
-    return QLXDlgControlWindow(this, pLocation);
 }
 
 QLXDlgTreeViewItem* QLXDlgTreeView::FindByParam(HTREEITEM hFind)

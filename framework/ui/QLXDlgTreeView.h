@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "framework/ui/QLXDlgItem.h"
+#include "framework/ui/QLXDlgSuperclass.h"
 
 #include <commctrl.h>
 
@@ -69,7 +69,7 @@ protected:
 
 using QLXTrackMouseEventFn = BOOL(WINAPI*)(LPTRACKMOUSEEVENT);
 
-class QLXDlgTreeView : public virtual QLXDlgItem {
+class QLXDlgTreeView : public QLXDlgSuperclassItem {
 public:
     // Sizes in characters and rows, or in dialog units when bUnitsAsGiven.
     QLXDlgTreeView(int iWidth, int iHeight, const TCHAR* pToolTipText = nullptr, DWORD iHelpId = 0,
@@ -163,7 +163,6 @@ public:
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 protected:
-    HWND Window(const TCHAR* pLocation);
     QLXDlgTreeViewItem* ParamOf(HTREEITEM hFound, const TCHAR* pLocation, const TCHAR* pNoParam);
     void ChildrenFlagSet(QLXDlgTreeViewItem* pParent, const TCHAR* pLocation);
     void Renumber(QLXDlgTreeViewItem* pItem);

@@ -21,18 +21,6 @@ public:
     unsigned iCount;
 };
 
-class TipRoute : public QLXWinBound {
-public:
-    explicit TipRoute(QLXToolTipTrack* pTrack) : pTip(pTrack) { QLXWinBind(pTip->Handle(), this); }
-    ~TipRoute() override { QLXWinUnbind(pTip->Handle()); }
-    LRESULT Notify(HWND, UINT, WPARAM, LPARAM lParam, bool* pHandled) override
-    {
-        *pHandled = true;
-        return pTip->Notify(reinterpret_cast<NMHDR*>(lParam));
-    }
-    QLXToolTipTrack* pTip;
-};
-
 // The screen's picture of a rectangle, read back through GDI, as a 24-bit
 // bitmap file; then a PNG beside it through ImageMagick's convert when there
 // is one (Wine starts Unix programs).

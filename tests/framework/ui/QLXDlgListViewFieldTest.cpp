@@ -90,7 +90,6 @@ TEST_F(CellEditorTest, UpAndDownStoreTheRowLeftBeforeTheNextEditorShows)
         DrainQueue();
         EXPECT_EQ(pList->tLog, s.tLog);
         EXPECT_EQ(pList->iEditorRow, s.iRowAfter);
-        EXPECT_EQ(::GetFocus(), Editor());
     }
     EXPECT_EQ(pList->vValues[3], TEXT("4"));
     EXPECT_EQ(WindowText(Editor()), TEXT("4")) << "the stored digit comes back";

@@ -8,6 +8,7 @@
 #include "framework/core/QLXFormat.h"
 #include "framework/ui/QLXDlgListView.h"
 #include "framework/ui/QLXDlgListViewField.h"
+#include "framework/ui/QLXToolTipTrack.h"
 #include "tests/framework/ui/QLXUiTest.h"
 
 namespace qlxui {
@@ -166,5 +167,19 @@ inline bool LevelEditor::Validate()
 {
     return pHost->bValidate;
 }
+
+// The owner routes the tracking tip's notifications to it, as the main
+// window does: the dialog hands a notification to the object bound to its sender.
+class TipRoute : public QLXWinBound {
+public:
+    explicit TipRoute(QLXToolTipTrack* pTrack) : pTip(pTrack) { QLXWinBind(pTip->Handle(), this); }
+    ~TipRoute() override { QLXWinUnbind(pTip->Handle()); }
+    LRESULT Notify(HWND, UINT, WPARAM, LPARAM lParam, bool* pHandled) override
+    {
+        *pHandled = true;
+        return pTip->Notify(reinterpret_cast<NMHDR*>(lParam));
+    }
+    QLXToolTipTrack* pTip;
+};
 
 } // namespace qlxui

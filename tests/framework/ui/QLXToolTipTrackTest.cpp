@@ -8,20 +8,6 @@ using namespace qlxui;
 
 namespace {
 
-// The owner routes the tip's notifications to it, as the main window does:
-// the dialog hands a notification to the object bound to its sender.
-class TipRoute : public QLXWinBound {
-public:
-    explicit TipRoute(QLXToolTipTrack* pTrack) : pTip(pTrack) { QLXWinBind(pTip->Handle(), this); }
-    ~TipRoute() override { QLXWinUnbind(pTip->Handle()); }
-    LRESULT Notify(HWND, UINT, WPARAM, LPARAM lParam, bool* pHandled) override
-    {
-        *pHandled = true;
-        return pTip->Notify(reinterpret_cast<NMHDR*>(lParam));
-    }
-    QLXToolTipTrack* pTip;
-};
-
 class ToolTipTest : public UiTest {
 protected:
     void SetUp() override
