@@ -505,7 +505,15 @@ Result RunChild(const std::wstring& tArgs)
     si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION pi{};
     std::wstring tCommand = L"\"" + gExe + L"\" --phase " + tArgs;
-    if (!::CreateProcessW(gExe.c_str(), tCommand.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    // Under a busy Wine a start now and then fails with an internal error: try again.
+    BOOL bStarted = FALSE;
+    for (int i = 0; i < 5 && !bStarted; i++) {
+        bStarted = ::CreateProcessW(gExe.c_str(), tCommand.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
+                                    &pi);
+        if (!bStarted)
+            ::Sleep(200);
+    }
+    if (!bStarted) {
         const QLXOSCode e = QLXLastError();
         ::CloseHandle(hRead);
         ::CloseHandle(hWrite);
