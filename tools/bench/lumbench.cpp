@@ -520,11 +520,24 @@ Result RunChild(const std::wstring& tArgs)
         throw new QLXFatalError(e, TEXT("lumbench RunChild()"), TEXT("Unable to start phase: %d"), e.Int());
     }
     ::CloseHandle(hWrite);
+    // Reads while the child runs and stops when it has ended and the pipe is
+    // empty: under Wine the pipe's end is not always seen after the child exits.
     std::string tOut;
     char buf[4096];
-    DWORD n = 0;
-    while (::ReadFile(hRead, buf, sizeof(buf), &n, nullptr) && n > 0)
-        tOut.append(buf, n);
+    for (bool bEnded = false;;) {
+        DWORD uAvailable = 0, n = 0;
+        if (!::PeekNamedPipe(hRead, nullptr, 0, nullptr, &uAvailable, nullptr))
+            break;
+        if (uAvailable > 0) {
+            if (!::ReadFile(hRead, buf, sizeof(buf), &n, nullptr) || n == 0)
+                break;
+            tOut.append(buf, n);
+            continue;
+        }
+        if (bEnded)
+            break;
+        bEnded = ::WaitForSingleObject(pi.hProcess, 20) == WAIT_OBJECT_0;
+    }
     ::CloseHandle(hRead);
     ::WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD uCode = 1;
@@ -755,7 +768,33 @@ int Parent(int iRuns)
         for (int k = 0; k < 2; k++)
             aStream[s][k] = StreamRuns(apKinds[k], s == 0 ? "memory" : "file", tFolder, iRuns);
 
-    // The classic compressor on the same uncompressed records.
+    CourseRuns("typical", kTypical, tFolder, iRuns);
+    std::vector<double> vScale, vLoad, vSave;
+    CourseFigures large, x8;
+    for (std::size_t uScale : {1u, 2u, 4u, 8u}) {
+        const Sizes s = {kLarge.nTasks * uScale, kLarge.nStudents, kLarge.nAsgn, kLarge.nElems};
+        const std::string tName = "large-x" + std::to_string(uScale);
+        CourseFigures f = CourseRuns(tName.c_str(), s, tFolder, iRuns);
+        if (f.load.dMedian > 0 && f.save.dMedian > 0) {
+            vScale.push_back(double(uScale));
+            vLoad.push_back(f.load.dMedian);
+            vSave.push_back(f.save.dMedian);
+        }
+        if (uScale == 1)
+            large = f;
+        if (uScale == 8)
+            x8 = f;
+    }
+    double dLoadSlope = 99, dSaveSlope = 99;
+    if (vScale.size() == 4) {
+        dLoadSlope = Slope(vScale, vLoad);
+        dSaveSlope = Slope(vScale, vSave);
+        Print("growth  1x..8x the large course's tasks: log-log slope %.2f loading, %.2f saving\n", dLoadSlope,
+              dSaveSlope);
+    }
+    // The classic compressor on the same uncompressed records, last: under
+    // Wine a phase started after a Linux program now and then never reports
+    // its end.
     Spread aCompress[2][2];
     bool bCompress = false;
     const std::string tUnix = UnixPath(tFolder);
@@ -789,30 +828,6 @@ int Parent(int iRuns)
         Print("compress: not installed (Debian's ncompress), no reference figures\n");
     }
 
-    CourseRuns("typical", kTypical, tFolder, iRuns);
-    std::vector<double> vScale, vLoad, vSave;
-    CourseFigures large, x8;
-    for (std::size_t uScale : {1u, 2u, 4u, 8u}) {
-        const Sizes s = {kLarge.nTasks * uScale, kLarge.nStudents, kLarge.nAsgn, kLarge.nElems};
-        const std::string tName = "large-x" + std::to_string(uScale);
-        CourseFigures f = CourseRuns(tName.c_str(), s, tFolder, iRuns);
-        if (f.load.dMedian > 0 && f.save.dMedian > 0) {
-            vScale.push_back(double(uScale));
-            vLoad.push_back(f.load.dMedian);
-            vSave.push_back(f.save.dMedian);
-        }
-        if (uScale == 1)
-            large = f;
-        if (uScale == 8)
-            x8 = f;
-    }
-    double dLoadSlope = 99, dSaveSlope = 99;
-    if (vScale.size() == 4) {
-        dLoadSlope = Slope(vScale, vLoad);
-        dSaveSlope = Slope(vScale, vSave);
-        Print("growth  1x..8x the large course's tasks: log-log slope %.2f loading, %.2f saving\n", dLoadSlope,
-              dSaveSlope);
-    }
     ::RemoveDirectory(tFolder.c_str());
 
     Target("load slope <= 1.1 over 1x..8x", dLoadSlope <= 1.1);
