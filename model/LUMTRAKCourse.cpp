@@ -350,6 +350,7 @@ void LUMTRAKCourse::RaiseNextRecordId()
 void LUMTRAKCourse::ReadRecords(LUMTRAKRecordStream& rStream, uint64_t uSize)
 {
     const auto& kinds = Kinds();
+    LUMTRAKTaskIdsScope ids(*this);
     for (;;) {
         const uint32_t uPosition = pStream->Position();
         LUMTRAKRecordHeader h;
@@ -374,6 +375,7 @@ void LUMTRAKCourse::ReadRecords(LUMTRAKRecordStream& rStream, uint64_t uSize)
         RecordIdUnique(p->RecordId());
         vRecords.push_back(p.get());
         it->pAppend(*this, p.release());
+        TaskIdsFollow();
     }
 }
 

@@ -53,6 +53,18 @@ using LUMTRAKSaveFault = void (*)(LUMTRAKSaveStep eStep);
 // Installs the hook called before each step (null: none); returns the previous one.
 LUMTRAKSaveFault LUMTRAKSaveFaultSet(LUMTRAKSaveFault pHook) noexcept;
 
+// Keeps a course's task ids for the scope of a load or a save.
+class LUMTRAKTaskIdsScope {
+public:
+    explicit LUMTRAKTaskIdsScope(LUMTRAKRecordCourse& rCourse) : r(rCourse) { r.TaskIdsKeep(); }
+    ~LUMTRAKTaskIdsScope() { r.TaskIdsDrop(); }
+    LUMTRAKTaskIdsScope(const LUMTRAKTaskIdsScope&) = delete;
+    LUMTRAKTaskIdsScope& operator=(const LUMTRAKTaskIdsScope&) = delete;
+
+private:
+    LUMTRAKRecordCourse& r;
+};
+
 class LUMTRAKCourse : public LUMTRAKHeader, public LUMTRAKCourseContent, public LUMTRAKFile {
 public:
     static constexpr int BackupsKept = 20;

@@ -192,6 +192,27 @@ public:
     std::vector<LUMTRAKStudent*> vStudents;
     std::vector<LUMTRAKSeg*> vSegs;
     std::vector<LUMTRAKTrain*> vTrains;
+
+    // The tasks' ids in course order, kept while a load or a save runs, so
+    // that the records pairing a value with every task take their keys from
+    // one list instead of visiting every task object (LUMTRAKTaskIds reads
+    // them).  Keep takes the ids of vTasks; Follow adds those of tasks
+    // appended since; Drop forgets them.
+    void TaskIdsKeep();
+    void TaskIdsFollow();
+    void TaskIdsDrop() noexcept;
+    // The kept ids when they are those of vTasks, else null.
+    const std::vector<uint32_t>* TaskIdsKept() const noexcept
+    {
+        return bTaskIdsKept && vTaskIds.size() == vTasks.size() ? &vTaskIds : nullptr;
+    }
+    // Whether the kept ids never fall in course order (as after a load).
+    bool TaskIdsKeptRising() const noexcept { return bTaskIdsRising; }
+
+private:
+    std::vector<uint32_t> vTaskIds;
+    bool bTaskIdsKept = false;
+    bool bTaskIdsRising = true;
 };
 
 // Checks a record's stated variable length once its fixed part is read:

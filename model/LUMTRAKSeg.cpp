@@ -86,10 +86,9 @@ bool LUMTRAKTaskLevels::IsEmpty(const LUMTRAKRecordCourse& rCourse) const
 std::vector<uint8_t> LUMTRAKTaskLevels::TaskBytes(const LUMTRAKRecordCourse& rCourse) const
 {
     std::vector<uint8_t> v(rCourse.vTasks.size(), 0);
-    for (size_t i = 0; i < v.size(); i++) {
-        if (const LUMTRAKAssess* p = mapAssess.Find(rCourse.vTasks[i]->Id()))
-            v[i] = static_cast<uint8_t>(p->ValueRaw());
-    }
+    const LUMTRAKTaskIds ids(rCourse);
+    mapAssess.EachOf(ids, ids.Rising(),
+                     [&](size_t i, const LUMTRAKAssess& r) { v[i] = static_cast<uint8_t>(r.ValueRaw()); });
     return v;
 }
 
@@ -97,8 +96,9 @@ void LUMTRAKTaskLevels::LevelsFrom(const LUMTRAKRecordCourse& rCourse, const uin
 {
     mapAssess.Clear();
     mapAssess.Reserve(iCount);
+    const LUMTRAKTaskIds ids(rCourse);
     for (size_t i = 0; i < iCount; i++)
-        mapAssess.Append(rCourse.vTasks[i]->Id(), pBytes[i]);
+        mapAssess.Append(ids[i], pBytes[i]);
     uint32_t uTwice = 0;
     if (!mapAssess.Order(uTwice))
         throw new QLXFatalError(Location(pClass).c_str(), TEXT("Assessment doubly assigned: %u"), uTwice);

@@ -47,8 +47,9 @@ LUMTRAKStudent::LUMTRAKStudent(const LUMTRAKRecordCourse& rCourse, const Data& r
     size_t iTasks = rCourse.vTasks.size();
     uint32_t uTwice = 0;
     mapAssess.Reserve(iTasks);
+    const LUMTRAKTaskIds ids(rCourse);
     for (size_t i = 0; i < iTasks; i++)
-        mapAssess.Append(rCourse.vTasks[i]->Id(), pVarData[i]);
+        mapAssess.Append(ids[i], pVarData[i]);
     if (!mapAssess.Order(uTwice))
         throw new QLXFatalError(TEXT("LUMTRAKStudent::LUMTRAKStudent()"), TEXT("Assessment doubly assigned: %u"),
                                 uTwice);
@@ -117,10 +118,9 @@ void LUMTRAKStudent::Write(LUMTRAKRecordStream& rStream, const LUMTRAKRecordCour
 {
     size_t iTasks = rCourse.vTasks.size();
     std::vector<uint8_t> vVar(static_cast<size_t>(VarLength(rCourse)), 0);
-    for (size_t i = 0; i < iTasks; i++) {
-        if (const LUMTRAKAssess* p = mapAssess.Find(rCourse.vTasks[i]->Id()))
-            vVar[i] = static_cast<uint8_t>(p->ValueRaw());
-    }
+    const LUMTRAKTaskIds ids(rCourse);
+    mapAssess.EachOf(ids, ids.Rising(),
+                     [&](size_t i, const LUMTRAKAssess& r) { vVar[i] = static_cast<uint8_t>(r.ValueRaw()); });
     for (size_t j = 0; j < rCourse.AsgnElemCount(); j++) {
         if (const LUMTRAKGrade* p = mapGrade.Find(rCourse.AsgnElemId(j)))
             WordSet(vVar.data() + iTasks + 4 * j, p->ValueRaw());

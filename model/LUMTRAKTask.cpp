@@ -47,9 +47,11 @@ LUMTRAKTask* LUMTRAKTask::Read(uint32_t uIdValue, LUMTRAKRecordStream& rStream, 
         return new LUMTRAKTask(uIdValue, old);
     }
     case LUMTRAKRecordTask: {
-        auto pData = std::make_unique<Data>();
-        LUMTRAKRecord::Read(rStream, rHeader, pData.get(), sizeof(Data));
-        return new LUMTRAKTask(uIdValue, *pData);
+        // Straight into the task: a scratch copy per task would leave the
+        // heap a trail of freed blocks just too small for the next task.
+        std::unique_ptr<LUMTRAKTask> p(new LUMTRAKTask(uIdValue, ReadTag{}));
+        LUMTRAKRecord::Read(rStream, rHeader, &p->d, sizeof(Data));
+        return p.release();
     }
     default:
         throw new QLXFatalError(TEXT("LUMTRAKTask::Read()"), TEXT("Illegal Format for Task: %d"),
@@ -329,4 +331,32 @@ void LUMTRAKTask::TrainRefRestore(LUMTRAKRecordCourse& rCourse, const uint8_t* p
     RestoreBytes(rCourse.vTrains, *this, pBuffer, iBufferSize, bAdd, TEXT("LUMTRAKTask::TrainRefRestore()"),
                  TEXT("iBufferSize!=pCourse->vTrains.size() * sizeof(LUMTRAKAssess::ASSESSREF)"),
                  TEXT("pTrainRef==NULL"));
+}
+
+void LUMTRAKRecordCourse::TaskIdsKeep()
+{
+    vTaskIds.clear();
+    bTaskIdsRising = true;
+    bTaskIdsKept = true;
+    vTaskIds.reserve(vTasks.size());
+    TaskIdsFollow();
+}
+
+void LUMTRAKRecordCourse::TaskIdsFollow()
+{
+    if (!bTaskIdsKept)
+        return;
+    for (size_t i = vTaskIds.size(); i < vTasks.size(); i++) {
+        const uint32_t uId = vTasks[i]->Id();
+        if (!vTaskIds.empty() && uId < vTaskIds.back())
+            bTaskIdsRising = false;
+        vTaskIds.push_back(uId);
+    }
+}
+
+void LUMTRAKRecordCourse::TaskIdsDrop() noexcept
+{
+    bTaskIdsKept = false;
+    vTaskIds.clear();
+    vTaskIds.shrink_to_fit();
 }
