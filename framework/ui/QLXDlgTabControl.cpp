@@ -4,6 +4,7 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXLogTest.h"
+#include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgModule.h"
 #include "framework/ui/QLXDlgSuperclass.h"
@@ -17,7 +18,7 @@ QLXDlgSuperclass gTabClass(TEXT("qlxtabctrl"), WC_TABCONTROL, &QLXDlgTabControl:
 } // namespace
 
 QLXDlgTabControlItem::QLXDlgTabControlItem(const TCHAR* pLabel)
-    : pLabelText(QLXDlgStrDup(pLabel != nullptr ? pLabel : TEXT("")))
+    : pLabelText(QLXStrDup(pLabel))
 {
 }
 
