@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "framework/core/QLXApp.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXMessageBox.h"
 
@@ -97,6 +98,17 @@ QLXTestTempDir::QLXTestTempDir()
 QLXTestTempDir::~QLXTestTempDir()
 {
     RemoveTree(tPath);
+}
+
+void QLXTestVersionInject(DWORD dwPlatform, DWORD dwMajor, DWORD dwMinor, DWORD dwBuild)
+{
+    OSVERSIONINFO v{};
+    v.dwOSVersionInfoSize = sizeof(v);
+    v.dwPlatformId = dwPlatform;
+    v.dwMajorVersion = dwMajor;
+    v.dwMinorVersion = dwMinor;
+    v.dwBuildNumber = dwBuild;
+    QLXAppVersionInject(&v);
 }
 
 void QLXTestWriteFile(const QLXString& tPath, const std::string& bytes)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/QLXError.h"
@@ -31,6 +32,10 @@ private:
 
 // A name unique to this process and call, for registry keys and kernel objects.
 QLXString QLXTestUniqueName(const TCHAR* pPrefix);
+
+// Makes the framework see this Windows version (QLXAppVersionInject) until
+// QLXAppVersionInject(nullptr).
+void QLXTestVersionInject(DWORD dwPlatform, DWORD dwMajor, DWORD dwMinor, DWORD dwBuild = 0);
 
 // Writes and reads whole files as bytes.
 void QLXTestWriteFile(const QLXString& tPath, const std::string& bytes);
@@ -101,17 +106,40 @@ private:
     HANDLE hEvent = nullptr;
 };
 
-// Runs f and returns "location|message" of the QLXError it throws (the error
-// is deleted), or pNothing when it returns normally.
+// What a call threw: location, message and OS code of the QLXError (the
+// error is deleted), or bThrown false when it returned normally.
+struct QLXTestError {
+    bool bThrown = false;
+    QLXString tLocation;
+    QLXString tMessage;
+    DWORD iCode = 0;
+
+    // "location|message", or pNothing when nothing was thrown.
+    QLXString Text(const TCHAR* pNothing = TEXT("(nothing thrown)")) const
+    {
+        return bThrown ? tLocation + TEXT("|") + tMessage : QLXString(pNothing);
+    }
+};
+
 template <class F>
-QLXString QLXTestThrown(F f, const TCHAR* pNothing = TEXT("(nothing thrown)"))
+QLXTestError QLXTestCatch(F&& f)
 {
+    QLXTestError r;
     try {
         f();
     } catch (QLXError* pError) {
-        QLXString t = QLXString(pError->Location()) + TEXT("|") + pError->Message();
-        delete pError;
-        return t;
+        r.bThrown = true;
+        r.tLocation = pError->Location();
+        r.tMessage = pError->Message();
+        r.iCode = pError->Code();
+        QLXErrorEnd(pError);
     }
-    return pNothing;
+    return r;
+}
+
+// QLXTestCatch(f).Text(pNothing): "location|message" of what f threw.
+template <class F>
+QLXString QLXTestThrown(F&& f, const TCHAR* pNothing = TEXT("(nothing thrown)"))
+{
+    return QLXTestCatch(std::forward<F>(f)).Text(pNothing);
 }

@@ -206,12 +206,7 @@ TEST_F(ProfTest, OnlyTheOldestSystemsKeepAKeyedProfileInTheFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dwPlatform);
-        OSVERSIONINFO v{};
-        v.dwOSVersionInfoSize = sizeof(v);
-        v.dwPlatformId = c.dwPlatform;
-        v.dwMajorVersion = c.dwMajor;
-        v.dwMinorVersion = c.dwMinor;
-        QLXAppVersionInject(&v);
+        QLXTestVersionInject(c.dwPlatform, c.dwMajor, c.dwMinor);
         QLXProf p(tIni.c_str(), tKey.c_str(), true);
         QLXAppVersionInject(nullptr);
         EXPECT_EQ(c.bRegistry, p.IsRegistry());
