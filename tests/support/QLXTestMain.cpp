@@ -12,7 +12,6 @@
 #include <cstring>
 #include <exception>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "framework/core/QLXFormat.h"
@@ -76,6 +75,6 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], "--qlx-child") == 0)
         return QLXTestRunChild(argv[2], argc - 3, argv + 3);
 
-    testing::InitGoogleMock(&argc, argv);
+    testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
