@@ -80,11 +80,11 @@ function(qlx_program target mode kind)
                                              LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
 
-# qlx_test(<name> <folder> [MODES w a] [LIBS lib...] [LABELS ...] [TIMEOUT s])
+# qlx_test(<name> <folder> [MODES w a] [LIBS lib...] [LABELS ...] [TIMEOUT s] [ARGS ...])
 # One GoogleTest executable per mode from every .cpp in tests/<folder>,
-# registered with CTest as <name>_<mode> and run under Wine.
+# registered with CTest as <name>_<mode> (run with ARGS) and run under Wine.
 function(qlx_test name folder)
-  cmake_parse_arguments(A "" "TIMEOUT" "MODES;LIBS;LABELS;SYSLIBS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "MODES;LIBS;LABELS;SYSLIBS;ARGS" ${ARGN})
   if(NOT A_MODES)
     set(A_MODES ${QLX_MODES})
   endif()
@@ -107,7 +107,7 @@ function(qlx_test name folder)
     target_link_libraries(${t} PRIVATE ${A_SYSLIBS} GTest::gtest)
     target_precompile_headers(${t} REUSE_FROM qlxtest_${mode})
     set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    add_test(NAME ${t} COMMAND ${t} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${t} COMMAND ${t} ${A_ARGS} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_tests_properties(${t} PROPERTIES
       TIMEOUT ${A_TIMEOUT}
       LABELS "${A_LABELS};mode-${mode}"

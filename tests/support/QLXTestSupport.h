@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXString.h"
 
@@ -37,7 +39,8 @@ QLXString QLXTestUniqueName(const TCHAR* pPrefix);
 // QLXAppVersionInject(nullptr).
 void QLXTestVersionInject(DWORD dwPlatform, DWORD dwMajor, DWORD dwMinor, DWORD dwBuild = 0);
 
-// Writes and reads whole files as bytes.
+// Writes and reads whole files as bytes.  A file that cannot be written
+// fails the running test, naming the path and the OS code.
 void QLXTestWriteFile(const QLXString& tPath, const std::string& bytes);
 std::string QLXTestReadFile(const QLXString& tPath);
 bool QLXTestFileExists(const QLXString& tPath);
@@ -76,7 +79,9 @@ bool QLXTestChildRegister(const char* pName, QLXTestChildBody pBody);
 
 class QLXTestChild {
 public:
-    QLXTestChild(const char* pName, const std::vector<std::string>& vArgs = {});
+    // With bCaptureOutput the child's standard output and error go to a
+    // file that Output() reads once the child has ended.
+    QLXTestChild(const char* pName, const std::vector<std::string>& vArgs = {}, bool bCaptureOutput = false);
     ~QLXTestChild();
     QLXTestChild(const QLXTestChild&) = delete;
     QLXTestChild& operator=(const QLXTestChild&) = delete;
@@ -86,9 +91,42 @@ public:
     DWORD Wait(DWORD iMilliseconds = 60000);
     void Kill();
     HANDLE Process() const { return hProcess; }
+    std::string Output() const;
 
 private:
     HANDLE hProcess = nullptr;
+    QLXString tOutput;
+};
+
+// The test executable itself run as a child on the named tests (a GoogleTest
+// filter; disabled tests included), its output captured: how the harness
+// shows on itself that a failing or crashing test fails the run.
+class QLXTestChildTests : public QLXTestChild {
+public:
+    explicit QLXTestChildTests(const char* pFilter) : QLXTestChild("gtest", {pFilter}, true) {}
+};
+
+// The messages a window received, compared with a table in order, as
+// conformance tests of window systems do.  Only the messages the table names
+// are compared, so unrelated traffic does not break the order check; a row
+// flagged Optional may be missing, a row flagged WParam also compares wParam.
+struct QLXTestMsg {
+    enum : unsigned { Optional = 1, WParam = 2 };
+    UINT uMsg;
+    unsigned uFlags = 0;
+    WPARAM wParam = 0;
+};
+
+class QLXTestMsgRecorder {
+public:
+    void Record(UINT uMsg, WPARAM wParam) { vSeen.push_back({uMsg, 0, wParam}); }
+    void Clear() { vSeen.clear(); }
+    const std::vector<QLXTestMsg>& Seen() const { return vSeen; }
+    // Success when the recorded messages named by vExpected come in its order.
+    testing::AssertionResult Matches(const std::vector<QLXTestMsg>& vExpected) const;
+
+private:
+    std::vector<QLXTestMsg> vSeen;
 };
 
 // Runs the child named on the command line; used by the test main.
