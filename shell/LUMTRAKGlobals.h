@@ -9,3 +9,9 @@ QLXSemaphore& LUMTRAKAtomicFileSemaphore();
 QLXSemaphore& LUMTRAKToolTipSemaphore();
 
 extern const TCHAR* const kLUMTRAKMutexName;
+
+// Which of the two main programs is running: true in the data-warehouse
+// edition (LUMTRAKW), false in the teacher edition (LUMTRAK).  Each program
+// defines it once (editions/LUMTRAKStatics.cpp) and exports it under this
+// name, so the edition can also be read from the program file.
+extern "C" __declspec(dllexport) const bool lumtrakDataWarehouse;
