@@ -58,6 +58,10 @@ public:
     virtual HBRUSH MesgColorControl(HWND hWnd, UINT uMsg, HDC hDC, HWND hControl);
     virtual LRESULT MesgCommand(const QLXMesg& rMsg);
     virtual LRESULT MesgDrawItem(HWND hWnd, WPARAM wId, DRAWITEMSTRUCT* pDraw);
+    // The owner-drawn control's answer, also as the message result.
+    LRESULT MesgCompareItem(HWND hWnd, WPARAM wParam, LPARAM lParam);
+    // The character form of this build's notifications.
+    INT_PTR MesgNotifyFormat(HWND hWnd);
     virtual LRESULT MesgEraseBackground(const QLXMesg& rMsg);
     virtual LRESULT MesgNotify(const QLXMesg& rMsg, bool* pHandled);
 
@@ -121,6 +125,13 @@ public:
     int OffsetX() const noexcept { return iOffsetX; }
     int OffsetY() const noexcept { return iOffsetY; }
     QLXTDlg* PropertySheet() const noexcept { return pQLXTDlg; }
+    const TCHAR* Title() const noexcept { return pTitle; }
+    HPROPSHEETPAGE PageHandle() const noexcept { return hPage; }
+    bool IsShownPage() const noexcept { return bShownPage; }
+    // For the pages of a property sheet; each throws without a sheet.
+    void PageRemove();
+    void ValueGetTDlg();
+    void ValueSetTDlg(bool bFlag);
     void IconNamesSet(const TCHAR* pLarge, const TCHAR* pSmall) noexcept;
 
     bool SystemMenu = false;
@@ -171,6 +182,7 @@ protected:
     QLXWinModalRun* pRun = nullptr;
 
     friend class QLXDlgItem;
+    friend class QLXTDlg;
 };
 
 // The open dialogs of the calling thread, innermost last.

@@ -12,6 +12,7 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgModule.h"
+#include "framework/ui/QLXDlgStringRTF.h"
 #include "framework/ui/QLXWin.h"
 
 namespace {
@@ -158,6 +159,7 @@ void QLXDlgItem::InitModule()
 
 void QLXDlgItem::TermModule() noexcept
 {
+    QLXDlgStringRTF::TermModule();
     for (Superclass& c : gClasses) {
         if (c.aAtom != 0)
             ::UnregisterClass(c.pName, QLXWinInstance());
@@ -440,23 +442,17 @@ void QLXDlgItem::SizeSet(int cx, int cy)
         throw new QLXFatalError(TEXT("QLXDlgItem::SizeSet()"), TEXT("Unable to set size"));
 }
 
-namespace {
-
-// The live window when there is one yet, without throwing.
-HWND LiveWindow(QLXDlgItem* pItem)
+HWND QLXDlgItem::LiveHandle() noexcept
 {
-    if (pItem->CachedHandle() != nullptr)
-        return pItem->CachedHandle();
-    QLXDlg* pDialog = pItem->Dialog();
-    HWND hDialog = pDialog != nullptr ? pDialog->Handle() : nullptr;
-    return hDialog != nullptr ? ::GetDlgItem(hDialog, static_cast<int>(pItem->Id())) : nullptr;
+    if (hWnd != nullptr)
+        return hWnd;
+    HWND hDialog = pDlg != nullptr ? pDlg->Handle() : nullptr;
+    return hDialog != nullptr ? ::GetDlgItem(hDialog, static_cast<int>(tItem.id)) : nullptr;
 }
-
-} // namespace
 
 void QLXDlgItem::StyleSet(DWORD iSet, DWORD iClear)
 {
-    HWND h = LiveWindow(this);
+    HWND h = LiveHandle();
     if (h == nullptr) {
         tItem.style = iSet | (tItem.style & ~iClear);
         return;
@@ -469,7 +465,7 @@ void QLXDlgItem::StyleSet(DWORD iSet, DWORD iClear)
 
 void QLXDlgItem::ExStyleSet(DWORD iSet, DWORD iClear)
 {
-    HWND h = LiveWindow(this);
+    HWND h = LiveHandle();
     if (h == nullptr) {
         tItem.dwExtendedStyle = iSet | (tItem.dwExtendedStyle & ~iClear);
         return;
@@ -506,7 +502,7 @@ HBRUSH QLXDlgItem::ColorAsEdit(HDC hDC)
 {
     if (pDlg == nullptr)
         return nullptr;
-    HWND h = LiveWindow(this);
+    HWND h = LiveHandle();
     if (h != nullptr && (::GetWindowLongPtr(h, GWL_STYLE) & WS_DISABLED) != 0)
         return nullptr;
     if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
@@ -526,7 +522,7 @@ HBRUSH QLXDlgItem::ColorAsAdorn(HDC hDC)
 {
     if (pDlg == nullptr)
         return nullptr;
-    HWND h = LiveWindow(this);
+    HWND h = LiveHandle();
     if (h != nullptr && (::GetWindowLongPtr(h, GWL_STYLE) & WS_DISABLED) != 0)
         return nullptr;
     if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
@@ -549,7 +545,7 @@ void QLXDlgItem::DlgItemTextSet(HWND hDialog, int iId, const TCHAR* pText)
 
 void QLXDlgItem::ScreenRectRead() noexcept
 {
-    HWND h = LiveWindow(this);
+    HWND h = LiveHandle();
     if (h != nullptr)
         ::GetWindowRect(h, &rScreen);
 }

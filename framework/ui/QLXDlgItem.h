@@ -54,6 +54,8 @@ public:
     // The control's window: cached, else looked up in the dialog by id.
     HWND Handle();
     HWND CachedHandle() const noexcept { return hWnd; }
+    // The live window when there is one yet (a page never shown has none); never throws.
+    HWND LiveHandle() noexcept;
     void PositionSet(int x, int y);
     void SizeSet(int cx, int cy);
     void StyleSet(DWORD iSet, DWORD iClear);

@@ -105,4 +105,8 @@ public:
 
 QLXString WindowText(HWND hWnd);
 
+// Writes the window's picture (frame included, as the screen shows it) as a
+// 24-bit bitmap file; false when the window has no rectangle.
+bool SaveWindowPicture(HWND hWnd, const QLXString& tPath);
+
 } // namespace qlxui
