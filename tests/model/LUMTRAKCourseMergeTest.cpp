@@ -262,20 +262,16 @@ TEST(LUMTRAKCourseMerge, TwinCourseAddsNothingAndChangesNoValue)
     EXPECT_EQ(vBefore, Values(a));
     EXPECT_TRUE(cap.vLines.empty()) << cap.vLines.size();
     EXPECT_EQ(0, cap.iNest);
-    // The task mapping's own titles left out.
-    std::vector<std::wstring> vTitles;
-    for (const std::wstring& t : cap.vProgress)
-        if (t.rfind(L"Merge ", 0) == 0)
-            vTitles.push_back(t);
     EXPECT_EQ((std::vector<std::wstring>{
                   L"Merge Curriculum Frameworks ...", L"Merge Curriculum References - Destination ...",
-                  L"Merge Curriculum References - Merge ...", L"Merge Assignment References ...",
+                  L"Merge Curriculum References - Merge ...", L"Map Tasks - Walk Master ...", L"Map Tasks 2 ...",
+                  L"Map Tasks 2 ...", L"Merge Assignment References ...",
                   L"Merge Rule References ...", L"Merge Gap Analysis ...", L"Merge Gap Analysis References ...",
                   L"Merge Mastery Level Grid ...", L"Merge Mastery Level Grid References ...",
                   L"Merge Segments ...", L"Merge Segment References ...", L"Merge Training Plans ...",
                   L"Merge Training Plan References ...", L"Merge Articulation Items ...",
                   L"Merge Articulation Item References ..."}),
-              vTitles);
+              cap.vProgress);
     ExpectIdsUnique(a);
 }
 

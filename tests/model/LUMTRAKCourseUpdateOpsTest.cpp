@@ -140,13 +140,10 @@ TEST_F(UpdateOpsTest, AssessmentsComeFromTheSavedSourceCourse)
     EXPECT_EQ(0u, gSeen.vErrLines[1].find(L"Unmapped Destination Task: '")) << gSeen.vErrLines[1];
     EXPECT_EQ(L"Student Names Do Not Match: S2, Bob, Rob", gSeen.vErrLines[2]);
     EXPECT_EQ(L"Student Not Found: S3, Cy", gSeen.vErrLines[3]);
-    // One step per current task, after those of the source's load.
-    ASSERT_LE(4u, gSeen.vSteps.size());
-    for (size_t i = 0; i < 4; ++i) {
-        const std::wstring& t = gSeen.vSteps[gSeen.vSteps.size() - 4 + i];
-        const std::wstring tTask = c.vTasks[i]->Description();
-        EXPECT_EQ(t.size() - tTask.size(), t.rfind(tTask)) << t;
-    }
+    // The source's load steps first, then one step per current task.
+    EXPECT_EQ((std::vector<std::wstring>{L"Math", L"0. Sum", L"0. Carry", L"0. New one", L"0. Carry", L"0. New one",
+                                         L"Math", L"0. Sum", L"0. Carry", L"0. New one"}),
+              gSeen.vSteps);
     EXPECT_EQ((std::vector<std::wstring>{L"Successful Assessment Updates: 2"}), Boxes());
     // The source is pruned and nothing points into it any more.
     EXPECT_TRUE(tSource.vTasks.empty());

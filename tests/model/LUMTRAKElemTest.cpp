@@ -10,21 +10,6 @@
 
 namespace {
 
-template <class E>
-std::vector<uint8_t> Written(E& r, const LUMTRAKRecordCourse& c)
-{
-    LUMTRAKRecordMemStream s;
-    r.Write(s, c);
-    return s.Bytes();
-}
-
-template <class E>
-std::unique_ptr<E> ReadBack(const std::vector<uint8_t>& v, const LUMTRAKRecordCourse& c)
-{
-    return std::unique_ptr<E>(
-        TestReadRecord(v, [&](LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h) { return E::Read(s, h, c); }));
-}
-
 // A curriculum record of the current type with the given task bytes.
 std::vector<uint8_t> CurrRecord(const std::vector<uint8_t>& vVar, uint32_t uRecordId = 7)
 {

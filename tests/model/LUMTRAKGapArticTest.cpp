@@ -7,21 +7,6 @@
 
 namespace {
 
-template <class E>
-std::vector<uint8_t> Written(E& r, const LUMTRAKRecordCourse& c)
-{
-    LUMTRAKRecordMemStream s;
-    r.Write(s, c);
-    return s.Bytes();
-}
-
-template <class E>
-std::unique_ptr<E> ReadBack(const std::vector<uint8_t>& v, const LUMTRAKRecordCourse& c)
-{
-    return std::unique_ptr<E>(
-        TestReadRecord(v, [&](LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h) { return E::Read(s, h, c); }));
-}
-
 std::vector<uint8_t> GapGridRecord(uint32_t uType, const std::vector<uint8_t>& vVar)
 {
     TestBytes b(5017);

@@ -13,6 +13,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
 #include "model/LUMTRAKRecord.h"
+#include "tests/support/QLXTestSupport.h"
 
 // A record image put together at the offsets of a layout table.
 class TestBytes {
@@ -77,13 +78,11 @@ inline std::wstring TestWide(const std::vector<uint8_t>& v, size_t iOffset, size
 // Runs f and expects it to throw a QLXFatalError with this location and message.
 inline void ExpectFatal(const std::function<void()>& f, const std::wstring& tLocation, const std::wstring& tMessage)
 {
-    try {
-        f();
-        ADD_FAILURE() << "no error, expected: " << std::string(tMessage.begin(), tMessage.end());
-    } catch (QLXFatalError* pError) {
-        std::unique_ptr<QLXFatalError> p(pError);
-        EXPECT_EQ(tLocation, std::wstring(pError->Location()));
-        EXPECT_EQ(tMessage, std::wstring(pError->Message()));
+    const QLXTestError r = QLXTestCatch(f);
+    EXPECT_TRUE(r.bThrown) << "no error, expected: " << std::string(tMessage.begin(), tMessage.end());
+    if (r.bThrown) {
+        EXPECT_EQ(tLocation, r.tLocation);
+        EXPECT_EQ(tMessage, r.tMessage);
     }
 }
 
@@ -95,6 +94,22 @@ auto TestReadRecord(const std::vector<uint8_t>& vBytes, F read)
     LUMTRAKRecordHeader h;
     LUMTRAKRecord::ReadData(s, h);
     return read(s, h);
+}
+
+// An element's record as its Write puts it, and an element read back from such bytes.
+template <class E>
+std::vector<uint8_t> Written(E& r, const LUMTRAKRecordCourse& c)
+{
+    LUMTRAKRecordMemStream s;
+    r.Write(s, c);
+    return s.Bytes();
+}
+
+template <class E>
+std::unique_ptr<E> ReadBack(const std::vector<uint8_t>& v, const LUMTRAKRecordCourse& c)
+{
+    return std::unique_ptr<E>(
+        TestReadRecord(v, [&](LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h) { return E::Read(s, h, c); }));
 }
 
 class LUMTRAKTask;

@@ -31,14 +31,8 @@ protected:
     template <class F>
     QLXString Fails(F f)
     {
-        try {
-            f();
-        } catch (QLXRegError* pError) {
-            QLXString t = pError->Message();
-            delete pError;
-            return t;
-        }
-        return TEXT("(no error)");
+        const QLXTestError r = QLXTestCatch(f);
+        return r.bThrown ? r.tMessage : QLXString(TEXT("(no error)"));
     }
     QLXString tPath;
     std::unique_ptr<QLXRegKey> pKey;
