@@ -278,7 +278,7 @@ private:
     std::wstring sHandheldDbName;
     volatile long iSaveNesting = -1;
     volatile long lSavePending = 0;
-    std::wstring sTitle;
+    QLXString sTitle;
     std::wstring sMassEntry;
     uint32_t uOrdinal = 0;
     std::unordered_set<uint32_t> setIds;

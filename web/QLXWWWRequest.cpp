@@ -5,6 +5,7 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
+#include "framework/core/QLXStr.h"
 
 namespace {
 const wchar_t kAgent[] = L"Microsoft Internet Explorer";
@@ -14,7 +15,7 @@ QLXWWWRequest::QLXWWWRequest()
 {
     HINTERNET h = ::InternetOpenW(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     if (h == nullptr)
-        throw new QLXFatalError(L"QLXWWWRequest::QLXWWWRequest()", L"Unable to open handle to internet: 0x%08x",
+        throw new QLXFatalError(TEXT("QLXWWWRequest::QLXWWWRequest()"), TEXT("Unable to open handle to internet: 0x%08x"),
                                 ::GetLastError());
     hInternet = h;
 }
@@ -25,13 +26,13 @@ QLXWWWRequest::~QLXWWWRequest()
         try {
             ConnectClose();
         } catch (...) {
-            QLXErrorEnd(QLXErrorCurrent(L"QLXWWWRequest::~QLXWWWRequest()", L"Uncaught exception"));
+            QLXErrorEnd(QLXErrorCurrent(TEXT("QLXWWWRequest::~QLXWWWRequest()"), TEXT("Uncaught exception")));
         }
         hConnect = nullptr;
     }
     if (hInternet != reinterpret_cast<HINTERNET>(-1)) {
         if (!::InternetCloseHandle(hInternet))
-            QLXErrorLogQuiet(L"QLXWWWRequest::~QLXWWWRequest()", L"Unable to close internet handle: 0x%08x",
+            QLXErrorLogQuiet(TEXT("QLXWWWRequest::~QLXWWWRequest()"), TEXT("Unable to close internet handle: 0x%08x"),
                              ::GetLastError());
         hInternet = reinterpret_cast<HINTERNET>(-1);
     }
@@ -41,7 +42,7 @@ void QLXWWWRequest::Connect(const wchar_t* pServer, INTERNET_PORT iPort, const w
                             const wchar_t* pPassword)
 {
     if (hConnect != nullptr)
-        throw new QLXFatalError(L"QLXWWWRequest::Connect()", L"hConnect!=NULL");
+        throw new QLXFatalError(TEXT("QLXWWWRequest::Connect()"), TEXT("hConnect!=NULL"));
     // Not tested here: a failed connection shows up at the next request.
     hConnect = ::InternetConnectW(hInternet, pServer, iPort, pUserName, pPassword, INTERNET_SERVICE_HTTP, 0,
                                   reinterpret_cast<DWORD_PTR>(this));
@@ -50,7 +51,7 @@ void QLXWWWRequest::Connect(const wchar_t* pServer, INTERNET_PORT iPort, const w
 void QLXWWWRequest::ConnectClose()
 {
     if (hConnect != nullptr && !::InternetCloseHandle(hConnect))
-        throw new QLXFatalError(L"QLXWWWRequest::ConnectClose()", L"Unable to close internet connection handle: 0x%08x",
+        throw new QLXFatalError(TEXT("QLXWWWRequest::ConnectClose()"), TEXT("Unable to close internet connection handle: 0x%08x"),
                                 ::GetLastError());
     hConnect = nullptr;
 }
@@ -65,16 +66,16 @@ void QLXWWWRequest::Request(const wchar_t* pVerb, const wchar_t* pObjectName, co
                             const wchar_t* pReferrer, const void* pBody, DWORD iBodyLength,
                             unsigned char** ppResponse, DWORD* pResponseLength)
 {
-    static const wchar_t kLocation[] = L"QLXWWWRequest::Request()";
+    static const TCHAR kLocation[] = TEXT("QLXWWWRequest::Request()");
     const wchar_t* vAccept[] = {L"*/*", nullptr};
     HINTERNET hRequest = ::HttpOpenRequestW(hConnect, pVerb, pObjectName, pVersion, pReferrer, vAccept,
                                             INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT |
                                                 INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION,
                                             0);
     if (hRequest == nullptr)
-        throw new QLXFatalError(kLocation, L"Unable to create request: 0x%08x", ::GetLastError());
+        throw new QLXFatalError(kLocation, TEXT("Unable to create request: 0x%08x"), ::GetLastError());
 
-    auto fail = [&](const wchar_t* pFormat, DWORD iValue) -> QLXFatalError* {
+    auto fail = [&](const TCHAR* pFormat, DWORD iValue) -> QLXFatalError* {
         ::InternetCloseHandle(hRequest);
         return new QLXFatalError(kLocation, pFormat, iValue);
     };
@@ -85,9 +86,9 @@ void QLXWWWRequest::Request(const wchar_t* pVerb, const wchar_t* pObjectName, co
     tIn.dwBufferLength = iBodyLength;
     tIn.dwBufferTotal = iBodyLength;
     if (!::HttpSendRequestExW(hRequest, &tIn, nullptr, 0, 0))
-        throw fail(L"Unable to send request: 0x%08x", ::GetLastError());
+        throw fail(TEXT("Unable to send request: 0x%08x"), ::GetLastError());
     if (!::HttpEndRequestW(hRequest, nullptr, 0, 0))
-        throw fail(L"Unable to end request: 0x%08x", ::GetLastError());
+        throw fail(TEXT("Unable to end request: 0x%08x"), ::GetLastError());
 
     // A connection closed without a status line is no answer at all, even
     // where the library lets it pass as an empty one.
@@ -95,17 +96,17 @@ void QLXWWWRequest::Request(const wchar_t* pVerb, const wchar_t* pObjectName, co
     DWORD iStatusSize = sizeof(iStatus);
     if (!::HttpQueryInfoW(hRequest, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &iStatus, &iStatusSize, nullptr) ||
         iStatus == 0)
-        throw fail(L"Unable to end request: 0x%08x", ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        throw fail(TEXT("Unable to end request: 0x%08x"), ERROR_HTTP_INVALID_SERVER_RESPONSE);
 
     DWORD n = 0;
     if (!::InternetQueryDataAvailable(hRequest, &n, 0, 0))
-        throw fail(L"Unable to query data available: 0x%08x", ::GetLastError());
+        throw fail(TEXT("Unable to query data available: 0x%08x"), ::GetLastError());
 
     size_t iSize = (static_cast<size_t>(n) + 2) * 4;
     unsigned char* pBuffer = static_cast<unsigned char*>(std::malloc(iSize));
     *ppResponse = pBuffer;
     if (pBuffer == nullptr)
-        throw new QLXFatalError(kLocation, L"*pResponse==NULL");
+        throw new QLXFatalError(kLocation, TEXT("*pResponse==NULL"));
     std::memset(pBuffer, 0, iSize);
 
     DWORD iTotal = 0;
@@ -115,7 +116,7 @@ void QLXWWWRequest::Request(const wchar_t* pVerb, const wchar_t* pObjectName, co
         tOut.lpvBuffer = pBuffer + iTotal;
         tOut.dwBufferLength = n - iTotal;
         if (!::InternetReadFileExA(hRequest, &tOut, 0, 0))
-            throw fail(L"Unable to read response from request: 0x%08x", ::GetLastError());
+            throw fail(TEXT("Unable to read response from request: 0x%08x"), ::GetLastError());
         if (tOut.dwBufferLength == 0)
             break;
         iTotal += tOut.dwBufferLength;
@@ -126,7 +127,7 @@ void QLXWWWRequest::Request(const wchar_t* pVerb, const wchar_t* pObjectName, co
 
     if (iTotal != n) {
         ::InternetCloseHandle(hRequest);
-        throw new QLXFatalError(kLocation, L"Incorrect number of bytes read, %d,%d", static_cast<int>(iTotal),
+        throw new QLXFatalError(kLocation, TEXT("Incorrect number of bytes read, %d,%d"), static_cast<int>(iTotal),
                                 static_cast<int>(n));
     }
     *pResponseLength = n;
@@ -134,11 +135,11 @@ void QLXWWWRequest::Request(const wchar_t* pVerb, const wchar_t* pObjectName, co
     unsigned char vScratch[2];
     DWORD iExtra = 0;
     if (!::InternetReadFile(hRequest, vScratch, sizeof(vScratch), &iExtra))
-        throw fail(L"Error checking for end of response: 0x%08x", ::GetLastError());
+        throw fail(TEXT("Error checking for end of response: 0x%08x"), ::GetLastError());
     if (iExtra != 0) {
         ::InternetCloseHandle(hRequest);
-        throw new QLXFatalError(kLocation, L"Extra response data available");
+        throw new QLXFatalError(kLocation, TEXT("Extra response data available"));
     }
     if (!::InternetCloseHandle(hRequest))
-        throw new QLXFatalError(kLocation, L"Unable to close request handle: 0x%08x", ::GetLastError());
+        throw new QLXFatalError(kLocation, TEXT("Unable to close request handle: 0x%08x"), ::GetLastError());
 }

@@ -12,6 +12,7 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
 #include "model/LUMTRAKRecord.h"
 
 // A record image put together at the offsets of a layout table.
@@ -74,16 +75,26 @@ inline std::wstring TestWide(const std::vector<uint8_t>& v, size_t iOffset, size
     return t.substr(0, t.find(L'\0'));
 }
 
+// An expected text given in either width, compared as UTF-16: expected
+// messages can name record texts (wide) beside locations (the build's type).
+struct TestText {
+    TestText(const wchar_t* p) : w(p) {}
+    TestText(const std::wstring& t) : w(t) {}
+    TestText(const char* p) : w(QLXStringFromANSI(p)) {}
+    TestText(const std::string& t) : w(QLXStringFromANSI(t)) {}
+    std::wstring w;
+};
+
 // Runs f and expects it to throw a QLXFatalError with this location and message.
-inline void ExpectFatal(const std::function<void()>& f, const std::wstring& tLocation, const std::wstring& tMessage)
+inline void ExpectFatal(const std::function<void()>& f, const TestText& tLocation, const TestText& tMessage)
 {
     try {
         f();
-        ADD_FAILURE() << "no error, expected: " << std::string(tMessage.begin(), tMessage.end());
+        ADD_FAILURE() << "no error, expected: " << QLXStringToANSI(tMessage.w);
     } catch (QLXFatalError* pError) {
         std::unique_ptr<QLXFatalError> p(pError);
-        EXPECT_EQ(tLocation, std::wstring(pError->Location()));
-        EXPECT_EQ(tMessage, std::wstring(pError->Message()));
+        EXPECT_EQ(tLocation.w, QLXStringToW(pError->Location()));
+        EXPECT_EQ(tMessage.w, QLXStringToW(pError->Message()));
     }
 }
 
