@@ -461,8 +461,8 @@ void LUMTRAKConfiguration::Read()
     DWORD iError = 0;
     if (!lumtrakc::UserName(tUser, 2048, iError)) {
         if (iError != kErrorNotLoggedOn)
-            throw new QLXFatalError(TEXT("LUMTRAKConfiguration::Read()"), TEXT("Unable to get user name: %d"),
-                                    static_cast<int>(iError));
+            throw new QLXFatalError(QLXCode(iError), TEXT("LUMTRAKConfiguration::Read()"),
+                                    TEXT("Unable to get user name: %d"), static_cast<int>(iError));
         tUser = TEXT("NotLoggedOn");
     }
     {
@@ -503,7 +503,8 @@ void LUMTRAKConfiguration::Write() noexcept
             QLXString tUser;
             DWORD iError = 0;
             if (!lumtrakc::UserName(tUser, 2048, iError))
-                throw new QLXFatalError(kLocation, TEXT("Unable to get user name: %d"), static_cast<int>(iError));
+                throw new QLXFatalError(QLXCode(iError), kLocation, TEXT("Unable to get user name: %d"),
+                                        static_cast<int>(iError));
             QLXProf ini(tIni.c_str(), nullptr, true);
             ini.Section(tUser.c_str());
             WriteValues(ini);

@@ -1,6 +1,8 @@
 // One course in memory: its header and heading, every record of its file in
 // file order and one list per record kind; loading, saving with numbered
 // backups, deleting, copying, comparing and the small course queries.
+// Record texts are wide and messages and paths the build's type, in both
+// builds (the rule is written out in model/LUMTRAKRecord.h).
 #pragma once
 
 #include "model/LUMTRAKHierarchy.h"

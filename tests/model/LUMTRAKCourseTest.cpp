@@ -223,6 +223,37 @@ namespace {
 int gNumbered = 0;
 }
 
+// The conduit (8-bit) and the main programs (wide) read and write the same
+// course files: both builds save this course to the checked-in bytes, and
+// load them back with every text intact, non-ASCII letters included.
+TEST(LUMTRAKCourse, BothBuildsSaveAndLoadTheSameBytes)
+{
+    const std::wstring tName = L"Soudure \u00e9l\u00e9mentaire \u20ac \u00df";
+    const std::string tFixture = QLXTestReadFile(QLXTestFixture(TEXT("model/fixtures/course-both-builds.lum")));
+    QLXTestTempDir d;
+    const QLXString tPath = d / TEXT("course.lum");
+    std::wstring tSaved;
+    {
+        Course c(tPath);
+        Fill(c, 3);
+        c.hdr.Course.tName.Set(tName);
+        c.vTasks.back()->d.tDescription.Set(L"Schwei\u00dfen: \u00e9tape \u20ac");
+        c.vStudents.back()->d.tName.Set(L"Ren\u00e9e Gro\u00df");
+        SaveBracketed(c);
+        tSaved = Fingerprint(c);
+    }
+    EXPECT_TRUE(QLXTestReadFile(tPath) == tFixture) << "the saved bytes differ from the fixture";
+
+    QLXTestWriteFile(tPath, tFixture);
+    Course c(tPath);
+    c.Load(true, true);
+    EXPECT_EQ(tSaved, Fingerprint(c));
+    EXPECT_EQ(tName, c.hdr.Course.tName.Get());
+    EXPECT_EQ(std::wstring(L"Schwei\u00dfen: \u00e9tape \u20ac"), c.vTasks.back()->Description());
+    EXPECT_EQ(std::wstring(L"Ren\u00e9e Gro\u00df"), c.vStudents.back()->d.tName.Get());
+    EXPECT_EQ(tName + L" - W1", QLXStringToW(c.TitleString()));
+}
+
 TEST(LUMTRAKCourse, SaveLoadRoundTripHeaderOnlyAndHeldOpen)
 {
     auto old = LUMTRAKCourse::TaskNumbererSet([](LUMTRAKCourse& c) { gNumbered += static_cast<int>(c.vTasks.size()); });

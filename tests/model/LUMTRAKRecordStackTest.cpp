@@ -133,6 +133,7 @@ TEST(LUMTRAKRecordStack, CourseFileStream)
         std::unique_ptr<QLXFatalError> p(pError);
         EXPECT_EQ(L"LUMTRAKRecord::ReadData()", QLXStringToW(pError->Location()));
         EXPECT_EQ(0u, QLXStringToW(pError->Message()).find(L"Unable to read data: "));
+        EXPECT_NE(0u, pError->Code()) << "a short read is never error 0";
     }
     f.Close();
 }

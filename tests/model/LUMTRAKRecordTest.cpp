@@ -21,7 +21,7 @@ TEST(LUMTRAKRecord, ReadDataNeedsAWholeHeader)
         LUMTRAKRecordMemStream s(std::vector<uint8_t>(n, 0));
         LUMTRAKRecordHeader h;
         ExpectFatal([&] { LUMTRAKRecord::ReadData(s, h); }, TEXT("LUMTRAKRecord::ReadData()"),
-                    QLXStringFormatW(64, L"Unable to read data: %d", ERROR_HANDLE_EOF));
+                    QLXStringFormatW(64, L"Unable to read data: %d", ERROR_HANDLE_EOF), ERROR_HANDLE_EOF);
     }
     LUMTRAKRecordMemStream s(Record(8, 0, 8));
     LUMTRAKRecordHeader h;

@@ -85,8 +85,11 @@ struct TestText {
     std::wstring w;
 };
 
-// Runs f and expects it to throw a QLXFatalError with this location and message.
-inline void ExpectFatal(const std::function<void()>& f, const TestText& tLocation, const TestText& tMessage)
+// Runs f and expects it to throw a QLXFatalError with this location and
+// message, and with this operating-system code when one is given.
+constexpr DWORD kAnyCode = 0xFFFFFFFF;
+inline void ExpectFatal(const std::function<void()>& f, const TestText& tLocation, const TestText& tMessage,
+                        DWORD uCode = kAnyCode)
 {
     try {
         f();
@@ -95,6 +98,8 @@ inline void ExpectFatal(const std::function<void()>& f, const TestText& tLocatio
         std::unique_ptr<QLXFatalError> p(pError);
         EXPECT_EQ(tLocation.w, QLXStringToW(pError->Location()));
         EXPECT_EQ(tMessage.w, QLXStringToW(pError->Message()));
+        if (uCode != kAnyCode)
+            EXPECT_EQ(uCode, pError->Code());
     }
 }
 
