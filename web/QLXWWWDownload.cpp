@@ -9,25 +9,26 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
-#include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
+#include "framework/ui/QLXWinBarrier.h"
+#include "web/QLXDlgProxyAuthenticate.h"
 
 namespace {
 const wchar_t kAgent[] = L"Microsoft Internet Explorer";
 
-void ShowError(const TCHAR* pFormat, ...) noexcept
+void ShowError(const wchar_t* pFormat, ...) noexcept
 {
     if (pQLXApp == nullptr)
         return;
-    TCHAR vText[1024];
+    wchar_t vText[1024];
     va_list args;
     va_start(args, pFormat);
     QLXFormatV(vText, 1024, pFormat, args);
     va_end(args);
-    pQLXApp->Error(TEXT("%s"), vText);
+    pQLXApp->Error(L"%s", vText);
 }
 
-void ShowDebug(const TCHAR* pFormat, ...) noexcept
+void ShowDebug(const wchar_t* pFormat, ...) noexcept
 {
     if (pQLXApp == nullptr)
         return;
@@ -35,6 +36,17 @@ void ShowDebug(const TCHAR* pFormat, ...) noexcept
     va_start(args, pFormat);
     pQLXApp->DebugVA(pFormat, args);
     va_end(args);
+}
+
+// A zeroed buffer of n characters for a header query.
+std::unique_ptr<wchar_t[]> QueryBuffer(const wchar_t* pLocation, size_t n)
+{
+    std::unique_ptr<wchar_t[]> p(new (std::nothrow) wchar_t[n]());
+    if (!p) {
+        const QLXOSCode e = QLXCode(ERROR_NOT_ENOUGH_MEMORY);
+        throw new QLXFatalError(e, pLocation, L"Unable to allocate memory: 0x%08x", e.Int());
+    }
+    return p;
 }
 
 bool StartsWithNoCase(const wchar_t* pText, const wchar_t* pPrefix, size_t n)
@@ -47,14 +59,14 @@ QLXWWWDownload::QLXWWWDownload(HWND hOwnerWindow) : hOwner(hOwnerWindow)
 {
     hInternet = ::InternetOpenW(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     if (hInternet == nullptr)
-        throw new QLXFatalError(TEXT("QLXWWWDownload::QLXWWWDownload()"), TEXT("Unable to open internet handle: 0x%08x"),
+        throw new QLXFatalError(L"QLXWWWDownload::QLXWWWDownload()", L"Unable to open internet handle: 0x%08x",
                                 ::GetLastError());
 }
 
 QLXWWWDownload::~QLXWWWDownload()
 {
     if (hInternet != nullptr && !::InternetCloseHandle(hInternet))
-        QLXErrorLogQuiet(TEXT("QLXWWWDownload::~QLXWWWDownload()"), TEXT("Unable to close hInternet: 0x%08x"), ::GetLastError());
+        QLXErrorLogQuiet(L"QLXWWWDownload::~QLXWWWDownload()", L"Unable to close hInternet: 0x%08x", ::GetLastError());
     hInternet = nullptr;
 }
 
@@ -72,8 +84,8 @@ void QLXWWWDownload::ReadFile(const wchar_t* pSource, const wchar_t* pFile) noex
     try {
         QLXWinFile tIn;
         QLXWinFile tOut;
-        tIn.Open(QLXStringFromW(pSource).c_str(), GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-        tOut.Open(QLXStringFromW(pFile).c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+        tIn.Open(pSource, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+        tOut.Open(pFile, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
         std::vector<unsigned char> vBlock(4096);
         for (;;) {
             DWORD n = tIn.Read(vBlock.data(), static_cast<DWORD>(vBlock.size()));
@@ -84,8 +96,8 @@ void QLXWWWDownload::ReadFile(const wchar_t* pSource, const wchar_t* pFile) noex
         tOut.Close();
         tIn.Close();
     } catch (...) {
-        QLXErrorEnd(QLXErrorCurrent(TEXT("QLXWWWDownload::ReadFile()"), TEXT("Uncaught exception")));
-        ShowError(TEXT("Unable to read file: %s"), QLXStringFromW(pSource).c_str());
+        QLXErrorEnd(QLXErrorCurrent(L"QLXWWWDownload::ReadFile()", L"Uncaught exception"));
+        ShowError(L"Unable to read file: %s", pSource);
     }
 }
 
@@ -94,12 +106,12 @@ HINTERNET QLXWWWDownload::OpenURL(const wchar_t* pURL)
     HINTERNET hURL = ::InternetOpenUrlW(hInternet, pURL, nullptr, 0,
                                         INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_KEEP_CONNECTION, 0);
     if (hURL == nullptr)
-        throw new QLXFatalError(TEXT("QLXWWWDownload::OpenURL()"), TEXT("Unable to open URL: %s, %d"), QLXStringFromW(pURL).c_str(),
+        throw new QLXFatalError(L"QLXWWWDownload::OpenURL()", L"Unable to open URL: %s, %d", pURL,
                                 static_cast<int>(::GetLastError()));
     std::wstring tStatus;
     if (Status(hURL, tStatus) == 404) {
         ::InternetCloseHandle(hURL);
-        throw new QLXFatalError(TEXT("QLXWWWDownload::OpenURL()"), TEXT("File Not Found: %s"), QLXStringFromW(pURL).c_str());
+        throw new QLXFatalError(L"QLXWWWDownload::OpenURL()", L"File Not Found: %s", pURL);
     }
     return hURL;
 }
@@ -110,7 +122,7 @@ int QLXWWWDownload::Status(HINTERNET hURL, std::wstring& tStatus) noexcept
     DWORD iLength = sizeof(vBuffer);
     DWORD iIndex = 0;
     if (!::HttpQueryInfoW(hURL, HTTP_QUERY_STATUS_CODE, vBuffer, &iLength, &iIndex)) {
-        ShowError(TEXT("%s: Unable to Read Query Request Status: 0x%08x"), TEXT("QLXWWWDownload::Status()"), ::GetLastError());
+        ShowError(L"%s: Unable to Read Query Request Status: 0x%08x", L"QLXWWWDownload::Status()", ::GetLastError());
         tStatus.clear();
         return -1;
     }
@@ -121,96 +133,101 @@ int QLXWWWDownload::Status(HINTERNET hURL, std::wstring& tStatus) noexcept
 
 void QLXWWWDownload::ReadWWW(const wchar_t* pURL, const wchar_t* pFile) noexcept
 {
-    static const TCHAR kLocation[] = TEXT("QLXWWWDownload::ReadWWW()");
+    static const wchar_t kLocation[] = L"QLXWWWDownload::ReadWWW()";
     FILE* pStream = nullptr;
     HINTERNET hURL = nullptr;
     try {
         pStream = ::_wfopen(pFile, L"w+b");
         if (pStream == nullptr)
-            throw new QLXFatalError(kLocation, TEXT("Unable to open file: %s, %s"), QLXStringFromW(pFile).c_str(), QLXStringFromW(pURL).c_str());
+            throw new QLXFatalError(kLocation, L"Unable to open file: %s, %s", pFile, pURL);
         hURL = OpenURL(pURL);
         std::wstring tStatus;
         if (Status(hURL, tStatus) == 404)
-            throw new QLXFatalError(kLocation, TEXT("File Not Found: %s"), QLXStringFromW(pURL).c_str());
+            throw new QLXFatalError(kLocation, L"File Not Found: %s", pURL);
         if (::_wcsicmp(tStatus.c_str(), L"407") == 0) {
-            DWORD r = ::InternetErrorDlg(hOwner, hURL, ERROR_INTERNET_INCORRECT_PASSWORD,
-                                         FLAGS_ERROR_UI_FILTER_FOR_ERRORS | FLAGS_ERROR_UI_FLAGS_CHANGE_OPTIONS |
-                                             FLAGS_ERROR_UI_FLAGS_GENERATE_DATA,
-                                         nullptr);
-            if (r == ERROR_INTERNET_FORCE_RETRY && !::HttpSendRequestW(hURL, nullptr, 0, nullptr, 0))
-                throw new QLXFatalError(kLocation, TEXT("Unable to resend request with authen: 0x%08x"), ::GetLastError());
+            // Our own dialog rather than the library's, so the one modal seam
+            // answers it; the library then answers the proxy's challenge with
+            // the credentials set on the request.
+            QLXDlgProxyAuthenticate tAsk(QLXWinWindowGet(hOwner));
+            if (tAsk.Run() == 1) {
+                AuthenticateProxy(tAsk.UserName(), tAsk.Password(), hURL);
+                if (!::HttpSendRequestW(hURL, nullptr, 0, nullptr, 0)) {
+                    const QLXOSCode e = QLXLastError();
+                    throw new QLXFatalError(e, kLocation, L"Unable to resend request with authen: 0x%08x", e.Int());
+                }
+            }
             Status(hURL, tStatus);
         }
         std::unique_ptr<unsigned char[]> pBuffer(new (std::nothrow) unsigned char[4096]);
         if (!pBuffer)
-            throw new QLXFatalError(kLocation, TEXT("Unable to allocate buffer"));
+            throw new QLXFatalError(kLocation, L"Unable to allocate buffer");
         for (;;) {
             DWORD n = 0;
             if (!::InternetReadFile(hURL, pBuffer.get(), 4096, &n))
-                throw new QLXFatalError(kLocation, TEXT("Unable to read from URL: %s, %d"), QLXStringFromW(pURL).c_str(),
+                throw new QLXFatalError(kLocation, L"Unable to read from URL: %s, %d", pURL,
                                         static_cast<int>(::GetLastError()));
             if (n == 0)
                 break;
             if (std::fwrite(pBuffer.get(), 1, n, pStream) < n)
-                throw new QLXFatalError(kLocation, TEXT("Unable to write to file: %s"), QLXStringFromW(pFile).c_str());
+                throw new QLXFatalError(kLocation, L"Unable to write to file: %s", pFile);
         }
         HINTERNET h = hURL;
         hURL = nullptr;
         if (!::InternetCloseHandle(h))
-            throw new QLXFatalError(kLocation, TEXT("Unable to close URL: %s, %d"), QLXStringFromW(pURL).c_str(),
+            throw new QLXFatalError(kLocation, L"Unable to close URL: %s, %d", pURL,
                                     static_cast<int>(::GetLastError()));
         FILE* p = pStream;
         pStream = nullptr;
         if (std::fclose(p) != 0)
-            throw new QLXFatalError(kLocation, TEXT("Unable to close file: %s"), QLXStringFromW(pFile).c_str());
+            throw new QLXFatalError(kLocation, L"Unable to close file: %s", pFile);
     } catch (...) {
         // Close what an early stop left open, then report.
         if (hURL != nullptr)
             ::InternetCloseHandle(hURL);
         if (pStream != nullptr)
             std::fclose(pStream);
-        QLXError* pError = QLXErrorCurrent(kLocation, TEXT("Uncaught exception"));
+        QLXError* pError = QLXErrorCurrent(kLocation, L"Uncaught exception");
         if (dynamic_cast<QLXFatalError*>(pError) != nullptr)
-            ShowError(TEXT("Unable to read file from internet: %s, '%s', '%s'"), QLXStringFromW(pURL).c_str(), pError->Location(),
+            ShowError(L"Unable to read file from internet: %s, '%s', '%s'", pURL, pError->Location(),
                       pError->Message());
         else
-            ShowError(TEXT("Unable to read file from internet: %s"), QLXStringFromW(pURL).c_str());
+            ShowError(L"Unable to read file from internet: %s", pURL);
         QLXErrorEnd(pError);
     }
 }
 
 std::wstring QLXWWWDownload::QueryValue(HINTERNET hURL, DWORD iInfoLevel)
 {
-    static const TCHAR kLocation[] = TEXT("QLXWWWDownload::QueryValue()");
+    static const wchar_t kLocation[] = L"QLXWWWDownload::QueryValue()";
     DWORD iLength = 0;
     if (::HttpQueryInfoW(hURL, iInfoLevel, nullptr, &iLength, nullptr))
-        throw new QLXFatalError(kLocation, TEXT("Expecting Failure"));
+        throw new QLXFatalError(kLocation, L"Expecting Failure");
     if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        throw new QLXFatalError(kLocation, TEXT("Expecting Insufficient Buffer: 0x%08x"), ::GetLastError());
-    std::vector<wchar_t> vBuffer(iLength / sizeof(wchar_t) + 1, 0);
-    if (!::HttpQueryInfoW(hURL, iInfoLevel, vBuffer.data(), &iLength, nullptr))
-        throw new QLXFatalError(kLocation, TEXT("Unable to Query Value, dwValue: 0x%08x, Error: 0x%08x"), iInfoLevel,
+        throw new QLXFatalError(kLocation, L"Expecting Insufficient Buffer: 0x%08x", ::GetLastError());
+    std::unique_ptr<wchar_t[]> vBuffer = QueryBuffer(kLocation, iLength / sizeof(wchar_t) + 1);
+    if (!::HttpQueryInfoW(hURL, iInfoLevel, vBuffer.get(), &iLength, nullptr))
+        throw new QLXFatalError(kLocation, L"Unable to Query Value, dwValue: 0x%08x, Error: 0x%08x", iInfoLevel,
                                 ::GetLastError());
-    std::wstring tValue(vBuffer.data());
-    ShowDebug(TEXT("%s: %s"), kLocation, QLXStringFromW(tValue).c_str());
+    std::wstring tValue(vBuffer.get());
+    ShowDebug(L"%s: %s", kLocation, tValue.c_str());
     return tValue;
 }
 
 void QLXWWWDownload::EnumHeaders(HINTERNET hURL)
 {
-    static const TCHAR kLocation[] = TEXT("QLXWWWDownload::EnumHeaders()");
+    static const wchar_t kLocation[] = L"QLXWWWDownload::EnumHeaders()";
     DWORD iLength = 0;
     if (::HttpQueryInfoW(hURL, HTTP_QUERY_RAW_HEADERS, nullptr, &iLength, nullptr))
-        throw new QLXFatalError(kLocation, TEXT("Expecting Failure"));
+        throw new QLXFatalError(kLocation, L"Expecting Failure");
     if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        throw new QLXFatalError(kLocation, TEXT("Expecting Insufficient Buffer: 0x%08x"), ::GetLastError());
-    std::vector<wchar_t> vBuffer(iLength / sizeof(wchar_t) + 2, 0);
-    if (!::HttpQueryInfoW(hURL, HTTP_QUERY_RAW_HEADERS, vBuffer.data(), &iLength, nullptr))
-        throw new QLXFatalError(kLocation, TEXT("Unable to Query Raw Headers: 0x%08x"), ::GetLastError());
+        throw new QLXFatalError(kLocation, L"Expecting Insufficient Buffer: 0x%08x", ::GetLastError());
+    std::unique_ptr<wchar_t[]> vBuffer = QueryBuffer(kLocation, iLength / sizeof(wchar_t) + 2);
+    if (!::HttpQueryInfoW(hURL, HTTP_QUERY_RAW_HEADERS, vBuffer.get(), &iLength, nullptr))
+        throw new QLXFatalError(kLocation, L"Unable to Query Raw Headers: 0x%08x", ::GetLastError());
     size_t iEnd = iLength / sizeof(wchar_t);
     for (size_t i = 0; i < iEnd && vBuffer[i] != 0;) {
         const wchar_t* p = &vBuffer[i];
-        ShowDebug(TEXT("%s: %s"), kLocation, QLXStringFromW(p).c_str());
+        ShowDebug(L"%s: %s", kLocation, p);
         i += std::wcslen(p) + 1;
     }
 }
@@ -220,21 +237,26 @@ std::wstring QLXWWWDownload::VersionGet()
     HTTP_VERSION_INFO tInfo{};
     DWORD iLength = sizeof(tInfo);
     if (!::InternetQueryOptionW(nullptr, INTERNET_OPTION_HTTP_VERSION, &tInfo, &iLength))
-        throw new QLXFatalError(TEXT("QLXWWWDownload::VersionGet()"), TEXT("Unable to get HTTP Version: 0x%08x"),
+        throw new QLXFatalError(L"QLXWWWDownload::VersionGet()", L"Unable to get HTTP Version: 0x%08x",
                                 ::GetLastError());
     return QLXStringFormatW(32, L"%d.%d", static_cast<int>(tInfo.dwMajorVersion), static_cast<int>(tInfo.dwMinorVersion));
 }
 
-void QLXWWWDownload::AuthenticateProxy(const wchar_t* pUserName, const wchar_t* pPassword)
+void QLXWWWDownload::AuthenticateProxy(const wchar_t* pUserName, const wchar_t* pPassword, HINTERNET hOn)
 {
-    static const TCHAR kLocation[] = TEXT("QLXWWWDownload::AuthenticateProxy()");
-    ShowDebug(TEXT("%s: %s"), kLocation, QLXStringFromW(pUserName).c_str());
-    if (!::InternetSetOptionW(hInternet, INTERNET_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(pUserName),
-                              static_cast<DWORD>(std::wcslen(pUserName))))
-        throw new QLXFatalError(kLocation, TEXT("Unable to set proxy user name: 0x%08x"), ::GetLastError());
-    if (!::InternetSetOptionW(hInternet, INTERNET_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(pPassword),
-                              static_cast<DWORD>(std::wcslen(pPassword))))
-        throw new QLXFatalError(kLocation, TEXT("Unable to set proxy password: 0x%08x"), ::GetLastError());
+    static const wchar_t kLocation[] = L"QLXWWWDownload::AuthenticateProxy()";
+    HINTERNET h = hOn != nullptr ? hOn : hInternet;
+    ShowDebug(L"%s: %s", kLocation, pUserName);
+    if (!::InternetSetOptionW(h, INTERNET_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(pUserName),
+                              static_cast<DWORD>(std::wcslen(pUserName)))) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, L"Unable to set proxy user name: 0x%08x", e.Int());
+    }
+    if (!::InternetSetOptionW(h, INTERNET_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(pPassword),
+                              static_cast<DWORD>(std::wcslen(pPassword)))) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, L"Unable to set proxy password: 0x%08x", e.Int());
+    }
 }
 
 std::wstring QLXWWWDownload::FixInternetFileName(const wchar_t* pName)
@@ -252,7 +274,6 @@ std::wstring QLXWWWDownload::FixInternetFileName(const wchar_t* pName)
             tResult += QLXStringFormatW(16, L"%%%02x", static_cast<unsigned>(c));
     }
     if (::_wcsicmp(tResult.c_str(), pName) != 0)
-        ShowDebug(TEXT("%s: '%s'<-'%s'"), TEXT("QLXWWWDownload::FixInternetFileName()"),
-                  QLXStringFromW(tResult).c_str(), QLXStringFromW(pName).c_str());
+        ShowDebug(L"%s: '%s'<-'%s'", L"QLXWWWDownload::FixInternetFileName()", tResult.c_str(), pName);
     return tResult;
 }

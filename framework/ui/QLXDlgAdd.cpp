@@ -1,6 +1,7 @@
 // Shortcuts that make a control and add it to a dialog.
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgFieldValue.h"
+#include "framework/ui/QLXDlgNumber.h"
 #include "framework/ui/QLXDlgText.h"
 
 QLXDlgItem* QLXDlg::AddLabeled(int iRow, int iColumn, const TCHAR* pLabel, QLXDlgItem* pItem)
@@ -15,6 +16,11 @@ QLXDlgItem* QLXDlg::AddLabeled(int iRow, int iColumn, const TCHAR* pLabel, QLXDl
 QLXDlgItem* QLXDlg::AddText(int iRow, int iColumn, const TCHAR* pText, int iAlign)
 {
     return Add(iRow, iColumn, new QLXDlgText(pText, 1, -1, iAlign));
+}
+
+QLXDlgItem* QLXDlg::AddDouble(int iRow, int iColumn, const TCHAR* pLabel, double* pValue, int iWidth)
+{
+    return AddLabeled(iRow, iColumn, pLabel, new QLXDlgDouble(pValue, iWidth));
 }
 
 QLXDlgItem* QLXDlg::AddString(int iRow, int iColumn, const TCHAR* pLabel, TCHAR* pBuffer, int iWidth, int iLength)

@@ -12,6 +12,7 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgModule.h"
+#include "framework/ui/QLXDlgStringRTF.h"
 #include "framework/ui/QLXWin.h"
 
 namespace {
@@ -24,11 +25,13 @@ struct Superclass {
     const TCHAR* pRegisterError;
     WNDPROC pBaseProc;
     ATOM aAtom;
+    // The hook target's Command sees every message first.
+    bool bHookFirst = false;
 };
 
 Superclass gClasses[] = {
     {TEXT("qlxbitmap"), TEXT("BitMapProc()"), TEXT("static"), TEXT("Unable to get static class"), TEXT("Unable to register bitmap class: %d"),
-     nullptr, 0},
+     nullptr, 0, true},
     {TEXT("qlxbutton"), TEXT("ButtonProc()"), TEXT("button"), TEXT("Unable to get button class information - button"),
      TEXT("Unable to register new button class"), nullptr, 0},
     {TEXT("qlxcheckbox"), TEXT("CheckBoxProc()"), TEXT("button"), TEXT("Unable to get button class information - button"),
@@ -40,7 +43,7 @@ Superclass gClasses[] = {
     {TEXT("qlxlistbox"), TEXT("ListBoxProc()"), TEXT("listbox"), TEXT("Unable to get listbox class information"),
      TEXT("Unable to register new listbox class"), nullptr, 0},
     {TEXT("qlxlistview"), TEXT("ListViewProc()"), WC_LISTVIEW, TEXT("Unable to get listview class information"),
-     TEXT("Unable to register new listview class"), nullptr, 0},
+     TEXT("Unable to register new listview class"), nullptr, 0, true},
     {TEXT("qlxtrackbar"), TEXT("TrackBarProc()"), TRACKBAR_CLASS, TEXT("Unable to get trackbar class information"),
      TEXT("Unable to register new trackbar class"), nullptr, 0},
     {TEXT("qlxprogressbar"), TEXT("ProgressBarProc()"), PROGRESS_CLASS, TEXT("Unable to get progressbar class information"),
@@ -49,10 +52,10 @@ Superclass gClasses[] = {
 
 struct Module {
     HDC hMeasure = nullptr;
-    int iBorderY = 1;
     int iRowUnit = 12;
     HBRUSH hWindow = nullptr;
     HBRUSH hFace = nullptr;
+    QLXDlgItem::Metrics tMetrics{16, 16, 1, 1, 4, 10, 16, 0, 0, 0, 0, 0, 0};
 };
 
 Module gModule;
@@ -76,8 +79,17 @@ LRESULT CALLBACK SuperclassProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
     const Superclass& c = gClasses[N];
     if (c.pBaseProc == nullptr)
         return ::DefWindowProc(hWnd, uMsg, wParam, lParam);
-    return QLXWinBarrier(c.pProcName, 0,
-                         [&] { return ::CallWindowProc(c.pBaseProc, hWnd, uMsg, wParam, lParam); });
+    return QLXWinBarrier(c.pProcName, 0, [&]() -> LRESULT {
+        if (c.bHookFirst) {
+            auto* pItem = dynamic_cast<QLXDlgItem*>(QLXWinBoundGet(hWnd));
+            if (QLXWinBound* pTarget = pItem != nullptr ? pItem->HookTarget() : nullptr) {
+                const LRESULT r = pTarget->Command(hWnd, uMsg, wParam, lParam);
+                if (r != 0)
+                    return r;
+            }
+        }
+        return ::CallWindowProc(c.pBaseProc, hWnd, uMsg, wParam, lParam);
+    });
 }
 
 template <size_t... I>
@@ -141,10 +153,21 @@ void QLXDlgItem::InitModule()
     m.hMeasure = ::CreateCompatibleDC(nullptr);
     if (m.hMeasure != nullptr)
         ::SelectObject(m.hMeasure, ::GetStockObject(SYSTEM_FONT));
-    m.iBorderY = ::GetSystemMetrics(SM_CYBORDER);
-    m.iRowUnit = 10 + 2 * m.iBorderY;
-    m.hWindow = ::CreateSolidBrush(::GetSysColor(COLOR_WINDOW));
-    m.hFace = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+    QLXDlgItem::Metrics& t = m.tMetrics;
+    t.iSmallIconX = ::GetSystemMetrics(SM_CXSMICON);
+    t.iSmallIconY = ::GetSystemMetrics(SM_CYSMICON);
+    t.iBorderX = ::GetSystemMetrics(SM_CXBORDER);
+    t.iBorderY = ::GetSystemMetrics(SM_CYBORDER);
+    t.iVScrollX = ::GetSystemMetrics(SM_CXVSCROLL);
+    t.cFace = ::GetSysColor(COLOR_BTNFACE);
+    t.cGrayText = ::GetSysColor(COLOR_GRAYTEXT);
+    t.cHighlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    t.cHighlightText = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+    t.cWindow = ::GetSysColor(COLOR_WINDOW);
+    t.cWindowText = ::GetSysColor(COLOR_WINDOWTEXT);
+    m.iRowUnit = t.iTextHeight + 2 * t.iBorderY;
+    m.hWindow = ::CreateSolidBrush(t.cWindow);
+    m.hFace = ::CreateSolidBrush(t.cFace);
     gModule = m;
     try {
         for (size_t i = 0; i < kClasses; ++i)
@@ -158,6 +181,7 @@ void QLXDlgItem::InitModule()
 
 void QLXDlgItem::TermModule() noexcept
 {
+    QLXDlgStringRTF::TermModule();
     for (Superclass& c : gClasses) {
         if (c.aAtom != 0)
             ::UnregisterClass(c.pName, QLXWinInstance());
@@ -188,6 +212,16 @@ HBRUSH QLXDlgItem::FaceBrush() noexcept
     return gModule.hFace;
 }
 
+const QLXDlgItem::Metrics& QLXDlgItem::ModuleMetrics() noexcept
+{
+    return gModule.tMetrics;
+}
+
+HDC QLXDlgItem::MeasureDC() noexcept
+{
+    return gModule.hMeasure;
+}
+
 WNDPROC QLXDlgItem::BaseProc(const TCHAR* pClass) noexcept
 {
     Superclass* p = ClassOf(pClass);
@@ -199,6 +233,13 @@ QLXDlgItem::QLXDlgItem()
     InitModule();
     tItem.id = static_cast<WORD>(QLXWinNextID());
     tItem.style = WS_CHILD | WS_VISIBLE;
+}
+
+QLXDlgItem::QLXDlgItem(const TCHAR* pItemName, int, int, const TCHAR* pToolTipText, DWORD iHelp) : QLXDlgItem()
+{
+    pName = pItemName;
+    pToolTip = pToolTipText;
+    iHelpId = iHelp;
 }
 
 QLXDlgItem::~QLXDlgItem() = default;
@@ -440,23 +481,17 @@ void QLXDlgItem::SizeSet(int cx, int cy)
         throw new QLXFatalError(TEXT("QLXDlgItem::SizeSet()"), TEXT("Unable to set size"));
 }
 
-namespace {
-
-// The live window when there is one yet, without throwing.
-HWND LiveWindow(QLXDlgItem* pItem)
+HWND QLXDlgItem::LiveHandle() noexcept
 {
-    if (pItem->CachedHandle() != nullptr)
-        return pItem->CachedHandle();
-    QLXDlg* pDialog = pItem->Dialog();
-    HWND hDialog = pDialog != nullptr ? pDialog->Handle() : nullptr;
-    return hDialog != nullptr ? ::GetDlgItem(hDialog, static_cast<int>(pItem->Id())) : nullptr;
+    if (hWnd != nullptr)
+        return hWnd;
+    HWND hDialog = pDlg != nullptr ? pDlg->Handle() : nullptr;
+    return hDialog != nullptr ? ::GetDlgItem(hDialog, static_cast<int>(tItem.id)) : nullptr;
 }
-
-} // namespace
 
 void QLXDlgItem::StyleSet(DWORD iSet, DWORD iClear)
 {
-    HWND h = LiveWindow(this);
+    HWND h = LiveHandle();
     if (h == nullptr) {
         tItem.style = iSet | (tItem.style & ~iClear);
         return;
@@ -469,7 +504,7 @@ void QLXDlgItem::StyleSet(DWORD iSet, DWORD iClear)
 
 void QLXDlgItem::ExStyleSet(DWORD iSet, DWORD iClear)
 {
-    HWND h = LiveWindow(this);
+    HWND h = LiveHandle();
     if (h == nullptr) {
         tItem.dwExtendedStyle = iSet | (tItem.dwExtendedStyle & ~iClear);
         return;
@@ -506,16 +541,18 @@ HBRUSH QLXDlgItem::ColorAsEdit(HDC hDC)
 {
     if (pDlg == nullptr)
         return nullptr;
-    HWND h = LiveWindow(this);
+    HWND h = LiveHandle();
     if (h != nullptr && (::GetWindowLongPtr(h, GWL_STYLE) & WS_DISABLED) != 0)
         return nullptr;
-    if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
-        throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsEdit()"), TEXT("Unable to set text color"));
     if (!bDisplayOnly || bPlainColors) {
+        if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
+            throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsEdit()"), TEXT("Unable to set text color"));
         if (::SetBkColor(hDC, ::GetSysColor(COLOR_WINDOW)) == CLR_INVALID)
             throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsEdit()"), TEXT("Unable to set background color"));
         return WindowBrush();
     }
+    if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
+        throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsEdit()"), TEXT("Unable to set display only text color"));
     if (::SetBkColor(hDC, ::GetSysColor(COLOR_BTNFACE)) == CLR_INVALID)
         throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsEdit()"),
                                 TEXT("Unable to set display only background color"));
@@ -526,16 +563,18 @@ HBRUSH QLXDlgItem::ColorAsAdorn(HDC hDC)
 {
     if (pDlg == nullptr)
         return nullptr;
-    HWND h = LiveWindow(this);
+    HWND h = LiveHandle();
     if (h != nullptr && (::GetWindowLongPtr(h, GWL_STYLE) & WS_DISABLED) != 0)
         return nullptr;
-    if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
-        throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsAdorn()"), TEXT("Unable to set text color"));
     if (!bDisplayOnly || bPlainColors) {
+        if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
+            throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsAdorn()"), TEXT("Unable to set text color"));
         if (::SetBkColor(hDC, ::GetSysColor(COLOR_BTNFACE)) == CLR_INVALID)
             throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsAdorn()"), TEXT("Unable to set background color"));
         return pDlg->BackgroundBrush() != nullptr ? pDlg->BackgroundBrush() : FaceBrush();
     }
+    if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
+        throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsAdorn()"), TEXT("Unable to set display only text color"));
     if (::SetBkColor(hDC, ::GetSysColor(COLOR_BTNFACE)) == CLR_INVALID)
         throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsAdorn()"),
                                 TEXT("Unable to set display only background color"));
@@ -549,7 +588,7 @@ void QLXDlgItem::DlgItemTextSet(HWND hDialog, int iId, const TCHAR* pText)
 
 void QLXDlgItem::ScreenRectRead() noexcept
 {
-    HWND h = LiveWindow(this);
+    HWND h = LiveHandle();
     if (h != nullptr)
         ::GetWindowRect(h, &rScreen);
 }

@@ -15,6 +15,9 @@ class QLXDlg;
 class QLXDlgItem : public QLXWinBound {
 public:
     QLXDlgItem();
+    // The name shows in the handle-lookup error; the two values are kept for
+    // callers of the older form and read by nothing.
+    QLXDlgItem(const TCHAR* pItemName, int iUnused1, int iUnused2, const TCHAR* pToolTipText, DWORD iHelp);
     ~QLXDlgItem() override;
     QLXDlgItem(const QLXDlgItem&) = delete;
     QLXDlgItem& operator=(const QLXDlgItem&) = delete;
@@ -54,6 +57,8 @@ public:
     // The control's window: cached, else looked up in the dialog by id.
     HWND Handle();
     HWND CachedHandle() const noexcept { return hWnd; }
+    // The live window when there is one yet (a page never shown has none); never throws.
+    HWND LiveHandle() noexcept;
     void PositionSet(int x, int y);
     void SizeSet(int cx, int cy);
     void StyleSet(DWORD iSet, DWORD iClear);
@@ -79,6 +84,10 @@ public:
     RECT ScreenRect() const noexcept { return rScreen; }
     void ScreenRectRead() noexcept;
     DWORD HelpId() const noexcept { return iHelpId; }
+    // The object the control's class procedure consults before the system
+    // class: the control itself, or the value part of an edit; null for none.
+    QLXWinBound* HookTarget() const noexcept { return pHookTarget; }
+    void HookTargetSet(QLXWinBound* pTarget) noexcept { pHookTarget = pTarget; }
 
     // The toolkit's metrics, classes and brushes; set up once per process,
     // whichever thread asks first.
@@ -88,6 +97,18 @@ public:
     static int ColumnUnit() noexcept { return 4; }
     static HBRUSH WindowBrush() noexcept;
     static HBRUSH FaceBrush() noexcept;
+    // Metrics in pixels and dialog units, and the system colours, as the
+    // module found them.
+    struct Metrics {
+        int iSmallIconX, iSmallIconY;
+        int iBorderX, iBorderY;
+        int iCharWidth;  // DU
+        int iTextHeight; // DU
+        int iVScrollX;
+        COLORREF cFace, cGrayText, cHighlight, cHighlightText, cWindow, cWindowText;
+    };
+    static const Metrics& ModuleMetrics() noexcept;
+    static HDC MeasureDC() noexcept;
     // The system class procedure a toolkit class was made from.
     static WNDPROC BaseProc(const TCHAR* pClass) noexcept;
 

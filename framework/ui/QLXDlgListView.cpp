@@ -26,6 +26,7 @@ QLXDlgListView::QLXDlgListView(int iWidth, int iHeight, const TCHAR* pTip, DWORD
 {
     pName = TEXT("QLXDlgListView");
     pClassName = TEXT("qlxlistview");
+    pHookTarget = this;
     pTitle = TEXT("");
     pToolTip = pTip;
     iHelpId = iHelp;
@@ -101,14 +102,9 @@ LRESULT CALLBACK QLXDlgListView::ListProc(HWND hWnd, UINT uMsg, WPARAM wParam, L
             pList->Scroll(true, uMsg, wParam, lParam);
             return r;
         }
-        case WM_DRAWITEM:
+        default:
+            // Command sees the rest first through the class procedure (hook target).
             break;
-        default: {
-            LRESULT r = pList->Command(hWnd, uMsg, wParam, lParam);
-            if (r != 0)
-                return r;
-            break;
-        }
         }
         return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
     });
