@@ -1,5 +1,15 @@
 // The base of every course record and the record-level input and output.
 //
+// Text rule of the model, in both builds (wide for the main programs, 8-bit
+// for the conduit):
+// - record texts are wide (wchar_t, std::wstring, LUMTRAKWText) whatever the
+//   build, and a course file's bytes are the same from either build;
+// - messages, formats, locations and paths are the build's type (TCHAR,
+//   QLXString, TEXT()); a record text shown in one is converted first;
+// - every conversion goes through the framework's one converter
+//   (QLXStringToW / QLXStringFromW, framework/core/QLXStr.h), which in the
+//   8-bit build uses the system's ANSI code page, as older 8-bit records do.
+//
 // A course file is a sequence of records, each beginning with an 8-byte
 // header (size including the header, type).  Every record class keeps its
 // record as one byte-packed image so the image is written and read in one

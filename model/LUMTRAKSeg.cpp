@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
 #include "model/LUMTRAKTask.h"
@@ -135,7 +136,7 @@ LUMTRAKSeg* LUMTRAKSeg::Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHe
             throw new QLXFatalError(TEXT("LUMTRAKSeg::Read()"), TEXT("pCourse->vTasks.size()!=uVarData"));
         if (n.uiItemLength != iTasks || uVarLength != n.uiItemLength)
             throw new QLXFatalError(TEXT("LUMTRAKSeg::Read()"), TEXT("Not enough tasks for segment: %s, %d, %d"),
-                                    n.tName.Get().c_str(), static_cast<int>(n.uiItemLength),
+                                    QLXStringFromW(n.tName.Get()).c_str(), static_cast<int>(n.uiItemLength),
                                     static_cast<int>(iTasks));
     };
     std::vector<uint8_t> vVar;
@@ -253,7 +254,7 @@ LUMTRAKTrain* LUMTRAKTrain::Read(LUMTRAKRecordStream& rStream, const LUMTRAKReco
         if (n.uiItemLength != iTasks)
             throw new QLXFatalError(TEXT("LUMTRAKTrain::Read()"),
                                     TEXT("Not enough tasks for training agreement: %s, %d, %d"),
-                                    n.tName.Get().c_str(), static_cast<int>(n.uiItemLength),
+                                    QLXStringFromW(n.tName.Get()).c_str(), static_cast<int>(n.uiItemLength),
                                     static_cast<int>(iTasks));
     };
     std::vector<uint8_t> vVar;

@@ -1,5 +1,6 @@
 #include "model/LUMTRAKStudent.h"
 
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXDate.h"
 #include "framework/core/QLXError.h"
 #include "model/LUMTRAKTask.h"
@@ -100,7 +101,7 @@ LUMTRAKStudent* LUMTRAKStudent::Read(LUMTRAKRecordStream& rStream, const LUMTRAK
         if (uVarLength != VarLength(rCourse))
             throw new QLXFatalError(TEXT("LUMTRAKStudent::Read()"),
                                     TEXT("Not enough assessments and grades for student: %s, %s, %d, %d"),
-                                    named.tName.Get().c_str(), named.tId.Get().c_str(), static_cast<int>(uVarLength),
+                                    QLXStringFromW(named.tName.Get()).c_str(), QLXStringFromW(named.tId.Get()).c_str(), static_cast<int>(uVarLength),
                                     static_cast<int>(rCourse.vTasks.size()));
     };
     std::vector<uint8_t> vVar;

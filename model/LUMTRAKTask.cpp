@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <rpc.h>
 
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
 #include "model/LUMTRAKSeg.h"
@@ -175,7 +176,7 @@ bool LUMTRAKTask::IsAssessable(const LUMTRAKRecordCourse& rCourse) const
         return d.bAssessHeading != 0;
     if (!pParent)
         throw new QLXFatalError(TEXT("LUMTRAKTask::IsAssessable()"), TEXT("pParent==NULL, %s, %s"),
-                                NumberString(eMode).c_str(), NumberTextAndDescription(eMode).c_str());
+                                QLXStringFromW(NumberString(eMode)).c_str(), QLXStringFromW(NumberTextAndDescription(eMode)).c_str());
     if (!pParent->IsHeading())
         throw new QLXFatalError(TEXT("LUMTRAKTask::IsAssessable()"), TEXT("!pParent->IsHeading()"));
     if (pParent->IsCategory())

@@ -204,7 +204,7 @@ std::vector<uint8_t> Records(const QLXString& tPath, std::wstring& tUser)
     return v;
 }
 
-const wchar_t kFixture[] = L"model/fixtures/every-kind.lum";
+const TCHAR kFixture[] = TEXT("model/fixtures/every-kind.lum");
 
 void ExpectSameFile(const QLXString& tExpected, const QLXString& tActual)
 {
@@ -225,7 +225,7 @@ void ExpectSameFile(const QLXString& tExpected, const QLXString& tActual)
 TEST(LUMTRAKCourseFile, EarlierWritersFileLoadsAndSavesToTheSameRecords)
 {
     QLXTestTempDir dir;
-    const QLXString tPath = dir / L"every-kind.lum";
+    const QLXString tPath = dir / TEXT("every-kind.lum");
     ASSERT_TRUE(::CopyFile(QLXTestFixture(kFixture).c_str(), tPath.c_str(), FALSE));
     {
         Course c(tPath);
@@ -251,10 +251,10 @@ TEST(LUMTRAKCourseFile, EarlierWritersFileLoadsAndSavesToTheSameRecords)
 
 TEST(LUMTRAKCourseFile, BuiltCourseSavesToTheFixturesRecords)
 {
-    wchar_t aOut[MAX_PATH] = L"";
-    const bool bWrite = ::GetEnvironmentVariableW(L"QLX_WRITE_FIXTURE", aOut, MAX_PATH) > 0;
+    TCHAR aOut[MAX_PATH] = TEXT("");
+    const bool bWrite = ::GetEnvironmentVariable(TEXT("QLX_WRITE_FIXTURE"), aOut, MAX_PATH) > 0;
     QLXTestTempDir dir;
-    const QLXString tPath = bWrite ? QLXString(aOut) : dir / L"built.lum";
+    const QLXString tPath = bWrite ? QLXString(aOut) : dir / TEXT("built.lum");
     {
         Course c(tPath);
         Build(c);

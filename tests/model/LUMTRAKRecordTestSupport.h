@@ -12,6 +12,7 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
 #include "model/LUMTRAKRecord.h"
 #include "tests/support/QLXTestSupport.h"
 
@@ -75,14 +76,31 @@ inline std::wstring TestWide(const std::vector<uint8_t>& v, size_t iOffset, size
     return t.substr(0, t.find(L'\0'));
 }
 
-// Runs f and expects it to throw a QLXFatalError with this location and message.
-inline void ExpectFatal(const std::function<void()>& f, const std::wstring& tLocation, const std::wstring& tMessage)
+// An expected text given in either width, compared as UTF-16: expected
+// messages can name record texts (wide) beside locations (the build's type).
+struct TestText {
+    TestText(const wchar_t* p) : w(p) {}
+    TestText(const std::wstring& t) : w(t) {}
+    TestText(const char* p) : w(QLXStringFromANSI(p)) {}
+    TestText(const std::string& t) : w(QLXStringFromANSI(t)) {}
+    std::wstring w;
+};
+
+// Runs f and expects it to throw a QLXFatalError with this location and
+// message, and with this operating-system code when one is given.
+constexpr DWORD kAnyCode = 0xFFFFFFFF;
+inline void ExpectFatal(const std::function<void()>& f, const TestText& tLocation, const TestText& tMessage,
+                        DWORD uCode = kAnyCode)
 {
-    const QLXTestError r = QLXTestCatch(f);
-    EXPECT_TRUE(r.bThrown) << "no error, expected: " << std::string(tMessage.begin(), tMessage.end());
-    if (r.bThrown) {
-        EXPECT_EQ(tLocation, r.tLocation);
-        EXPECT_EQ(tMessage, r.tMessage);
+    try {
+        f();
+        ADD_FAILURE() << "no error, expected: " << QLXStringToANSI(tMessage.w);
+    } catch (QLXFatalError* pError) {
+        std::unique_ptr<QLXFatalError> p(pError);
+        EXPECT_EQ(tLocation.w, QLXStringToW(pError->Location()));
+        EXPECT_EQ(tMessage.w, QLXStringToW(pError->Message()));
+        if (uCode != kAnyCode)
+            EXPECT_EQ(uCode, pError->Code());
     }
 }
 
