@@ -13,15 +13,6 @@ const wchar_t kPrefix[] = L"lumguid:";
 const size_t kPrefixChars = 8;
 const size_t kAfterPrefix = 38;
 
-void Debug(const TCHAR* pFormat, ...) noexcept
-{
-    if (pQLXApp == nullptr)
-        return;
-    va_list args;
-    va_start(args, pFormat);
-    pQLXApp->DebugVA(pFormat, args);
-    va_end(args);
-}
 } // namespace
 
 LUMGUIDSettings& LUMGUIDSettings::Current() noexcept
@@ -105,7 +96,7 @@ std::wstring LUMGUID::GUIDInternet(const std::vector<std::wstring>& vContext, bo
         std::vector<wchar_t> vBody = Body(vContext);
         DWORD iBodyBytes = static_cast<DWORD>(vBody.size() * sizeof(wchar_t));
         if (iBodyBytes > 4096)
-            Debug(TEXT("%s: dwContextSize:%d"), kLocation, static_cast<int>(iBodyBytes));
+            QLXAppDebug(TEXT("%s: dwContextSize:%d"), kLocation, static_cast<int>(iBodyBytes));
 
         DWORD iReplyLength = 0;
         bool bReceived = false;
@@ -128,7 +119,7 @@ std::wstring LUMGUID::GUIDInternet(const std::vector<std::wstring>& vContext, bo
             }
         }
         if (!bReceived)
-            Debug(TEXT("Retries Exhaused, No Response"));
+            QLXAppDebug(TEXT("Retries Exhaused, No Response"));
 
         std::wstring tId;
         if (bReceived) {
@@ -144,7 +135,7 @@ std::wstring LUMGUID::GUIDInternet(const std::vector<std::wstring>& vContext, bo
         QLXErrorEnd(pError);
     } catch (...) {
         std::free(pReply);
-        Debug(TEXT("Uncaught Exception: %s"), kLocation);
+        QLXAppDebug(TEXT("Uncaught Exception: %s"), kLocation);
     }
     return {};
 }
