@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/core/QLXApp.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXLog.h"
 #include "framework/core/QLXMessageBox.h"
@@ -339,7 +340,7 @@ void LUMTRAKConfiguration::Init(bool bInteractive)
     if (!bInstall)
         return;
     if (!bInteractive) {
-        lumtrakc::Error(TEXT("Invoke LUMTRAK Before Synchronization"));
+        QLXAppErrorBox(TEXT("Invoke LUMTRAK Before Synchronization"));
         LogInformation(TEXT("Invoke LUMTRAK Before Synchronization"));
         return;
     }
