@@ -17,7 +17,7 @@ namespace {
 const TCHAR* const kInstallKey = TEXT("Software\\Quillfeather Software\\LUMTRAK\\4.0\\Installation");
 constexpr size_t kFolderChars = 520;
 
-bool IsSet(const TCHAR* p)
+bool IsSetPath(const TCHAR* p)
 {
     return p[0] != 0 && !(p[0] == TEXT('~') && p[1] == 0);
 }
@@ -144,7 +144,7 @@ const TCHAR* lumtrakNewFilesLocation(const TCHAR* pPath)
 {
     static TCHAR result[kFolderChars];
     QLXString t;
-    if (pPath != nullptr && IsSet(pPath)) {
+    if (pPath != nullptr && IsSetPath(pPath)) {
         t = pPath;
         lumtrakCreateFolderLenient(t);
     } else {
@@ -166,7 +166,7 @@ const TCHAR* lumtrakNewFilesLocation(const TCHAR* pPath)
 const TCHAR* lumtrakOldFilesLocation(const TCHAR* pPath)
 {
     static TCHAR result[kFolderChars];
-    if (pPath != nullptr && IsSet(pPath)) {
+    if (pPath != nullptr && IsSetPath(pPath)) {
         CopyCut(result, QLXCount(result), pPath);
         return result;
     }

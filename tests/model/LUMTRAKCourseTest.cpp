@@ -26,6 +26,10 @@
 #include "model/LUMTRAKUserShare.h"
 #include "tests/support/QLXTestSupport.h"
 
+// This file's helpers and tests, apart from those of the other files
+// compiled with it in one unity batch.
+namespace LUMTRAKCourseTestFile {
+
 namespace {
 
 struct Course : LUMTRAKCourse {
@@ -1072,3 +1076,5 @@ TEST(LUMTRAKCourse, GapAndGridCrossWalksFollowTheOutline)
     c.CreateGridCrossWalk();
     EXPECT_EQ(0u, g->Find(c.vTasks[2]->Id())->Value());
 }
+
+} // namespace LUMTRAKCourseTestFile
