@@ -64,7 +64,8 @@ bool LUMNavCourseList::SelectChangingGate(QLXDlgTreeViewItem* pNewItem)
         auto* pNav = pNewItem != nullptr ? dynamic_cast<LUMNavItem*>(pNewItem) : nullptr;
         if (pLUMTRAKNotification == nullptr || pNav == nullptr || !pNav->IsCourse())
             return true;
-        if (pLUMTRAKNotification->QLXLUMTRAKEdit(true, TEXT("Wait for HotSync to Finish Before Selecting Course")))
+        // A flag granted here is the course's: released when no course opens.
+        if (LUMNavCourse::EditFlagBegin(TEXT("Wait for HotSync to Finish Before Selecting Course")))
             return true;
     }
     rMain.CourseUnlockItem(pNewItem);

@@ -303,6 +303,13 @@ void TestWindow::FindRefresh()
 void TestWindow::RefreshRoot()
 {
     vCalls.push_back(TEXT("RefreshRoot"));
+    LUMNavItem* pRoot = pTree->Root();
+    while (pRoot->ChildCount() != 0) {
+        LUMNavItem* p = pRoot->Item(0);
+        pRoot->Delete(p);
+        pTree->Retire(p);
+    }
+    pRoot->InitFields();
 }
 
 void TestWindow::UndoPush(LUMUndo* pRecord)
