@@ -400,6 +400,12 @@ void LUMNavCourse::TitleUpdate()
 void LUMNavCourse::Select(LUMNavCourse* pNew)
 {
     LUMNavMainWindow& rMain = LUMNavMain();
+    // Closing when nothing is open touches no file: no bracket, no tool-tip lock.
+    if (pNew == nullptr && pLastSelected == nullptr) {
+        TitleUpdate();
+        EditFlagSync();
+        return;
+    }
     Trace(TEXT("LUMNavCourse::Select(%s) ..."), pNew != nullptr ? pNew->Label() : TEXT("NULL"));
     lumtrakAtomicFile(true, TEXT("LUMNavCourse::Select()"));
     bool bToolTip = false;

@@ -19,7 +19,8 @@
 LUMTRAKCourse* LUMNavCourseHeaderRead(const TCHAR* pPath)
 {
     std::unique_ptr<LUMTRAKCourse> p(new LUMTRAKCourse(pPath));
-    if (p->LockAccessReadOnlyRetry(true)) {
+    // One try: a list must not wait on a file another program is writing.
+    if (p->LockAccessReadOnlyRetry(false)) {
         try {
             p->Load(false, true);
         } catch (...) {
