@@ -25,7 +25,7 @@ int BorderY() noexcept
 int DecimalLength(int iValue) noexcept
 {
     TCHAR text[16];
-    return QLXFormat(text, QLXCount(text), TEXT("%d"), iValue);
+    return static_cast<int>(QLXFormat(text, QLXCount(text), TEXT("%d"), iValue));
 }
 
 } // namespace
@@ -564,6 +564,10 @@ LRESULT QLXDlgFieldListBox::ListBoxProc(QLXDlgItem* pControl, const QLXDlgProcMs
         return rMsg.Base();
     switch (rMsg.uMsg) {
     case WM_SETFOCUS:
+        if (pControl->DisplayOnly()) {
+            QLXDlgFocusBack(rMsg);
+            return 0;
+        }
         pList->Enter();
         break;
     case WM_KILLFOCUS:
@@ -593,8 +597,8 @@ LRESULT QLXDlgFieldListBox::ListBoxProc(QLXDlgItem* pControl, const QLXDlgProcMs
         if (pBuffer == nullptr || rMsg.wParam == 0)
             return 0;
         TCHAR text[16];
-        int n = QLXFormat(text, QLXCount(text), TEXT("%d"), pList->pIndex != nullptr ? *pList->pIndex : -1);
-        size_t iCopied = std::min(static_cast<size_t>(n > 0 ? n : 0), static_cast<size_t>(rMsg.wParam) - 1);
+        size_t n = QLXFormat(text, QLXCount(text), TEXT("%d"), pList->pIndex != nullptr ? *pList->pIndex : -1);
+        size_t iCopied = std::min(n, static_cast<size_t>(rMsg.wParam) - 1);
         std::copy(text, text + iCopied, pBuffer);
         pBuffer[iCopied] = 0;
         return static_cast<LRESULT>(iCopied);
