@@ -74,7 +74,10 @@ QLXDlgDate::QLXDlgDate(QLXDate* pDate, bool bDayOfWeek, bool bYear, bool bUpDown
         pDay->AdvanceSet(TEXT('/'), pYearField);
     }
     if (bWithDayOfWeek) {
-        AddPart(1, 0, new QLXDlgFieldText(this, TEXT("     "), 0, pTip, iHelp));
+        auto* pSpacer = new QLXDlgFieldText(this, TEXT("     "), 0, pTip, iHelp);
+        // One column wide, so that it does not cover the list after it.
+        pSpacer->SizeSetDU(-1, ColumnUnit());
+        AddPart(1, 0, pSpacer);
         pWeekday = new QLXDlgDayOfWeek(this, &iDayOfWeek, pTip, iHelp);
         AddPart(4, 0, pWeekday);
     }
