@@ -399,7 +399,7 @@ void LUMTRAKCourse::Load(bool bFull, bool bClose)
         RaiseNextRecordId();
         LoadProgressF(uSize, uSize, TEXT("%s Done!"), QLXWinFile::RemovePath(sPath.c_str()).c_str());
     }
-    if (bClose || IsReadOnly() || !bFull) {
+    if (bClose || IsReadOnly()) {
         StreamDestroy();
     } else {
         if (pFileHeldOpen)

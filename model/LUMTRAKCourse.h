@@ -123,6 +123,21 @@ public:
     void HandheldDbNameSet(const wchar_t* p) { sHandheldDbName = p ? p : L""; }
     bool TaskHasChildren(const LUMTRAKTask* pTask) const;
     bool IsAssessDisabled() const noexcept { return false; }
+    // Headings without items become assessable after an import; parent links
+    // are clear afterwards.
+    void MarkEmptyHeadingsAssessable();
+    // A task (not yet added) for a curriculum element imported as a task list.
+    LUMTRAKTask* TaskFromCurrElem(const LUMTRAKCurrElem& rElem);
+    // An articulation element (not yet added) of rTarget for one of this
+    // course's tasks; its id is this file's name and the task's number text.
+    LUMTRAKArtic* ArticFromTask(LUMTRAKCourse& rTarget, const LUMTRAKTask& rTask) const;
+    // Called when a heading node of these families is deleted; nothing of the
+    // course changes.
+    void HeadingDeleted(LUMTRAKArtic*) noexcept {}
+    void HeadingDeleted(LUMTRAKCurrElem*) noexcept {}
+    void HeadingDeleted(LUMTRAKAsgnElem*) noexcept {}
+    void HeadingDeleted(LUMTRAKGapElem*) noexcept {}
+    void HeadingDeleted(LUMTRAKGridElem*) noexcept {}
 
     // Deleting: unlinks; the caller keeps the record.
     void Delete(LUMTRAKStudent* p);

@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
+#include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKArtic.h"
 #include "model/LUMTRAKAsgnElem.h"
@@ -272,4 +275,48 @@ bool LUMTRAKCourse::ElemRefEmpty(uint32_t uKind, uint32_t uTaskId) const
     default:
         return true;
     }
+}
+
+void LUMTRAKCourse::MarkEmptyHeadingsAssessable()
+{
+    AssignParentsTask();
+    for (LUMTRAKTask* t : vTasks)
+        if (t->IsHeading() && t->IsNotCategory() && !t->NoChildren() && !TaskHasChildren(t))
+            t->d.bAssessHeading = 1;
+    AssignParentsTaskNull();
+}
+
+LUMTRAKTask* LUMTRAKCourse::TaskFromCurrElem(const LUMTRAKCurrElem& rElem)
+{
+    auto d = std::make_unique<LUMTRAKTask::Data>();
+    std::memset(d.get(), 0, sizeof(*d));
+    d->bHeading = rElem.d.bIsHeading;
+    d->bIsCategory = rElem.d.bIsCategory;
+    d->bIsModified = rElem.d.bIsModified;
+    d->bNoChildren = rElem.d.bNoChildren;
+    d->tDescription = rElem.d.tDescription;
+    d->tSourceId = rElem.d.tSourceId;
+    return new LUMTRAKTask(NextRecordId(), *d);
+}
+
+LUMTRAKArtic* LUMTRAKCourse::ArticFromTask(LUMTRAKCourse& rTarget, const LUMTRAKTask& rTask) const
+{
+    std::wstring tId = QLXStringToW(QLXWinFile::RemoveExtension(QLXWinFile::RemovePath(sPath.c_str()).c_str()));
+    if (!rTask.tNumberText.empty()) {
+        if (!tId.empty())
+            tId += L'.';
+        tId += rTask.tNumberText;
+    }
+    auto d = std::make_unique<LUMTRAKArtic::Data>();
+    std::memset(d.get(), 0, sizeof(*d));
+    d->tId.Set(tId);
+    d->tSourceId.Set(tId);
+    d->tDescription = rTask.d.tDescription;
+    d->tInstitution.Set(hdr.Course.tInstructor.Get());
+    d->tIdPrefix.Set(hdr.Course.tFacility.Get());
+    d->bIsHeading = rTask.d.bHeading;
+    d->bIsCategory = rTask.d.bIsCategory;
+    d->bIsModified = rTask.d.bIsModified;
+    // The articulation record has no no-children field to take the task's.
+    return new LUMTRAKArtic(rTarget, rTarget.NextRecordIdArtic(), *d);
 }

@@ -1,6 +1,7 @@
 #include "model/LUMTRAKFile.h"
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 #include "framework/core/QLXApp.h"
@@ -34,25 +35,40 @@ private:
     QLXSemaphore& r;
 };
 
-LUMTRAKUserShare* HolderFrom(QLXWinFile& f)
-{
-    uint8_t by[LUMTRAKUserShare::Size];
-    DWORD n = 0;
-    try {
-        n = f.Read(by, sizeof(by));
-    } catch (...) {
-        QLXErrorEnd(QLXErrorCurrent(TEXT("LUMTRAKFile::LockAccess()"), TEXT("Uncaught exception")));
-        return nullptr;
-    }
-    return LUMTRAKUserShare::FromBytes(by, n);
-}
-
 void DeleteQuiet(const TCHAR* pPath) noexcept
 {
     ::DeleteFile(pPath);
 }
 
 } // namespace
+
+void LUMTRAKFile::LockHolderWrite(QLXWinFile& rLock)
+{
+    LUMTRAKUserShare me;
+    rLock.Write(me.Bytes(), LUMTRAKUserShare::Size);
+}
+
+LUMTRAKUserShare* LUMTRAKFile::LockHolderRead(QLXWinFile& rLock)
+{
+    // Whatever the file holds, a short or foreign record is no holder.
+    uint8_t by[LUMTRAKUserShare::Size];
+    try {
+        rLock.SeekToBeginning();
+        uint32_t uSize = 0;
+        if (rLock.Read(by, sizeof(uSize)) < sizeof(uSize))
+            return nullptr;
+        std::memcpy(&uSize, by, sizeof(uSize));
+        if (uSize != LUMTRAKUserShare::Size)
+            return nullptr;
+        const DWORD nRest = LUMTRAKUserShare::Size - sizeof(uSize);
+        if (rLock.Read(by + sizeof(uSize), nRest) < nRest)
+            return nullptr;
+    } catch (...) {
+        QLXErrorEnd(QLXErrorCurrent(TEXT("LUMTRAKFile::LockHolderRead()"), TEXT("Uncaught exception")));
+        return nullptr;
+    }
+    return LUMTRAKUserShare::FromBytes(by, sizeof(by));
+}
 
 LUMTRAKFile::LUMTRAKFile(const TCHAR* pPath) : sPath(pPath ? pPath : TEXT("")), pStream(new LUMTRAKFileStream) {}
 
@@ -193,11 +209,10 @@ bool LUMTRAKFile::LockAttempt(bool bReadOnlyRequest, bool& bRetryPossible, LUMTR
         pHolder = p;
     };
     if (bOpened && !bReadOnlyRequest) {
-        LUMTRAKUserShare me;
-        pFile->Write(me.Bytes(), LUMTRAKUserShare::Size);
+        LockHolderWrite(*pFile);
         pFile->Flush();
     } else if (bOpened) {
-        replaceHolder(HolderFrom(*pFile));
+        replaceHolder(LockHolderRead(*pFile));
     } else if (!QLXWinFile::IsDirectoryWritable(QLXWinFile::RemoveLastFileName(sLockPath.c_str()).c_str(),
                                                 TEXT("lum"))) {
         bRetryPossible = false;
@@ -206,7 +221,7 @@ bool LUMTRAKFile::LockAttempt(bool bReadOnlyRequest, bool& bRetryPossible, LUMTR
         QLXWinFile peek;
         if (peek.OpenShareTry(sLockPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL))
-            replaceHolder(HolderFrom(peek));
+            replaceHolder(LockHolderRead(peek));
     }
 
     bool bGranted = false;

@@ -56,6 +56,11 @@ public:
     // Holds the destination's lock for the save.
     void SaveAs(const TCHAR* pPath);
 
+    // The holder record of an open lock file: the current user's at the file's
+    // position; read back from the beginning, none for a short or foreign record.
+    static void LockHolderWrite(QLXWinFile& rLock);
+    static LUMTRAKUserShare* LockHolderRead(QLXWinFile& rLock);
+
     static void OpenReadOnlySet(bool b) noexcept;
     static bool OpenReadOnly() noexcept;
     // The lock file of a course path: without its last extension, plus ".lck".

@@ -120,6 +120,12 @@ void LUMTRAKCourseContent::AssignParentsAll()
     AssignParentsTask();
 }
 
+void LUMTRAKCourseContent::AssignParentsTaskCurr()
+{
+    AssignParentsTask();
+    AssignParentsCurrElem();
+}
+
 void LUMTRAKCourseContent::AssignParentsAllNull()
 {
     AssignParentsArticNull();

@@ -43,6 +43,8 @@ public:
     void AssignParentsAsgnNull();
     void AssignParentsRuleElemNull();
     void AssignParentsAll();
+    // Tasks, then curriculum elements only.
+    void AssignParentsTaskCurr();
     void AssignParentsAllNull();
 
     void CheckHierarchy() const;

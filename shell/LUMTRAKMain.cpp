@@ -5,6 +5,7 @@
 #include "framework/core/QLXLogTest.h"
 #include "framework/ui/QLXProgress.h"
 #include "model/LUMTRAKConfiguration.h"
+#include "model/dlg/DlgConfiguration.h"
 #include "shell/LUMTRAKGlobals.h"
 
 namespace {
@@ -36,6 +37,7 @@ int QLXApp::Main()
         pLUMTRAKConfiguration->Init(true);
         pLUMTRAKConfiguration->Read();
         QLXLogTestEnable(pLUMTRAKConfiguration->bDebugLogTest != 0);
+        lumtrakFirstRun(*pLUMTRAKConfiguration);
         if (!DLLVersion(TEXT("comctl32.dll"), 5, 0)) {
             Error(TEXT("Please install a newer version of COMCTL32.DLL"));
             QLXCommandLineFree(ppArgs);

@@ -31,7 +31,9 @@ public:
     std::wstring ProxyConnection(HINTERNET hURL) { return QueryValue(hURL, HTTP_QUERY_PROXY_CONNECTION); }
     void EnumHeaders(HINTERNET hURL);
     std::wstring VersionGet();
-    void AuthenticateProxy(const wchar_t* pUserName, const wchar_t* pPassword);
+    // On the internet handle, or on the given request, where the library
+    // looks for them when it answers a proxy's challenge.
+    void AuthenticateProxy(const wchar_t* pUserName, const wchar_t* pPassword, HINTERNET hOn = nullptr);
 
     static std::wstring FixInternetFileName(const wchar_t* pName);
 

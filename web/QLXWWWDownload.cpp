@@ -10,6 +10,8 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/files/QLXWinFile.h"
+#include "framework/ui/QLXWinBarrier.h"
+#include "web/QLXDlgProxyAuthenticate.h"
 
 namespace {
 const wchar_t kAgent[] = L"Microsoft Internet Explorer";
@@ -34,6 +36,17 @@ void ShowDebug(const wchar_t* pFormat, ...) noexcept
     va_start(args, pFormat);
     pQLXApp->DebugVA(pFormat, args);
     va_end(args);
+}
+
+// A zeroed buffer of n characters for a header query.
+std::unique_ptr<wchar_t[]> QueryBuffer(const wchar_t* pLocation, size_t n)
+{
+    std::unique_ptr<wchar_t[]> p(new (std::nothrow) wchar_t[n]());
+    if (!p) {
+        const QLXOSCode e = QLXCode(ERROR_NOT_ENOUGH_MEMORY);
+        throw new QLXFatalError(e, pLocation, L"Unable to allocate memory: 0x%08x", e.Int());
+    }
+    return p;
 }
 
 bool StartsWithNoCase(const wchar_t* pText, const wchar_t* pPrefix, size_t n)
@@ -132,12 +145,17 @@ void QLXWWWDownload::ReadWWW(const wchar_t* pURL, const wchar_t* pFile) noexcept
         if (Status(hURL, tStatus) == 404)
             throw new QLXFatalError(kLocation, L"File Not Found: %s", pURL);
         if (::_wcsicmp(tStatus.c_str(), L"407") == 0) {
-            DWORD r = ::InternetErrorDlg(hOwner, hURL, ERROR_INTERNET_INCORRECT_PASSWORD,
-                                         FLAGS_ERROR_UI_FILTER_FOR_ERRORS | FLAGS_ERROR_UI_FLAGS_CHANGE_OPTIONS |
-                                             FLAGS_ERROR_UI_FLAGS_GENERATE_DATA,
-                                         nullptr);
-            if (r == ERROR_INTERNET_FORCE_RETRY && !::HttpSendRequestW(hURL, nullptr, 0, nullptr, 0))
-                throw new QLXFatalError(kLocation, L"Unable to resend request with authen: 0x%08x", ::GetLastError());
+            // Our own dialog rather than the library's, so the one modal seam
+            // answers it; the library then answers the proxy's challenge with
+            // the credentials set on the request.
+            QLXDlgProxyAuthenticate tAsk(QLXWinWindowGet(hOwner));
+            if (tAsk.Run() == 1) {
+                AuthenticateProxy(tAsk.UserName(), tAsk.Password(), hURL);
+                if (!::HttpSendRequestW(hURL, nullptr, 0, nullptr, 0)) {
+                    const QLXOSCode e = QLXLastError();
+                    throw new QLXFatalError(e, kLocation, L"Unable to resend request with authen: 0x%08x", e.Int());
+                }
+            }
             Status(hURL, tStatus);
         }
         std::unique_ptr<unsigned char[]> pBuffer(new (std::nothrow) unsigned char[4096]);
@@ -186,11 +204,11 @@ std::wstring QLXWWWDownload::QueryValue(HINTERNET hURL, DWORD iInfoLevel)
         throw new QLXFatalError(kLocation, L"Expecting Failure");
     if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
         throw new QLXFatalError(kLocation, L"Expecting Insufficient Buffer: 0x%08x", ::GetLastError());
-    std::vector<wchar_t> vBuffer(iLength / sizeof(wchar_t) + 1, 0);
-    if (!::HttpQueryInfoW(hURL, iInfoLevel, vBuffer.data(), &iLength, nullptr))
+    std::unique_ptr<wchar_t[]> vBuffer = QueryBuffer(kLocation, iLength / sizeof(wchar_t) + 1);
+    if (!::HttpQueryInfoW(hURL, iInfoLevel, vBuffer.get(), &iLength, nullptr))
         throw new QLXFatalError(kLocation, L"Unable to Query Value, dwValue: 0x%08x, Error: 0x%08x", iInfoLevel,
                                 ::GetLastError());
-    std::wstring tValue(vBuffer.data());
+    std::wstring tValue(vBuffer.get());
     ShowDebug(L"%s: %s", kLocation, tValue.c_str());
     return tValue;
 }
@@ -203,8 +221,8 @@ void QLXWWWDownload::EnumHeaders(HINTERNET hURL)
         throw new QLXFatalError(kLocation, L"Expecting Failure");
     if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
         throw new QLXFatalError(kLocation, L"Expecting Insufficient Buffer: 0x%08x", ::GetLastError());
-    std::vector<wchar_t> vBuffer(iLength / sizeof(wchar_t) + 2, 0);
-    if (!::HttpQueryInfoW(hURL, HTTP_QUERY_RAW_HEADERS, vBuffer.data(), &iLength, nullptr))
+    std::unique_ptr<wchar_t[]> vBuffer = QueryBuffer(kLocation, iLength / sizeof(wchar_t) + 2);
+    if (!::HttpQueryInfoW(hURL, HTTP_QUERY_RAW_HEADERS, vBuffer.get(), &iLength, nullptr))
         throw new QLXFatalError(kLocation, L"Unable to Query Raw Headers: 0x%08x", ::GetLastError());
     size_t iEnd = iLength / sizeof(wchar_t);
     for (size_t i = 0; i < iEnd && vBuffer[i] != 0;) {
@@ -224,16 +242,21 @@ std::wstring QLXWWWDownload::VersionGet()
     return QLXStringFormatW(32, L"%d.%d", static_cast<int>(tInfo.dwMajorVersion), static_cast<int>(tInfo.dwMinorVersion));
 }
 
-void QLXWWWDownload::AuthenticateProxy(const wchar_t* pUserName, const wchar_t* pPassword)
+void QLXWWWDownload::AuthenticateProxy(const wchar_t* pUserName, const wchar_t* pPassword, HINTERNET hOn)
 {
     static const wchar_t kLocation[] = L"QLXWWWDownload::AuthenticateProxy()";
+    HINTERNET h = hOn != nullptr ? hOn : hInternet;
     ShowDebug(L"%s: %s", kLocation, pUserName);
-    if (!::InternetSetOptionW(hInternet, INTERNET_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(pUserName),
-                              static_cast<DWORD>(std::wcslen(pUserName))))
-        throw new QLXFatalError(kLocation, L"Unable to set proxy user name: 0x%08x", ::GetLastError());
-    if (!::InternetSetOptionW(hInternet, INTERNET_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(pPassword),
-                              static_cast<DWORD>(std::wcslen(pPassword))))
-        throw new QLXFatalError(kLocation, L"Unable to set proxy password: 0x%08x", ::GetLastError());
+    if (!::InternetSetOptionW(h, INTERNET_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(pUserName),
+                              static_cast<DWORD>(std::wcslen(pUserName)))) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, L"Unable to set proxy user name: 0x%08x", e.Int());
+    }
+    if (!::InternetSetOptionW(h, INTERNET_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(pPassword),
+                              static_cast<DWORD>(std::wcslen(pPassword)))) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, L"Unable to set proxy password: 0x%08x", e.Int());
+    }
 }
 
 std::wstring QLXWWWDownload::FixInternetFileName(const wchar_t* pName)

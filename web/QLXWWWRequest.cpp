@@ -86,16 +86,18 @@ void QLXWWWRequest::Request(const wchar_t* pVerb, const wchar_t* pObjectName, co
     tIn.dwBufferTotal = iBodyLength;
     if (!::HttpSendRequestExW(hRequest, &tIn, nullptr, 0, 0))
         throw fail(L"Unable to send request: 0x%08x", ::GetLastError());
-    if (!::HttpEndRequestW(hRequest, nullptr, 0, 0))
-        throw fail(L"Unable to end request: 0x%08x", ::GetLastError());
-
     // A connection closed without a status line is no answer at all, even
     // where the library lets it pass as an empty one.
+    static const wchar_t kNoAnswer[] = L"Connection closed before the server answered: 0x%08x";
+    if (!::HttpEndRequestW(hRequest, nullptr, 0, 0)) {
+        const DWORD e = ::GetLastError();
+        throw fail(e == ERROR_HTTP_INVALID_SERVER_RESPONSE ? kNoAnswer : L"Unable to end request: 0x%08x", e);
+    }
     DWORD iStatus = 0;
     DWORD iStatusSize = sizeof(iStatus);
     if (!::HttpQueryInfoW(hRequest, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &iStatus, &iStatusSize, nullptr) ||
         iStatus == 0)
-        throw fail(L"Unable to end request: 0x%08x", ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        throw fail(kNoAnswer, ERROR_HTTP_INVALID_SERVER_RESPONSE);
 
     DWORD n = 0;
     if (!::InternetQueryDataAvailable(hRequest, &n, 0, 0))

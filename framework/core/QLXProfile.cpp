@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "framework/core/QLXApp.h"
@@ -237,6 +238,71 @@ void QLXProf::Write(const TCHAR* pName, int iValue)
 void QLXProf::Write(const TCHAR* pName, bool bValue)
 {
     Write(pName, bValue ? TEXT("true") : TEXT("false"));
+}
+
+void QLXProf::Write(const TCHAR* pName, double dValue)
+{
+    TCHAR text[64];
+    QLXFormat(text, QLXCount(text), TEXT("%g"), dValue);
+    Write(pName, text);
+}
+
+bool QLXProf::ReadBinary(const TCHAR* pName, BYTE** ppData, DWORD* pSize)
+{
+    static const TCHAR kLocation[] = TEXT("QLXProf::ReadBinary()");
+    if (!bRegistry)
+        throw new QLXFatalError(kLocation, TEXT("Binary read unimplemented"));
+    std::unique_ptr<QLXRegValue> pValue(Key().ValueGet(pName));
+    if (!pValue)
+        return false;
+    if (pValue->Type() != REG_BINARY)
+        throw new QLXFatalError(kLocation, TEXT("Binary value required: %d"), static_cast<int>(pValue->Type()));
+    const DWORD n = pValue->Size();
+    auto* p = static_cast<BYTE*>(std::malloc(n > 0 ? n : 1));
+    if (p == nullptr) {
+        const QLXOSCode e = QLXCode(ERROR_NOT_ENOUGH_MEMORY);
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to allocate memory for value: %d"), static_cast<int>(n));
+    }
+    if (n > 0)
+        std::memcpy(p, pValue->Data(), n);
+    *ppData = p;
+    *pSize = n;
+    return true;
+}
+
+void QLXProf::WriteBinary(const TCHAR* pName, const void* pData, DWORD iSize)
+{
+    static const TCHAR kLocation[] = TEXT("QLXProf::WriteBinary()");
+    if (!bRegistry)
+        throw new QLXFatalError(kLocation, TEXT("Binary profile not implemented"));
+    if (iSize == 0) {
+        Key().ValueDelete(pName);
+        return;
+    }
+    const LSTATUS r = ::RegSetValueEx(Key().Handle(), pName, 0, REG_BINARY, static_cast<const BYTE*>(pData), iSize);
+    if (r != ERROR_SUCCESS) {
+        const QLXOSCode e = QLXCode(r);
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to create binary value"));
+    }
+}
+
+void QLXProf::DeleteValue(const TCHAR* pName)
+{
+    static const TCHAR kLocation[] = TEXT("QLXProf::DeleteValue()");
+    if (!bRegistry)
+        throw new QLXFatalError(kLocation, TEXT("Not supported"));
+    const LSTATUS r = ::RegDeleteValue(Key().Handle(), pName);
+    if (r != ERROR_SUCCESS) {
+        const QLXOSCode e = QLXCode(r);
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to delete value: %s"), pName);
+    }
+}
+
+QLXProf* QLXProf::SectionCopy(const TCHAR* pOtherSection) const
+{
+    auto p = std::make_unique<QLXProf>(pFile, bRegistry ? pKey : nullptr, bWritable != 0);
+    p->Section(pOtherSection);
+    return p.release();
 }
 
 QLXStrings QLXProf::Enum()

@@ -33,6 +33,18 @@ public:
     void Write(const TCHAR* pName, unsigned long uValue) { Write(pName, static_cast<unsigned int>(uValue)); }
     void Write(const TCHAR* pName, long iValue) { Write(pName, static_cast<int>(iValue)); }
     void Write(const TCHAR* pName, bool bValue);
+    // As text, "%g".
+    void Write(const TCHAR* pName, double dValue);
+
+    // Registry only.  A raw byte value: false when absent; *ppData is a
+    // malloc'd copy the caller frees.  Writing zero bytes deletes the value.
+    bool ReadBinary(const TCHAR* pName, BYTE** ppData, DWORD* pSize);
+    void WriteBinary(const TCHAR* pName, const void* pData, DWORD iSize);
+    void DeleteValue(const TCHAR* pName);
+
+    // A new profile on the same file or key, opened on another section; the
+    // caller deletes it.
+    QLXProf* SectionCopy(const TCHAR* pOtherSection) const;
 
     // Registry: the subkeys, then the values, each in name order.  INI: the
     // keys of the section in file order, or every section without one.

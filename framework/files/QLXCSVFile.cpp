@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <exception>
 #include <memory>
 
 #include "framework/core/QLXError.h"
@@ -193,6 +194,9 @@ QLXCSVFile::QLXCSVFile(bool bHeading, TCHAR cSep) : bHasHeading(bHeading), cSepa
 
 QLXCSVFile::~QLXCSVFile()
 {
+    // Destroyed by an exception on its way out: the writing did not end well.
+    if (bWriting && std::uncaught_exceptions() > iUncaughtAtOpen)
+        Discard();
     try {
         if (pText != nullptr)
             Close();
@@ -209,14 +213,34 @@ bool QLXCSVFile::OpenCondShare(const TCHAR* pName, bool bRead, DWORD dwShare, bo
 {
     if (pText != nullptr)
         throw new QLXFatalError(TEXT("QLXCSVFile::OpenCondShare()"), TEXT("File Already Open: %s"), pName);
+    tTarget.clear();
+    tTemp.clear();
+    if (!bRead) {
+        // Beside the file asked for, so the final move stays on its volume.
+        QLXString tFolder = QLXWinFile::RemoveLastFileName(pName);
+        try {
+            tTemp = QLXWinFile::TempFileNameInPath(tFolder.empty() ? TEXT(".") : tFolder.c_str(), TEXT("csv"), 0);
+        } catch (QLXError* pError) {
+            const DWORD dwError = pError->Code() != 0 ? pError->Code() : ERROR_PATH_NOT_FOUND;
+            QLXErrorEnd(pError);
+            ::SetLastError(dwError);
+            return false;
+        }
+        tTarget = pName;
+        iUncaughtAtOpen = std::uncaught_exceptions();
+    }
     pText = new QLXWinFileText(false);
-    // Writing replaces a file that exists: the save dialog has already asked.
     bool bOpened = bRead ? pText->OpenCondShare(pName, GENERIC_READ, dwShare, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL)
-                         : pText->OpenCondShare(pName, GENERIC_WRITE, dwShare, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+                         : pText->OpenCondShare(tTemp.c_str(), GENERIC_WRITE, dwShare, CREATE_ALWAYS,
+                                                FILE_ATTRIBUTE_NORMAL);
     if (!bOpened) {
         DWORD dwError = ::GetLastError();
         delete pText;
         pText = nullptr;
+        if (!tTemp.empty())
+            ::DeleteFile(tTemp.c_str());
+        tTemp.clear();
+        tTarget.clear();
         ::SetLastError(dwError);
         return false;
     }
@@ -270,14 +294,48 @@ void QLXCSVFile::Close()
     delete pHeading;
     pHeading = nullptr;
     bReading = false;
+    const bool bWrote = bWriting;
     bWriting = false;
+    const QLXString tFrom = tTemp, tTo = tTarget;
+    tTemp.clear();
+    tTarget.clear();
     try {
         p->Close();
     } catch (...) {
         delete p;
+        if (bWrote)
+            ::DeleteFile(tFrom.c_str());
         throw;
     }
     delete p;
+    if (!bWrote)
+        return;
+    if (!::MoveFileEx(tFrom.c_str(), tTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const QLXOSCode e = QLXLastError();
+        ::DeleteFile(tFrom.c_str());
+        throw new QLXFatalError(e, TEXT("QLXCSVFile::Close()"), TEXT("Unable to replace file: %s, %d"), tTo.c_str(),
+                                e.Int());
+    }
+}
+
+void QLXCSVFile::Discard() noexcept
+{
+    if (!bWriting || pText == nullptr)
+        return;
+    QLXWinFileText* p = pText;
+    pText = nullptr;
+    delete pHeading;
+    pHeading = nullptr;
+    bWriting = false;
+    try {
+        p->Close();
+    } catch (...) {
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("QLXCSVFile::Discard()"), TEXT("Uncaught exception")));
+    }
+    delete p;
+    ::DeleteFile(tTemp.c_str());
+    tTemp.clear();
+    tTarget.clear();
 }
 
 bool QLXCSVFile::LineRead(TCHAR* pLine, size_t cch, bool& bEof, bool& bTooLong)

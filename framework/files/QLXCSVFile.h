@@ -78,10 +78,14 @@ public:
     // Called as reading and validation go on; empty here.
     virtual void Progress(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText);
 
-    // Opening for writing replaces an existing file (the save dialog has asked).
+    // Writing goes to a temporary file beside the named one, which Close (or
+    // the destructor) moves over it (the save dialog has asked).  Discarded,
+    // or destroyed while an exception unwinds, it leaves the named file as it was.
     bool OpenCondShare(const TCHAR* pName, bool bRead, DWORD dwShare, bool bFindEncoding);
     void Open(const TCHAR* pName, bool bRead, bool bFindEncoding = false);
     void Close();
+    // Ends a cancelled or failed export: the temporary file goes; never throws.
+    void Discard() noexcept;
 
     // The next record (the caller owns it), or null at the end or after an
     // error (see ErrorText).  A last line without a line end is a record too;
@@ -113,6 +117,10 @@ private:
 
     bool bHasHeading = false;
     ULONGLONG uFileSize = 0;
+    // While writing: the file asked for, and the temporary file written.
+    QLXString tTarget;
+    QLXString tTemp;
+    int iUncaughtAtOpen = 0;
     QLXWinFileText* pText = nullptr;
     QLXCSVHeading* pHeading = nullptr;
     bool bReading = false;

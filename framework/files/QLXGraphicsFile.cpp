@@ -183,9 +183,14 @@ void QLXGraphicsFileGIF::SkipSubBlocks()
     }
 }
 
+// Every block stops reading where the data end; Parse then reports the
+// premature end when it looks for the next introducer.
 void QLXGraphicsFileGIF::ParseExtension()
 {
-    switch (Byte()) {
+    const int iLabel = Byte();
+    if (bEnd)
+        return;
+    switch (iLabel) {
     case 0x01: ParseExtensionText(); break;
     case 0xF9: ParseExtensionGraphics(); break;
     case 0xFE: ParseExtensionComment(); break;
@@ -198,7 +203,10 @@ void QLXGraphicsFileGIF::ParseExtension()
 
 void QLXGraphicsFileGIF::ParseExtensionText()
 {
-    if (Byte() != 12)
+    const int iSize = Byte();
+    if (bEnd)
+        return;
+    if (iSize != 12)
         throw new QLXFatalError(TEXT("QLXGraphicsFileGIF::ParseExtensionText()"),
                                 TEXT("Illegal Text Extension Format: %s"), NameText().c_str());
     for (int i = 0; i < 4; ++i)
@@ -210,7 +218,10 @@ void QLXGraphicsFileGIF::ParseExtensionText()
 
 void QLXGraphicsFileGIF::ParseExtensionGraphics()
 {
-    if (Byte() != 4)
+    const int iSize = Byte();
+    if (bEnd)
+        return;
+    if (iSize != 4)
         throw new QLXFatalError(TEXT("QLXGraphicsFileGIF::ParseExtensionGraphics()"),
                                 TEXT("Illegal Graphics Extension Format: %s"), NameText().c_str());
     Byte();
@@ -223,7 +234,10 @@ void QLXGraphicsFileGIF::ParseExtensionComment() { SkipSubBlocks(); }
 
 void QLXGraphicsFileGIF::ParseExtensionApplication()
 {
-    if (Byte() != 11)
+    const int iSize = Byte();
+    if (bEnd)
+        return;
+    if (iSize != 11)
         throw new QLXFatalError(TEXT("QLXGraphicsFileGIF::ParseExtensionApplication"),
                                 TEXT("Illegal Application Extension Format: %s"), NameText().c_str());
     for (int i = 0; i < 11; ++i)
@@ -261,6 +275,8 @@ void QLXGraphicsFileGIF::ParseImage()
         throw new QLXFatalError(kImage, TEXT("Interface not currently supported: %s"), NameText().c_str());
 
     const int iCodeSize = Byte();
+    if (bEnd)
+        return;
     // Wider roots would not leave room for a single added code in the 4096-entry table.
     if (iCodeSize > 11)
         throw new QLXFatalError(kImage, TEXT("Illegal Code Size: %s"), NameText().c_str());

@@ -258,6 +258,11 @@ void QLXDlg::ValueSet(bool bFlag)
         pItem->ValueSet(bFlag);
 }
 
+void QLXDlg::ValueSetAll(bool bFlag)
+{
+    QLXDlg::ValueSet(bFlag);
+}
+
 HWND QLXDlg::Handle()
 {
     return hWnd;
@@ -312,15 +317,8 @@ INT_PTR QLXDlg::DialogProc(HWND hTarget, UINT uMsg, WPARAM wParam, LPARAM lParam
         return MesgEraseBackground(tMsg);
     case WM_DRAWITEM:
         return MesgDrawItem(hTarget, wParam, reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-    case WM_COMPAREITEM: {
-        const auto* pCompare = reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam);
-        QLXWinBound* pItem = pCompare != nullptr ? QLXWinBoundGet(pCompare->hwndItem) : nullptr;
-        if (pItem == nullptr)
-            return FALSE;
-        LRESULT r = pItem->Command(hTarget, uMsg, wParam, lParam);
-        SetReturnValue(hTarget, r);
-        return r;
-    }
+    case WM_COMPAREITEM:
+        return MesgCompareItem(hTarget, wParam, lParam);
     case WM_NOTIFY: {
         bool bHandled = false;
         LRESULT r = QLXDlg::MesgNotify(tMsg, &bHandled);
@@ -333,12 +331,7 @@ INT_PTR QLXDlg::DialogProc(HWND hTarget, UINT uMsg, WPARAM wParam, LPARAM lParam
         // Context help is off in every dialog: no help file is configured.
         return FALSE;
     case WM_NOTIFYFORMAT:
-#ifdef UNICODE
-        SetReturnValue(hTarget, NFR_UNICODE);
-#else
-        SetReturnValue(hTarget, NFR_ANSI);
-#endif
-        return TRUE;
+        return MesgNotifyFormat(hTarget);
     case WM_INITDIALOG:
         return MesgInitDialog(hTarget);
     case WM_COMMAND:
@@ -467,6 +460,27 @@ LRESULT QLXDlg::MesgDrawItem(HWND hTarget, WPARAM wId, DRAWITEMSTRUCT* pDraw)
 {
     QLXWinBound* pItem = pDraw != nullptr ? QLXWinBoundGet(pDraw->hwndItem) : nullptr;
     return pItem != nullptr ? pItem->Command(hTarget, WM_DRAWITEM, wId, reinterpret_cast<LPARAM>(pDraw)) : 0;
+}
+
+LRESULT QLXDlg::MesgCompareItem(HWND hTarget, WPARAM wParam, LPARAM lParam)
+{
+    const auto* pCompare = reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam);
+    QLXWinBound* pItem = pCompare != nullptr ? QLXWinBoundGet(pCompare->hwndItem) : nullptr;
+    if (pItem == nullptr)
+        return FALSE;
+    LRESULT r = pItem->Command(hTarget, WM_COMPAREITEM, wParam, lParam);
+    SetReturnValue(hTarget, r);
+    return r;
+}
+
+INT_PTR QLXDlg::MesgNotifyFormat(HWND hTarget)
+{
+#ifdef UNICODE
+    SetReturnValue(hTarget, NFR_UNICODE);
+#else
+    SetReturnValue(hTarget, NFR_ANSI);
+#endif
+    return TRUE;
 }
 
 LRESULT QLXDlg::MesgEraseBackground(const QLXMesg&)

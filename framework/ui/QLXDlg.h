@@ -47,6 +47,8 @@ public:
     virtual bool Validate(bool bShow);
     virtual void ValueGet();
     virtual void ValueSet(bool bFlag);
+    // Every control shows its bound value again.
+    virtual void ValueSetAll(bool bFlag);
     virtual HWND Handle();
     virtual INT_PTR DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     virtual void TemplateBuild(bool bChild);
@@ -58,6 +60,10 @@ public:
     virtual HBRUSH MesgColorControl(HWND hWnd, UINT uMsg, HDC hDC, HWND hControl);
     virtual LRESULT MesgCommand(const QLXMesg& rMsg);
     virtual LRESULT MesgDrawItem(HWND hWnd, WPARAM wId, DRAWITEMSTRUCT* pDraw);
+    // The owner-drawn control's answer, also as the message result.
+    LRESULT MesgCompareItem(HWND hWnd, WPARAM wParam, LPARAM lParam);
+    // The character form of this build's notifications.
+    INT_PTR MesgNotifyFormat(HWND hWnd);
     virtual LRESULT MesgEraseBackground(const QLXMesg& rMsg);
     virtual LRESULT MesgNotify(const QLXMesg& rMsg, bool* pHandled);
 
@@ -72,6 +78,8 @@ public:
     QLXDlgItem* AddCheckBox(int iRow, int iColumn, bool* pValue, const TCHAR* pText);
     // A labelled one-line edit field bound to the caller's buffer of iLength characters.
     QLXDlgItem* AddString(int iRow, int iColumn, const TCHAR* pLabel, TCHAR* pBuffer, int iWidth, int iLength);
+    // A labelled edit of a double (a plain system edit, "%g").
+    QLXDlgItem* AddDouble(int iRow, int iColumn, const TCHAR* pLabel, double* pValue, int iWidth);
     void Margin(int iLeft, int iTop, int iRight, int iBottom);
     int AddressType() const noexcept { return iAddressType; }
     int AddressTypeSet(int iType) noexcept;
@@ -123,6 +131,13 @@ public:
     int OffsetX() const noexcept { return iOffsetX; }
     int OffsetY() const noexcept { return iOffsetY; }
     QLXTDlg* PropertySheet() const noexcept { return pQLXTDlg; }
+    const TCHAR* Title() const noexcept { return pTitle; }
+    HPROPSHEETPAGE PageHandle() const noexcept { return hPage; }
+    bool IsShownPage() const noexcept { return bShownPage; }
+    // For the pages of a property sheet; each throws without a sheet.
+    void PageRemove();
+    void ValueGetTDlg();
+    void ValueSetTDlg(bool bFlag);
     void IconNamesSet(const TCHAR* pLarge, const TCHAR* pSmall) noexcept;
 
     bool SystemMenu = false;
@@ -173,6 +188,7 @@ protected:
     QLXWinModalRun* pRun = nullptr;
 
     friend class QLXDlgItem;
+    friend class QLXTDlg;
 };
 
 // The open dialogs of the calling thread, innermost last.

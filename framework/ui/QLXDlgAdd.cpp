@@ -2,6 +2,7 @@
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgCheckBox.h"
 #include "framework/ui/QLXDlgFieldValue.h"
+#include "framework/ui/QLXDlgNumber.h"
 #include "framework/ui/QLXDlgText.h"
 
 QLXDlgItem* QLXDlg::AddLabeled(int iRow, int iColumn, const TCHAR* pLabel, QLXDlgItem* pItem)
@@ -21,6 +22,11 @@ QLXDlgItem* QLXDlg::AddText(int iRow, int iColumn, const TCHAR* pText, int iAlig
 QLXDlgItem* QLXDlg::AddCheckBox(int iRow, int iColumn, bool* pValue, const TCHAR* pText)
 {
     return Add(iRow, iColumn, new QLXDlgCheckBox(pValue, pText));
+}
+
+QLXDlgItem* QLXDlg::AddDouble(int iRow, int iColumn, const TCHAR* pLabel, double* pValue, int iWidth)
+{
+    return AddLabeled(iRow, iColumn, pLabel, new QLXDlgDouble(pValue, iWidth));
 }
 
 QLXDlgItem* QLXDlg::AddString(int iRow, int iColumn, const TCHAR* pLabel, TCHAR* pBuffer, int iWidth, int iLength)

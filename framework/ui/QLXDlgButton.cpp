@@ -10,6 +10,7 @@ QLXDlgButton::QLXDlgButton(const TCHAR* pCaption, const TCHAR* pTip, DWORD iHelp
 {
     pName = TEXT("QLXDlgButton");
     pClassName = TEXT("qlxbutton");
+    pHookTarget = this;
     pTitle = pCaption != nullptr ? pCaption : TEXT("");
     pToolTip = pTip;
     iHelpId = iHelp;

@@ -60,6 +60,8 @@ QLXDlgEditBase::QLXDlgEditBase()
 {
     pClassName = TEXT("qlxedit");
     pTitle = TEXT("");
+    // The value part: the edit's rules and hooks are this object's.
+    pHookTarget = this;
 }
 
 void QLXDlgEditBase::SizeChars(int iChars, int iRows)
@@ -217,13 +219,20 @@ void QLXDlgULong::Enter()
     SelectAll(this);
 }
 
-bool QLXDlgULong::Parse(const TCHAR* pText, ULONG uLimit, ULONG* pResult) noexcept
+bool QLXDlgULong::Parse(const TCHAR* pText, ULONG uLimit, ULONG* pResult, int iBase) noexcept
 {
     unsigned long long u = 0;
     for (const TCHAR* p = pText; *p != 0; ++p) {
-        if (*p < TEXT('0') || *p > TEXT('9'))
+        unsigned d;
+        if (*p >= TEXT('0') && *p <= TEXT('9'))
+            d = static_cast<unsigned>(*p - TEXT('0'));
+        else if (iBase == 16 && *p >= TEXT('a') && *p <= TEXT('f'))
+            d = static_cast<unsigned>(*p - TEXT('a')) + 10;
+        else if (iBase == 16 && *p >= TEXT('A') && *p <= TEXT('F'))
+            d = static_cast<unsigned>(*p - TEXT('A')) + 10;
+        else
             return false;
-        u = u * 10 + static_cast<unsigned>(*p - TEXT('0'));
+        u = u * static_cast<unsigned>(iBase) + d;
         if (u > uLimit)
             return false;
     }
@@ -231,21 +240,27 @@ bool QLXDlgULong::Parse(const TCHAR* pText, ULONG uLimit, ULONG* pResult) noexce
     return true;
 }
 
-QLXString QLXDlgULong::WindowText()
+QLXString QLXDlgWindowText(QLXDlgItem& rItem)
 {
     TCHAR text[33] = {0};
-    if (pDlg != nullptr && pDlg->Handle() != nullptr) {
-        HWND h = ::GetDlgItem(pDlg->Handle(), static_cast<int>(Id()));
+    QLXDlg* pDialog = rItem.Dialog();
+    if (pDialog != nullptr && pDialog->Handle() != nullptr) {
+        HWND h = ::GetDlgItem(pDialog->Handle(), static_cast<int>(rItem.Id()));
         if (h != nullptr)
             ::GetWindowText(h, text, static_cast<int>(QLXCount(text)));
     }
     return text;
 }
 
+QLXString QLXDlgULong::WindowText()
+{
+    return QLXDlgWindowText(*this);
+}
+
 void QLXDlgULong::ValueGet()
 {
     ULONG u = 0;
-    bParseError = !Parse(WindowText().c_str(), uMax, &u);
+    bParseError = !Parse(WindowText().c_str(), uMax, &u, iRadix);
     if (!bParseError && pValue != nullptr)
         *pValue = u;
 }
@@ -254,7 +269,7 @@ bool QLXDlgULong::Validate(bool bShow)
 {
     QLXString text = WindowText();
     ULONG u = 0;
-    if (Parse(text.c_str(), uMax, &u))
+    if (Parse(text.c_str(), uMax, &u, iRadix))
         return true;
     if (bShow && pQLXApp != nullptr)
         pQLXApp->Error(TEXT("Illegal Value '%s'"), text.c_str());
@@ -266,9 +281,9 @@ bool QLXDlgULong::ValueSet(bool bFlag)
     TCHAR text[40];
     ULONG u = pValue != nullptr ? *pValue : 0;
     if (bZeroPad)
-        QLXFormat(text, QLXCount(text), TEXT("%0*lu"), iWidth, u);
+        QLXFormat(text, QLXCount(text), iRadix == 16 ? TEXT("%0*lx") : TEXT("%0*lu"), iWidth, u);
     else
-        QLXFormat(text, QLXCount(text), TEXT("%lu"), u);
+        QLXFormat(text, QLXCount(text), iRadix == 16 ? TEXT("%lx") : TEXT("%lu"), u);
     HWND h = Handle();
     ::SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     ::SendMessage(h, EM_LIMITTEXT, static_cast<WPARAM>(iWidth > 0 ? iWidth : 1), 0);

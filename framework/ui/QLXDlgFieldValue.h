@@ -5,6 +5,10 @@
 
 #include "framework/ui/QLXDlgItem.h"
 
+// The text of a control's window, at most 32 characters; empty while the
+// window does not exist (a property-sheet page never shown).
+QLXString QLXDlgWindowText(QLXDlgItem& rItem);
+
 class QLXDlgFieldValue {
 public:
     virtual ~QLXDlgFieldValue();
@@ -91,14 +95,16 @@ public:
 
     bool bZeroPad = false;
 
-    // The value of a text: false for anything but digits within the maximum.
-    static bool Parse(const TCHAR* pText, ULONG uMax, ULONG* pResult) noexcept;
+    // The value of a text: false for anything but digits of the radix (10 or
+    // 16, either case) within the maximum.
+    static bool Parse(const TCHAR* pText, ULONG uMax, ULONG* pResult, int iRadix = 10) noexcept;
 
 protected:
     QLXString WindowText();
     ULONG* pValue;
     int iWidth;
     ULONG uMax = 0xFFFFFFFFUL;
+    int iRadix = 10;
 };
 
 class QLXDlgUShort : public QLXDlgULong {

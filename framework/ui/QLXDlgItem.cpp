@@ -18,6 +18,7 @@
 #include "framework/ui/QLXDlgFieldValue.h"
 #include "framework/ui/QLXDlgListView.h"
 #include "framework/ui/QLXDlgModule.h"
+#include "framework/ui/QLXDlgStringRTF.h"
 #include "framework/ui/QLXWin.h"
 
 namespace {
@@ -69,10 +70,10 @@ Superclass gClasses[] = {
 
 struct Module {
     HDC hMeasure = nullptr;
-    int iBorderY = 1;
     int iRowUnit = 12;
     HBRUSH hWindow = nullptr;
     HBRUSH hFace = nullptr;
+    QLXDlgItem::Metrics tMetrics{16, 16, 1, 1, 4, 10, 16, 0, 0, 0, 0, 0, 0};
 };
 
 Module gModule;
@@ -177,10 +178,21 @@ void QLXDlgItem::InitModule()
     m.hMeasure = ::CreateCompatibleDC(nullptr);
     if (m.hMeasure != nullptr)
         ::SelectObject(m.hMeasure, ::GetStockObject(SYSTEM_FONT));
-    m.iBorderY = ::GetSystemMetrics(SM_CYBORDER);
-    m.iRowUnit = 10 + 2 * m.iBorderY;
-    m.hWindow = ::CreateSolidBrush(::GetSysColor(COLOR_WINDOW));
-    m.hFace = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+    QLXDlgItem::Metrics& t = m.tMetrics;
+    t.iSmallIconX = ::GetSystemMetrics(SM_CXSMICON);
+    t.iSmallIconY = ::GetSystemMetrics(SM_CYSMICON);
+    t.iBorderX = ::GetSystemMetrics(SM_CXBORDER);
+    t.iBorderY = ::GetSystemMetrics(SM_CYBORDER);
+    t.iVScrollX = ::GetSystemMetrics(SM_CXVSCROLL);
+    t.cFace = ::GetSysColor(COLOR_BTNFACE);
+    t.cGrayText = ::GetSysColor(COLOR_GRAYTEXT);
+    t.cHighlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    t.cHighlightText = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+    t.cWindow = ::GetSysColor(COLOR_WINDOW);
+    t.cWindowText = ::GetSysColor(COLOR_WINDOWTEXT);
+    m.iRowUnit = t.iTextHeight + 2 * t.iBorderY;
+    m.hWindow = ::CreateSolidBrush(t.cWindow);
+    m.hFace = ::CreateSolidBrush(t.cFace);
     gModule = m;
     try {
         for (size_t i = 0; i < kClasses; ++i)
@@ -194,6 +206,7 @@ void QLXDlgItem::InitModule()
 
 void QLXDlgItem::TermModule() noexcept
 {
+    QLXDlgStringRTF::TermModule();
     for (Superclass& c : gClasses) {
         if (c.aAtom != 0)
             ::UnregisterClass(c.pName, QLXWinInstance());
@@ -224,6 +237,16 @@ HBRUSH QLXDlgItem::FaceBrush() noexcept
     return gModule.hFace;
 }
 
+const QLXDlgItem::Metrics& QLXDlgItem::ModuleMetrics() noexcept
+{
+    return gModule.tMetrics;
+}
+
+HDC QLXDlgItem::MeasureDC() noexcept
+{
+    return gModule.hMeasure;
+}
+
 WNDPROC QLXDlgItem::BaseProc(const TCHAR* pClass) noexcept
 {
     Superclass* p = ClassOf(pClass);
@@ -235,6 +258,13 @@ QLXDlgItem::QLXDlgItem()
     InitModule();
     tItem.id = static_cast<WORD>(QLXWinNextID());
     tItem.style = WS_CHILD | WS_VISIBLE;
+}
+
+QLXDlgItem::QLXDlgItem(const TCHAR* pItemName, int, int, const TCHAR* pToolTipText, DWORD iHelp) : QLXDlgItem()
+{
+    pName = pItemName;
+    pToolTip = pToolTipText;
+    iHelpId = iHelp;
 }
 
 QLXDlgItem::~QLXDlgItem() = default;
@@ -552,13 +582,15 @@ HBRUSH QLXDlgItem::ColorAsEdit(HDC hDC)
     HWND h = LiveHandle();
     if (h != nullptr && (::GetWindowLongPtr(h, GWL_STYLE) & WS_DISABLED) != 0)
         return nullptr;
-    if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
-        throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsEdit()"), TEXT("Unable to set text color"));
     if (!bDisplayOnly || bPlainColors) {
+        if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
+            throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsEdit()"), TEXT("Unable to set text color"));
         if (::SetBkColor(hDC, ::GetSysColor(COLOR_WINDOW)) == CLR_INVALID)
             throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsEdit()"), TEXT("Unable to set background color"));
         return WindowBrush();
     }
+    if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
+        throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsEdit()"), TEXT("Unable to set display only text color"));
     if (::SetBkColor(hDC, ::GetSysColor(COLOR_BTNFACE)) == CLR_INVALID)
         throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsEdit()"),
                                 TEXT("Unable to set display only background color"));
@@ -572,13 +604,15 @@ HBRUSH QLXDlgItem::ColorAsAdorn(HDC hDC)
     HWND h = LiveHandle();
     if (h != nullptr && (::GetWindowLongPtr(h, GWL_STYLE) & WS_DISABLED) != 0)
         return nullptr;
-    if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
-        throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsAdorn()"), TEXT("Unable to set text color"));
     if (!bDisplayOnly || bPlainColors) {
+        if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
+            throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsAdorn()"), TEXT("Unable to set text color"));
         if (::SetBkColor(hDC, ::GetSysColor(COLOR_BTNFACE)) == CLR_INVALID)
             throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsAdorn()"), TEXT("Unable to set background color"));
         return pDlg->BackgroundBrush() != nullptr ? pDlg->BackgroundBrush() : FaceBrush();
     }
+    if (::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT)) == CLR_INVALID)
+        throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsAdorn()"), TEXT("Unable to set display only text color"));
     if (::SetBkColor(hDC, ::GetSysColor(COLOR_BTNFACE)) == CLR_INVALID)
         throw new QLXFatalError(TEXT("QLXDlgItem::ColorAsAdorn()"),
                                 TEXT("Unable to set display only background color"));

@@ -39,6 +39,9 @@ void QLXDlgFocusRetake(HWND hControl) noexcept;
 class QLXDlgItem : public QLXWinBound {
 public:
     QLXDlgItem();
+    // The name shows in the handle-lookup error; the two values are kept for
+    // callers of the older form and read by nothing.
+    QLXDlgItem(const TCHAR* pItemName, int iUnused1, int iUnused2, const TCHAR* pToolTipText, DWORD iHelp);
     ~QLXDlgItem() override;
     QLXDlgItem(const QLXDlgItem&) = delete;
     QLXDlgItem& operator=(const QLXDlgItem&) = delete;
@@ -122,6 +125,18 @@ public:
     static int ColumnUnit() noexcept { return 4; }
     static HBRUSH WindowBrush() noexcept;
     static HBRUSH FaceBrush() noexcept;
+    // Metrics in pixels and dialog units, and the system colours, as the
+    // module found them.
+    struct Metrics {
+        int iSmallIconX, iSmallIconY;
+        int iBorderX, iBorderY;
+        int iCharWidth;  // DU
+        int iTextHeight; // DU
+        int iVScrollX;
+        COLORREF cFace, cGrayText, cHighlight, cHighlightText, cWindow, cWindowText;
+    };
+    static const Metrics& ModuleMetrics() noexcept;
+    static HDC MeasureDC() noexcept;
     // The system class procedure a toolkit class was made from.
     static WNDPROC BaseProc(const TCHAR* pClass) noexcept;
 

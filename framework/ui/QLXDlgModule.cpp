@@ -266,12 +266,18 @@ void QLXDlgSeamStart(HWND hWnd) noexcept
         ::PostMessage(hWnd, SeamMessage(), 0, 0);
 }
 
-bool QLXDlgSeamMessage(QLXDlg* pDialog, HWND hWnd, UINT uMsg, WPARAM wParam) noexcept
+namespace {
+
+bool SeamHandle(QLXDlg* pDialog, HWND hWnd, UINT uMsg, WPARAM wParam, bool bSheet) noexcept
 {
     if (uMsg == WM_TIMER && wParam == kWatchdogTimer) {
         ::KillTimer(hWnd, kWatchdogTimer);
         ++gWatchdogCount;
         QLXErrorLogQuiet(TEXT("QLXDlgSeamMessage()"), TEXT("watchdog ended a dialog left open"));
+        if (bSheet) {
+            ::PostMessage(hWnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            return true;
+        }
         try {
             pDialog->EndDialog(hWnd, -1);
         } catch (...) {
@@ -290,4 +296,16 @@ bool QLXDlgSeamMessage(QLXDlg* pDialog, HWND hWnd, UINT uMsg, WPARAM wParam) noe
         }
     }
     return true;
+}
+
+} // namespace
+
+bool QLXDlgSeamMessage(QLXDlg* pDialog, HWND hWnd, UINT uMsg, WPARAM wParam) noexcept
+{
+    return SeamHandle(pDialog, hWnd, uMsg, wParam, false);
+}
+
+bool QLXDlgSeamSheetMessage(QLXDlg* pPage, HWND hFrame, UINT uMsg, WPARAM wParam) noexcept
+{
+    return SeamHandle(pPage, hFrame, uMsg, wParam, true);
 }

@@ -45,3 +45,6 @@ int QLXDlgWatchdogCount() noexcept;
 // messages; true when the message was the seam's own.
 void QLXDlgSeamStart(HWND hWnd) noexcept;
 bool QLXDlgSeamMessage(QLXDlg* pDialog, HWND hWnd, UINT uMsg, WPARAM wParam) noexcept;
+// The same for a property sheet's frame, whose hook gets the first page shown;
+// the watchdog cancels the sheet.
+bool QLXDlgSeamSheetMessage(QLXDlg* pPage, HWND hFrame, UINT uMsg, WPARAM wParam) noexcept;

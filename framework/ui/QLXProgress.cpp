@@ -179,7 +179,7 @@ void DlgProgress::Set(int iPosition, int iTotal, const TCHAR* pNew)
     CopyText(text, QLXCount(text), pNew);
     if (bInitialised && pText != nullptr) {
         ::SetWindowText(pText->Handle(), text);
-        ValueSet(false);
+        ValueSetAll(false);
     }
 }
 
@@ -219,7 +219,7 @@ void DlgStatus::Set(const TCHAR* pNew)
 {
     CopyText(text, QLXCount(text), pNew);
     if (bInitialised)
-        ValueSet(false);
+        ValueSetAll(false);
 }
 
 ThrStatus::ThrStatus(const QLXString& tTitle)
@@ -272,7 +272,7 @@ void DlgProgress2::ProgressSet(UINT uIndex, int iPosition, int iTotal, const TCH
     CopyText(text[uIndex], QLXCount(text[uIndex]), pNew);
     if (bInitialised && pText[uIndex] != nullptr) {
         ::SetWindowText(pText[uIndex]->Handle(), text[uIndex]);
-        ValueSet(false);
+        ValueSetAll(false);
     }
 }
 

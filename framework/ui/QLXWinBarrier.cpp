@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include <prsht.h>
+
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXErrorLog.h"
 
@@ -161,7 +163,13 @@ void QLXWinPendingSet(QLXError* pError) noexcept
         return;
     }
     pRun->pPending = pError;
-    if (pRun->hDialog != nullptr && ::IsWindow(pRun->hDialog))
+    if (pRun->hDialog == nullptr || !::IsWindow(pRun->hDialog))
+        return;
+    // The sheet's own loop ignores EndDialog; it ends on its Cancel button,
+    // pressed once the failing procedure has returned.
+    if (pRun->bSheetFrame)
+        ::PostMessage(pRun->hDialog, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    else
         ::EndDialog(pRun->hDialog, 0);
 }
 

@@ -57,7 +57,12 @@ public:
     QLXWinModalRun& operator=(const QLXWinModalRun&) = delete;
 
     // A modal dialog window: a failure ends it, as the unwinding would have.
-    void WindowSet(HWND hWnd) noexcept { hDialog = hWnd; }
+    // A property sheet's frame is ended by cancelling it instead.
+    void WindowSet(HWND hWnd, bool bSheet = false) noexcept
+    {
+        hDialog = hWnd;
+        bSheetFrame = bSheet;
+    }
     // The failure recorded so far (the caller now owns it), or null.
     QLXError* Take() noexcept;
     // Throws the recorded failure, if any.
@@ -70,6 +75,7 @@ private:
     QLXWinModalRun* pOuter = nullptr;
     QLXError* pPending = nullptr;
     HWND hDialog = nullptr;
+    bool bSheetFrame = false;
 };
 
 // Hands an error (already shown and logged) to the innermost modal run of the

@@ -486,3 +486,87 @@ TEST(LUMTRAKCourseQuery, LoadShowsTheWaitCursorAndRestoresIt)
     ::SetCursor(hBefore);
     QLXFileProgressHookSet(&previous);
 }
+
+TEST(LUMTRAKCourse, MarkEmptyHeadingsAssessable)
+{
+    Course c(L"m.lum");
+    LUMTRAKTask* cat = AddTask(c, L"Topic", Category);
+    LUMTRAKTask* full = AddTask(c, L"With items", Heading);
+    AddTask(c, L"item", Item);
+    LUMTRAKTask* empty = AddTask(c, L"Empty", Heading);
+    LUMTRAKTask* closed = AddTask(c, L"Empty, no children", Heading, true);
+    LUMTRAKTask* emptyCat = AddTask(c, L"Empty topic", Category);
+    c.MarkEmptyHeadingsAssessable();
+    const struct {
+        const LUMTRAKTask* p;
+        uint8_t bAssess;
+    } k[] = {{cat, 0}, {full, 0}, {empty, 1}, {closed, 0}, {emptyCat, 0}};
+    for (const auto& r : k) {
+        SCOPED_TRACE(r.p->Description());
+        EXPECT_EQ(r.bAssess, r.p->d.bAssessHeading);
+    }
+    for (const LUMTRAKTask* t : c.vTasks)
+        EXPECT_EQ(nullptr, t->pParent);
+}
+
+TEST(LUMTRAKCourse, TaskFromCurrElem)
+{
+    const struct {
+        Level e;
+        bool bModified, bNoChildren;
+    } k[] = {{Item, false, false}, {Heading, true, false}, {Category, false, true}, {Item, true, true}};
+    Course c(L"t.lum");
+    for (const auto& r : k) {
+        SCOPED_TRACE(static_cast<int>(r.e));
+        std::unique_ptr<LUMTRAKCurrElem> e(NewElem<LUMTRAKCurrElem>(c, L"Weld a joint", r.e, r.bNoChildren));
+        e->d.bIsModified = r.bModified;
+        e->d.tSourceId.Set(L"SRC.1");
+        e->d.tSubject.Set(L"not carried");
+        const uint32_t uNext = c.NextRecordId() + 1;
+        std::unique_ptr<LUMTRAKTask> t(c.TaskFromCurrElem(*e));
+        EXPECT_EQ(uNext, t->Id());
+        EXPECT_EQ(r.e != Item, t->IsHeading());
+        EXPECT_EQ(r.e == Category, t->IsCategory());
+        EXPECT_EQ(r.bModified ? 1 : 0, t->d.bIsModified);
+        EXPECT_EQ(r.bNoChildren, t->NoChildren());
+        EXPECT_EQ(L"Weld a joint", t->Description());
+        EXPECT_EQ(L"SRC.1", t->d.tSourceId.Get());
+        EXPECT_TRUE(t->d.tSubject.IsEmpty());
+        EXPECT_EQ(0u, t->RecordId());
+    }
+}
+
+TEST(LUMTRAKCourse, ArticFromTask)
+{
+    const struct {
+        const wchar_t* pPath;
+        const wchar_t* pNumber;
+        Level e;
+        const wchar_t* pId;
+    } k[] = {
+        {L"C:\\courses\\weld.2024.lum", L"1.2", Item, L"weld.2024.1.2"},
+        {L"weld.lum", L"", Heading, L"weld"},
+        {L"", L"3", Category, L"3"},
+        {L"", L"", Item, L""},
+        {L"C:\\c\\aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.lum", L"12", Item, L"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.1"},
+    };
+    Course target(L"target.lum");
+    for (const auto& r : k) {
+        SCOPED_TRACE(r.pPath);
+        Course c(r.pPath);
+        c.hdr.Course.tInstructor.Set(L"Pat Welder");
+        c.hdr.Course.tFacility.Set(L"North Campus Technical Center Annex");
+        LUMTRAKTask* t = AddTask(c, L"Weld a joint", r.e);
+        t->NumberTextSet(r.pNumber);
+        t->d.bIsModified = 1;
+        std::unique_ptr<LUMTRAKArtic> a(c.ArticFromTask(target, *t));
+        EXPECT_EQ(r.pId, a->d.tId.Get());
+        EXPECT_EQ(r.pId, a->d.tSourceId.Get());
+        EXPECT_EQ(L"Weld a joint", a->d.tDescription.Get());
+        EXPECT_EQ(L"Pat Welder", a->d.tInstitution.Get());
+        EXPECT_EQ(std::wstring(L"North Campus Technical Center Annex").substr(0, 32), a->d.tIdPrefix.Get());
+        EXPECT_EQ(r.e != Item, a->IsHeading());
+        EXPECT_EQ(r.e == Category, a->IsCategory());
+        EXPECT_EQ(1, a->d.bIsModified);
+    }
+}

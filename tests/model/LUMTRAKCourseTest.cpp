@@ -253,7 +253,12 @@ TEST(LUMTRAKCourse, SaveLoadRoundTripHeaderOnlyAndHeldOpen)
     EXPECT_EQ(std::wstring(L"Welding I - W1"), std::wstring(h.TitleString()));
     EXPECT_TRUE(h.vRecords.empty());
     EXPECT_TRUE(h.vTasks.empty());
-    EXPECT_FALSE(h.IsFileHeldOpen());
+    // A header read stays open for reading unless asked to close.
+    EXPECT_TRUE(h.IsFileHeldOpen());
+    h.CloseFileHeldOpen();
+    Course hc(tPath);
+    hc.Load(false, true);
+    EXPECT_FALSE(hc.IsFileHeldOpen());
     // Only full loads number the tasks.
     EXPECT_EQ(4, gNumbered);
     LUMTRAKCourse::TaskNumbererSet(old);
@@ -517,6 +522,47 @@ TEST(LUMTRAKFile, LocksWithinOneProgram)
     ExpectFatal([&] { b.LockAccessAlways(); }, L"LUMTRAKFile::LockAccessAlways()",
                 L"Unable to lock file: " + LUMTRAKFile::LockPathOf(tPath.c_str()));
     LUMTRAKFile::OpenReadOnlySet(false);
+}
+
+TEST(LUMTRAKFile, LockHolderReadAndWrite)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / L"c.lck";
+    {
+        // Written where the file stands, read back from its beginning.
+        QLXWinFile f;
+        ASSERT_TRUE(f.OpenShareTry(tPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS, 0));
+        LUMTRAKFile::LockHolderWrite(f);
+        std::unique_ptr<LUMTRAKUserShare> p(LUMTRAKFile::LockHolderRead(f));
+        ASSERT_NE(nullptr, p);
+        LUMTRAKUserShare me;
+        EXPECT_EQ(me.UserName(), p->UserName());
+        EXPECT_EQ(me.ComputerName(), p->ComputerName());
+    }
+    const std::string tGood = QLXTestReadFile(tPath);
+    ASSERT_EQ(2064u, tGood.size());
+    std::string tVersion2 = tGood;
+    tVersion2[4] = 2;
+    const struct {
+        const char* pName;
+        std::string tBytes;
+        bool bHolder;
+    } k[] = {
+        {"as written", tGood, true},
+        {"empty", "", false},
+        {"size only", tGood.substr(0, 4), false},
+        {"one byte short", tGood.substr(0, 2063), false},
+        {"other size", std::string("\x11\x08\0\0", 4) + tGood.substr(4), false},
+        {"other version", tVersion2, false},
+    };
+    for (const auto& r : k) {
+        SCOPED_TRACE(r.pName);
+        QLXTestWriteFile(tPath, r.tBytes);
+        QLXWinFile f;
+        ASSERT_TRUE(f.OpenShareTry(tPath.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0));
+        std::unique_ptr<LUMTRAKUserShare> p(LUMTRAKFile::LockHolderRead(f));
+        EXPECT_EQ(r.bHolder, p != nullptr);
+    }
 }
 
 // A second program holding a course: takes the write lock, says so, waits.

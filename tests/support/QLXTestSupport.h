@@ -34,6 +34,9 @@ QLXString QLXTestUniqueName(const TCHAR* pPrefix);
 
 // Writes and reads whole files as bytes.
 void QLXTestWriteFile(const QLXString& tPath, const std::string& bytes);
+// What the screen shows of a window, frame included, as a 24-bit bitmap file;
+// the window's messages are pumped first so every control has painted.
+bool QLXTestSaveWindowPicture(HWND hWnd, const QLXString& tPath);
 std::string QLXTestReadFile(const QLXString& tPath);
 bool QLXTestFileExists(const QLXString& tPath);
 

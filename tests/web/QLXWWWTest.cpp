@@ -5,6 +5,10 @@
 #include <memory>
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
+#include "framework/core/QLXLogTest.h"
+#include "framework/ui/QLXDlg.h"
+#include "framework/ui/QLXDlgModule.h"
 #include "tests/support/QLXTestSupport.h"
 #include "tests/web/QLXWebStandIn.h"
 #include "tests/web/QLXWebTestApp.h"
@@ -105,7 +109,7 @@ TEST_F(WWWTest, FailedExchangesThrow)
         QLXWWWRequest r;
         r.Connect(L"127.0.0.1", tServer.Port(), nullptr, nullptr);
         Reply tReply;
-        EXPECT_EQ(L"Unable to end request: 0x00002f78", RequestError(r, tReply));
+        EXPECT_EQ(L"Connection closed before the server answered: 0x00002f78", RequestError(r, tReply));
         EXPECT_EQ(nullptr, tReply.p);
     }
     {
@@ -208,3 +212,127 @@ TEST(WWWDownload, ReadFromWebWritesBodyAndReportsNotFound)
 }
 
 } // namespace
+
+namespace {
+
+// Lines that reach the error log while a test runs.
+std::vector<std::wstring> gLogged;
+void LogSink(const wchar_t* pLocation, const wchar_t* pMessage)
+{
+    gLogged.push_back(std::wstring(pLocation) + L": " + pMessage);
+}
+
+struct ProxyAnswer {
+    bool bAuthenticate;
+    int iShown = 0;
+    std::wstring tTitle;
+    std::vector<std::wstring> vLabels;
+    bool bPasswordHidden = false;
+    std::wstring tPicture;
+};
+
+// Fills the dialog's fields as a user would and presses one of its buttons.
+void AnswerProxy(QLXDlg* pDialog, HWND hWnd, void* pContext)
+{
+    auto& a = *static_cast<ProxyAnswer*>(pContext);
+    ++a.iShown;
+    wchar_t vTitle[128] = {};
+    ::GetWindowTextW(hWnd, vTitle, 128);
+    a.tTitle = vTitle;
+    const auto& v = pDialog->Items();
+    ASSERT_EQ(6u, v.size()); // two labels, two fields, two buttons
+    a.vLabels = {v[0]->Title(), v[2]->Title(), v[4]->Title(), v[5]->Title()};
+    ::SetWindowTextW(v[1]->Handle(), L"alice");
+    ::SetWindowTextW(v[3]->Handle(), L"Pa55-word");
+    a.bPasswordHidden = (::GetWindowLongPtrW(v[3]->Handle(), GWL_STYLE) & ES_PASSWORD) != 0;
+    if (!a.tPicture.empty())
+        QLXTestSaveWindowPicture(hWnd, a.tPicture);
+    QLXDlgItem* pButton = a.bAuthenticate ? v[4] : v[5];
+    ::SendMessageW(hWnd, WM_COMMAND, MAKEWPARAM(pButton->Id(), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(pButton->Handle()));
+}
+
+bool HasCredentials(const std::string& tHead)
+{
+    return tHead.find("Proxy-Authorization: Basic YWxpY2U6UGE1NS13b3Jk") != std::string::npos;
+}
+
+} // namespace
+
+TEST(WWWDownload, ProxyAsksThroughOurDialogAndTheCredentialsReachTheNextRequest)
+{
+    QLXWebTestApp();
+    wchar_t vExe[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, vExe, MAX_PATH);
+    std::wstring tExeDir(vExe);
+    tExeDir.resize(tExeDir.find_last_of(L'\\'));
+    const struct {
+        bool bAuthenticate;
+        const char* pFile;
+    } vCases[] = {{true, "id"}, {false, "credentials wanted"}};
+    for (const auto& c : vCases) {
+        SCOPED_TRACE(c.bAuthenticate);
+        QLXTestTempDir tDir;
+        wchar_t vSaved[MAX_PATH] = {};
+        ::GetCurrentDirectoryW(MAX_PATH, vSaved);
+        ::SetCurrentDirectoryW(tDir.Path().c_str());
+        QLXLogTestEnable(true);
+        gLogged.clear();
+        QLXErrorLogSink pOldSink = QLXErrorLogSinkSet(&LogSink);
+        ProxyAnswer tAnswer{c.bAuthenticate};
+        if (c.bAuthenticate)
+            tAnswer.tPicture = tExeDir + L"\\web_proxy_authenticate.bmp";
+        QLXDlgModalSeam tSeam{&AnswerProxy, &tAnswer, 10000};
+        QLXDlgModalSeam tOldSeam = QLXDlgModalSeamSet(tSeam);
+
+        QLXWebStandIn tServer(QLXWebStandIn::Mode::ProxyAuth, 8, 20);
+        const std::wstring tURL = L"http://127.0.0.1:" + std::to_wstring(tServer.Port()) + L"/file.txt";
+        const std::wstring tFile = tDir.Path() + L"\\page.bin";
+        std::vector<QLXTestBoxes::Box> vBoxes;
+        {
+            QLXTestBoxes tBoxes;
+            QLXWWWDownload d(nullptr);
+            d.Read(tURL.c_str(), tFile.c_str());
+            vBoxes = tBoxes.Shown();
+        }
+        QLXDlgModalSeamSet(tOldSeam);
+        QLXErrorLogSinkSet(pOldSink);
+        QLXLogTestEnable(false);
+        const std::string tTrace = QLXTestReadFile(QLXLogTestObject().FileName());
+        ::SetCurrentDirectoryW(vSaved);
+
+        EXPECT_EQ(1, tAnswer.iShown) << "the challenge is answered once";
+        EXPECT_EQ(L"Authenticate to Proxy Server", tAnswer.tTitle);
+        EXPECT_EQ((std::vector<std::wstring>{L"User Name: ", L"Password: ", L"Authenticate", L"Cancel"}),
+                  tAnswer.vLabels);
+        EXPECT_TRUE(tAnswer.bPasswordHidden);
+        const std::wstring tId = std::wstring(QLXWebStandIn::Id()) + L"\r\n";
+        const std::string tExpected = c.bAuthenticate
+                                          ? std::string(reinterpret_cast<const char*>(tId.c_str()), tId.size() * 2)
+                                          : std::string(c.pFile);
+        EXPECT_EQ(tExpected, ReadAll(tFile));
+        const std::vector<std::string> vHeads = tServer.Heads();
+        ASSERT_FALSE(vHeads.empty());
+        EXPECT_FALSE(HasCredentials(vHeads.front()));
+        EXPECT_EQ(c.bAuthenticate, HasCredentials(vHeads.back()));
+
+        // The password reaches the proxy and nothing else: no box, log line or trace line.
+        const std::wstring tPassword = L"Pa55-word";
+        std::vector<std::wstring> vSeen;
+        for (const auto& b : vBoxes)
+            vSeen.push_back(b.tText);
+        vSeen.insert(vSeen.end(), gLogged.begin(), gLogged.end());
+        vSeen.push_back(std::wstring(reinterpret_cast<const wchar_t*>(tTrace.data()), tTrace.size() / 2));
+        for (const std::wstring& t : vSeen)
+            EXPECT_EQ(std::wstring::npos, t.find(tPassword)) << t;
+        std::wstring tAllBoxes;
+        for (const auto& b : vBoxes)
+            tAllBoxes += b.tText + L"\n";
+        if (c.bAuthenticate) {
+            ASSERT_EQ(1u, vBoxes.size()) << tAllBoxes;
+            EXPECT_EQ(L"QLXWWWDownload::AuthenticateProxy(): alice", vBoxes[0].tText);
+        } else {
+            EXPECT_TRUE(vBoxes.empty()) << tAllBoxes;
+        }
+    }
+}

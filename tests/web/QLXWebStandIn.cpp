@@ -92,6 +92,12 @@ std::string QLXWebStandIn::LastHead() const
     return tLastHead;
 }
 
+std::vector<std::string> QLXWebStandIn::Heads() const
+{
+    std::lock_guard<std::mutex> g(mLock);
+    return vHeads;
+}
+
 void QLXWebStandIn::Serve() noexcept
 {
     auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(iMaxSeconds);
@@ -145,6 +151,7 @@ void QLXWebStandIn::Answer(SOCKET s) noexcept
         std::lock_guard<std::mutex> g(mLock);
         tLastHead = tHead;
         tLastBody = tBody;
+        vHeads.push_back(tHead);
     }
     ++iRequests;
 
@@ -159,8 +166,21 @@ void QLXWebStandIn::Answer(SOCKET s) noexcept
     case Mode::Empty: break;
     case Mode::NoAnswer: return;
     case Mode::NotFound: tReply = "not here"; break;
+    case Mode::ProxyAuth: break;
     }
-    std::string tStatus = std::string(e == Mode::NotFound ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+    std::string tLine = e == Mode::NotFound ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK";
+    if (e == Mode::ProxyAuth) {
+        bool bCredentials = false;
+        for (size_t i = 0; i + 20 <= tHead.size(); ++i)
+            bCredentials = bCredentials || _strnicmp(tHead.c_str() + i, "proxy-authorization:", 20) == 0;
+        if (bCredentials) {
+            tReply = Utf16(tId + L"\r\n");
+        } else {
+            tLine = "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"stand-in\"";
+            tReply = "credentials wanted";
+        }
+    }
+    std::string tStatus = tLine + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
                           std::to_string(tReply.size()) + "\r\nConnection: close\r\n\r\n";
     if (e == Mode::Split) {
         SendAll(s, tStatus + tReply.substr(0, 8));

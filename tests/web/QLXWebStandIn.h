@@ -21,6 +21,8 @@ public:
         NoAnswer,    // reads the request and drops the connection
         Split,       // the body in two parts, the second after a pause
         NotFound,    // status 404 with a short body
+        ProxyAuth,   // 407 asking for Basic credentials until a request
+                     // carries Proxy-Authorization, then as NoPrefix
     };
 
     QLXWebStandIn(Mode eMode, int iMaxRequests = 32, int iMaxSeconds = 20);
@@ -33,6 +35,8 @@ public:
     // The body of the last request, and the request line and headers.
     std::string LastBody() const;
     std::string LastHead() const;
+    // Every request line and headers, in order.
+    std::vector<std::string> Heads() const;
     void SetMode(Mode e) noexcept { eMode.store(e); }
 
     static const wchar_t* Id() noexcept { return L"0123abcd-4567-89ef-0123-456789abcdef"; }
@@ -53,5 +57,6 @@ private:
     mutable std::mutex mLock;
     std::string tLastBody;
     std::string tLastHead;
+    std::vector<std::string> vHeads;
     std::thread tThread;
 };

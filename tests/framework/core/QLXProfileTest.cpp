@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include <functional>
 #include <memory>
 
 #include "framework/core/QLXApp.h"
@@ -217,3 +218,97 @@ TEST_F(ProfTest, OnlyTheOldestSystemsKeepAKeyedProfileInTheFile)
         EXPECT_EQ(c.bRegistry, p.IsRegistry());
     }
 }
+
+namespace {
+
+TEST_F(ProfTest, BinaryValuesDeletingAndDoublesInTheRegistry)
+{
+    auto p = Reg();
+    p->Section(TEXT("S"));
+    const BYTE vBytes[] = {0, 1, 2, 0xFF, 0};
+    p->WriteBinary(TEXT("Blob"), vBytes, sizeof(vBytes));
+    BYTE* pData = nullptr;
+    DWORD n = 0;
+    ASSERT_TRUE(p->ReadBinary(TEXT("Blob"), &pData, &n));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(vBytes), sizeof(vBytes)),
+              std::string(reinterpret_cast<const char*>(pData), n));
+    std::free(pData);
+    EXPECT_FALSE(p->ReadBinary(TEXT("Missing"), &pData, &n));
+    p->WriteBinary(TEXT("Blob"), vBytes, 0);
+    EXPECT_FALSE(p->ReadBinary(TEXT("Blob"), &pData, &n)) << "zero bytes delete the value";
+
+    p->Write(TEXT("Rate"), 2.5);
+    p->Write(TEXT("Tiny"), 1e-7);
+    TCHAR buf[32] = TEXT("");
+    p->Read(TEXT("Rate"), buf, static_cast<DWORD>(QLXCount(buf)));
+    EXPECT_STREQ(TEXT("2.5"), buf);
+    p->Read(TEXT("Tiny"), buf, static_cast<DWORD>(QLXCount(buf)));
+    EXPECT_STREQ(TEXT("1e-007"), buf) << "the Microsoft printf form";
+
+    p->DeleteValue(TEXT("Rate"));
+    TCHAR kept[8] = TEXT("pqr");
+    p->Read(TEXT("Rate"), kept, static_cast<DWORD>(QLXCount(kept)));
+    EXPECT_STREQ(TEXT("pqr"), kept);
+
+    const struct {
+        const char* pWhat;
+        std::function<void()> f;
+        const TCHAR* pThrown;
+    } vCases[] = {
+        {"delete absent", [&] { p->DeleteValue(TEXT("Rate")); },
+         TEXT("QLXProf::DeleteValue()|Unable to delete value: Rate")},
+        {"text as bytes", [&] { p->ReadBinary(TEXT("Tiny"), &pData, &n); },
+         TEXT("QLXProf::ReadBinary()|Binary value required: 1")},
+    };
+    for (const auto& c : vCases)
+        EXPECT_EQ(QLXString(c.pThrown), QLXTestThrown(c.f)) << c.pWhat;
+}
+
+TEST_F(ProfTest, IniRefusesBinaryAndDeletingButTakesDoubles)
+{
+    auto p = Ini();
+    p->Section(TEXT("S"));
+    p->Write(TEXT("Rate"), 0.125);
+    TCHAR buf[32] = TEXT("");
+    p->Read(TEXT("Rate"), buf, static_cast<DWORD>(QLXCount(buf)));
+    EXPECT_STREQ(TEXT("0.125"), buf);
+    BYTE* pData = nullptr;
+    DWORD n = 0;
+    const BYTE b = 1;
+    const struct {
+        std::function<void()> f;
+        const TCHAR* pThrown;
+    } vCases[] = {
+        {[&] { p->DeleteValue(TEXT("Rate")); }, TEXT("QLXProf::DeleteValue()|Not supported")},
+        {[&] { p->ReadBinary(TEXT("Rate"), &pData, &n); }, TEXT("QLXProf::ReadBinary()|Binary read unimplemented")},
+        {[&] { p->WriteBinary(TEXT("Rate"), &b, 1); },
+         TEXT("QLXProf::WriteBinary()|Binary profile not implemented")},
+    };
+    for (const auto& c : vCases)
+        EXPECT_EQ(QLXString(c.pThrown), QLXTestThrown(c.f));
+}
+
+TEST_F(ProfTest, SectionCopyOpensTheSameStoreOnAnotherSection)
+{
+    for (bool bRegistry : {true, false}) {
+        SCOPED_TRACE(bRegistry);
+        auto p = bRegistry ? Reg() : Ini();
+        p->Section(TEXT("A"));
+        p->Write(TEXT("x"), 1);
+        std::unique_ptr<QLXProf> q(p->SectionCopy(TEXT("B")));
+        EXPECT_STREQ(TEXT("B"), q->Section());
+        EXPECT_STREQ(TEXT("A"), p->Section());
+        EXPECT_EQ(bRegistry, q->IsRegistry());
+        q->Write(TEXT("y"), 2);
+        int x = 0, y = 0;
+        q->Read(TEXT("x"), x);
+        p->Read(TEXT("y"), y);
+        EXPECT_EQ(0, x) << "x lives in A only";
+        EXPECT_EQ(0, y);
+        std::unique_ptr<QLXProf> r(q->SectionCopy(TEXT("A")));
+        r->Read(TEXT("x"), x);
+        EXPECT_EQ(1, x);
+    }
+}
+
+} // namespace

@@ -454,3 +454,54 @@ TEST(QLXCSVProgress, ShownAsThousandths)
     QLXFileProgressHookSet(&previous);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{333, 1000}, {0, 1000}}), vSteps);
 }
+
+TEST_F(CSV, WritingReplacesTheFileOnlyWhenItEndsWell)
+{
+    enum class End { Close, Destroy, Discard, Throw };
+    const struct {
+        End e;
+        bool bReplaced;
+    } vCases[] = {{End::Close, true}, {End::Destroy, true}, {End::Discard, false}, {End::Throw, false}};
+    for (const auto& c : vCases) {
+        SCOPED_TRACE(static_cast<int>(c.e));
+        QLXTestTempDir here;
+        const QLXString tPath = here / TEXT("export.csv");
+        QLXTestWriteFile(tPath, "old contents\n");
+        try {
+            QLXCSVFile csv(true, TEXT(','));
+            csv.Open(tPath.c_str(), false);
+            csv.FieldAdd(TEXT("name"));
+            QLXCSVRecord r;
+            r.Add(QLXCSVField(TEXT("name"), TEXT("new")));
+            csv.RecordWrite(r);
+            EXPECT_EQ("old contents\n", QLXTestReadFile(tPath)) << "untouched while writing";
+            if (c.e == End::Close)
+                csv.Close();
+            else if (c.e == End::Discard)
+                csv.Discard();
+            else if (c.e == End::Throw)
+                throw 1;
+        } catch (int) {
+        }
+        EXPECT_EQ(c.bReplaced ? std::string("\"name\"\n\"new\"\n") : std::string("old contents\n"),
+                  QLXTestReadFile(tPath));
+        // Nothing of the temporary file stays behind.
+        WIN32_FIND_DATA d;
+        HANDLE h = ::FindFirstFile((here / TEXT("*")).c_str(), &d);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        std::vector<QLXString> vNames;
+        do {
+            if (d.cFileName[0] != TEXT('.'))
+                vNames.push_back(d.cFileName);
+        } while (::FindNextFile(h, &d));
+        ::FindClose(h);
+        EXPECT_EQ(std::vector<QLXString>{TEXT("export.csv")}, vNames);
+    }
+}
+
+TEST_F(CSV, WritingIntoAMissingFolderFailsAtOnce)
+{
+    QLXCSVFile csv(true, TEXT(','));
+    EXPECT_FALSE(csv.OpenCondShare((dir / TEXT("no\\such\\x.csv")).c_str(), false, 0, false));
+    EXPECT_EQ(nullptr, csv.Text());
+}

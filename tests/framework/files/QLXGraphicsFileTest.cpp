@@ -207,6 +207,24 @@ TEST(QLXGraphicsFileGIF, FormatErrorsGiveTheirMessages)
     };
     for (const Case& c : cases)
         EXPECT_EQ(QLXString(c.pThrown), QLXThrown([&] { Decode(c.bytes); })) << c.pWhat;
+
+    // Data that end inside a block: every byte read sees the end, and the
+    // parse reports it once it looks for the next block.
+    const std::string head = plain.substr(0, plain.find(','));
+    const std::string cuts[] = {
+        plain.substr(0, plain.find(',') + 10), // before the minimum code size
+        plain.substr(0, plain.find(',') + 11), // before the first sub-block size
+        head + "!",
+        head + std::string("!\x01", 2),
+        head + std::string("!\xf9", 2),
+        head + std::string("!\xff", 2),
+        head + std::string("!\xfe\x05ab", 5),
+        head + std::string("!\xf9\x04\x01", 4),
+    };
+    for (const std::string& t : cuts)
+        EXPECT_EQ(QLXString(TEXT("QLXGraphicsFileGIF::Parse() | Premature End-Of-File 3: pic")),
+                  QLXThrown([&] { Decode(t); }))
+            << t.size();
 }
 
 TEST(QLXGraphicsFileGIF, DecoderCodes)

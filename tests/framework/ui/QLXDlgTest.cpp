@@ -13,55 +13,6 @@ namespace {
 
 class DlgTest : public UiTest {};
 
-// Writes the dialog's picture beside the tests as a 24-bit bitmap file.
-bool SaveWindowPicture(HWND hWnd, const QLXString& tPath)
-{
-    RECT r{};
-    if (!::GetWindowRect(hWnd, &r))
-        return false;
-    int cx = r.right - r.left, cy = r.bottom - r.top;
-    HDC hScreen = ::GetDC(nullptr);
-    HDC hMem = ::CreateCompatibleDC(hScreen);
-    BITMAPINFO tInfo{};
-    tInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    tInfo.bmiHeader.biWidth = cx;
-    tInfo.bmiHeader.biHeight = cy;
-    tInfo.bmiHeader.biPlanes = 1;
-    tInfo.bmiHeader.biBitCount = 24;
-    tInfo.bmiHeader.biCompression = BI_RGB;
-    void* pBits = nullptr;
-    HBITMAP hBitmap = ::CreateDIBSection(hMem, &tInfo, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
-    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    // Let every control paint before the picture is taken.
-    for (int i = 0; i < 10; ++i) {
-        MSG tMsg;
-        while (::PeekMessage(&tMsg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&tMsg);
-            ::DispatchMessage(&tMsg);
-        }
-        ::Sleep(20);
-    }
-    // What the screen shows, frame included.
-    ::BitBlt(hMem, 0, 0, cx, cy, hScreen, r.left, r.top, SRCCOPY);
-    ::GdiFlush();
-    size_t iStride = (static_cast<size_t>(cx) * 3 + 3) & ~static_cast<size_t>(3);
-    size_t iImage = iStride * static_cast<size_t>(cy);
-    BITMAPFILEHEADER tFile{};
-    tFile.bfType = 0x4D42;
-    tFile.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    tFile.bfSize = static_cast<DWORD>(tFile.bfOffBits + iImage);
-    std::string bytes(reinterpret_cast<const char*>(&tFile), sizeof(tFile));
-    bytes.append(reinterpret_cast<const char*>(&tInfo.bmiHeader), sizeof(BITMAPINFOHEADER));
-    bytes.append(static_cast<const char*>(pBits), iImage);
-    ::SelectObject(hMem, hOld);
-    ::DeleteObject(hBitmap);
-    ::DeleteDC(hMem);
-    ::ReleaseDC(nullptr, hScreen);
-    QLXTestWriteFile(tPath, bytes);
-    return true;
-}
-
 } // namespace
 
 TEST_F(DlgTest, ModalDialogBindsLoadsValidatesStoresAndEnds)
@@ -83,7 +34,7 @@ TEST_F(DlgTest, ModalDialogBindsLoadsValidatesStoresAndEnds)
         EXPECT_EQ(QLXWinBoundGet(pOk->Handle()), pOk);
         EXPECT_EQ(QLXWinBoundGet(hWnd), &dlg);
         EXPECT_EQ(WindowText(pEdit->Handle()), QLXString(TEXT("hello")));
-        bPicture = SaveWindowPicture(hWnd, QLXString(TEXT("ui_dialog_")) + (sizeof(TCHAR) == 1 ? TEXT("a") : TEXT("w")) +
+        bPicture = QLXTestSaveWindowPicture(hWnd, QLXString(TEXT("ui_dialog_")) + (sizeof(TCHAR) == 1 ? TEXT("a") : TEXT("w")) +
                                                TEXT(".bmp"));
 
         ::SetWindowText(pEdit->Handle(), TEXT(""));
