@@ -13,6 +13,17 @@ function(qlx_mode_definitions target mode)
   endif()
 endfunction()
 
+# Precompiled system headers, one set per character mode (<windows.h> reads
+# UNICODE): qlx_pch_<mode> for the libraries; the test support library
+# qlxtest_<mode> adds GoogleTest for the test executables.
+set(QLX_PCH_HEADERS <windows.h> <algorithm> <cstring> <functional> <map> <memory> <mutex> <string> <vector>)
+foreach(mode ${QLX_MODES})
+  add_library(qlx_pch_${mode} OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  qlx_mode_definitions(qlx_pch_${mode} ${mode})
+  target_include_directories(qlx_pch_${mode} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_precompile_headers(qlx_pch_${mode} PRIVATE ${QLX_PCH_HEADERS})
+endforeach()
+
 # qlx_library(<name> <folder> [MODES w a] [DEPS lib...] [SYSLIBS lib...])
 # One static library per mode from every .cpp in <folder>.  DEPS are our own
 # libraries (named without suffix); SYSLIBS are Windows import libraries.
@@ -30,6 +41,7 @@ function(qlx_library name folder)
     add_library(${name}_${mode} STATIC ${srcs})
     target_include_directories(${name}_${mode} PUBLIC ${CMAKE_SOURCE_DIR})
     qlx_mode_definitions(${name}_${mode} ${mode})
+    target_precompile_headers(${name}_${mode} REUSE_FROM qlx_pch_${mode})
     foreach(dep ${A_DEPS})
       target_link_libraries(${name}_${mode} PUBLIC ${dep}_${mode})
     endforeach()
@@ -68,11 +80,11 @@ function(qlx_program target mode kind)
                                              LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
 
-# qlx_test(<name> <folder> [MODES w a] [LIBS lib...] [LABELS ...] [TIMEOUT s])
+# qlx_test(<name> <folder> [MODES w a] [LIBS lib...] [LABELS ...] [TIMEOUT s] [ARGS ...])
 # One GoogleTest executable per mode from every .cpp in tests/<folder>,
-# registered with CTest as <name>_<mode> and run under Wine.
+# registered with CTest as <name>_<mode> (run with ARGS) and run under Wine.
 function(qlx_test name folder)
-  cmake_parse_arguments(A "" "TIMEOUT" "MODES;LIBS;LABELS;SYSLIBS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "MODES;LIBS;LABELS;SYSLIBS;ARGS" ${ARGN})
   if(NOT A_MODES)
     set(A_MODES ${QLX_MODES})
   endif()
@@ -92,9 +104,10 @@ function(qlx_test name folder)
     foreach(lib ${A_LIBS})
       target_link_libraries(${t} PRIVATE ${lib}_${mode})
     endforeach()
-    target_link_libraries(${t} PRIVATE ${A_SYSLIBS} GTest::gmock)
+    target_link_libraries(${t} PRIVATE ${A_SYSLIBS} GTest::gtest)
+    target_precompile_headers(${t} REUSE_FROM qlxtest_${mode})
     set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    add_test(NAME ${t} COMMAND ${t} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${t} COMMAND ${t} ${A_ARGS} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_tests_properties(${t} PROPERTIES
       TIMEOUT ${A_TIMEOUT}
       LABELS "${A_LABELS};mode-${mode}"

@@ -8,6 +8,11 @@
 #include "model/LUMTRAKConfiguration.h"
 #include "shell/LUMTRAKGlobals.h"
 
+#ifndef LUMTRAK_WAREHOUSE
+#error "LUMTRAK_WAREHOUSE names the edition: 1 for LUMTRAKW, 0 for LUMTRAK"
+#endif
+extern "C" const bool lumtrakDataWarehouse = LUMTRAK_WAREHOUSE != 0;
+
 namespace {
 
 // A second instance finds the mutex taken, broadcasts its message and exits with code 1.

@@ -8,20 +8,11 @@
 #include "framework/core/QLXErrorLog.h"
 
 namespace {
-const wchar_t kLocation[] = L"LUMGUID::GUIDInternet()";
+const TCHAR kLocation[] = TEXT("LUMGUID::GUIDInternet()");
 const wchar_t kPrefix[] = L"lumguid:";
 const size_t kPrefixChars = 8;
 const size_t kAfterPrefix = 38;
 
-void Debug(const wchar_t* pFormat, ...) noexcept
-{
-    if (pQLXApp == nullptr)
-        return;
-    va_list args;
-    va_start(args, pFormat);
-    pQLXApp->DebugVA(pFormat, args);
-    va_end(args);
-}
 } // namespace
 
 LUMGUIDSettings& LUMGUIDSettings::Current() noexcept
@@ -59,7 +50,7 @@ LUMGUID::~LUMGUID()
     try {
         pRequest->ConnectClose();
     } catch (...) {
-        QLXErrorLogQuiet(QLXErrorCurrent(L"LUMGUID::~LUMGUID()", L"Uncaught exception"));
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("LUMGUID::~LUMGUID()"), TEXT("Uncaught exception")));
     }
     delete pRequest;
 }
@@ -105,7 +96,7 @@ std::wstring LUMGUID::GUIDInternet(const std::vector<std::wstring>& vContext, bo
         std::vector<wchar_t> vBody = Body(vContext);
         DWORD iBodyBytes = static_cast<DWORD>(vBody.size() * sizeof(wchar_t));
         if (iBodyBytes > 4096)
-            Debug(L"%s: dwContextSize:%d", kLocation, static_cast<int>(iBodyBytes));
+            QLXAppDebug(TEXT("%s: dwContextSize:%d"), kLocation, static_cast<int>(iBodyBytes));
 
         DWORD iReplyLength = 0;
         bool bReceived = false;
@@ -122,13 +113,13 @@ std::wstring LUMGUID::GUIDInternet(const std::vector<std::wstring>& vContext, bo
                                   iBodyBytes, &pReply, &iReplyLength);
                 bReceived = true;
             } catch (...) {
-                QLXErrorEnd(QLXErrorCurrent(kLocation, L"Uncaught exception"));
+                QLXErrorEnd(QLXErrorCurrent(kLocation, TEXT("Uncaught exception")));
                 std::free(pReply);
                 pReply = nullptr;
             }
         }
         if (!bReceived)
-            Debug(L"Retries Exhaused, No Response");
+            QLXAppDebug(TEXT("Retries Exhaused, No Response"));
 
         std::wstring tId;
         if (bReceived) {
@@ -144,7 +135,7 @@ std::wstring LUMGUID::GUIDInternet(const std::vector<std::wstring>& vContext, bo
         QLXErrorEnd(pError);
     } catch (...) {
         std::free(pReply);
-        Debug(L"Uncaught Exception: %s", kLocation);
+        QLXAppDebug(TEXT("Uncaught Exception: %s"), kLocation);
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "model/LUMTRAKArtic.h"
 
+#include "framework/core/QLXStr.h"
+
 namespace {
 
 const LUMTRAKElemTexts gTexts = {
@@ -73,7 +75,7 @@ LUMTRAKArtic* LUMTRAKArtic::Read(LUMTRAKRecordStream& rStream, const LUMTRAKReco
             throw new QLXFatalError(TEXT("LUMTRAKArtic::LUMTRAKArtic()"), TEXT("pCourse->vTasks.size()!=uVarDataLength"));
         if (uLength != iTasks)
             throw new QLXFatalError(TEXT("LUMTRAKArtic::Read()"), TEXT("Not enough references for articulation: %s, %s, %d, %d"),
-                                    n.tId.Get().c_str(), n.tInstitution.Get().c_str(), static_cast<int>(uLength),
+                                    QLXStringFromW(n.tId.Get()).c_str(), QLXStringFromW(n.tInstitution.Get()).c_str(), static_cast<int>(uLength),
                                     static_cast<int>(iTasks));
     };
     return LUMTRAKElemRead<LUMTRAKArtic, Data, DataOld>(rStream, rHeader, rCourse, LUMTRAKRecordArtic,

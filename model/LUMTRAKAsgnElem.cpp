@@ -1,5 +1,7 @@
 #include "model/LUMTRAKAsgnElem.h"
 
+#include "framework/core/QLXStr.h"
+
 #include "model/LUMTRAKStudent.h"
 
 namespace {
@@ -80,7 +82,7 @@ LUMTRAKAsgnElem* LUMTRAKAsgnElem::Read(LUMTRAKRecordStream& rStream, const LUMTR
         if (uLength != iTasks * sizeof(LUMTRAKAsgnRef::ASGNREF))
             throw new QLXFatalError(TEXT("LUMTRAKAsgnElem::Read()"),
                                     TEXT("Not enough references for assignment element: %s.%s, %d, %d"),
-                                    n.tId.Get().c_str(), n.tCategory.Get().c_str(), static_cast<int>(uLength),
+                                    QLXStringFromW(n.tId.Get()).c_str(), QLXStringFromW(n.tCategory.Get()).c_str(), static_cast<int>(uLength),
                                     static_cast<int>(iTasks));
     };
     return LUMTRAKElemRead<LUMTRAKAsgnElem, DATA, DATAOLD>(rStream, rHeader, rCourse, LUMTRAKRecordAsgnElem,

@@ -2,6 +2,7 @@
 
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXSCLI.h"
+#include "framework/core/QLXStr.h"
 
 
 std::wstring LUMTRAKGrade::ToString() const
@@ -19,7 +20,7 @@ namespace {
 std::wstring Hundredths(uint32_t uValue)
 {
     TCHAR t[QLXSCLI::TextChars];
-    return QLXSCLI(static_cast<LONG>(uValue), LUMTRAKAsgnRef::ASGNREFSCALE).Text(t);
+    return QLXStringToW(QLXSCLI(static_cast<LONG>(uValue), LUMTRAKAsgnRef::ASGNREFSCALE).Text(t));
 }
 
 } // namespace

@@ -182,6 +182,29 @@ public:
         return false;
     }
 
+    // Calls f(i, value) for each position i of keys (Size() and [i]) whose
+    // key has a value here: one walk when the keys never fall, a search
+    // for each otherwise.
+    template <class Keys, class F>
+    void EachOf(const Keys& keys, bool bRising, F f) const
+    {
+        const size_t n = keys.Size();
+        if (!bRising) {
+            for (size_t i = 0; i < n; i++)
+                if (const V* p = Find(keys[i]))
+                    f(i, *p);
+            return;
+        }
+        auto it = v.begin();
+        for (size_t i = 0; i < n && it != v.end(); i++) {
+            const uint32_t uKey = keys[i];
+            while (it != v.end() && it->Key() < uKey)
+                ++it;
+            if (it != v.end() && it->Key() == uKey)
+                f(i, *it);
+        }
+    }
+
     iterator begin() noexcept { return v.begin(); }
     iterator end() noexcept { return v.end(); }
     const_iterator begin() const noexcept { return v.begin(); }

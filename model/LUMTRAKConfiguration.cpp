@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
-#include <cwchar>
+#include <cstring>
 #include <shlobj.h>
 
 #include "framework/core/QLXApp.h"
@@ -12,6 +12,7 @@
 #include "framework/core/QLXLog.h"
 #include "framework/core/QLXMessageBox.h"
 #include "framework/core/QLXProfile.h"
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMGUID.h"
 
@@ -19,37 +20,37 @@ LUMTRAKConfiguration* pLUMTRAKConfiguration = nullptr;
 
 namespace {
 
-const wchar_t* const kUsersIni = L"LUMTRAKUsers.ini";
+const TCHAR* const kUsersIni = TEXT("LUMTRAKUsers.ini");
 // Below HKCU\Software; the profile adds the section as the last key.
-const wchar_t* const kProfileKey = L"Quillfeather Software\\LUMTRAK\\4.0";
-const wchar_t* const kSection = L"Installation";
+const TCHAR* const kProfileKey = TEXT("Quillfeather Software\\LUMTRAK\\4.0");
+const TCHAR* const kSection = TEXT("Installation");
 constexpr DWORD kErrorNotLoggedOn = 1245;
 
 LUMTRAKPlaces gPlaces;
 
-bool IsTilde(const wchar_t* p)
+bool IsTilde(const TCHAR* p)
 {
-    return p[0] == L'~' && p[1] == 0;
+    return p[0] == TEXT('~') && p[1] == 0;
 }
 
-bool IsSet(const wchar_t* p)
+bool IsSet(const TCHAR* p)
 {
     return p[0] != 0 && !IsTilde(p);
 }
 
-void CopyCut(wchar_t* pTarget, size_t iSize, const wchar_t* pSource)
+void CopyCut(TCHAR* pTarget, size_t iSize, const TCHAR* pSource)
 {
     if (iSize == 0)
         return;
-    size_t n = std::wcslen(pSource);
+    size_t n = _tcslen(pSource);
     if (n >= iSize)
         n = iSize - 1;
-    std::wmemcpy(pTarget, pSource, n);
+    std::memcpy(pTarget, pSource, n * sizeof(TCHAR));
     pTarget[n] = 0;
 }
 
 template <size_t N>
-void CopyCut(wchar_t (&target)[N], const QLXString& t)
+void CopyCut(TCHAR (&target)[N], const QLXString& t)
 {
     CopyCut(target, N, t.c_str());
 }
@@ -63,7 +64,7 @@ void lumtrakCreateFolderLenient(const QLXString& tFolder)
         return;
     QLXString t = tFolder;
     if (!QLXWinFile::EndsWithSeparator(t.c_str()))
-        t += L"\\";
+        t += TEXT("\\");
     QLXWinFile::CreateDirectoryPath(t.c_str());
 }
 
@@ -73,7 +74,7 @@ QLXString DesktopFolder()
 {
     if (gPlaces.pDesktopFolder != nullptr)
         return gPlaces.pDesktopFolder;
-    wchar_t path[MAX_PATH + 1] = {};
+    TCHAR path[MAX_PATH + 1] = {};
     try {
         if (QLXShellGetSpecialFolderPath(nullptr, path, CSIDL_DESKTOPDIRECTORY, false))
             return path;
@@ -85,7 +86,7 @@ QLXString DesktopFolder()
 
 QLXString UsersIni()
 {
-    QLXString tData = QLXWinFile::PathSplice(lumtrakDirectory(L"Data"), kUsersIni);
+    QLXString tData = QLXWinFile::PathSplice(lumtrakDirectory(TEXT("Data")), kUsersIni);
     if (QLXWinFile::Exists(tData.c_str()))
         return tData;
     QLXString tHere = QLXWinFile::PathSplice(lumtrakDirectory(), kUsersIni);
@@ -111,9 +112,9 @@ struct ProfileOwner {
     ~ProfileOwner() { delete p; }
 };
 
-bool SameKey(const wchar_t* a, const wchar_t* b)
+bool SameKey(const TCHAR* a, const TCHAR* b)
 {
-    return a != nullptr && b != nullptr && _wcsicmp(a, b) == 0;
+    return a != nullptr && b != nullptr && _tcsicmp(a, b) == 0;
 }
 
 } // namespace
@@ -129,9 +130,9 @@ namespace lumtrakc {
 
 bool UserName(QLXString& rName, DWORD iMax, DWORD& rError)
 {
-    std::wstring buffer(iMax + 1, L'\0');
+    QLXString buffer(iMax + 1, TEXT('\0'));
     DWORD n = iMax + 1;
-    BOOL ok = gPlaces.pUserName != nullptr ? gPlaces.pUserName(buffer.data(), &n) : ::GetUserNameW(buffer.data(), &n);
+    BOOL ok = gPlaces.pUserName != nullptr ? gPlaces.pUserName(buffer.data(), &n) : ::GetUserName(buffer.data(), &n);
     if (!ok) {
         rError = ::GetLastError();
         return false;
@@ -146,7 +147,7 @@ QLXString AppDataFolder()
 {
     if (gPlaces.pAppDataFolder != nullptr)
         return gPlaces.pAppDataFolder;
-    wchar_t path[MAX_PATH + 1] = {};
+    TCHAR path[MAX_PATH + 1] = {};
     try {
         if (QLXShellGetSpecialFolderPath(nullptr, path, CSIDL_APPDATA, false))
             return path;
@@ -156,7 +157,7 @@ QLXString AppDataFolder()
     return QLXString();
 }
 
-QLXString PathToFiles(const LUMTRAKConfiguration& rSettings, const wchar_t* pName)
+QLXString PathToFiles(const LUMTRAKConfiguration& rSettings, const TCHAR* pName)
 {
     QLXString tFolder;
     if (IsSet(rSettings.tPathToFiles)) {
@@ -165,12 +166,12 @@ QLXString PathToFiles(const LUMTRAKConfiguration& rSettings, const wchar_t* pNam
     } else {
         QLXString tAppData = AppDataFolder();
         if (!tAppData.empty()) {
-            tFolder = QLXWinFile::PathSplice(tAppData, L"QLX");
+            tFolder = QLXWinFile::PathSplice(tAppData, TEXT("QLX"));
             QLXWinFile::CreateDirectory(tFolder.c_str());
-            tFolder = QLXWinFile::PathSplice(tFolder, L"LUMTRAK");
+            tFolder = QLXWinFile::PathSplice(tFolder, TEXT("LUMTRAK"));
             QLXWinFile::CreateDirectory(tFolder.c_str());
         } else {
-            tFolder = lumtrakDirectory(L"Data");
+            tFolder = lumtrakDirectory(TEXT("Data"));
             QLXWinFile::CreateDirectory(tFolder.c_str());
         }
     }
@@ -189,29 +190,29 @@ QLXString PathToReports(const LUMTRAKConfiguration& rSettings)
     QLXString tDesktop = DesktopFolder();
     if (!tDesktop.empty())
         return tDesktop;
-    QLXString t = PathToFiles(rSettings, L"Reports");
+    QLXString t = PathToFiles(rSettings, TEXT("Reports"));
     QLXWinFile::CreateDirectory(t.c_str());
     if (t.size() > 520)
         t.resize(520);
     return t;
 }
 
-void Error(const wchar_t* pFormat, ...) noexcept
+void Error(const TCHAR* pFormat, ...) noexcept
 {
-    wchar_t text[1024];
+    TCHAR text[1024];
     va_list args;
     va_start(args, pFormat);
     QLXFormatV(text, QLXCount(text), pFormat, args);
     va_end(args);
     if (pQLXApp != nullptr)
-        pQLXApp->Error(L"%s", text);
+        pQLXApp->Error(TEXT("%s"), text);
     else
-        QLXMessageBox(nullptr, text, L"Error", MB_TASKMODAL);
+        QLXMessageBox(nullptr, text, TEXT("Error"), MB_TASKMODAL);
 }
 
 } // namespace lumtrakc
 
-const wchar_t* lumtrakDirectory(const wchar_t* pName)
+const TCHAR* lumtrakDirectory(const TCHAR* pName)
 {
     static QLXString tResult;
     tResult = gPlaces.pProgramFolder != nullptr ? QLXString(gPlaces.pProgramFolder) : QLXApp::Directory();
@@ -220,7 +221,7 @@ const wchar_t* lumtrakDirectory(const wchar_t* pName)
     return tResult.c_str();
 }
 
-const wchar_t* lumtrakPathToFiles(const wchar_t* pName)
+const TCHAR* lumtrakPathToFiles(const TCHAR* pName)
 {
     static QLXString tResult;
     LUMTRAKConfiguration empty;
@@ -228,7 +229,7 @@ const wchar_t* lumtrakPathToFiles(const wchar_t* pName)
     return tResult.c_str();
 }
 
-const wchar_t* lumtrakPathToReports()
+const TCHAR* lumtrakPathToReports()
 {
     static QLXString tResult;
     LUMTRAKConfiguration empty;
@@ -236,38 +237,38 @@ const wchar_t* lumtrakPathToReports()
     return tResult.c_str();
 }
 
-const wchar_t* lumtrakPathToTaskList()
+const TCHAR* lumtrakPathToTaskList()
 {
     static QLXString tResult;
-    tResult = pLUMTRAKConfiguration != nullptr ? pLUMTRAKConfiguration->tPathToTaskList : L"";
+    tResult = pLUMTRAKConfiguration != nullptr ? pLUMTRAKConfiguration->tPathToTaskList : TEXT("");
     return tResult.c_str();
 }
 
-const wchar_t* lumtrakUsersIniPath()
+const TCHAR* lumtrakUsersIniPath()
 {
     static QLXString tResult;
     tResult = UsersIni();
     return tResult.c_str();
 }
 
-void lumtrakExpandUser(wchar_t* pBuffer, size_t iSize)
+void lumtrakExpandUser(TCHAR* pBuffer, size_t iSize)
 {
     if (pBuffer == nullptr || iSize == 0)
         return;
     struct Placeholder {
-        const wchar_t* pText;
-        const wchar_t* pVariable;  // null: the login name
+        const TCHAR* pText;
+        const TCHAR* pVariable;  // null: the login name
     };
     static const Placeholder kPlaceholders[] = {
-        {L"%USER%", nullptr}, {L"%USERNAME%", L"USERNAME"}, {L"%NWUSERNAME%", L"NWUSERNAME"}};
-    std::wstring tOut;
-    const wchar_t* p = pBuffer;
-    const wchar_t* pEnd = pBuffer + wcsnlen(pBuffer, iSize);
+        {TEXT("%USER%"), nullptr}, {TEXT("%USERNAME%"), TEXT("USERNAME")}, {TEXT("%NWUSERNAME%"), TEXT("NWUSERNAME")}};
+    QLXString tOut;
+    const TCHAR* p = pBuffer;
+    const TCHAR* pEnd = pBuffer + _tcsnlen(pBuffer, iSize);
     while (p < pEnd) {
         const Placeholder* pFound = nullptr;
         for (const Placeholder& r : kPlaceholders) {
-            size_t n = std::wcslen(r.pText);
-            if (static_cast<size_t>(pEnd - p) >= n && _wcsnicmp(p, r.pText, n) == 0) {
+            size_t n = _tcslen(r.pText);
+            if (static_cast<size_t>(pEnd - p) >= n && _tcsnicmp(p, r.pText, n) == 0) {
                 pFound = &r;
                 break;
             }
@@ -276,19 +277,19 @@ void lumtrakExpandUser(wchar_t* pBuffer, size_t iSize)
             tOut += *p++;
             continue;
         }
-        p += std::wcslen(pFound->pText);
+        p += _tcslen(pFound->pText);
         if (pFound->pVariable == nullptr) {
             QLXString tName;
             DWORD iError = 0;
             if (lumtrakc::UserName(tName, 1024, iError))
                 tOut += tName;
             else
-                lumtrakc::Error(L"Unable to determine network login name");
+                lumtrakc::Error(TEXT("Unable to determine network login name"));
         } else {
-            wchar_t value[1025] = {};
-            DWORD n = ::GetEnvironmentVariableW(pFound->pVariable, value, QLXCount(value));
+            TCHAR value[1025] = {};
+            DWORD n = ::GetEnvironmentVariable(pFound->pVariable, value, QLXCount(value));
             if (n == 0 || n >= QLXCount(value))
-                lumtrakc::Error(L"Unable to get environment variable: %s", pFound->pVariable);
+                lumtrakc::Error(TEXT("Unable to get environment variable: %s"), pFound->pVariable);
             else
                 tOut += value;
         }
@@ -305,7 +306,7 @@ void LUMTRAKConfiguration::Defaults() noexcept
     bPathToFilesChanged = 0;
     bIgnoreRegistry = 0;
     bIsConfigured = 0;
-    for (wchar_t* p : {tSite, tPathToFiles, tPathToInternet, tPathToStudents, tPathToTaskList, tPathToReportFile,
+    for (TCHAR* p : {tSite, tPathToFiles, tPathToInternet, tPathToStudents, tPathToTaskList, tPathToReportFile,
                        tPathToNetworkFiles, tDatabase, tDefaultHostSchool, tDirector})
         p[0] = 0;
     tFormatCourse[0] = 0;
@@ -320,7 +321,7 @@ void LUMTRAKConfiguration::Defaults() noexcept
     bShowThresholdField = 1;
     bDebug = bDebugLogTest = 0;
     const LUMGUIDSettings tGUID;
-    CopyCut(tGUIDHost, TextChars, tGUID.tHost.c_str());
+    CopyCut(tGUIDHost, TextChars, QLXStringFromW(tGUID.tHost).c_str());
     uGUIDPort = tGUID.iPort;
     uGUIDTries = static_cast<uint32_t>(tGUID.iTries);
 }
@@ -329,7 +330,7 @@ void LUMTRAKConfiguration::GUIDSettingsApply() const
 {
     LUMGUIDSettings& r = LUMGUIDSettings::Current();
     const LUMGUIDSettings tDefault;
-    r.tHost = tGUIDHost[0] != 0 ? tGUIDHost : tDefault.tHost.c_str();
+    r.tHost = tGUIDHost[0] != 0 ? QLXStringToW(tGUIDHost) : tDefault.tHost;
     r.iPort = uGUIDPort > 0 && uGUIDPort <= 0xFFFF ? static_cast<INTERNET_PORT>(uGUIDPort) : tDefault.iPort;
     // At least one send, so that a request is made at all.
     r.iTries = static_cast<int>(std::clamp<uint32_t>(uGUIDTries, 1, 1000));
@@ -337,67 +338,67 @@ void LUMTRAKConfiguration::GUIDSettingsApply() const
 
 void LUMTRAKConfiguration::ReadValues(QLXProf& r)
 {
-    auto flag = [&r](const wchar_t* pName, uint8_t& rMember) {
+    auto flag = [&r](const TCHAR* pName, uint8_t& rMember) {
         bool b = rMember != 0;
         r.Read(pName, b);
         rMember = b ? 1 : 0;
     };
-    auto number = [&r](const wchar_t* pName, uint32_t& rMember) {
+    auto number = [&r](const TCHAR* pName, uint32_t& rMember) {
         unsigned int u = rMember;
         r.Read(pName, u);
         rMember = u;
     };
-    auto signedNumber = [&r](const wchar_t* pName, int32_t& rMember) {
+    auto signedNumber = [&r](const TCHAR* pName, int32_t& rMember) {
         int i = rMember;
         r.Read(pName, i);
         rMember = i;
     };
-    flag(L"IgnoreRegistry", bIgnoreRegistry);
-    flag(L"IsConfigured", bIsConfigured);
-    r.Read(L"Site", tSite, TextChars);
-    r.Read(L"PathToFiles", tPathToFiles, TextChars);
-    r.Read(L"PathToInternet", tPathToInternet, TextChars);
-    r.Read(L"PathToNetworkFiles", tPathToNetworkFiles, TextChars);
-    r.Read(L"PathToStudents", tPathToStudents, TextChars);
-    r.Read(L"PathToTaskList", tPathToTaskList, TextChars);
-    r.Read(L"PathToReportFile", tPathToReportFile, TextChars);
-    r.Read(L"Database", tDatabase, TextChars);
-    r.Read(L"DefaultHostSchool", tDefaultHostSchool, TextChars);
-    r.Read(L"Director", tDirector, TextChars);
-    number(L"FontSize", uFontSize);
-    r.Read(L"FormatCourse", tFormatCourse, FormatChars);
-    r.Read(L"FormatStudent", tFormatStudent, FormatChars);
-    signedNumber(L"LUMTRAKPositionX", iPositionX);
-    signedNumber(L"LUMTRAKPositionY", iPositionY);
-    signedNumber(L"FindPosX", iFindPosX);
-    signedNumber(L"FindPosY", iFindPosY);
-    signedNumber(L"GapPosX", iGapPosX);
-    signedNumber(L"GapPosY", iGapPosY);
-    flag(L"CreateMenu", bCreateMenu);
-    number(L"ForceWidth", uForceWidth);
-    flag(L"SkipDLLRegister", bSkipDLLRegister);
-    flag(L"ShowLegendField", bShowLegendField);
-    flag(L"ShowMaxAssessField", bShowMaxAssessField);
-    flag(L"ShowThresholdField", bShowThresholdField);
-    flag(L"StudentIdOnCertificate", bStudentIdOnCertificate);
-    flag(L"DontShowMoveDialog", bDontShowMoveDialog);
-    flag(L"EnableGap", bEnableGap);
-    flag(L"EnableGrid", bEnableGrid);
-    flag(L"EnableSendTo", bEnableSendTo);
-    flag(L"AddDemoHighSchool", bAddDemoHighSchool);
-    flag(L"ViewInactive", bViewInactive);
-    number(L"TaskNumbering", eTaskNumbering);
-    signedNumber(L"NextCourseId", iNextCourseId);
-    flag(L"Debug", bDebug);
-    flag(L"Debug.LogTest", bDebugLogTest);
-    r.Read(L"GUIDHost", tGUIDHost, TextChars);
-    number(L"GUIDPort", uGUIDPort);
-    number(L"GUIDTries", uGUIDTries);
+    flag(TEXT("IgnoreRegistry"), bIgnoreRegistry);
+    flag(TEXT("IsConfigured"), bIsConfigured);
+    r.Read(TEXT("Site"), tSite, TextChars);
+    r.Read(TEXT("PathToFiles"), tPathToFiles, TextChars);
+    r.Read(TEXT("PathToInternet"), tPathToInternet, TextChars);
+    r.Read(TEXT("PathToNetworkFiles"), tPathToNetworkFiles, TextChars);
+    r.Read(TEXT("PathToStudents"), tPathToStudents, TextChars);
+    r.Read(TEXT("PathToTaskList"), tPathToTaskList, TextChars);
+    r.Read(TEXT("PathToReportFile"), tPathToReportFile, TextChars);
+    r.Read(TEXT("Database"), tDatabase, TextChars);
+    r.Read(TEXT("DefaultHostSchool"), tDefaultHostSchool, TextChars);
+    r.Read(TEXT("Director"), tDirector, TextChars);
+    number(TEXT("FontSize"), uFontSize);
+    r.Read(TEXT("FormatCourse"), tFormatCourse, FormatChars);
+    r.Read(TEXT("FormatStudent"), tFormatStudent, FormatChars);
+    signedNumber(TEXT("LUMTRAKPositionX"), iPositionX);
+    signedNumber(TEXT("LUMTRAKPositionY"), iPositionY);
+    signedNumber(TEXT("FindPosX"), iFindPosX);
+    signedNumber(TEXT("FindPosY"), iFindPosY);
+    signedNumber(TEXT("GapPosX"), iGapPosX);
+    signedNumber(TEXT("GapPosY"), iGapPosY);
+    flag(TEXT("CreateMenu"), bCreateMenu);
+    number(TEXT("ForceWidth"), uForceWidth);
+    flag(TEXT("SkipDLLRegister"), bSkipDLLRegister);
+    flag(TEXT("ShowLegendField"), bShowLegendField);
+    flag(TEXT("ShowMaxAssessField"), bShowMaxAssessField);
+    flag(TEXT("ShowThresholdField"), bShowThresholdField);
+    flag(TEXT("StudentIdOnCertificate"), bStudentIdOnCertificate);
+    flag(TEXT("DontShowMoveDialog"), bDontShowMoveDialog);
+    flag(TEXT("EnableGap"), bEnableGap);
+    flag(TEXT("EnableGrid"), bEnableGrid);
+    flag(TEXT("EnableSendTo"), bEnableSendTo);
+    flag(TEXT("AddDemoHighSchool"), bAddDemoHighSchool);
+    flag(TEXT("ViewInactive"), bViewInactive);
+    number(TEXT("TaskNumbering"), eTaskNumbering);
+    signedNumber(TEXT("NextCourseId"), iNextCourseId);
+    flag(TEXT("Debug"), bDebug);
+    flag(TEXT("Debug.LogTest"), bDebugLogTest);
+    r.Read(TEXT("GUIDHost"), tGUIDHost, TextChars);
+    number(TEXT("GUIDPort"), uGUIDPort);
+    number(TEXT("GUIDTries"), uGUIDTries);
 
     lumtrakExpandUser(tPathToFiles, TextChars);
     lumtrakExpandUser(tPathToTaskList, TextChars);
     lumtrakExpandUser(tPathToReportFile, TextChars);
-    for (wchar_t* p : {tPathToInternet, tPathToStudents, tPathToReportFile, tPathToTaskList, tDatabase,
+    for (TCHAR* p : {tPathToInternet, tPathToStudents, tPathToReportFile, tPathToTaskList, tDatabase,
                        tDefaultHostSchool, tFormatCourse, tFormatStudent})
         if (IsTilde(p))
             p[0] = 0;
@@ -407,52 +408,52 @@ void LUMTRAKConfiguration::ReadValues(QLXProf& r)
 
 void LUMTRAKConfiguration::WriteValues(QLXProf& r)
 {
-    auto edited = [this](const wchar_t* pName) { return SameKey(pEditedKey, pName); };
-    r.Write(L"IsConfigured", bIsConfigured != 0);
-    r.Write(L"Site", tSite);
+    auto edited = [this](const TCHAR* pName) { return SameKey(pEditedKey, pName); };
+    r.Write(TEXT("IsConfigured"), bIsConfigured != 0);
+    r.Write(TEXT("Site"), tSite);
     if (bPathToFilesChanged)
-        r.Write(L"PathToFiles", tPathToFiles);
-    r.Write(L"PathToNetworkFiles", tPathToNetworkFiles);
-    r.Write(L"PathToTaskList", tPathToTaskList);
-    r.Write(L"PathToReportFile", tPathToReportFile);
-    r.Write(L"Database", tDatabase);
-    r.Write(L"Director", tDirector);
-    r.Write(L"FontSize", static_cast<unsigned int>(uFontSize));
-    r.Write(L"LUMTRAKPositionX", static_cast<unsigned int>(iPositionX));
-    r.Write(L"LUMTRAKPositionY", static_cast<unsigned int>(iPositionY));
-    r.Write(L"FindPosX", static_cast<unsigned int>(iFindPosX));
-    r.Write(L"FindPosY", static_cast<unsigned int>(iFindPosY));
-    r.Write(L"GapPosX", static_cast<unsigned int>(iGapPosX));
-    r.Write(L"GapPosY", static_cast<unsigned int>(iGapPosY));
-    if (edited(L"ForceWidth"))
-        r.Write(L"ForceWidth", static_cast<unsigned int>(uForceWidth));
-    if (edited(L"ShowLegendField"))
-        r.Write(L"ShowLegendField", bShowLegendField != 0);
-    if (edited(L"ShowMaxAssessField"))
-        r.Write(L"ShowMaxAssessField", bShowMaxAssessField != 0);
-    if (edited(L"ShowThresholdField"))
-        r.Write(L"ShowThresholdField", bShowThresholdField != 0);
-    if (edited(L"StudentIdOnCertificate"))
-        r.Write(L"StudentIdOnCertificate", bStudentIdOnCertificate != 0);
-    r.Write(L"DontShowMoveDialog", bDontShowMoveDialog != 0);
-    r.Write(L"EnableGap", bEnableGap != 0);
-    r.Write(L"EnableGrid", bEnableGrid != 0);
-    r.Write(L"EnableSendTo", bEnableSendTo != 0);
-    r.Write(L"ViewInactive", bViewInactive != 0);
-    r.Write(L"TaskNumbering", static_cast<unsigned int>(eTaskNumbering));
-    r.Write(L"NextCourseId", static_cast<unsigned int>(iNextCourseId));
+        r.Write(TEXT("PathToFiles"), tPathToFiles);
+    r.Write(TEXT("PathToNetworkFiles"), tPathToNetworkFiles);
+    r.Write(TEXT("PathToTaskList"), tPathToTaskList);
+    r.Write(TEXT("PathToReportFile"), tPathToReportFile);
+    r.Write(TEXT("Database"), tDatabase);
+    r.Write(TEXT("Director"), tDirector);
+    r.Write(TEXT("FontSize"), static_cast<unsigned int>(uFontSize));
+    r.Write(TEXT("LUMTRAKPositionX"), static_cast<unsigned int>(iPositionX));
+    r.Write(TEXT("LUMTRAKPositionY"), static_cast<unsigned int>(iPositionY));
+    r.Write(TEXT("FindPosX"), static_cast<unsigned int>(iFindPosX));
+    r.Write(TEXT("FindPosY"), static_cast<unsigned int>(iFindPosY));
+    r.Write(TEXT("GapPosX"), static_cast<unsigned int>(iGapPosX));
+    r.Write(TEXT("GapPosY"), static_cast<unsigned int>(iGapPosY));
+    if (edited(TEXT("ForceWidth")))
+        r.Write(TEXT("ForceWidth"), static_cast<unsigned int>(uForceWidth));
+    if (edited(TEXT("ShowLegendField")))
+        r.Write(TEXT("ShowLegendField"), bShowLegendField != 0);
+    if (edited(TEXT("ShowMaxAssessField")))
+        r.Write(TEXT("ShowMaxAssessField"), bShowMaxAssessField != 0);
+    if (edited(TEXT("ShowThresholdField")))
+        r.Write(TEXT("ShowThresholdField"), bShowThresholdField != 0);
+    if (edited(TEXT("StudentIdOnCertificate")))
+        r.Write(TEXT("StudentIdOnCertificate"), bStudentIdOnCertificate != 0);
+    r.Write(TEXT("DontShowMoveDialog"), bDontShowMoveDialog != 0);
+    r.Write(TEXT("EnableGap"), bEnableGap != 0);
+    r.Write(TEXT("EnableGrid"), bEnableGrid != 0);
+    r.Write(TEXT("EnableSendTo"), bEnableSendTo != 0);
+    r.Write(TEXT("ViewInactive"), bViewInactive != 0);
+    r.Write(TEXT("TaskNumbering"), static_cast<unsigned int>(eTaskNumbering));
+    r.Write(TEXT("NextCourseId"), static_cast<unsigned int>(iNextCourseId));
 }
 
 void LUMTRAKConfiguration::Read()
 {
     Defaults();
 
-    QLXString tIni = QLXWinFile::PathSplice(lumtrakDirectory(L"Data"), kUsersIni);
+    QLXString tIni = QLXWinFile::PathSplice(lumtrakDirectory(TEXT("Data")), kUsersIni);
     if (!QLXWinFile::Exists(tIni.c_str()))
         tIni = QLXWinFile::PathSplice(lumtrakDirectory(), kUsersIni);
     {
         QLXProf ini(tIni.c_str(), nullptr, false);
-        ini.Section(L"Default");
+        ini.Section(TEXT("Default"));
         ReadValues(ini);
     }
 
@@ -460,9 +461,9 @@ void LUMTRAKConfiguration::Read()
     DWORD iError = 0;
     if (!lumtrakc::UserName(tUser, 2048, iError)) {
         if (iError != kErrorNotLoggedOn)
-            throw new QLXFatalError(L"LUMTRAKConfiguration::Read()", L"Unable to get user name: %d",
-                                    static_cast<int>(iError));
-        tUser = L"NotLoggedOn";
+            throw new QLXFatalError(QLXCode(iError), TEXT("LUMTRAKConfiguration::Read()"),
+                                    TEXT("Unable to get user name: %d"), static_cast<int>(iError));
+        tUser = TEXT("NotLoggedOn");
     }
     {
         QLXProf ini(tIni.c_str(), nullptr, false);
@@ -475,14 +476,14 @@ void LUMTRAKConfiguration::Read()
         if (reg.p != nullptr)
             ReadValues(*reg.p);
         if (tPathToTaskList[0] == 0) {
-            QLXString tTaskList = QLXWinFile::PathSplice(lumtrakDirectory(L"Data"), L"TaskList");
+            QLXString tTaskList = QLXWinFile::PathSplice(lumtrakDirectory(TEXT("Data")), TEXT("TaskList"));
             if (!QLXWinFile::IsDirectory(tTaskList.c_str()))
-                tTaskList = lumtrakc::PathToFiles(*this, L"TaskList");
+                tTaskList = lumtrakc::PathToFiles(*this, TEXT("TaskList"));
             if (QLXWinFile::IsDirectory(tTaskList.c_str()))
                 CopyCut(tPathToTaskList, tTaskList);
             else
                 lumtrakc::Error(
-                    L"Unable to find path to task list database.  Consultyour system administrator.");
+                    TEXT("Unable to find path to task list database.  Consultyour system administrator."));
         }
     }
 
@@ -495,14 +496,15 @@ void LUMTRAKConfiguration::Read()
 
 void LUMTRAKConfiguration::Write() noexcept
 {
-    static const wchar_t* const kLocation = L"LUMTRAKConfiguration::Write()";
+    static const TCHAR* const kLocation = TEXT("LUMTRAKConfiguration::Write()");
     try {
         QLXString tIni = UsersIni();
         if (!tIni.empty()) {
             QLXString tUser;
             DWORD iError = 0;
             if (!lumtrakc::UserName(tUser, 2048, iError))
-                throw new QLXFatalError(kLocation, L"Unable to get user name: %d", static_cast<int>(iError));
+                throw new QLXFatalError(QLXCode(iError), kLocation, TEXT("Unable to get user name: %d"),
+                                        static_cast<int>(iError));
             QLXProf ini(tIni.c_str(), nullptr, true);
             ini.Section(tUser.c_str());
             WriteValues(ini);
@@ -515,56 +517,56 @@ void LUMTRAKConfiguration::Write() noexcept
     } catch (...) {
         // Settings that silently fail to persist come back wrong at the next start: say so, once a run.
         static bool bShown = false;
-        QLXError* pError = QLXErrorCurrent(kLocation, L"Uncaught exception");
-        wchar_t text[1024];
-        QLXFormat(text, QLXCount(text), L"Unable to save the settings: %s - %s", pError->Location(),
+        QLXError* pError = QLXErrorCurrent(kLocation, TEXT("Uncaught exception"));
+        TCHAR text[1024];
+        QLXFormat(text, QLXCount(text), TEXT("Unable to save the settings: %s - %s"), pError->Location(),
                   pError->Message());
         if (pQLXLog != nullptr)
-            pQLXLog->Warning(L"%s", text);
+            pQLXLog->Warning(TEXT("%s"), text);
         else
-            QLXErrorLogQuiet(kLocation, L"%s", text);
+            QLXErrorLogQuiet(kLocation, TEXT("%s"), text);
         if (!bShown) {
             bShown = true;
-            QLXMessageBox(nullptr, text, L"LUMTRAK Configuration", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+            QLXMessageBox(nullptr, text, TEXT("LUMTRAK Configuration"), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
         }
         QLXErrorEnd(pError);
     }
 }
 
-bool LUMTRAKConfiguration::IsTrueFalse(const wchar_t* pText) noexcept
+bool LUMTRAKConfiguration::IsTrueFalse(const TCHAR* pText) noexcept
 {
-    return pText != nullptr && (_wcsicmp(pText, L"true") == 0 || _wcsicmp(pText, L"false") == 0);
+    return pText != nullptr && (_tcsicmp(pText, TEXT("true")) == 0 || _tcsicmp(pText, TEXT("false")) == 0);
 }
 
-bool LUMTRAKConfiguration::TrueFalseValue(const wchar_t* pText)
+bool LUMTRAKConfiguration::TrueFalseValue(const TCHAR* pText)
 {
-    if (pText != nullptr && _wcsicmp(pText, L"true") == 0)
+    if (pText != nullptr && _tcsicmp(pText, TEXT("true")) == 0)
         return true;
-    if (pText != nullptr && _wcsicmp(pText, L"false") == 0)
+    if (pText != nullptr && _tcsicmp(pText, TEXT("false")) == 0)
         return false;
-    throw new QLXFatalError(L"LUMTRAKConfiguration::TrueFalseValue()", L"Illegal True/False Value: '%s'",
-                            pText != nullptr ? pText : L"");
+    throw new QLXFatalError(TEXT("LUMTRAKConfiguration::TrueFalseValue()"), TEXT("Illegal True/False Value: '%s'"),
+                            pText != nullptr ? pText : TEXT(""));
 }
 
-void LUMTRAKConfiguration::SetValue(const wchar_t* pKey, const wchar_t* pValue)
+void LUMTRAKConfiguration::SetValue(const TCHAR* pKey, const TCHAR* pValue)
 {
     Read();
-    const wchar_t* pK = pKey != nullptr ? pKey : L"";
-    const wchar_t* pV = pValue != nullptr ? pValue : L"";
+    const TCHAR* pK = pKey != nullptr ? pKey : TEXT("");
+    const TCHAR* pV = pValue != nullptr ? pValue : TEXT("");
     struct Flag {
-        const wchar_t* pName;
+        const TCHAR* pName;
         uint8_t LUMTRAKConfiguration::*pMember;
     };
     static const Flag kFlags[] = {
-        {L"ShowThresholdField", &LUMTRAKConfiguration::bShowThresholdField},
-        {L"ShowLegendField", &LUMTRAKConfiguration::bShowLegendField},
-        {L"ShowMaxAssessField", &LUMTRAKConfiguration::bShowMaxAssessField},
-        {L"StudentIdOnCertificate", &LUMTRAKConfiguration::bStudentIdOnCertificate},
-        {L"EnableGap", &LUMTRAKConfiguration::bEnableGap},
-        {L"EnableGrid", &LUMTRAKConfiguration::bEnableGrid},
-        {L"EnableSendTo", &LUMTRAKConfiguration::bEnableSendTo},
-        {L"AddDemoHighSchool", &LUMTRAKConfiguration::bAddDemoHighSchool},
-        {L"ViewInactive", &LUMTRAKConfiguration::bViewInactive},
+        {TEXT("ShowThresholdField"), &LUMTRAKConfiguration::bShowThresholdField},
+        {TEXT("ShowLegendField"), &LUMTRAKConfiguration::bShowLegendField},
+        {TEXT("ShowMaxAssessField"), &LUMTRAKConfiguration::bShowMaxAssessField},
+        {TEXT("StudentIdOnCertificate"), &LUMTRAKConfiguration::bStudentIdOnCertificate},
+        {TEXT("EnableGap"), &LUMTRAKConfiguration::bEnableGap},
+        {TEXT("EnableGrid"), &LUMTRAKConfiguration::bEnableGrid},
+        {TEXT("EnableSendTo"), &LUMTRAKConfiguration::bEnableSendTo},
+        {TEXT("AddDemoHighSchool"), &LUMTRAKConfiguration::bAddDemoHighSchool},
+        {TEXT("ViewInactive"), &LUMTRAKConfiguration::bViewInactive},
     };
     bool bDone = false;
     for (const Flag& r : kFlags) {
@@ -574,33 +576,33 @@ void LUMTRAKConfiguration::SetValue(const wchar_t* pKey, const wchar_t* pValue)
             break;
         }
     }
-    if (!bDone && SameKey(pK, L"ForceWidth")) {
-        uForceWidth = static_cast<uint32_t>(_wtoi(pV));
+    if (!bDone && SameKey(pK, TEXT("ForceWidth"))) {
+        uForceWidth = static_cast<uint32_t>(_ttoi(pV));
         bDone = true;
-    } else if (!bDone && SameKey(pK, L"Director")) {
+    } else if (!bDone && SameKey(pK, TEXT("Director"))) {
         CopyCut(tDirector, TextChars, pV);
         bDone = true;
-    } else if (!bDone && SameKey(pK, L"TaskNumbering")) {
-        if (SameKey(pV, L"Sequential")) {
+    } else if (!bDone && SameKey(pK, TEXT("TaskNumbering"))) {
+        if (SameKey(pV, TEXT("Sequential"))) {
             eTaskNumbering = 0;
             bDone = true;
-        } else if (SameKey(pV, L"01.02.03")) {
+        } else if (SameKey(pV, TEXT("01.02.03"))) {
             eTaskNumbering = 1;
             bDone = true;
         }
     }
     if (!bDone)
-        lumtrakc::Error(L"Bad Field/Value: '%s', '%s'", pK, pV);
+        lumtrakc::Error(TEXT("Bad Field/Value: '%s', '%s'"), pK, pV);
     pEditedKey = pK;
     Write();
     pEditedKey = nullptr;
 }
 
-int lumtrakRegEditArgs(LUMTRAKConfiguration& rSettings, int iCount, wchar_t** ppArgs)
+int lumtrakRegEditArgs(LUMTRAKConfiguration& rSettings, int iCount, TCHAR** ppArgs)
 {
     int iTaken = 0;
     for (int i = 1; i < iCount; ++i) {
-        if (_wcsicmp(ppArgs[i], L"-regedit") == 0 && i + 2 < iCount) {
+        if (_tcsicmp(ppArgs[i], TEXT("-regedit")) == 0 && i + 2 < iCount) {
             rSettings.SetValue(ppArgs[i + 1], ppArgs[i + 2]);
             i += 2;
             ++iTaken;

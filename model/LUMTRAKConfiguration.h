@@ -35,10 +35,10 @@ public:
     // Runs the settings dialog; defined with the dialog.
     void Edit();
     // The "-regedit" switch: reads, changes one key, writes.
-    void SetValue(const wchar_t* pKey, const wchar_t* pValue);
+    void SetValue(const TCHAR* pKey, const TCHAR* pValue);
 
-    static bool TrueFalseValue(const wchar_t* pText);
-    static bool IsTrueFalse(const wchar_t* pText) noexcept;
+    static bool TrueFalseValue(const TCHAR* pText);
+    static bool IsTrueFalse(const TCHAR* pText) noexcept;
 
     void ReadValues(QLXProf& rProfile);
     void WriteValues(QLXProf& rProfile);
@@ -49,19 +49,19 @@ public:
     uint8_t bPathToFilesChanged = 0;
     uint8_t bIgnoreRegistry = 0;
     uint8_t bIsConfigured = 0;
-    wchar_t tSite[TextChars] = {};
-    wchar_t tPathToFiles[TextChars] = {};
-    wchar_t tPathToInternet[TextChars] = {};
-    wchar_t tPathToStudents[TextChars] = {};
-    wchar_t tPathToTaskList[TextChars] = {};
-    wchar_t tPathToReportFile[TextChars] = {};
-    wchar_t tPathToNetworkFiles[TextChars] = {};
-    wchar_t tDatabase[TextChars] = {};
-    wchar_t tDefaultHostSchool[TextChars] = {};
-    wchar_t tDirector[TextChars] = {};
+    TCHAR tSite[TextChars] = {};
+    TCHAR tPathToFiles[TextChars] = {};
+    TCHAR tPathToInternet[TextChars] = {};
+    TCHAR tPathToStudents[TextChars] = {};
+    TCHAR tPathToTaskList[TextChars] = {};
+    TCHAR tPathToReportFile[TextChars] = {};
+    TCHAR tPathToNetworkFiles[TextChars] = {};
+    TCHAR tDatabase[TextChars] = {};
+    TCHAR tDefaultHostSchool[TextChars] = {};
+    TCHAR tDirector[TextChars] = {};
     uint32_t uFontSize = 0;
-    wchar_t tFormatCourse[FormatChars] = {};
-    wchar_t tFormatStudent[FormatChars] = {};
+    TCHAR tFormatCourse[FormatChars] = {};
+    TCHAR tFormatStudent[FormatChars] = {};
     uint8_t bCreateMenu = 0;
     uint32_t uForceWidth = 0;
     uint8_t bSkipDLLRegister = 0;
@@ -89,11 +89,11 @@ public:
     uint8_t bDebugLogTest = 0;
     // Where the task-id service lives and how often a request is sent
     // before giving up; Read hands them to the service client.
-    wchar_t tGUIDHost[TextChars] = L"www.lumtrak.com";
+    TCHAR tGUIDHost[TextChars] = TEXT("www.lumtrak.com");
     uint32_t uGUIDPort = 80;
     uint32_t uGUIDTries = 11;
     // The key named by "-regedit" while its Write runs; not owned.
-    const wchar_t* pEditedKey = nullptr;
+    const TCHAR* pEditedKey = nullptr;
 
 private:
     void Defaults() noexcept;
@@ -109,26 +109,26 @@ extern LUMTRAKConfiguration* pLUMTRAKConfiguration;
 // A folder and its missing parents; folders that exist or cannot be made are tolerated.
 void lumtrakCreateFolderLenient(const QLXString& tFolder);
 
-int lumtrakRegEditArgs(LUMTRAKConfiguration& rSettings, int iCount, wchar_t** ppArgs);
+int lumtrakRegEditArgs(LUMTRAKConfiguration& rSettings, int iCount, TCHAR** ppArgs);
 
 // Each returns text owned by the function, valid until its next call.
-const wchar_t* lumtrakDirectory(const wchar_t* pName = nullptr);
-const wchar_t* lumtrakPathToFiles(const wchar_t* pName = nullptr);
-const wchar_t* lumtrakPathToReports();
-const wchar_t* lumtrakPathToTaskList();
-const wchar_t* lumtrakUsersIniPath();
+const TCHAR* lumtrakDirectory(const TCHAR* pName = nullptr);
+const TCHAR* lumtrakPathToFiles(const TCHAR* pName = nullptr);
+const TCHAR* lumtrakPathToReports();
+const TCHAR* lumtrakPathToTaskList();
+const TCHAR* lumtrakUsersIniPath();
 // Replaces %USER%, %USERNAME% and %NWUSERNAME% (any case) in place, cut to iSize characters.
-void lumtrakExpandUser(wchar_t* pBuffer, size_t iSize);
+void lumtrakExpandUser(TCHAR* pBuffer, size_t iSize);
 
 // Where the settings look for the program folder, the shell's folders and
 // the login name.  Tests point them at temporary folders; null members mean
 // the system's own, an empty folder text that the shell cannot give it.
 struct LUMTRAKPlaces {
-    const wchar_t* pProgramFolder = nullptr;
-    const wchar_t* pAppDataFolder = nullptr;
-    const wchar_t* pDesktopFolder = nullptr;
+    const TCHAR* pProgramFolder = nullptr;
+    const TCHAR* pAppDataFolder = nullptr;
+    const TCHAR* pDesktopFolder = nullptr;
     // As GetUserNameW: true with the name, or false with the error in GetLastError.
-    BOOL (*pUserName)(wchar_t* pBuffer, DWORD* pSize) = nullptr;
+    BOOL (*pUserName)(TCHAR* pBuffer, DWORD* pSize) = nullptr;
 };
 // Installs the places (copied; null restores the system's) and returns the previous ones.
 LUMTRAKPlaces lumtrakPlacesSet(const LUMTRAKPlaces* pPlaces) noexcept;
@@ -140,7 +140,7 @@ bool UserName(QLXString& rName, DWORD iMax, DWORD& rError);
 // The shell's per-user application-data folder, or empty text.
 QLXString AppDataFolder();
 // The folder functions for a given settings object.
-QLXString PathToFiles(const LUMTRAKConfiguration& rSettings, const wchar_t* pName);
+QLXString PathToFiles(const LUMTRAKConfiguration& rSettings, const TCHAR* pName);
 QLXString PathToReports(const LUMTRAKConfiguration& rSettings);
-void Error(const wchar_t* pFormat, ...) noexcept;
+void Error(const TCHAR* pFormat, ...) noexcept;
 } // namespace lumtrakc

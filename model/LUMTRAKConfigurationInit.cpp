@@ -1,6 +1,6 @@
 #include "model/LUMTRAKConfigurationInit.h"
 
-#include <cwchar>
+#include <cstring>
 #include <memory>
 
 #include "framework/core/QLXFormat.h"
@@ -13,22 +13,22 @@
 
 namespace {
 
-const wchar_t* const kInstallKey = L"Software\\Quillfeather Software\\LUMTRAK\\4.0\\Installation";
+const TCHAR* const kInstallKey = TEXT("Software\\Quillfeather Software\\LUMTRAK\\4.0\\Installation");
 constexpr size_t kFolderChars = 520;
 
-bool IsSet(const wchar_t* p)
+bool IsSet(const TCHAR* p)
 {
-    return p[0] != 0 && !(p[0] == L'~' && p[1] == 0);
+    return p[0] != 0 && !(p[0] == TEXT('~') && p[1] == 0);
 }
 
-void CopyCut(wchar_t* pTarget, size_t iSize, const QLXString& t)
+void CopyCut(TCHAR* pTarget, size_t iSize, const QLXString& t)
 {
     size_t n = t.size() < iSize ? t.size() : iSize - 1;
-    std::wmemcpy(pTarget, t.c_str(), n);
+    std::memcpy(pTarget, t.c_str(), n * sizeof(TCHAR));
     pTarget[n] = 0;
 }
 
-void LogInformation(const wchar_t* pFormat, ...)
+void LogInformation(const TCHAR* pFormat, ...)
 {
     if (pQLXLog == nullptr)
         return;
@@ -40,10 +40,10 @@ void LogInformation(const wchar_t* pFormat, ...)
 
 // Volume serial and file index: two names of one file or folder (case, 8.3
 // form, a second path) compare equal.
-bool SameObject(const wchar_t* a, const wchar_t* b)
+bool SameObject(const TCHAR* a, const TCHAR* b)
 {
-    auto identify = [](const wchar_t* p, BY_HANDLE_FILE_INFORMATION& r) {
-        HANDLE h = ::CreateFileW(p, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+    auto identify = [](const TCHAR* p, BY_HANDLE_FILE_INFORMATION& r) {
+        HANDLE h = ::CreateFile(p, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return false;
@@ -58,35 +58,35 @@ bool SameObject(const wchar_t* a, const wchar_t* b)
            ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
-QLXString Stamp(const wchar_t* pPath)
+QLXString Stamp(const TCHAR* pPath)
 {
     WIN32_FILE_ATTRIBUTE_DATA fa{};
     FILETIME ftLocal{};
     SYSTEMTIME st{};
-    if (!::GetFileAttributesExW(pPath, GetFileExInfoStandard, &fa) ||
+    if (!::GetFileAttributesEx(pPath, GetFileExInfoStandard, &fa) ||
         !::FileTimeToLocalFileTime(&fa.ftLastWriteTime, &ftLocal) || !::FileTimeToSystemTime(&ftLocal, &st))
         return QLXString();
-    wchar_t text[32];
-    QLXFormat(text, QLXCount(text), L"%02d/%02d/%02d %02d:%02d:%02d", st.wMonth, st.wDay, st.wYear % 100, st.wHour,
+    TCHAR text[32];
+    QLXFormat(text, QLXCount(text), TEXT("%02d/%02d/%02d %02d:%02d:%02d"), st.wMonth, st.wDay, st.wYear % 100, st.wHour,
               st.wMinute, st.wSecond);
     return text;
 }
 
-bool IsCourseFile(const wchar_t* pName)
+bool IsCourseFile(const TCHAR* pName)
 {
     // "*.lum" also finds longer extensions through their short names.
-    return _wcsicmp(QLXWinFile::Extension(pName), L"lum") == 0;
+    return _tcsicmp(QLXWinFile::Extension(pName), TEXT("lum")) == 0;
 }
 
 class Progress {
 public:
-    explicit Progress(const wchar_t* pTitle) : hook(QLXFileProgressHookGet())
+    explicit Progress(const TCHAR* pTitle) : hook(QLXFileProgressHookGet())
     {
         if (hook.pShow != nullptr)
             hook.pShow(pTitle, false);
     }
     ~Progress() { Close(); }
-    void Step(int i, int n, const wchar_t* pText)
+    void Step(int i, int n, const TCHAR* pText)
     {
         if (hook.pStep != nullptr)
             hook.pStep(i, n, pText);
@@ -103,9 +103,9 @@ private:
 };
 
 // Only top-level course files are carried over; say what else stays behind.
-void TellLeftBehind(const wchar_t* pDestination, const wchar_t* pSource)
+void TellLeftBehind(const TCHAR* pDestination, const TCHAR* pSource)
 {
-    QLXFileList all(QLXWinFile::PathSplice(pSource, L"*").c_str(), false, true);
+    QLXFileList all(QLXWinFile::PathSplice(pSource, TEXT("*")).c_str(), false, true);
     int n = all.Rebuild();
     QLXString tList;
     int iShown = 0, iLeft = 0;
@@ -117,31 +117,31 @@ void TellLeftBehind(const wchar_t* pDestination, const wchar_t* pSource)
             continue;
         ++iLeft;
         if (iShown < 20) {
-            tList += L"\t";
+            tList += TEXT("\t");
             tList += tName;
             if (bFolder)
-                tList += L"\\";
-            tList += L"\n";
+                tList += TEXT("\\");
+            tList += TEXT("\n");
             ++iShown;
         }
     }
     if (iLeft == 0)
         return;
     if (iLeft > iShown)
-        tList += L"\t...\n";
-    std::wstring text(tList.size() + 2 * kFolderChars + 512, L'\0');
+        tList += TEXT("\t...\n");
+    QLXString text(tList.size() + 2 * kFolderChars + 512, TEXT('\0'));
     QLXFormat(text.data(), text.size(),
-              L"Only the course files were copied from\n\n\t%s\n\n\tto\n\n\t%s\n\nThese items were not carried over "
-              L"and stay at the old location:\n\n%s\nCopy them yourself if you still need them.",
+              TEXT("Only the course files were copied from\n\n\t%s\n\n\tto\n\n\t%s\n\nThese items were not carried over ")
+              TEXT("and stay at the old location:\n\n%s\nCopy them yourself if you still need them."),
               pSource, pDestination, tList.c_str());
-    QLXMessageBox(nullptr, text.c_str(), L"LUMTRAK File Movement", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+    QLXMessageBox(nullptr, text.c_str(), TEXT("LUMTRAK File Movement"), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
 }
 
 } // namespace
 
-const wchar_t* lumtrakNewFilesLocation(const wchar_t* pPath)
+const TCHAR* lumtrakNewFilesLocation(const TCHAR* pPath)
 {
-    static wchar_t result[kFolderChars];
+    static TCHAR result[kFolderChars];
     QLXString t;
     if (pPath != nullptr && IsSet(pPath)) {
         t = pPath;
@@ -149,12 +149,12 @@ const wchar_t* lumtrakNewFilesLocation(const wchar_t* pPath)
     } else {
         QLXString tAppData = lumtrakc::AppDataFolder();
         if (!tAppData.empty()) {
-            t = QLXWinFile::PathSplice(tAppData, L"QLX");
+            t = QLXWinFile::PathSplice(tAppData, TEXT("QLX"));
             QLXWinFile::CreateDirectory(t.c_str());
-            t = QLXWinFile::PathSplice(t, L"LUMTRAK");
+            t = QLXWinFile::PathSplice(t, TEXT("LUMTRAK"));
             QLXWinFile::CreateDirectory(t.c_str());
         } else {
-            t = lumtrakDirectory(L"Data");
+            t = lumtrakDirectory(TEXT("Data"));
             QLXWinFile::CreateDirectory(t.c_str());
         }
     }
@@ -162,9 +162,9 @@ const wchar_t* lumtrakNewFilesLocation(const wchar_t* pPath)
     return result;
 }
 
-const wchar_t* lumtrakOldFilesLocation(const wchar_t* pPath)
+const TCHAR* lumtrakOldFilesLocation(const TCHAR* pPath)
 {
-    static wchar_t result[kFolderChars];
+    static TCHAR result[kFolderChars];
     if (pPath != nullptr && IsSet(pPath)) {
         CopyCut(result, QLXCount(result), pPath);
         return result;
@@ -172,7 +172,7 @@ const wchar_t* lumtrakOldFilesLocation(const wchar_t* pPath)
     QLXString t;
     QLXString tAppData = lumtrakc::AppDataFolder();
     if (!tAppData.empty())
-        t = QLXWinFile::PathSplice(QLXWinFile::PathSplice(tAppData, L"QLX"), L"LUMTRAK");
+        t = QLXWinFile::PathSplice(QLXWinFile::PathSplice(tAppData, TEXT("QLX")), TEXT("LUMTRAK"));
     lumtrakCreateFolderLenient(t);
     CopyCut(result, QLXCount(result), t);
     return result;
@@ -183,13 +183,13 @@ void lumtrakRemoveHKLMPathToFiles(QLXRegKey& rCurrentUser)
     std::unique_ptr<QLXRegKey> pMachine(
         QLXRegKey::pLocalMachine != nullptr ? QLXRegKey::pLocalMachine->Open(kInstallKey, KEY_ALL_ACCESS) : nullptr);
     if (pMachine) {
-        pMachine->ValueDelete(L"PathToFiles");
+        pMachine->ValueDelete(TEXT("PathToFiles"));
         return;
     }
-    rCurrentUser.ValueSet(L"IgnoreHKLMPathToFiles", L"true");
+    rCurrentUser.ValueSet(TEXT("IgnoreHKLMPathToFiles"), TEXT("true"));
 }
 
-void PossibleMove(const wchar_t* pNewPath, const wchar_t* pOldPath, bool bOldIsNew)
+void PossibleMove(const TCHAR* pNewPath, const TCHAR* pOldPath, bool bOldIsNew)
 {
     QLXString tNew = lumtrakNewFilesLocation(pNewPath);
     QLXString tOld = bOldIsNew ? lumtrakNewFilesLocation(pOldPath) : lumtrakOldFilesLocation(pOldPath);
@@ -213,19 +213,19 @@ void PossibleMove(const wchar_t* pNewPath, const wchar_t* pOldPath, bool bOldIsN
     both(&QLXWinFile::GetFullPathNameEx);
     if (!both(&QLXWinFile::GetShortPathNameEx))
         both(&QLXWinFile::GetLongPathNameEx);
-    if (_wcsicmp(tNew.c_str(), tOld.c_str()) == 0 || SameObject(tNew.c_str(), tOld.c_str()))
+    if (_tcsicmp(tNew.c_str(), tOld.c_str()) == 0 || SameObject(tNew.c_str(), tOld.c_str()))
         return;
 
-    wchar_t text[4096];
+    TCHAR text[4096];
     QLXFormat(text, QLXCount(text),
-              L"A recent LUMTRAK installation has changed the location where your files are stored from:\n\n\t%s\n\n"
-              L"\t\tto\n\n\t%s\n\nTo move your files from the old location to the new location, click the YES "
-              L"button.  To leave your files at their current location, click the NO button.  To exit LUMTRAK "
-              L"immediately, click the CANCEL button.  If you are uncertain which button to click, click the CANCEL "
-              L"button, and consult with your system administrator.  If you can not find your files after "
-              L"completing this operation, consult with your system administrator.",
+              TEXT("A recent LUMTRAK installation has changed the location where your files are stored from:\n\n\t%s\n\n")
+              TEXT("\t\tto\n\n\t%s\n\nTo move your files from the old location to the new location, click the YES ")
+              TEXT("button.  To leave your files at their current location, click the NO button.  To exit LUMTRAK ")
+              TEXT("immediately, click the CANCEL button.  If you are uncertain which button to click, click the CANCEL ")
+              TEXT("button, and consult with your system administrator.  If you can not find your files after ")
+              TEXT("completing this operation, consult with your system administrator."),
               tOld.c_str(), tNew.c_str());
-    int r = QLXMessageBox(nullptr, text, L"LUMTRAK Configuration",
+    int r = QLXMessageBox(nullptr, text, TEXT("LUMTRAK Configuration"),
                           MB_YESNOCANCEL | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
     switch (r) {
     case IDYES:
@@ -236,18 +236,18 @@ void PossibleMove(const wchar_t* pNewPath, const wchar_t* pOldPath, bool bOldIsN
     case IDCANCEL:
         ::ExitProcess(0);
     default:
-        throw new QLXFatalError(L"lumtrakc:PossibleMove()", L"Illegal Return Code:%d", r);
+        throw new QLXFatalError(TEXT("lumtrakc:PossibleMove()"), TEXT("Illegal Return Code:%d"), r);
     }
 }
 
-void MoveFiles(const wchar_t* pDestination, const wchar_t* pSource)
+void MoveFiles(const TCHAR* pDestination, const TCHAR* pSource)
 {
-    static const wchar_t* const kLocation = L"lumtrakc:MoveFiles()";
-    wchar_t title[2 * kFolderChars + 64];
-    QLXFormat(title, QLXCount(title), L"File Move To: '%s', From: '%s'", pDestination, pSource);
+    static const TCHAR* const kLocation = TEXT("lumtrakc:MoveFiles()");
+    TCHAR title[2 * kFolderChars + 64];
+    QLXFormat(title, QLXCount(title), TEXT("File Move To: '%s', From: '%s'"), pDestination, pSource);
     Progress progress(title);
 
-    QLXFileList list(QLXWinFile::PathSplice(pSource, L"*.lum").c_str());
+    QLXFileList list(QLXWinFile::PathSplice(pSource, TEXT("*.lum")).c_str());
     list.Rebuild();
     QLXStrings vFiles;
     for (int i = 0; i < list.Count(); ++i) {
@@ -258,8 +258,8 @@ void MoveFiles(const wchar_t* pDestination, const wchar_t* pSource)
     int n = static_cast<int>(vFiles.size());
     for (int i = 0; i < n; ++i) {
         const QLXString& tName = vFiles[static_cast<size_t>(i)];
-        wchar_t step[MAX_PATH + 16];
-        QLXFormat(step, QLXCount(step), L"File: %s", tName.c_str());
+        TCHAR step[MAX_PATH + 16];
+        QLXFormat(step, QLXCount(step), TEXT("File: %s"), tName.c_str());
         progress.Step(i + 1, n, step);
         QLXString tTo = QLXWinFile::PathSplice(pDestination, tName.c_str());
         QLXString tFrom = QLXWinFile::PathSplice(pSource, tName.c_str());
@@ -268,14 +268,14 @@ void MoveFiles(const wchar_t* pDestination, const wchar_t* pSource)
         } else if (!QLXWinFile::Exists(tTo.c_str())) {
             QLXWinFile::FileCopy(tTo.c_str(), tFrom.c_str());
         } else {
-            wchar_t text[4096];
+            TCHAR text[4096];
             QLXFormat(text, QLXCount(text),
-                      L"Before moving the file\n\n\t%s\n\n\twith time/date stamp %s,\n\na similarly named file was "
-                      L"found at the destination\n\n\t%s\n\n\twith time/date stamp %s.\n\nTo overwrite the "
-                      L"destination file, click the YES button.  To leave the destination file alone, click the NO "
-                      L"button.  To exit LUMTRAK immediately, click the CANCEL button.",
+                      TEXT("Before moving the file\n\n\t%s\n\n\twith time/date stamp %s,\n\na similarly named file was ")
+                      TEXT("found at the destination\n\n\t%s\n\n\twith time/date stamp %s.\n\nTo overwrite the ")
+                      TEXT("destination file, click the YES button.  To leave the destination file alone, click the NO ")
+                      TEXT("button.  To exit LUMTRAK immediately, click the CANCEL button."),
                       tFrom.c_str(), Stamp(tFrom.c_str()).c_str(), tTo.c_str(), Stamp(tTo.c_str()).c_str());
-            int r = QLXMessageBox(nullptr, text, L"LUMTRAK File Movement", MB_YESNOCANCEL | MB_ICONWARNING);
+            int r = QLXMessageBox(nullptr, text, TEXT("LUMTRAK File Movement"), MB_YESNOCANCEL | MB_ICONWARNING);
             switch (r) {
             case IDYES:
                 // Copied beside the destination and moved over it: the old file goes only once the new one is whole.
@@ -287,10 +287,10 @@ void MoveFiles(const wchar_t* pDestination, const wchar_t* pSource)
                 progress.Close();
                 ::ExitProcess(0);
             default:
-                throw new QLXFatalError(kLocation, L"Unexpected dialog response: %d", r);
+                throw new QLXFatalError(kLocation, TEXT("Unexpected dialog response: %d"), r);
             }
         }
-        progress.Step(i + 1, n, L"File: ");
+        progress.Step(i + 1, n, TEXT("File: "));
     }
     progress.Close();
     TellLeftBehind(pDestination, pSource);
@@ -298,7 +298,7 @@ void MoveFiles(const wchar_t* pDestination, const wchar_t* pSource)
 
 void LUMTRAKConfiguration::Init(bool bInteractive)
 {
-    static const wchar_t* const kLocation = L"LUMTRAKConfiguration::Init()";
+    static const TCHAR* const kLocation = TEXT("LUMTRAKConfiguration::Init()");
     if (lumtrakUsersIniPath()[0] != 0)
         return;
     if (QLXRegKey::pCurrentUser == nullptr)
@@ -309,28 +309,29 @@ void LUMTRAKConfiguration::Init(bool bInteractive)
     std::unique_ptr<QLXRegKey> pMachine(
         QLXRegKey::pLocalMachine != nullptr ? QLXRegKey::pLocalMachine->Open(kInstallKey, KEY_READ) : nullptr);
 
-    wchar_t install[kFolderChars] = {}, user[kFolderChars] = {}, machine[kFolderChars] = {};
-    wchar_t ignore[16] = {}, last[16] = {};
-    constexpr DWORD kFolderBytes = 520, kShortBytes = 32;
-    bool bInstall = pUser->ValueGet(L"PathToFilesInstall", install, kFolderBytes);
-    bool bUser = pUser->ValueGet(L"PathToFiles", user, kFolderBytes);
-    bool bMachine = pMachine && pMachine->ValueGet(L"PathToFiles", machine, kFolderBytes);
-    bool bIgnorePresent = pUser->ValueGet(L"IgnoreHKLMPathToFiles", ignore, kShortBytes);
-    bool bLast = pUser->ValueGet(L"LastInstalledVersion", last, kShortBytes);
+    TCHAR install[kFolderChars] = {}, user[kFolderChars] = {}, machine[kFolderChars] = {};
+    TCHAR ignore[16] = {}, last[16] = {};
+    // Folder values longer than MAX_PATH characters are refused, in either character width.
+    constexpr DWORD kFolderBytes = MAX_PATH * sizeof(TCHAR), kShortBytes = sizeof(ignore);
+    bool bInstall = pUser->ValueGet(TEXT("PathToFilesInstall"), install, kFolderBytes);
+    bool bUser = pUser->ValueGet(TEXT("PathToFiles"), user, kFolderBytes);
+    bool bMachine = pMachine && pMachine->ValueGet(TEXT("PathToFiles"), machine, kFolderBytes);
+    bool bIgnorePresent = pUser->ValueGet(TEXT("IgnoreHKLMPathToFiles"), ignore, kShortBytes);
+    bool bLast = pUser->ValueGet(TEXT("LastInstalledVersion"), last, kShortBytes);
     lumtrakExpandUser(install, kFolderChars);
     lumtrakExpandUser(user, kFolderChars);
     lumtrakExpandUser(machine, kFolderChars);
     bool bIgnore = false;
     if (bIgnorePresent) {
-        if (_wcsicmp(ignore, L"true") == 0)
+        if (_tcsicmp(ignore, TEXT("true")) == 0)
             bIgnore = true;
-        else if (_wcsicmp(ignore, L"false") != 0)
-            throw new QLXFatalError(kLocation, L"Illegal 'IgnoreHKLMPathToFiles' Value: '%s'", ignore);
+        else if (_tcsicmp(ignore, TEXT("false")) != 0)
+            throw new QLXFatalError(kLocation, TEXT("Illegal 'IgnoreHKLMPathToFiles' Value: '%s'"), ignore);
     }
 
     if (bInstall)
-        LogInformation(L"%s:\nHKCUPathToFilesInstall: %d,'%s'\nHKCUPathToFiles:          %d,'%s'\nHKLMPathToFiles:  "
-                       L"        %d,'%s'\nbIgnoreHKLMPathToFiles: %d\ntLastInstalledVersion:    %d,'%s'",
+        LogInformation(TEXT("%s:\nHKCUPathToFilesInstall: %d,'%s'\nHKCUPathToFiles:          %d,'%s'\nHKLMPathToFiles:  ")
+                       TEXT("        %d,'%s'\nbIgnoreHKLMPathToFiles: %d\ntLastInstalledVersion:    %d,'%s'"),
                        kLocation, bInstall ? 1 : 0, install, bUser ? 1 : 0, user, bMachine ? 1 : 0, machine,
                        bIgnore ? 1 : 0, bLast ? 1 : 0, last);
     if (bIgnore)
@@ -338,29 +339,29 @@ void LUMTRAKConfiguration::Init(bool bInteractive)
     if (!bInstall)
         return;
     if (!bInteractive) {
-        lumtrakc::Error(L"Invoke LUMTRAK Before Synchronization");
-        LogInformation(L"Invoke LUMTRAK Before Synchronization");
+        lumtrakc::Error(TEXT("Invoke LUMTRAK Before Synchronization"));
+        LogInformation(TEXT("Invoke LUMTRAK Before Synchronization"));
         return;
     }
 
     if (!bMachine && bUser && !bLast) {
-        LogInformation(L"New Install Over Old MSI");
+        LogInformation(TEXT("New Install Over Old MSI"));
         PossibleMove(install, user, false);
     } else if (!bMachine && bUser) {
-        LogInformation(L"New Install Over New Install");
+        LogInformation(TEXT("New Install Over New Install"));
         PossibleMove(install, user, true);
     } else if (bMachine && !bUser) {
-        LogInformation(L"New Install Over Old SETUP");
+        LogInformation(TEXT("New Install Over Old SETUP"));
         PossibleMove(install, machine, false);
     } else if (bMachine && bUser) {
-        LogInformation(L"New Install Over Old MSI and Old SETUP");
+        LogInformation(TEXT("New Install Over Old MSI and Old SETUP"));
         PossibleMove(install, machine, false);
     } else {
-        LogInformation(L"New Install with No Prior Installation");
+        LogInformation(TEXT("New Install with No Prior Installation"));
     }
-    pUser->ValueSet(L"PathToFiles", install);
-    pUser->ValueDelete(L"PathToFilesInstall");
+    pUser->ValueSet(TEXT("PathToFiles"), install);
+    pUser->ValueDelete(TEXT("PathToFilesInstall"));
     if (bMachine)
         lumtrakRemoveHKLMPathToFiles(*pUser);
-    pUser->ValueSet(L"LastInstalledVersion", L"2.6b");
+    pUser->ValueSet(TEXT("LastInstalledVersion"), TEXT("2.6b"));
 }

@@ -7,6 +7,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXMessageBox.h"
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKArtic.h"
@@ -350,6 +351,7 @@ void LUMTRAKCourse::RaiseNextRecordId()
 void LUMTRAKCourse::ReadRecords(LUMTRAKRecordStream& rStream, uint64_t uSize)
 {
     const auto& kinds = Kinds();
+    LUMTRAKTaskIdsScope ids(*this);
     for (;;) {
         const uint32_t uPosition = pStream->Position();
         LUMTRAKRecordHeader h;
@@ -374,6 +376,7 @@ void LUMTRAKCourse::ReadRecords(LUMTRAKRecordStream& rStream, uint64_t uSize)
         RecordIdUnique(p->RecordId());
         vRecords.push_back(p.get());
         it->pAppend(*this, p.release());
+        TaskIdsFollow();
     }
 }
 
@@ -498,10 +501,11 @@ bool LUMTRAKCourse::RecoverMissing()
 
 const TCHAR* LUMTRAKCourse::TitleString()
 {
-    sTitle = hdr.Course.tName.Get();
+    std::wstring t = hdr.Course.tName.Get();
     if (!hdr.Course.tSection.IsEmpty())
-        sTitle += L", " + hdr.Course.tSection.Get();
-    sTitle += L" - " + hdr.Course.tId.Get();
+        t += L", " + hdr.Course.tSection.Get();
+    t += L" - " + hdr.Course.tId.Get();
+    sTitle = QLXStringFromW(t);
     return sTitle.c_str();
 }
 

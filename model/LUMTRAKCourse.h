@@ -1,6 +1,8 @@
 // One course in memory: its header and heading, every record of its file in
 // file order and one list per record kind; loading, saving with numbered
 // backups, deleting, copying, comparing and the small course queries.
+// Record texts are wide and messages and paths the build's type, in both
+// builds (the rule is written out in model/LUMTRAKRecord.h).
 #pragma once
 
 #include "model/LUMTRAKHierarchy.h"
@@ -52,6 +54,18 @@ enum class LUMTRAKSaveStep { Create, Write, Flush, Close, MoveToBackup, MoveToCo
 using LUMTRAKSaveFault = void (*)(LUMTRAKSaveStep eStep);
 // Installs the hook called before each step (null: none); returns the previous one.
 LUMTRAKSaveFault LUMTRAKSaveFaultSet(LUMTRAKSaveFault pHook) noexcept;
+
+// Keeps a course's task ids for the scope of a load or a save.
+class LUMTRAKTaskIdsScope {
+public:
+    explicit LUMTRAKTaskIdsScope(LUMTRAKRecordCourse& rCourse) : r(rCourse) { r.TaskIdsKeep(); }
+    ~LUMTRAKTaskIdsScope() { r.TaskIdsDrop(); }
+    LUMTRAKTaskIdsScope(const LUMTRAKTaskIdsScope&) = delete;
+    LUMTRAKTaskIdsScope& operator=(const LUMTRAKTaskIdsScope&) = delete;
+
+private:
+    LUMTRAKRecordCourse& r;
+};
 
 class LUMTRAKCourse : public LUMTRAKHeader, public LUMTRAKCourseContent, public LUMTRAKFile {
 public:
@@ -293,7 +307,7 @@ private:
     std::wstring sHandheldDbName;
     volatile long iSaveNesting = -1;
     volatile long lSavePending = 0;
-    std::wstring sTitle;
+    QLXString sTitle;
     std::wstring sMassEntry;
     uint32_t uOrdinal = 0;
     std::unordered_set<uint32_t> setIds;

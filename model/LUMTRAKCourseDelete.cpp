@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/files/QLXWinFile.h"
@@ -36,7 +37,7 @@ const TCHAR* const kDelete = TEXT("LUMTRAKCourse::Delete()");
 
 QLXString Text(const TCHAR* pFormat, const std::wstring& t)
 {
-    return QLXStringFormat(t.size() + 128, pFormat, t.c_str());
+    return QLXStringFormat(t.size() + 128, pFormat, QLXStringFromW(t).c_str());
 }
 } // namespace
 
@@ -51,8 +52,8 @@ void LUMTRAKCourse::Delete(LUMTRAKStudSet* p)
 {
     const std::wstring t = p->d.tCourseId.Get();
     const int y = p->d.iAcadYear;
-    Unlink(p, vStudSets, QLXStringFormat(256, TEXT("Unable to find StudSet in vRecords: %s, %d"), t.c_str(), y),
-           QLXStringFormat(256, TEXT("Unable to find StudSet in vStudSets: %s, %d"), t.c_str(), y), kDelete);
+    Unlink(p, vStudSets, QLXStringFormat(256, TEXT("Unable to find StudSet in vRecords: %s, %d"), QLXStringFromW(t).c_str(), y),
+           QLXStringFormat(256, TEXT("Unable to find StudSet in vStudSets: %s, %d"), QLXStringFromW(t).c_str(), y), kDelete);
 }
 
 void LUMTRAKCourse::Delete(LUMTRAKTaskMapItem* p)
@@ -61,9 +62,9 @@ void LUMTRAKCourse::Delete(LUMTRAKTaskMapItem* p)
     const std::wstring t = s.tDescription.Get();
     Unlink(p, vTaskMapItems,
            QLXStringFormat(t.size() + 128, TEXT("Unable to find TaskMapItem in vRecords: %d.%d.%d %s"),
-                           s.bIsCategory, s.bHeading, s.bNoChildren, t.c_str()),
+                           s.bIsCategory, s.bHeading, s.bNoChildren, QLXStringFromW(t).c_str()),
            QLXStringFormat(t.size() + 128, TEXT("Unable to find TaskMapItem in vTaskMapItems: %d.%d.%d, %s"),
-                           s.bIsCategory, s.bHeading, s.bNoChildren, t.c_str()),
+                           s.bIsCategory, s.bHeading, s.bNoChildren, QLXStringFromW(t).c_str()),
            TEXT("LUMTRAKCourse::Delete(LUMTRAKTaskMapItem*)"));
 }
 
@@ -123,9 +124,9 @@ void LUMTRAKCourse::Delete(LUMTRAKRuleElem* p)
     const size_t n = e.size() + c.size() + 128;
     Unlink(p, vRuleElems,
            QLXStringFormat(n, TEXT("Unable to find rule element in vRecords: %d.%s, %d.%s"),
-                           static_cast<int>(p->d.uType), e.c_str(), static_cast<int>(p->d.uCatType), c.c_str()),
+                           static_cast<int>(p->d.uType), QLXStringFromW(e).c_str(), static_cast<int>(p->d.uCatType), QLXStringFromW(c).c_str()),
            QLXStringFormat(n, TEXT("Unable to find rule element in vRuleElems: %d.%s, %d.%s"),
-                           static_cast<int>(p->d.uType), e.c_str(), static_cast<int>(p->d.uCatType), c.c_str()),
+                           static_cast<int>(p->d.uType), QLXStringFromW(e).c_str(), static_cast<int>(p->d.uCatType), QLXStringFromW(c).c_str()),
            kDelete);
 }
 

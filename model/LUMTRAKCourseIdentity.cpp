@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/files/QLXFileProgress.h"
@@ -54,7 +55,7 @@ void LUMTRAKCourse::CreateIdentityCrossWalk(size_t iFirst)
     const int iCount = static_cast<int>(vTasks.size());
     for (int i = 0; i < iCount; i++) {
         const LUMTRAKTask* t = vTasks[i];
-        QLXFileProgressStep(i, iCount, TEXT("%s"), t->Description().c_str());
+        QLXFileProgressStep(i, iCount, TEXT("%s"), QLXStringFromW(t->Description()).c_str());
         if (!tp.Step(t))
             continue;
         IdentityPath<LUMTRAKCurrElem> ep;
@@ -105,7 +106,7 @@ void LUMTRAKCourse::DumpArticParents() const
                                          tParentId.c_str(), tParentDescription.c_str());
             }
         }
-        file.Write(tLine.c_str());
+        file.Write(tLine.data(), static_cast<DWORD>(tLine.size() * sizeof(wchar_t)));
     }
     file.Close();
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/files/QLXFileProgress.h"
@@ -135,7 +136,7 @@ TaskPairs PathPairs(LUMTRAKCourse& rDest, LUMTRAKCourse& rSource, bool bItemsOnl
     for (size_t i = 0; i < vSource.size(); i++) {
         const TaskPath& s = vSource[i];
         QLXFileProgressStep(static_cast<int>(i), static_cast<int>(vSource.size()), TEXT("%s"),
-                            s.pTask->Description().c_str());
+                            QLXStringFromW(s.pTask->Description()).c_str());
         if (bItemsOnly && !IsItem(*s.pTask))
             continue;
         for (const TaskPath& d : vDest)
@@ -241,8 +242,8 @@ void MergeOutlineWalk(const std::vector<E*>& v, IdText fIdText, Item fItem)
     const size_t n = v.size();
     for (size_t i = 0; i < n; i++) {
         const E* p = v[i];
-        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(n), TEXT("%s %s"), fIdText(*p).c_str(),
-                            p->d.tDescription.Get().c_str());
+        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(n), TEXT("%s %s"), QLXStringFromW(fIdText(*p)).c_str(),
+                            QLXStringFromW(p->d.tDescription.Get()).c_str());
         if (p->IsCategory()) {
             pCategory = p;
             pHeading = nullptr;
@@ -403,7 +404,7 @@ LUMTRAKCurrElem* LUMTRAKCourse::MergeFrameworkItem(const LUMTRAKCurrElem* pCateg
 
 void LUMTRAKCourse::MergeCurrReferences(LUMTRAKCourse& rSource)
 {
-    BuildTaskTree(L"Merge Curriculum References - Destination ...", true);
+    BuildTaskTree(TEXT("Merge Curriculum References - Destination ..."), true);
     QLXFileProgressTitle(TEXT("Merge Curriculum References - Merge ..."));
     const QLXString tLocation(TEXT("LUMTRAKCourse::MergeCurrReferenceTask2()"));
     ElemPairs<LUMTRAKCurrElem> vElems = OutlinePairs(rSource.vCurrElems, vCurrElems, TEXT("Curr"));
@@ -411,7 +412,7 @@ void LUMTRAKCourse::MergeCurrReferences(LUMTRAKCourse& rSource)
     const size_t n = vTasks.size();
     for (size_t i = 0; i < n; i++) {
         const LUMTRAKTask* p = vTasks[i];
-        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(n), TEXT("Mapped: %s"), p->Description().c_str());
+        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(n), TEXT("Mapped: %s"), QLXStringFromW(p->Description()).c_str());
         for (const LUMTRAKTask* s : p->vChildren)
             MergePair(vElems, *p, *s, tLocation);
     }
@@ -437,7 +438,7 @@ void LUMTRAKCourse::MergeCurrReferencesWalk(const LUMTRAKCourse& rSource, const 
         if (pTrace) {
             std::wstring tDescription, tNumber;
             d.pTask->NumberAndDescriptionSplit(TaskNumbering(), tDescription, tNumber);
-            pTrace->Printf(TEXT(". %d/%d %s %s\r\n"), i, n, tNumber.c_str(), tDescription.c_str());
+            pTrace->Printf(TEXT(". %d/%d %s %s\r\n"), i, n, QLXStringFromW(tNumber).c_str(), QLXStringFromW(tDescription).c_str());
         }
         if (IsItem(*d.pTask) && d.pTask->IsSame(rItem) && SameTask(d.pCategory, pCategory) &&
             SameTask(d.pHeading, pHeading))
@@ -491,7 +492,7 @@ void LUMTRAKCourse::MergeAsgnReferences(LUMTRAKCourse& rSource)
     auto taskMissing = [&](const LUMTRAKTask& t, const TCHAR* pFormat) {
         std::wstring tText = t.NumberAndDescription(eSourceMode);
         if (setTask.insert(tText).second)
-            QLXFileLogErr(pFormat, tText.c_str());
+            QLXFileLogErr(pFormat, QLXStringFromW(tText).c_str());
     };
 
     QLXFileLogErrTitle(TEXT("Merge Assignment References ..."));
@@ -501,13 +502,13 @@ void LUMTRAKCourse::MergeAsgnReferences(LUMTRAKCourse& rSource)
     for (size_t i = 0; i < nAsgn; i++) {
         const LUMTRAKAsgnElem* a = rSource.vAsgnElems[i];
         const std::wstring tId = a->d.tId.Get();
-        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(nAsgn), TEXT("%s %s"), tId.c_str(),
-                            a->d.tDescription.Get().c_str());
+        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(nAsgn), TEXT("%s %s"), QLXStringFromW(tId).c_str(),
+                            QLXStringFromW(a->d.tDescription.Get()).c_str());
         LUMTRAKAsgnElem* b = FindAsgnElem(tId.c_str());
         if (!b) {
             if (setAsgn.insert(tId).second)
-                QLXFileLogErr(TEXT("Source Assignment Not Found in Destination: %s %s"), tId.c_str(),
-                              a->d.tDescription.Get().c_str());
+                QLXFileLogErr(TEXT("Source Assignment Not Found in Destination: %s %s"), QLXStringFromW(tId).c_str(),
+                              QLXStringFromW(a->d.tDescription.Get()).c_str());
             continue;
         }
         for (const LUMTRAKTask* t : rSource.vTasks) {
@@ -524,7 +525,7 @@ void LUMTRAKCourse::MergeAsgnReferences(LUMTRAKCourse& rSource)
                     CombineValue(*pDest, *r);
                 else
                     QLXFileLogErr(TEXT("Destination Assignment Reference Not Found: %s"),
-                                  m->NumberAndDescription(eMode).c_str());
+                                  QLXStringFromW(m->NumberAndDescription(eMode)).c_str());
             }
         }
     }
@@ -535,7 +536,7 @@ void LUMTRAKCourse::MergeAsgnReferences(LUMTRAKCourse& rSource)
     const size_t nRule = rSource.vRuleElems.size();
     for (size_t i = 0; i < nRule; i++) {
         const LUMTRAKRuleElem* r = rSource.vRuleElems[i];
-        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(nRule), TEXT("%s"), r->Description().c_str());
+        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(nRule), TEXT("%s"), QLXStringFromW(r->Description()).c_str());
         LUMTRAKRuleElem* pDest = FindRuleElem(r->d.uType, r->d.tExpr.Get().c_str(), r->d.uCatType, r->d.tCatExpr.Get().c_str());
         if (!pDest) {
             LUMTRAKRuleElem::Data d;
@@ -564,7 +565,7 @@ void LUMTRAKCourse::MergeAsgnReferences(LUMTRAKCourse& rSource)
                     CombineValue(*pRef, *v);
                 else
                     QLXFileLogErr(TEXT("Destination Rule Reference Not Found: %s"),
-                                  m->NumberAndDescription(eMode).c_str());
+                                  QLXStringFromW(m->NumberAndDescription(eMode)).c_str());
             }
         }
     }
@@ -589,7 +590,7 @@ void LUMTRAKCourse::MergeGapElems(LUMTRAKCourse& rSource, bool bFromTaskList)
             const TaskPath& r = v[i];
             const LUMTRAKTask& t = *r.pTask;
             QLXFileProgressStep(static_cast<int>(i), static_cast<int>(v.size()), TEXT("%s %s"),
-                                t.NumberString(rSource.TaskNumbering()).c_str(), t.Description().c_str());
+                                QLXStringFromW(t.NumberString(rSource.TaskNumbering())).c_str(), QLXStringFromW(t.Description()).c_str());
             auto gap = [](const LUMTRAKTask* p) {
                 return std::unique_ptr<LUMTRAKGapElem>(p ? new LUMTRAKGapElem(NoTasks(), *p) : nullptr);
             };
@@ -605,8 +606,8 @@ void LUMTRAKCourse::MergeGapElems(LUMTRAKCourse& rSource, bool bFromTaskList)
         const size_t n = rSource.vGapElems.size();
         for (size_t i = 0; i < n; i++) {
             const LUMTRAKGapElem* p = rSource.vGapElems[i];
-            QLXFileProgressStep(static_cast<int>(i), static_cast<int>(n), TEXT("%s %s"), p->IdString().c_str(),
-                                p->d.tDescription.Get().c_str());
+            QLXFileProgressStep(static_cast<int>(i), static_cast<int>(n), TEXT("%s %s"), QLXStringFromW(p->IdString()).c_str(),
+                                QLXStringFromW(p->d.tDescription.Get()).c_str());
             const LUMTRAKGapElem* pItem = nullptr;
             if (p->IsCategoryNoChildren()) {
                 pCategoryNC = p;
@@ -733,7 +734,7 @@ void MergeFlat(LUMTRAKCourse& rDest, LUMTRAKCourse& rSource, const std::vector<E
     QLXFileProgressTitle(TEXT("%s"), pTitle);
     for (size_t i = 0; i < vSource.size(); i++) {
         QLXFileProgressStep(static_cast<int>(i), static_cast<int>(vSource.size()), TEXT("%s"),
-                            fText(*vSource[i]).c_str());
+                            QLXStringFromW(fText(*vSource[i])).c_str());
         fItem(vSource[i]);
     }
     QLXFileProgressClose();

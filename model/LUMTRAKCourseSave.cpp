@@ -178,6 +178,7 @@ void LUMTRAKCourse::Save1()
         SaveProgressF(0, uTotal, TEXT("Open: %s"), tTemp.c_str());
         Fault(LUMTRAKSaveStep::Create);
         Open(false);
+        LUMTRAKTaskIdsScope ids(*this);
         LUMTRAKRecordStreamOf<LUMTRAKFileStream> s(*pStream);
         Fault(LUMTRAKSaveStep::Write);
         Write(s);

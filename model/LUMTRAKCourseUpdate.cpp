@@ -3,6 +3,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileProgress.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudent.h"
@@ -28,7 +29,7 @@ bool (*LUMTRAKCourseUpdate::pInternetAvailable)() = &SystemInternetAvailable;
 size_t LUMTRAKCourseUpdate::CopyAssessments(LUMTRAKRecordCourse& rCurrent, const LUMTRAKRecordCourse& rSource,
                                             std::vector<std::wstring>& vErrors)
 {
-    static const wchar_t kLocation[] = L"LUMTRAKCourse::UpdateAssessments()";
+    static const TCHAR kLocation[] = TEXT("LUMTRAKCourse::UpdateAssessments()");
     uint8_t eMode = rCurrent.TaskNumbering();
     for (const LUMTRAKTask* t : rCurrent.vTasks) {
         if (t->vChildren.size() > 1)
@@ -58,10 +59,10 @@ size_t LUMTRAKCourseUpdate::CopyAssessments(LUMTRAKRecordCourse& rCurrent, const
                 continue;
             LUMTRAKAssess* pAssess = s->Assess(t->Id());
             if (pAssess == nullptr)
-                throw new QLXFatalError(kLocation, L"pAssess==NULL");
+                throw new QLXFatalError(kLocation, TEXT("pAssess==NULL"));
             const LUMTRAKAssess* pAssessSrc = pSource->Assess(t->vChildren[0]->Id());
             if (pAssessSrc == nullptr)
-                throw new QLXFatalError(kLocation, L"pAssessSrc==NULL");
+                throw new QLXFatalError(kLocation, TEXT("pAssessSrc==NULL"));
             // An older course that never assessed the task does not erase
             // what the current one holds.
             if (pAssessSrc->Value() == 0 && pAssess->Value() != 0)
@@ -79,7 +80,8 @@ size_t LUMTRAKCourseUpdate::TaskListMarkFound(LUMTRAKRecordCourse& rCurrent, LUM
         t->bMark = 1;
     for (size_t i = 0; i < rNew.vTasks.size(); ++i) {
         LUMTRAKTask* q = rNew.vTasks[i];
-        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(rNew.vTasks.size()), L"%s", q->Description().c_str());
+        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(rNew.vTasks.size()), TEXT("%s"),
+                            QLXStringFromW(q->Description()).c_str());
         for (LUMTRAKTask* t : rCurrent.vTasks)
             if (t->bMark != 0 && t->IsSamePath(q)) {
                 t->bMark = 0;
@@ -99,7 +101,7 @@ size_t LUMTRAKCourseUpdate::TaskListMarkFound(LUMTRAKRecordCourse& rCurrent, LUM
         if (!q->vChildren.empty())
             ++iNewFound;
     if (pQLXApp != nullptr)
-        pQLXApp->Info(L"%d of %d Old Tasks Found in New List\n%d of %d New Tasks Found in Old List",
+        pQLXApp->Info(TEXT("%d of %d Old Tasks Found in New List\n%d of %d New Tasks Found in Old List"),
                       static_cast<int>(iFound), static_cast<int>(rCurrent.vTasks.size()), static_cast<int>(iNewFound),
                       static_cast<int>(rNew.vTasks.size()));
     return iFound;
@@ -138,7 +140,7 @@ size_t LUMTRAKCourseUpdate::TaskListDeleteUnused(LUMTRAKRecordCourse& rCurrent,
             break;
     }
     if (pQLXApp != nullptr)
-        pQLXApp->Info(L"%d Inactive Tasks With No Cross Walk (other than Segmentation) were Deleted",
+        pQLXApp->Info(TEXT("%d Inactive Tasks With No Cross Walk (other than Segmentation) were Deleted"),
                       static_cast<int>(iDeleted));
     return iDeleted;
 }
@@ -161,7 +163,7 @@ size_t LUMTRAKCourseUpdate::FirstNewTask(size_t iFirstNew, size_t iTasks)
     if (iFirstNew < iTasks)
         return iFirstNew;
     if (pQLXApp != nullptr)
-        pQLXApp->Error(L"Corrupt Task List in File");
+        pQLXApp->Error(TEXT("Corrupt Task List in File"));
     return 0;
 }
 
@@ -169,7 +171,7 @@ size_t LUMTRAKCourseUpdate::GUIDInternet(LUMTRAKRecordCourse& rCourse, const wch
                                          const Progress& fProgress, const LUMGUIDSettings* pSettings)
 {
     if (!pInternetAvailable())
-        throw new QLXFatalError(L"LUMTRAKCourse::UpdateGUIDInternet()", L"LUMGUID is not Available");
+        throw new QLXFatalError(TEXT("LUMTRAKCourse::UpdateGUIDInternet()"), TEXT("LUMGUID is not Available"));
     LUMGUIDSettings tSettings = pSettings != nullptr ? *pSettings : LUMGUIDSettings::Current();
     if (pAddress != nullptr)
         tSettings.tHost = pAddress;

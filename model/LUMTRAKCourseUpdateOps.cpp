@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <memory>
 
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
@@ -111,7 +112,7 @@ void LUMTRAKCourse::UpdateAssessments(LUMTRAKCourse* pSource)
         const uint8_t eMode = TaskNumbering();
         for (size_t i = 0; i < vTasks.size(); ++i)
             QLXFileProgressStep(static_cast<int>(i), static_cast<int>(vTasks.size()), TEXT("%s"),
-                                vTasks[i]->NumberAndDescription(eMode).c_str());
+                                QLXStringFromW(vTasks[i]->NumberAndDescription(eMode)).c_str());
         std::vector<std::wstring> vErrors;
         try {
             iCopied = LUMTRAKCourseUpdate::CopyAssessments(*this, *pSource, vErrors);
@@ -122,7 +123,7 @@ void LUMTRAKCourse::UpdateAssessments(LUMTRAKCourse* pSource)
         // The links point into the source, which goes now.
         TaskMapClear();
         for (const std::wstring& t : vErrors)
-            QLXFileLogErr(TEXT("%s"), t.c_str());
+            QLXFileLogErr(TEXT("%s"), QLXStringFromW(t).c_str());
     }
     QLXFileProgressClose();
     QLXFileLogErrDone();
@@ -174,7 +175,7 @@ void LUMTRAKCourse::UpdateTaskListCrossWalks(size_t iFirstNew, bool bParents)
     std::vector<LUMTRAKTask*> vMoved;
     for (size_t i = 0; i < a; ++i) {
         LUMTRAKTask* t = vTasks[i];
-        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(a), TEXT("%s"), t->Description().c_str());
+        QLXFileProgressStep(static_cast<int>(i), static_cast<int>(a), TEXT("%s"), QLXStringFromW(t->Description()).c_str());
         if (t->IsInactive() ||
             (t->IsRefEmpty(*this, CrossWalkImage::MaskAllButSegments) && !HasAssessments(*this, *t)))
             continue;
@@ -230,8 +231,8 @@ void LUMTRAKCourse::UpdateCurriculumCrossWalk(const wchar_t* pSubject)
         LUMTRAKCurrElem* A = vCurrElems[i];
         if (TextCompareNoCase(A->d.tSubject.Get(), tSubject) != 0)
             continue;
-        QLXFileProgressStep(i, iCount, TEXT("%s,%s,%s,%s"), tSubject.c_str(), A->d.tStrand.Get().c_str(),
-                            A->d.tStandard.Get().c_str(), A->d.tDescription.Get().c_str());
+        QLXFileProgressStep(i, iCount, TEXT("%s,%s,%s,%s"), QLXStringFromW(tSubject).c_str(), QLXStringFromW(A->d.tStrand.Get()).c_str(),
+                            QLXStringFromW(A->d.tStandard.Get()).c_str(), QLXStringFromW(A->d.tDescription.Get()).c_str());
         for (LUMTRAKCurrElem* B : vCurrElems) {
             // An element is its own partner, which changes nothing.
             if (B == A || !same(A->d.tSubject, B->d.tSubject) || !same(A->d.tStrand, B->d.tStrand) ||
@@ -261,8 +262,8 @@ void LUMTRAKCourse::UpdateCurriculumCrossWalk(const wchar_t* pSubject)
             const std::wstring tA = Trimmed(A->d.tDescription.Get());
             const std::wstring tB = Trimmed(B->d.tDescription.Get());
             if (TextCompareNoCase(tA, tB) != 0)
-                QLXFileLogErr(TEXT("%s,%s.%s,\r\n%s\r\n%s"), tSubject.c_str(), A->d.tStrand.Get().c_str(),
-                              A->d.tStandard.Get().c_str(), tA.c_str(), tB.c_str());
+                QLXFileLogErr(TEXT("%s,%s.%s,\r\n%s\r\n%s"), QLXStringFromW(tSubject).c_str(), QLXStringFromW(A->d.tStrand.Get()).c_str(),
+                              QLXStringFromW(A->d.tStandard.Get()).c_str(), QLXStringFromW(tA).c_str(), QLXStringFromW(tB).c_str());
             A->CurrRefRestore(*this, p0, n0);
             B->CurrRefRestore(*this, p1, n1);
         }

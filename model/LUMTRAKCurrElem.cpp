@@ -1,5 +1,7 @@
 #include "model/LUMTRAKCurrElem.h"
 
+#include "framework/core/QLXStr.h"
+
 namespace {
 
 const LUMTRAKElemTexts gTexts = {
@@ -103,8 +105,8 @@ LUMTRAKCurrElem* LUMTRAKCurrElem::Read(LUMTRAKRecordStream& rStream, const LUMTR
         if (uLength != iTasks)
             throw new QLXFatalError(TEXT("LUMTRAKCurrElem::Read()"),
                                     TEXT("Not enough references for curriculum element: %s, %s, %s.%s.%s.%s %d, %d"),
-                                    n.tId.Get().c_str(), n.tSubject.Get().c_str(), n.tStrand.Get().c_str(),
-                                    n.tStandard.Get().c_str(), n.tLevel.Get().c_str(), n.tBenchmark.Get().c_str(),
+                                    QLXStringFromW(n.tId.Get()).c_str(), QLXStringFromW(n.tSubject.Get()).c_str(), QLXStringFromW(n.tStrand.Get()).c_str(),
+                                    QLXStringFromW(n.tStandard.Get()).c_str(), QLXStringFromW(n.tLevel.Get()).c_str(), QLXStringFromW(n.tBenchmark.Get()).c_str(),
                                     static_cast<int>(uLength), static_cast<int>(iTasks));
     };
     return LUMTRAKElemRead<LUMTRAKCurrElem, Data, DataOld>(rStream, rHeader, rCourse, LUMTRAKRecordCurrElem,

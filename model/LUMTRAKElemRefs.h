@@ -109,10 +109,11 @@ protected:
             throw new QLXFatalError(Location(t.pClass).c_str(), TEXT("%s"), t.pLength);
         mapRef.Clear();
         mapRef.Reserve(rCourse.vTasks.size());
-        for (size_t i = 0; i < rCourse.vTasks.size(); i++) {
+        const LUMTRAKTaskIds ids(rCourse);
+        for (size_t i = 0; i < ids.Size(); i++) {
             Word w;
             std::memcpy(&w, pVarData + i * sizeof(Word), sizeof(Word));
-            mapRef.Append(rCourse.vTasks[i]->Id(), w);
+            mapRef.Append(ids[i], w);
         }
         uint32_t uTwice = 0;
         if (!mapRef.Order(uTwice))
@@ -133,13 +134,11 @@ protected:
     std::vector<uint8_t> RefBytes(const LUMTRAKRecordCourse& rCourse) const
     {
         std::vector<uint8_t> v(rCourse.vTasks.size() * sizeof(Word), 0);
-        for (size_t i = 0; i < rCourse.vTasks.size(); i++) {
-            const Ref* p = mapRef.Find(rCourse.vTasks[i]->Id());
-            if (!p)
-                continue;
-            Word w = static_cast<Word>(p->ValueRaw());
+        const LUMTRAKTaskIds ids(rCourse);
+        mapRef.EachOf(ids, ids.Rising(), [&](size_t i, const Ref& r) {
+            Word w = static_cast<Word>(r.ValueRaw());
             std::memcpy(v.data() + i * sizeof(Word), &w, sizeof(Word));
-        }
+        });
         return v;
     }
     template <class Data>

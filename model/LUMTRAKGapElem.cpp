@@ -1,5 +1,7 @@
 #include "model/LUMTRAKGapElem.h"
 
+#include "framework/core/QLXStr.h"
+
 namespace {
 
 const LUMTRAKElemTexts gGapTexts = {
@@ -39,9 +41,11 @@ Elem* ReadGapGrid(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHead
         if (uLength != 0 && uLength != iTasks)
             throw new QLXFatalError(tCtor.c_str(), TEXT("pCourse->vTasks.size()!=uVarDataLength"));
         if (uLength != iTasks)
-            throw new QLXFatalError(tRead.c_str(), pShort, n.tId.Get().c_str(), n.tSubject.Get().c_str(),
-                                    n.tStrand.Get().c_str(), n.tStandard.Get().c_str(), n.tLevel.Get().c_str(),
-                                    n.tBenchmark.Get().c_str(), static_cast<int>(uLength), static_cast<int>(iTasks));
+            throw new QLXFatalError(tRead.c_str(), pShort, QLXStringFromW(n.tId.Get()).c_str(),
+                                    QLXStringFromW(n.tSubject.Get()).c_str(), QLXStringFromW(n.tStrand.Get()).c_str(),
+                                    QLXStringFromW(n.tStandard.Get()).c_str(), QLXStringFromW(n.tLevel.Get()).c_str(),
+                                    QLXStringFromW(n.tBenchmark.Get()).c_str(), static_cast<int>(uLength),
+                                    static_cast<int>(iTasks));
     };
     return LUMTRAKElemRead<Elem, LUMTRAKGapGridData, LUMTRAKGapGridDataOld>(
         rStream, rHeader, rCourse, uType, uOldType, tRead.c_str(), pIllegal, LUMTRAKGapGridWiden, check);

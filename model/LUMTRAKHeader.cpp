@@ -122,7 +122,8 @@ uint32_t LUMTRAKHeader::StringToPathway(const wchar_t* pText)
             return i;
     if (*pText == 0)
         return 0;
-    throw new QLXFatalError(TEXT("LUMTRAKCourse::StringToPathway()"), TEXT("Unexpected String: %s"), pText);
+    throw new QLXFatalError(TEXT("LUMTRAKCourse::StringToPathway()"), TEXT("Unexpected String: %s"),
+                            QLXStringFromW(pText).c_str());
 }
 
 bool LUMTRAKHeader::TaskListWriteProtectSet(bool b) noexcept

@@ -1,6 +1,7 @@
 #include "model/LUMTRAKHierarchy.h"
 
 #include "framework/core/QLXRoman.h"
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileProgress.h"
 #include "model/LUMTRAKStudent.h"
 
@@ -35,13 +36,6 @@ void ParentsNull(const std::vector<T*>& v)
 {
     for (T* p : v)
         p->pParent = nullptr;
-}
-
-static_assert(sizeof(TCHAR) == sizeof(wchar_t), "the course model is built wide");
-
-std::wstring Build(const QLXString& t)
-{
-    return std::wstring(t.c_str());
 }
 
 } // namespace
@@ -205,25 +199,25 @@ void LUMTRAKCourseContent::AssignTaskNumbersOutline()
 {
     uint32_t a = 1, b = 1, c = 1, dd = 1;
     for (LUMTRAKTask* p : vTasks) {
-        std::wstring tMiddle = b <= 1 ? std::wstring(L".") : Build(QLXNumeralsLetters(b - 2)) + L".";
+        std::wstring tMiddle = b <= 1 ? std::wstring(L".") : QLXStringToW(QLXNumeralsLetters(b - 2)) + L".";
         if (p->IsCategory() && p->NoChildren()) {
             p->tNumberText.clear();
             p->NumberSet(0);
         } else if (p->IsCategory()) {
-            p->tNumberText = Build(QLXRomanNumerals(a));
+            p->tNumberText = QLXStringToW(QLXRomanNumerals(a));
             p->NumberSet(a++);
             b = c = dd = 1;
         } else if (p->IsHeading() && p->NoChildren()) {
-            p->tNumberText = Build(QLXRomanNumerals(a - 1)) + L"." + Build(QLXNumeralsLetters(b - 1));
+            p->tNumberText = QLXStringToW(QLXRomanNumerals(a - 1)) + L"." + QLXStringToW(QLXNumeralsLetters(b - 1));
             p->NumberSet(b++);
             c = dd = 1;
         } else if (p->IsHeading()) {
-            p->tNumberText = Build(QLXRomanNumerals(a - 1)) + L"." + tMiddle + Build(QLXNumeralsDecimal(c));
+            p->tNumberText = QLXStringToW(QLXRomanNumerals(a - 1)) + L"." + tMiddle + QLXStringToW(QLXNumeralsDecimal(c));
             p->NumberSet(c++);
             dd = 1;
         } else {
-            p->tNumberText = Build(QLXRomanNumerals(a - 1)) + L"." + tMiddle + Build(QLXNumeralsDecimal(c - 1)) +
-                             L"." + Build(QLXNumeralsLettersLower(dd - 1));
+            p->tNumberText = QLXStringToW(QLXRomanNumerals(a - 1)) + L"." + tMiddle + QLXStringToW(QLXNumeralsDecimal(c - 1)) +
+                             L"." + QLXStringToW(QLXNumeralsLettersLower(dd - 1));
             p->NumberSet(dd++);
         }
     }
@@ -233,7 +227,7 @@ void LUMTRAKCourseContent::AssignSourceIds(const std::wstring& tPrefix)
 {
     if (tPrefix.size() + 10 >= 32)
         throw new QLXFatalError(TEXT("LUMTRAKCourse::AssignSourceIds()"), TEXT("Prefix is too long: %s"),
-                                tPrefix.c_str());
+                                QLXStringFromW(tPrefix).c_str());
     // Computed in full first: a counter that would not fit changes nothing.
     std::vector<std::wstring> v;
     v.reserve(vTasks.size());
@@ -259,7 +253,7 @@ void LUMTRAKCourseContent::AssignSourceIds(const std::wstring& tPrefix)
         vTasks[k]->d.tSourceId.Set(v[k]);
 }
 
-void LUMTRAKCourseContent::BuildTaskTree(const std::wstring& tTitle, bool bRecordOrder)
+void LUMTRAKCourseContent::BuildTaskTree(const QLXString& tTitle, bool bRecordOrder)
 {
     QLXFileProgressHook hook = QLXFileProgressHookGet();
     if (hook.pShow)
@@ -281,7 +275,7 @@ void LUMTRAKCourseContent::BuildTaskTree(const std::wstring& tTitle, bool bRecor
         if (bRecordOrder)
             p->uOrder = static_cast<uint32_t>(i);
         if (hook.pStep)
-            hook.pStep(static_cast<int>(i), static_cast<int>(vTasks.size()), p->Description().c_str());
+            hook.pStep(static_cast<int>(i), static_cast<int>(vTasks.size()), QLXStringFromW(p->Description()).c_str());
         if (p->IsCategory()) {
             chain(p->NoChildren() ? pLastEmptyCategory : pLastCategory, p);
             pLastEmptyHeading = pLastHeading = pLastItem = nullptr;

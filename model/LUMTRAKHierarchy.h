@@ -54,7 +54,7 @@ public:
     void AssignTaskNumbersSequential();
     void AssignTaskNumbersOutline();
     void AssignSourceIds(const std::wstring& tPrefix);
-    void BuildTaskTree(const std::wstring& tTitle, bool bRecordOrder);
+    void BuildTaskTree(const QLXString& tTitle, bool bRecordOrder);
     void ZuviPrepare();
     bool AssessModifiedClear();
     void CheckIntegrityCurrElems() const;

@@ -54,10 +54,10 @@ void LUMTRAKRecord::Write(LUMTRAKRecordStream&)
 namespace {
 
 // A short read: the stream's error, or end of data when it left none.
-DWORD ReadError()
+QLXOSCode ReadError() noexcept
 {
-    DWORD e = ::GetLastError();
-    return e ? e : ERROR_HANDLE_EOF;
+    const QLXOSCode e = QLXLastError();
+    return e.Int() != 0 ? e : QLXCode(ERROR_HANDLE_EOF);
 }
 
 } // namespace
@@ -65,9 +65,10 @@ DWORD ReadError()
 uint32_t LUMTRAKRecord::ReadData(LUMTRAKRecordStream& rStream, LUMTRAKRecordHeader& rHeader)
 {
     ::SetLastError(0);
-    if (rStream.ReadBytes(&rHeader, sizeof(rHeader)) != sizeof(rHeader))
-        throw new QLXFatalError(TEXT("LUMTRAKRecord::ReadData()"), TEXT("Unable to read data: %d"),
-                                static_cast<int>(ReadError()));
+    if (rStream.ReadBytes(&rHeader, sizeof(rHeader)) != sizeof(rHeader)) {
+        const QLXOSCode e = ReadError();
+        throw new QLXFatalError(e, TEXT("LUMTRAKRecord::ReadData()"), TEXT("Unable to read data: %d"), e.Int());
+    }
     return rHeader.uType;
 }
 
@@ -80,9 +81,10 @@ void LUMTRAKRecord::Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader
     std::memcpy(pImage, &rHeader, sizeof(rHeader));
     uint32_t n = uExpectedSize - sizeof(rHeader);
     ::SetLastError(0);
-    if (rStream.ReadBytes(static_cast<uint8_t*>(pImage) + sizeof(rHeader), n) != n)
-        throw new QLXFatalError(TEXT("LUMTRAKRecord::Read()"), TEXT("Unable to read data: %d"),
-                                static_cast<int>(ReadError()));
+    if (rStream.ReadBytes(static_cast<uint8_t*>(pImage) + sizeof(rHeader), n) != n) {
+        const QLXOSCode e = ReadError();
+        throw new QLXFatalError(e, TEXT("LUMTRAKRecord::Read()"), TEXT("Unable to read data: %d"), e.Int());
+    }
 }
 
 void LUMTRAKRecord::ReadVarSize(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader, void* pImage,
@@ -95,9 +97,11 @@ void LUMTRAKRecord::ReadVarSize(LUMTRAKRecordStream& rStream, const LUMTRAKRecor
     std::memcpy(pImage, &rHeader, sizeof(rHeader));
     uint32_t n = uFixedSize - sizeof(rHeader);
     ::SetLastError(0);
-    if (rStream.ReadBytes(static_cast<uint8_t*>(pImage) + sizeof(rHeader), n) != n)
-        throw new QLXFatalError(TEXT("LUMTRAKRecord::ReadVarSize()"), TEXT("Unable to read fixed data: %d"),
-                                static_cast<int>(ReadError()));
+    if (rStream.ReadBytes(static_cast<uint8_t*>(pImage) + sizeof(rHeader), n) != n) {
+        const QLXOSCode e = ReadError();
+        throw new QLXFatalError(e, TEXT("LUMTRAKRecord::ReadVarSize()"), TEXT("Unable to read fixed data: %d"),
+                                e.Int());
+    }
     uint32_t uRest = rHeader.uSize - uFixedSize;
     if (pCheck)
         pCheck(pImage, uRest);
@@ -115,11 +119,11 @@ void LUMTRAKRecord::ReadVarSize(LUMTRAKRecordStream& rStream, const LUMTRAKRecor
         vVarData.resize(uDone + uPart);
         ::SetLastError(0);
         if (rStream.ReadBytes(vVarData.data() + uDone, uPart) != uPart) {
-            DWORD e = ReadError();
+            const QLXOSCode e = ReadError();
             vVarData.clear();
-            throw new QLXFatalError(TEXT("LUMTRAKRecord::ReadVarSize()"),
+            throw new QLXFatalError(e, TEXT("LUMTRAKRecord::ReadVarSize()"),
                                     TEXT("Unable to read variable data: %u, %u, %d"), static_cast<unsigned>(n),
-                                    static_cast<unsigned>(uRest), static_cast<int>(e));
+                                    static_cast<unsigned>(uRest), e.Int());
         }
         uDone += uPart;
     }

@@ -1,5 +1,15 @@
 // The base of every course record and the record-level input and output.
 //
+// Text rule of the model, in both builds (wide for the main programs, 8-bit
+// for the conduit):
+// - record texts are wide (wchar_t, std::wstring, LUMTRAKWText) whatever the
+//   build, and a course file's bytes are the same from either build;
+// - messages, formats, locations and paths are the build's type (TCHAR,
+//   QLXString, TEXT()); a record text shown in one is converted first;
+// - every conversion goes through the framework's one converter
+//   (QLXStringToW / QLXStringFromW, framework/core/QLXStr.h), which in the
+//   8-bit build uses the system's ANSI code page, as older 8-bit records do.
+//
 // A course file is a sequence of records, each beginning with an 8-byte
 // header (size including the header, type).  Every record class keeps its
 // record as one byte-packed image so the image is written and read in one
@@ -192,6 +202,27 @@ public:
     std::vector<LUMTRAKStudent*> vStudents;
     std::vector<LUMTRAKSeg*> vSegs;
     std::vector<LUMTRAKTrain*> vTrains;
+
+    // The tasks' ids in course order, kept while a load or a save runs, so
+    // that the records pairing a value with every task take their keys from
+    // one list instead of visiting every task object (LUMTRAKTaskIds reads
+    // them).  Keep takes the ids of vTasks; Follow adds those of tasks
+    // appended since; Drop forgets them.
+    void TaskIdsKeep();
+    void TaskIdsFollow();
+    void TaskIdsDrop() noexcept;
+    // The kept ids when they are those of vTasks, else null.
+    const std::vector<uint32_t>* TaskIdsKept() const noexcept
+    {
+        return bTaskIdsKept && vTaskIds.size() == vTasks.size() ? &vTaskIds : nullptr;
+    }
+    // Whether the kept ids never fall in course order (as after a load).
+    bool TaskIdsKeptRising() const noexcept { return bTaskIdsRising; }
+
+private:
+    std::vector<uint32_t> vTaskIds;
+    bool bTaskIdsKept = false;
+    bool bTaskIdsRising = true;
 };
 
 // Checks a record's stated variable length once its fixed part is read:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXErrorLog.h"
 #include "model/LUMTRAKAsgnElem.h"
 
@@ -83,8 +84,8 @@ LUMTRAKRuleElem* LUMTRAKRuleElem::Read(LUMTRAKRecordStream& rStream, const LUMTR
         if (uLength != iTasks * sizeof(LUMTRAKRuleRef::RULEREF))
             throw new QLXFatalError(TEXT("LUMTRAKRuleElem::Read()"),
                                     TEXT("Not enough references for rule element: %d.%s, %d.%s, %d, %d"),
-                                    static_cast<int>(n.uType), n.tExpr.Get().c_str(), static_cast<int>(n.uCatType),
-                                    n.tCatExpr.Get().c_str(), static_cast<int>(uLength), static_cast<int>(iTasks));
+                                    static_cast<int>(n.uType), QLXStringFromW(n.tExpr.Get()).c_str(), static_cast<int>(n.uCatType),
+                                    QLXStringFromW(n.tCatExpr.Get()).c_str(), static_cast<int>(uLength), static_cast<int>(iTasks));
     };
     return LUMTRAKElemRead<LUMTRAKRuleElem, Data, DataOld>(rStream, rHeader, rCourse, LUMTRAKRecordRuleElem,
                                                            LUMTRAKRecordRuleElemOld, TEXT("LUMTRAKRuleElem::Read()"),
@@ -127,15 +128,15 @@ bool LUMTRAKRuleElem::IsMatchId(const LUMTRAKAsgnElem& rAsgn) const
             bRegexReported = true;
             QLXErrorLogQuiet(TEXT("LUMTRAKRuleElem::IsMatchId()"),
                              TEXT("Rule not applied, regular expressions are not supported: %s"),
-                             Description().c_str());
+                             QLXStringFromW(Description()).c_str());
         }
         return false;
     case TypeAny:
         return true;
     default:
         throw new QLXFatalError(TEXT("LUMTRAKRuleElem::IsMatchId()"), TEXT("Unexpected Rule Type: %d, %s, %d, %s"),
-                                static_cast<int>(d.uType), tExpr.c_str(), static_cast<int>(d.uCatType),
-                                d.tCatExpr.Get().c_str());
+                                static_cast<int>(d.uType), QLXStringFromW(tExpr).c_str(), static_cast<int>(d.uCatType),
+                                QLXStringFromW(d.tCatExpr.Get()).c_str());
     }
 }
 
@@ -149,7 +150,7 @@ bool LUMTRAKRuleElem::IsMatchCategory(const LUMTRAKAsgnElem& rAsgn) const
     default:
         throw new QLXFatalError(TEXT("LUMTRAKRuleElem::IsMatchCategory()"),
                                 TEXT("Unexpected Rule Category Type: %d, %s, %d, %s"), static_cast<int>(d.uType),
-                                d.tExpr.Get().c_str(), static_cast<int>(d.uCatType), d.tCatExpr.Get().c_str());
+                                QLXStringFromW(d.tExpr.Get()).c_str(), static_cast<int>(d.uCatType), QLXStringFromW(d.tCatExpr.Get()).c_str());
     }
 }
 
@@ -180,7 +181,7 @@ wchar_t* LUMTRAKRuleElem::TypeString(uint32_t uTypeValue, wchar_t* pBuffer, size
     }
     QLXFormatW(pBuffer, iSize, L"?(%d)", static_cast<int>(uTypeValue));
     throw new QLXFatalError(TEXT("LUMTRAKRuleElem::TypeString()"), TEXT("Illegal Type: %d, %s"),
-                            static_cast<int>(uTypeValue), pBuffer);
+                            static_cast<int>(uTypeValue), QLXStringFromW(pBuffer).c_str());
 }
 
 std::wstring LUMTRAKRuleElem::TypeText() const

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
 #include "model/LUMTRAKTask.h"
@@ -86,10 +87,9 @@ bool LUMTRAKTaskLevels::IsEmpty(const LUMTRAKRecordCourse& rCourse) const
 std::vector<uint8_t> LUMTRAKTaskLevels::TaskBytes(const LUMTRAKRecordCourse& rCourse) const
 {
     std::vector<uint8_t> v(rCourse.vTasks.size(), 0);
-    for (size_t i = 0; i < v.size(); i++) {
-        if (const LUMTRAKAssess* p = mapAssess.Find(rCourse.vTasks[i]->Id()))
-            v[i] = static_cast<uint8_t>(p->ValueRaw());
-    }
+    const LUMTRAKTaskIds ids(rCourse);
+    mapAssess.EachOf(ids, ids.Rising(),
+                     [&](size_t i, const LUMTRAKAssess& r) { v[i] = static_cast<uint8_t>(r.ValueRaw()); });
     return v;
 }
 
@@ -97,8 +97,9 @@ void LUMTRAKTaskLevels::LevelsFrom(const LUMTRAKRecordCourse& rCourse, const uin
 {
     mapAssess.Clear();
     mapAssess.Reserve(iCount);
+    const LUMTRAKTaskIds ids(rCourse);
     for (size_t i = 0; i < iCount; i++)
-        mapAssess.Append(rCourse.vTasks[i]->Id(), pBytes[i]);
+        mapAssess.Append(ids[i], pBytes[i]);
     uint32_t uTwice = 0;
     if (!mapAssess.Order(uTwice))
         throw new QLXFatalError(Location(pClass).c_str(), TEXT("Assessment doubly assigned: %u"), uTwice);
@@ -135,7 +136,7 @@ LUMTRAKSeg* LUMTRAKSeg::Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHe
             throw new QLXFatalError(TEXT("LUMTRAKSeg::Read()"), TEXT("pCourse->vTasks.size()!=uVarData"));
         if (n.uiItemLength != iTasks || uVarLength != n.uiItemLength)
             throw new QLXFatalError(TEXT("LUMTRAKSeg::Read()"), TEXT("Not enough tasks for segment: %s, %d, %d"),
-                                    n.tName.Get().c_str(), static_cast<int>(n.uiItemLength),
+                                    QLXStringFromW(n.tName.Get()).c_str(), static_cast<int>(n.uiItemLength),
                                     static_cast<int>(iTasks));
     };
     std::vector<uint8_t> vVar;
@@ -253,7 +254,7 @@ LUMTRAKTrain* LUMTRAKTrain::Read(LUMTRAKRecordStream& rStream, const LUMTRAKReco
         if (n.uiItemLength != iTasks)
             throw new QLXFatalError(TEXT("LUMTRAKTrain::Read()"),
                                     TEXT("Not enough tasks for training agreement: %s, %d, %d"),
-                                    n.tName.Get().c_str(), static_cast<int>(n.uiItemLength),
+                                    QLXStringFromW(n.tName.Get()).c_str(), static_cast<int>(n.uiItemLength),
                                     static_cast<int>(iTasks));
     };
     std::vector<uint8_t> vVar;

@@ -1,5 +1,7 @@
 #include "model/LUMTRAKStudSet.h"
 
+#include "framework/core/QLXStr.h"
+
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
 
@@ -57,5 +59,5 @@ uint32_t LUMTRAKStudSet::StringToYear(const wchar_t* pText)
         if (::lstrcmpiW(pText, tYears[i]) == 0)
             return i;
     throw new QLXFatalError(TEXT("LUMTRAKStudSet::StringToYear()"), TEXT("Unexpected Year String: '%s'"),
-                            pText ? pText : L"");
+                            QLXStringFromW(pText ? pText : L"").c_str());
 }

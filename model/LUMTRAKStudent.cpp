@@ -1,5 +1,6 @@
 #include "model/LUMTRAKStudent.h"
 
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXDate.h"
 #include "framework/core/QLXError.h"
 #include "model/LUMTRAKTask.h"
@@ -47,8 +48,9 @@ LUMTRAKStudent::LUMTRAKStudent(const LUMTRAKRecordCourse& rCourse, const Data& r
     size_t iTasks = rCourse.vTasks.size();
     uint32_t uTwice = 0;
     mapAssess.Reserve(iTasks);
+    const LUMTRAKTaskIds ids(rCourse);
     for (size_t i = 0; i < iTasks; i++)
-        mapAssess.Append(rCourse.vTasks[i]->Id(), pVarData[i]);
+        mapAssess.Append(ids[i], pVarData[i]);
     if (!mapAssess.Order(uTwice))
         throw new QLXFatalError(TEXT("LUMTRAKStudent::LUMTRAKStudent()"), TEXT("Assessment doubly assigned: %u"),
                                 uTwice);
@@ -99,7 +101,7 @@ LUMTRAKStudent* LUMTRAKStudent::Read(LUMTRAKRecordStream& rStream, const LUMTRAK
         if (uVarLength != VarLength(rCourse))
             throw new QLXFatalError(TEXT("LUMTRAKStudent::Read()"),
                                     TEXT("Not enough assessments and grades for student: %s, %s, %d, %d"),
-                                    named.tName.Get().c_str(), named.tId.Get().c_str(), static_cast<int>(uVarLength),
+                                    QLXStringFromW(named.tName.Get()).c_str(), QLXStringFromW(named.tId.Get()).c_str(), static_cast<int>(uVarLength),
                                     static_cast<int>(rCourse.vTasks.size()));
     };
     std::vector<uint8_t> vVar;
@@ -117,10 +119,9 @@ void LUMTRAKStudent::Write(LUMTRAKRecordStream& rStream, const LUMTRAKRecordCour
 {
     size_t iTasks = rCourse.vTasks.size();
     std::vector<uint8_t> vVar(static_cast<size_t>(VarLength(rCourse)), 0);
-    for (size_t i = 0; i < iTasks; i++) {
-        if (const LUMTRAKAssess* p = mapAssess.Find(rCourse.vTasks[i]->Id()))
-            vVar[i] = static_cast<uint8_t>(p->ValueRaw());
-    }
+    const LUMTRAKTaskIds ids(rCourse);
+    mapAssess.EachOf(ids, ids.Rising(),
+                     [&](size_t i, const LUMTRAKAssess& r) { vVar[i] = static_cast<uint8_t>(r.ValueRaw()); });
     for (size_t j = 0; j < rCourse.AsgnElemCount(); j++) {
         if (const LUMTRAKGrade* p = mapGrade.Find(rCourse.AsgnElemId(j)))
             WordSet(vVar.data() + iTasks + 4 * j, p->ValueRaw());

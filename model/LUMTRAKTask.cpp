@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <rpc.h>
 
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
 #include "model/LUMTRAKSeg.h"
@@ -47,9 +48,11 @@ LUMTRAKTask* LUMTRAKTask::Read(uint32_t uIdValue, LUMTRAKRecordStream& rStream, 
         return new LUMTRAKTask(uIdValue, old);
     }
     case LUMTRAKRecordTask: {
-        auto pData = std::make_unique<Data>();
-        LUMTRAKRecord::Read(rStream, rHeader, pData.get(), sizeof(Data));
-        return new LUMTRAKTask(uIdValue, *pData);
+        // Straight into the task: a scratch copy per task would leave the
+        // heap a trail of freed blocks just too small for the next task.
+        std::unique_ptr<LUMTRAKTask> p(new LUMTRAKTask(uIdValue, ReadTag{}));
+        LUMTRAKRecord::Read(rStream, rHeader, &p->d, sizeof(Data));
+        return p.release();
     }
     default:
         throw new QLXFatalError(TEXT("LUMTRAKTask::Read()"), TEXT("Illegal Format for Task: %d"),
@@ -173,7 +176,7 @@ bool LUMTRAKTask::IsAssessable(const LUMTRAKRecordCourse& rCourse) const
         return d.bAssessHeading != 0;
     if (!pParent)
         throw new QLXFatalError(TEXT("LUMTRAKTask::IsAssessable()"), TEXT("pParent==NULL, %s, %s"),
-                                NumberString(eMode).c_str(), NumberTextAndDescription(eMode).c_str());
+                                QLXStringFromW(NumberString(eMode)).c_str(), QLXStringFromW(NumberTextAndDescription(eMode)).c_str());
     if (!pParent->IsHeading())
         throw new QLXFatalError(TEXT("LUMTRAKTask::IsAssessable()"), TEXT("!pParent->IsHeading()"));
     if (pParent->IsCategory())
@@ -329,4 +332,32 @@ void LUMTRAKTask::TrainRefRestore(LUMTRAKRecordCourse& rCourse, const uint8_t* p
     RestoreBytes(rCourse.vTrains, *this, pBuffer, iBufferSize, bAdd, TEXT("LUMTRAKTask::TrainRefRestore()"),
                  TEXT("iBufferSize!=pCourse->vTrains.size() * sizeof(LUMTRAKAssess::ASSESSREF)"),
                  TEXT("pTrainRef==NULL"));
+}
+
+void LUMTRAKRecordCourse::TaskIdsKeep()
+{
+    vTaskIds.clear();
+    bTaskIdsRising = true;
+    bTaskIdsKept = true;
+    vTaskIds.reserve(vTasks.size());
+    TaskIdsFollow();
+}
+
+void LUMTRAKRecordCourse::TaskIdsFollow()
+{
+    if (!bTaskIdsKept)
+        return;
+    for (size_t i = vTaskIds.size(); i < vTasks.size(); i++) {
+        const uint32_t uId = vTasks[i]->Id();
+        if (!vTaskIds.empty() && uId < vTaskIds.back())
+            bTaskIdsRising = false;
+        vTaskIds.push_back(uId);
+    }
+}
+
+void LUMTRAKRecordCourse::TaskIdsDrop() noexcept
+{
+    bTaskIdsKept = false;
+    vTaskIds.clear();
+    vTaskIds.shrink_to_fit();
 }

@@ -176,6 +176,38 @@ public:
     uint32_t uOrder = 0;
     std::vector<LUMTRAKTask*> vChildren;
     uint8_t bMark = 0;
+
+private:
+    // For Read, which reads the record straight into d.
+    struct ReadTag {};
+    LUMTRAKTask(uint32_t uIdValue, ReadTag) noexcept : uId(uIdValue) {}
+};
+
+// A course's task ids by position: the list the course keeps while it loads
+// or saves, else each task's own id.
+class LUMTRAKTaskIds {
+public:
+    explicit LUMTRAKTaskIds(const LUMTRAKRecordCourse& rCourse) noexcept
+        : rTasks(rCourse.vTasks), pKept(rCourse.TaskIdsKept()), bRising(pKept && rCourse.TaskIdsKeptRising())
+    {
+    }
+    size_t Size() const noexcept { return rTasks.size(); }
+    uint32_t operator[](size_t i) const noexcept { return pKept ? (*pKept)[i] : rTasks[i]->Id(); }
+    // Whether the ids never fall in course order (asks every task when none are kept).
+    bool Rising() const noexcept
+    {
+        if (pKept)
+            return bRising;
+        for (size_t i = 1; i < rTasks.size(); i++)
+            if (rTasks[i]->Id() < rTasks[i - 1]->Id())
+                return false;
+        return true;
+    }
+
+private:
+    const std::vector<LUMTRAKTask*>& rTasks;
+    const std::vector<uint32_t>* pKept;
+    bool bRising;
 };
 
 static_assert(sizeof(LUMTRAKTask::Data) == 12520);

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/files/QLXFileProgress.h"
@@ -36,7 +37,7 @@ void StepUnresolved(const LUMTRAKRecordCourse& rMapped, size_t i)
 {
     const LUMTRAKTask* t = rMapped.vTasks[i];
     QLXFileProgressStep(static_cast<int>(i), Count(rMapped), TEXT("%s"),
-                        t->NumberAndDescription(rMapped.TaskNumbering()).c_str());
+                        QLXStringFromW(t->NumberAndDescription(rMapped.TaskNumbering())).c_str());
 }
 
 } // namespace
@@ -61,7 +62,7 @@ void LUMTRAKTaskMap::MapTasksWalk(LUMTRAKRecordCourse& rMapped, LUMTRAKRecordCou
     LUMTRAKTask* pFirst = rMapped.vTasks.front();
     LUMTRAKTask* pMasterFirst = rMaster.vTasks.front();
     for (LUMTRAKTask* p = pFirst; p != nullptr; p = p->pNext) {
-        QLXFileProgressStep(static_cast<int>(p->uOrder), Count(rMapped), TEXT("%s"), p->Description().c_str());
+        QLXFileProgressStep(static_cast<int>(p->uOrder), Count(rMapped), TEXT("%s"), QLXStringFromW(p->Description()).c_str());
         for (LUMTRAKTask* q = pMasterFirst; q != nullptr; q = q->pNext)
             if (p->IsSame(*q) || p->Matches(*q, mAlias))
                 p->ChildAdd(q);
@@ -142,11 +143,11 @@ void LUMTRAKTaskMap::MapTasks(LUMTRAKRecordCourse& rMapped, LUMTRAKRecordCourse&
         MapTasksBySynonym(rMapped, rMaster, mNone);
     } catch (QLXFatalError* e) {
         if (pQLXApp != nullptr)
-            pQLXApp->Error(L"Error Mapping Tasks: %s:%s", e->Location(), e->Message());
+            pQLXApp->Error(TEXT("Error Mapping Tasks: %s:%s"), e->Location(), e->Message());
         throw;
     } catch (...) {
         if (pQLXApp != nullptr)
-            pQLXApp->Error(L"Error Mapping Tasks");
+            pQLXApp->Error(TEXT("Error Mapping Tasks"));
         throw;
     }
 }

@@ -9,3 +9,11 @@ QLXSemaphore& LUMTRAKAtomicFileSemaphore();
 QLXSemaphore& LUMTRAKToolTipSemaphore();
 
 extern const TCHAR* const kLUMTRAKMutexName;
+
+// Which of the two main programs is running: true in the data-warehouse
+// edition (LUMTRAKW), false in the teacher edition (LUMTRAK).  Each program
+// defines it once (editions/LUMTRAKStatics.cpp); the program file also names
+// its edition in string resource kLUMTRAKEditionString ("1" or "0"), so it can
+// be read without running the program (its only export is the tool tip's).
+extern "C" const bool lumtrakDataWarehouse;
+constexpr UINT kLUMTRAKEditionString = 32001;

@@ -16,28 +16,6 @@
 namespace {
 const wchar_t kAgent[] = L"Microsoft Internet Explorer";
 
-void ShowError(const wchar_t* pFormat, ...) noexcept
-{
-    if (pQLXApp == nullptr)
-        return;
-    wchar_t vText[1024];
-    va_list args;
-    va_start(args, pFormat);
-    QLXFormatV(vText, 1024, pFormat, args);
-    va_end(args);
-    pQLXApp->Error(L"%s", vText);
-}
-
-void ShowDebug(const wchar_t* pFormat, ...) noexcept
-{
-    if (pQLXApp == nullptr)
-        return;
-    va_list args;
-    va_start(args, pFormat);
-    pQLXApp->DebugVA(pFormat, args);
-    va_end(args);
-}
-
 // A zeroed buffer of n characters for a header query.
 std::unique_ptr<wchar_t[]> QueryBuffer(const wchar_t* pLocation, size_t n)
 {
@@ -58,9 +36,11 @@ bool StartsWithNoCase(const wchar_t* pText, const wchar_t* pPrefix, size_t n)
 QLXWWWDownload::QLXWWWDownload(HWND hOwnerWindow) : hOwner(hOwnerWindow)
 {
     hInternet = ::InternetOpenW(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-    if (hInternet == nullptr)
-        throw new QLXFatalError(L"QLXWWWDownload::QLXWWWDownload()", L"Unable to open internet handle: 0x%08x",
-                                ::GetLastError());
+    if (hInternet == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, L"QLXWWWDownload::QLXWWWDownload()", L"Unable to open internet handle: 0x%08x",
+                                e.Int());
+    }
 }
 
 QLXWWWDownload::~QLXWWWDownload()
@@ -97,7 +77,7 @@ void QLXWWWDownload::ReadFile(const wchar_t* pSource, const wchar_t* pFile) noex
         tIn.Close();
     } catch (...) {
         QLXErrorEnd(QLXErrorCurrent(L"QLXWWWDownload::ReadFile()", L"Uncaught exception"));
-        ShowError(L"Unable to read file: %s", pSource);
+        QLXAppErrorBox(L"Unable to read file: %s", pSource);
     }
 }
 
@@ -105,9 +85,10 @@ HINTERNET QLXWWWDownload::OpenURL(const wchar_t* pURL)
 {
     HINTERNET hURL = ::InternetOpenUrlW(hInternet, pURL, nullptr, 0,
                                         INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_KEEP_CONNECTION, 0);
-    if (hURL == nullptr)
-        throw new QLXFatalError(L"QLXWWWDownload::OpenURL()", L"Unable to open URL: %s, %d", pURL,
-                                static_cast<int>(::GetLastError()));
+    if (hURL == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, L"QLXWWWDownload::OpenURL()", L"Unable to open URL: %s, %d", pURL, e.Int());
+    }
     std::wstring tStatus;
     if (Status(hURL, tStatus) == 404) {
         ::InternetCloseHandle(hURL);
@@ -122,7 +103,7 @@ int QLXWWWDownload::Status(HINTERNET hURL, std::wstring& tStatus) noexcept
     DWORD iLength = sizeof(vBuffer);
     DWORD iIndex = 0;
     if (!::HttpQueryInfoW(hURL, HTTP_QUERY_STATUS_CODE, vBuffer, &iLength, &iIndex)) {
-        ShowError(L"%s: Unable to Read Query Request Status: 0x%08x", L"QLXWWWDownload::Status()", ::GetLastError());
+        QLXAppErrorBox(L"%s: Unable to Read Query Request Status: 0x%08x", L"QLXWWWDownload::Status()", ::GetLastError());
         tStatus.clear();
         return -1;
     }
@@ -163,9 +144,10 @@ void QLXWWWDownload::ReadWWW(const wchar_t* pURL, const wchar_t* pFile) noexcept
             throw new QLXFatalError(kLocation, L"Unable to allocate buffer");
         for (;;) {
             DWORD n = 0;
-            if (!::InternetReadFile(hURL, pBuffer.get(), 4096, &n))
-                throw new QLXFatalError(kLocation, L"Unable to read from URL: %s, %d", pURL,
-                                        static_cast<int>(::GetLastError()));
+            if (!::InternetReadFile(hURL, pBuffer.get(), 4096, &n)) {
+                const QLXOSCode e = QLXLastError();
+                throw new QLXFatalError(e, kLocation, L"Unable to read from URL: %s, %d", pURL, e.Int());
+            }
             if (n == 0)
                 break;
             if (std::fwrite(pBuffer.get(), 1, n, pStream) < n)
@@ -173,9 +155,10 @@ void QLXWWWDownload::ReadWWW(const wchar_t* pURL, const wchar_t* pFile) noexcept
         }
         HINTERNET h = hURL;
         hURL = nullptr;
-        if (!::InternetCloseHandle(h))
-            throw new QLXFatalError(kLocation, L"Unable to close URL: %s, %d", pURL,
-                                    static_cast<int>(::GetLastError()));
+        if (!::InternetCloseHandle(h)) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, kLocation, L"Unable to close URL: %s, %d", pURL, e.Int());
+        }
         FILE* p = pStream;
         pStream = nullptr;
         if (std::fclose(p) != 0)
@@ -188,10 +171,10 @@ void QLXWWWDownload::ReadWWW(const wchar_t* pURL, const wchar_t* pFile) noexcept
             std::fclose(pStream);
         QLXError* pError = QLXErrorCurrent(kLocation, L"Uncaught exception");
         if (dynamic_cast<QLXFatalError*>(pError) != nullptr)
-            ShowError(L"Unable to read file from internet: %s, '%s', '%s'", pURL, pError->Location(),
+            QLXAppErrorBox(L"Unable to read file from internet: %s, '%s', '%s'", pURL, pError->Location(),
                       pError->Message());
         else
-            ShowError(L"Unable to read file from internet: %s", pURL);
+            QLXAppErrorBox(L"Unable to read file from internet: %s", pURL);
         QLXErrorEnd(pError);
     }
 }
@@ -202,14 +185,18 @@ std::wstring QLXWWWDownload::QueryValue(HINTERNET hURL, DWORD iInfoLevel)
     DWORD iLength = 0;
     if (::HttpQueryInfoW(hURL, iInfoLevel, nullptr, &iLength, nullptr))
         throw new QLXFatalError(kLocation, L"Expecting Failure");
-    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        throw new QLXFatalError(kLocation, L"Expecting Insufficient Buffer: 0x%08x", ::GetLastError());
+    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, L"Expecting Insufficient Buffer: 0x%08x", e.Int());
+    }
     std::unique_ptr<wchar_t[]> vBuffer = QueryBuffer(kLocation, iLength / sizeof(wchar_t) + 1);
-    if (!::HttpQueryInfoW(hURL, iInfoLevel, vBuffer.get(), &iLength, nullptr))
-        throw new QLXFatalError(kLocation, L"Unable to Query Value, dwValue: 0x%08x, Error: 0x%08x", iInfoLevel,
-                                ::GetLastError());
+    if (!::HttpQueryInfoW(hURL, iInfoLevel, vBuffer.get(), &iLength, nullptr)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, L"Unable to Query Value, dwValue: 0x%08x, Error: 0x%08x", iInfoLevel,
+                                e.Int());
+    }
     std::wstring tValue(vBuffer.get());
-    ShowDebug(L"%s: %s", kLocation, tValue.c_str());
+    QLXAppDebug(L"%s: %s", kLocation, tValue.c_str());
     return tValue;
 }
 
@@ -219,15 +206,19 @@ void QLXWWWDownload::EnumHeaders(HINTERNET hURL)
     DWORD iLength = 0;
     if (::HttpQueryInfoW(hURL, HTTP_QUERY_RAW_HEADERS, nullptr, &iLength, nullptr))
         throw new QLXFatalError(kLocation, L"Expecting Failure");
-    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        throw new QLXFatalError(kLocation, L"Expecting Insufficient Buffer: 0x%08x", ::GetLastError());
+    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, L"Expecting Insufficient Buffer: 0x%08x", e.Int());
+    }
     std::unique_ptr<wchar_t[]> vBuffer = QueryBuffer(kLocation, iLength / sizeof(wchar_t) + 2);
-    if (!::HttpQueryInfoW(hURL, HTTP_QUERY_RAW_HEADERS, vBuffer.get(), &iLength, nullptr))
-        throw new QLXFatalError(kLocation, L"Unable to Query Raw Headers: 0x%08x", ::GetLastError());
+    if (!::HttpQueryInfoW(hURL, HTTP_QUERY_RAW_HEADERS, vBuffer.get(), &iLength, nullptr)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, L"Unable to Query Raw Headers: 0x%08x", e.Int());
+    }
     size_t iEnd = iLength / sizeof(wchar_t);
     for (size_t i = 0; i < iEnd && vBuffer[i] != 0;) {
         const wchar_t* p = &vBuffer[i];
-        ShowDebug(L"%s: %s", kLocation, p);
+        QLXAppDebug(L"%s: %s", kLocation, p);
         i += std::wcslen(p) + 1;
     }
 }
@@ -236,9 +227,10 @@ std::wstring QLXWWWDownload::VersionGet()
 {
     HTTP_VERSION_INFO tInfo{};
     DWORD iLength = sizeof(tInfo);
-    if (!::InternetQueryOptionW(nullptr, INTERNET_OPTION_HTTP_VERSION, &tInfo, &iLength))
-        throw new QLXFatalError(L"QLXWWWDownload::VersionGet()", L"Unable to get HTTP Version: 0x%08x",
-                                ::GetLastError());
+    if (!::InternetQueryOptionW(nullptr, INTERNET_OPTION_HTTP_VERSION, &tInfo, &iLength)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, L"QLXWWWDownload::VersionGet()", L"Unable to get HTTP Version: 0x%08x", e.Int());
+    }
     return QLXStringFormatW(32, L"%d.%d", static_cast<int>(tInfo.dwMajorVersion), static_cast<int>(tInfo.dwMinorVersion));
 }
 
@@ -246,7 +238,7 @@ void QLXWWWDownload::AuthenticateProxy(const wchar_t* pUserName, const wchar_t* 
 {
     static const wchar_t kLocation[] = L"QLXWWWDownload::AuthenticateProxy()";
     HINTERNET h = hOn != nullptr ? hOn : hInternet;
-    ShowDebug(L"%s: %s", kLocation, pUserName);
+    QLXAppDebug(L"%s: %s", kLocation, pUserName);
     if (!::InternetSetOptionW(h, INTERNET_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(pUserName),
                               static_cast<DWORD>(std::wcslen(pUserName)))) {
         const QLXOSCode e = QLXLastError();
@@ -274,6 +266,6 @@ std::wstring QLXWWWDownload::FixInternetFileName(const wchar_t* pName)
             tResult += QLXStringFormatW(16, L"%%%02x", static_cast<unsigned>(c));
     }
     if (::_wcsicmp(tResult.c_str(), pName) != 0)
-        ShowDebug(L"%s: '%s'<-'%s'", L"QLXWWWDownload::FixInternetFileName()", tResult.c_str(), pName);
+        QLXAppDebug(L"%s: '%s'<-'%s'", L"QLXWWWDownload::FixInternetFileName()", tResult.c_str(), pName);
     return tResult;
 }

@@ -21,7 +21,7 @@ QLXAppMesg::QLXAppMesg(UINT uMsg, QLXAppMesgHandler pFn) noexcept : uMessage(uMs
 
 QLXAppMesg::~QLXAppMesg() = default;
 
-QLXAppTaskBarIcon::~QLXAppTaskBarIcon() = default;
+QLXAppExtension::~QLXAppExtension() = default;
 
 void QLXApp::Init() noexcept
 {
@@ -42,7 +42,6 @@ QLXApp::~QLXApp()
     delete pLock;
     pLock = nullptr;
     mMesg.clear();
-    mTaskBarIcons.clear();
 }
 
 QLXApp* QLXApp::TitleSet(const TCHAR* pText) noexcept
@@ -175,4 +174,46 @@ int QLXApp::MessageBoxF(HWND hOwner, UINT uType, const TCHAR* pCaption, const TC
     QLXFormatV(text, QLXCount(text), pFormat, args);
     va_end(args);
     return QLXMessageBox(hOwner, text, pCaption, uType);
+}
+
+namespace {
+
+void AppBox(bool bError, const TCHAR* pFormat, va_list args) noexcept
+{
+    TCHAR text[kBoxTextMax + 1];
+    QLXFormatV(text, QLXCount(text), pFormat, args);
+    if (pQLXApp == nullptr)
+        QLXMessageBox(nullptr, text, bError ? TEXT("Error") : TEXT("Information"), MB_TASKMODAL);
+    else if (bError)
+        pQLXApp->Error(TEXT("%s"), text);
+    else
+        pQLXApp->Info(TEXT("%s"), text);
+}
+
+} // namespace
+
+void QLXAppErrorBox(const TCHAR* pFormat, ...) noexcept
+{
+    va_list args;
+    va_start(args, pFormat);
+    AppBox(true, pFormat, args);
+    va_end(args);
+}
+
+void QLXAppInfoBox(const TCHAR* pFormat, ...) noexcept
+{
+    va_list args;
+    va_start(args, pFormat);
+    AppBox(false, pFormat, args);
+    va_end(args);
+}
+
+void QLXAppDebug(const TCHAR* pFormat, ...) noexcept
+{
+    if (pQLXApp == nullptr)
+        return;
+    va_list args;
+    va_start(args, pFormat);
+    pQLXApp->DebugVA(pFormat, args);
+    va_end(args);
 }

@@ -4,12 +4,12 @@
 
 #include <cstdarg>
 #include <map>
+#include <memory>
 
 #include "framework/core/QLXAppMutex.h"
 #include "framework/core/QLXString.h"
 
 class QLXWin;
-class QLXDlgIcon;
 
 // A window-message record as the toolkit passes it around.
 struct QLXWinMsg {
@@ -35,12 +35,11 @@ private:
     QLXAppMesgHandler pHandler;
 };
 
-class QLXAppTaskBarIcon {
+// What a higher layer keeps per application object (the toolkit's task-bar
+// icons); deleted with the object.
+class QLXAppExtension {
 public:
-    virtual ~QLXAppTaskBarIcon();
-    UINT uId = 0;
-    QLXDlgIcon* pIcon = nullptr;
-    UINT uCallbackMessage = 0;
+    virtual ~QLXAppExtension();
 };
 
 class QLXApp {
@@ -93,9 +92,8 @@ public:
     static QLXString GetUserNameDisplay() noexcept;
     static QLXString GetUserName() noexcept;
 
-    // Task-bar icons.
-    void TaskBarAdd(UINT uId, const TCHAR* pTip, const TCHAR* pIconName, UINT uCallbackMessage, QLXWin* pWindow);
-    void TaskBarDelete(UINT uId);
+    // The task-bar icons' state (framework/ui/QLXAppTaskBar.h); null until the first icon.
+    std::unique_ptr<QLXAppExtension>& TaskBarState() noexcept { return pTaskBar; }
 
     // Message pumps.
     static bool ExecMessage(bool bWait, HWND hWnd = nullptr);
@@ -147,12 +145,20 @@ private:
     HINSTANCE hInstance = nullptr;
     LPTSTR pCommandLine = nullptr;
     int iShowCommand = 0;
-    QLXWin* pTaskBarWin = nullptr;
-    std::map<UINT, QLXAppTaskBarIcon*> mTaskBarIcons;
+    std::unique_ptr<QLXAppExtension> pTaskBar;
 };
 
 // The one application object; set by the program entry, null outside it.
 extern QLXApp* pQLXApp;
+
+// Boxes for code that also runs without an application object (the conduit,
+// tools, tests).  With one: its Error or Info box.  Without: a task-modal box
+// captioned "Error" or "Information" through the message-box seam.  The text
+// is cut at 1023 characters.
+void QLXAppErrorBox(const TCHAR* pFormat, ...) noexcept;
+void QLXAppInfoBox(const TCHAR* pFormat, ...) noexcept;
+// The application object's debug box; nothing without one.
+void QLXAppDebug(const TCHAR* pFormat, ...) noexcept;
 
 // Reads the Windows version once per process into the version flags.
 void QLXAppCheckOS();

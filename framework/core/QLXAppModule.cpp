@@ -38,9 +38,10 @@ QLXString QLXApp::Directory()
     ::SetLastError(0);
     DWORD n = ::GetModuleFileName(nullptr, path, kPathRoom);
     // A cut path would name some other folder.
-    if (n == 0 || n >= kPathRoom)
-        throw new QLXFatalError(TEXT("QLXApp::Directory()"), TEXT("Unable to Get Module Name: %d"),
-                                static_cast<int>(n == 0 ? ::GetLastError() : ERROR_INSUFFICIENT_BUFFER));
+    if (n == 0 || n >= kPathRoom) {
+        const QLXOSCode e = n == 0 ? QLXLastError() : QLXCode(ERROR_INSUFFICIENT_BUFFER);
+        throw new QLXFatalError(e, TEXT("QLXApp::Directory()"), TEXT("Unable to Get Module Name: %d"), e.Int());
+    }
     QLXString t(path, n);
     size_t i = t.find_last_of(TEXT("\\/"));
     return i == QLXString::npos ? QLXString() : t.substr(0, i);
@@ -52,8 +53,10 @@ QLXString QLXApp::DLLPathName() const
     TCHAR path[kPathRoom];
     ::SetLastError(0);
     DWORD n = ::GetModuleFileName(hInstance, path, kPathRoom);
-    if (n == 0)
-        throw new QLXFatalError(kLocation, TEXT("Error Determining Name: %d"), static_cast<int>(::GetLastError()));
+    if (n == 0) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Error Determining Name: %d"), e.Int());
+    }
     if (n >= kPathRoom)
         throw new QLXFatalError(kLocation, TEXT("Buffer Overflow For Name"));
     return QLXString(path, n);
@@ -64,9 +67,10 @@ bool QLXApp::DLLVersion(const TCHAR* pLibrary, DWORD iMajor, DWORD iMinor)
     static const TCHAR* const kLocation = TEXT("QLXAPP::DLLVersion");
     using DllGetVersionFn = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
     HMODULE hLibrary = QLXDLLLoadLibrary(pLibrary);
-    if (hLibrary == nullptr)
-        throw new QLXFatalError(kLocation, TEXT("Unable to load DLL: %s, %d"), pLibrary,
-                                static_cast<int>(::GetLastError()));
+    if (hLibrary == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to load DLL: %s, %d"), pLibrary, e.Int());
+    }
     bool bResult = false;
     try {
         auto pGet = reinterpret_cast<DllGetVersionFn>(
@@ -82,9 +86,10 @@ bool QLXApp::DLLVersion(const TCHAR* pLibrary, DWORD iMajor, DWORD iMinor)
         ::FreeLibrary(hLibrary);
         throw;
     }
-    if (!::FreeLibrary(hLibrary))
-        throw new QLXFatalError(kLocation, TEXT("Unable to unload DLL: %s, %d"), pLibrary,
-                                static_cast<int>(::GetLastError()));
+    if (!::FreeLibrary(hLibrary)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to unload DLL: %s, %d"), pLibrary, e.Int());
+    }
     return bResult;
 }
 
@@ -96,24 +101,28 @@ void QLXApp::ExtractResource(const TCHAR* pName, const TCHAR* pType, const void*
     if (IS_INTRESOURCE(pName))
         QLXFormat(name, QLXCount(name), TEXT("#%u"), static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(pName)));
     else
-        lstrcpyn(name, pName, static_cast<int>(QLXCount(name)));
+        QLXStrCopy(name, QLXCount(name), pName);
     HRSRC hInfo = ::FindResource(hInstance, pName, pType);
-    if (hInfo == nullptr)
-        throw new QLXFatalError(kLocation, TEXT("Unable to find resource: %d %s"), static_cast<int>(::GetLastError()),
-                                name);
+    if (hInfo == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to find resource: %d %s"), e.Int(), name);
+    }
     HGLOBAL hData = ::LoadResource(hInstance, hInfo);
-    if (hData == nullptr)
-        throw new QLXFatalError(kLocation, TEXT("Unable to load resource: %d %s"), static_cast<int>(::GetLastError()),
-                                name);
+    if (hData == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to load resource: %d %s"), e.Int(), name);
+    }
     ::SetLastError(0);
     DWORD dwSize = ::SizeofResource(hInstance, hInfo);
-    if (dwSize == 0)
-        throw new QLXFatalError(kLocation, TEXT("Unable to get resource size: %d %s"),
-                                static_cast<int>(::GetLastError()), name);
+    if (dwSize == 0) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to get resource size: %d %s"), e.Int(), name);
+    }
     const void* pData = ::LockResource(hData);
-    if (pData == nullptr)
-        throw new QLXFatalError(kLocation, TEXT("Unable to lock resource: %d %s"), static_cast<int>(::GetLastError()),
-                                name);
+    if (pData == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to lock resource: %d %s"), e.Int(), name);
+    }
     if (ppData != nullptr)
         *ppData = pData;
     if (pSize != nullptr)
@@ -165,9 +174,10 @@ public:
     SystemLibrary(const TCHAR* pLocation, const TCHAR* pName) : pLocation(pLocation), pName(pName)
     {
         hModule = QLXDLLLoadLibrary(pName);
-        if (hModule == nullptr)
-            throw new QLXFatalError(pLocation, TEXT("Unable to load '%s', %d"), pName,
-                                    static_cast<int>(::GetLastError()));
+        if (hModule == nullptr) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, pLocation, TEXT("Unable to load '%s', %d"), pName, e.Int());
+        }
     }
     ~SystemLibrary()
     {
@@ -211,9 +221,10 @@ QLXString QLXApp::GetComputerName() noexcept
         auto pGet = kernel.Entry<GetComputerNameFn>(QLX_AW("GetComputerName"), TEXT("pGetComputerName==NULL"));
         TCHAR name[31] = {};
         DWORD dwSize = static_cast<DWORD>(QLXCount(name));
-        if (!pGet(name, &dwSize))
-            throw new QLXFatalError(kLocation, TEXT("Unable to get NetBios Computer Name: %d"),
-                                    static_cast<int>(::GetLastError()));
+        if (!pGet(name, &dwSize)) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, kLocation, TEXT("Unable to get NetBios Computer Name: %d"), e.Int());
+        }
         tName = name;
         if (IsWin2000Family()) {
             auto pGetEx =
@@ -222,9 +233,10 @@ QLXString QLXApp::GetComputerName() noexcept
             pGetEx(ComputerNameDnsHostname, nullptr, &n);
             std::vector<TCHAR> buffer(2 * (static_cast<size_t>(n) + 1), 0);
             DWORD dwRoom = static_cast<DWORD>(buffer.size());
-            if (!pGetEx(ComputerNameDnsHostname, buffer.data(), &dwRoom))
-                throw new QLXFatalError(kLocation, TEXT("Unable to get computer name: %d"),
-                                        static_cast<int>(::GetLastError()));
+            if (!pGetEx(ComputerNameDnsHostname, buffer.data(), &dwRoom)) {
+                const QLXOSCode e = QLXLastError();
+                throw new QLXFatalError(e, kLocation, TEXT("Unable to get computer name: %d"), e.Int());
+            }
             if (buffer[0] != 0)
                 tName = buffer.data();
         }
@@ -244,8 +256,10 @@ QLXString QLXApp::GetUserNameExType(int) noexcept
         auto pGet = advapi.Entry<GetUserNameFn>(QLX_AW("GetUserName"), TEXT("pGetUserName==NULL"));
         TCHAR name[513] = {};
         DWORD dwSize = static_cast<DWORD>(QLXCount(name));
-        if (!pGet(name, &dwSize))
-            throw new QLXFatalError(kLocation, TEXT("Unable to get User Name: %d"), static_cast<int>(::GetLastError()));
+        if (!pGet(name, &dwSize)) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, kLocation, TEXT("Unable to get User Name: %d"), e.Int());
+        }
         tName = name;
     } catch (...) {
         Swallow(kLocation);

@@ -32,14 +32,17 @@ QLXSemaphore::QLXSemaphore(const TCHAR* pName)
     hSemaphore = ::CreateSemaphore(nullptr, 1, 1, pName);
     DWORD dwError = ::GetLastError();
     if (hSemaphore == nullptr && dwError != ERROR_ALREADY_EXISTS)
-        throw new QLXFatalError(kLocation, TEXT("Unexpected Semaphore Error: %d"), static_cast<int>(dwError));
+        throw new QLXFatalError(QLXCode(dwError), kLocation, TEXT("Unexpected Semaphore Error: %d"),
+                                static_cast<int>(dwError));
     if (hSemaphore == nullptr || dwError == ERROR_ALREADY_EXISTS)
         bCreated = 0;
     uMessage = pName != nullptr ? ::RegisterWindowMessage(pName) : 0;
     if (hSemaphore == nullptr) {
         hSemaphore = ::OpenSemaphore(SEMAPHORE_ALL_ACCESS, FALSE, pName);
-        if (hSemaphore == nullptr)
-            throw new QLXFatalError(kLocation, TEXT("Unable to open semaphore: %d"), static_cast<int>(::GetLastError()));
+        if (hSemaphore == nullptr) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, kLocation, TEXT("Unable to open semaphore: %d"), e.Int());
+        }
     }
 }
 
@@ -52,25 +55,28 @@ QLXSemaphore::~QLXSemaphore()
 
 void QLXSemaphore::Grab()
 {
-    if (::WaitForSingleObject(hSemaphore, INFINITE) == WAIT_FAILED)
-        throw new QLXFatalError(TEXT("QLXSemaphore::Grab()"), TEXT("Unable to wait: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (::WaitForSingleObject(hSemaphore, INFINITE) == WAIT_FAILED) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXSemaphore::Grab()"), TEXT("Unable to wait: %d"), e.Int());
+    }
 }
 
 bool QLXSemaphore::GrabTimeout(DWORD iMilliseconds)
 {
     DWORD r = ::WaitForSingleObject(hSemaphore, iMilliseconds);
-    if (r == WAIT_FAILED)
-        throw new QLXFatalError(TEXT("QLXSemaphore::Grab()"), TEXT("Unable to wait: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (r == WAIT_FAILED) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXSemaphore::Grab()"), TEXT("Unable to wait: %d"), e.Int());
+    }
     return r == WAIT_OBJECT_0;
 }
 
 void QLXSemaphore::Release()
 {
-    if (!::ReleaseSemaphore(hSemaphore, 1, nullptr))
-        throw new QLXFatalError(TEXT("QLXSemaphore::Release()"), TEXT("Unable to wait: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!::ReleaseSemaphore(hSemaphore, 1, nullptr)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXSemaphore::Release()"), TEXT("Unable to wait: %d"), e.Int());
+    }
 }
 
 QLXAppMutex::QLXAppMutex(const TCHAR* pName, bool bExit) : bExitIfRunning(bExit ? 1 : 0)
@@ -82,7 +88,8 @@ QLXAppMutex::QLXAppMutex(const TCHAR* pName, bool bExit) : bExitIfRunning(bExit 
     hMutex = ::CreateMutex(nullptr, TRUE, pName);
     DWORD dwError = ::GetLastError();
     if (hMutex == nullptr && dwError != ERROR_ALREADY_EXISTS)
-        throw new QLXFatalError(kLocation, TEXT("Unexpected Mutex Error: %d"), static_cast<int>(dwError));
+        throw new QLXFatalError(QLXCode(dwError), kLocation, TEXT("Unexpected Mutex Error: %d"),
+                                static_cast<int>(dwError));
     if (hMutex == nullptr || dwError == ERROR_ALREADY_EXISTS)
         bOwner = 0;
     uMessage = ::RegisterWindowMessage(tName.c_str());
@@ -92,8 +99,10 @@ QLXAppMutex::QLXAppMutex(const TCHAR* pName, bool bExit) : bExitIfRunning(bExit 
     }
     if (hMutex == nullptr) {
         hMutex = ::OpenMutex(MUTEX_ALL_ACCESS, FALSE, pName);
-        if (hMutex == nullptr)
-            throw new QLXFatalError(kLocation, TEXT("Unable to open mutex: %d"), static_cast<int>(::GetLastError()));
+        if (hMutex == nullptr) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, kLocation, TEXT("Unable to open mutex: %d"), e.Int());
+        }
     }
 }
 
@@ -108,16 +117,18 @@ void QLXAppMutex::Enter()
 {
     DWORD r = ::WaitForSingleObject(hMutex, INFINITE);
     // an abandoned mutex is owned by us now, like a normal grant
-    if (r == WAIT_FAILED)
-        throw new QLXFatalError(TEXT("QLXAppMutex::Enter()"), TEXT("Unable to wait: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (r == WAIT_FAILED) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXAppMutex::Enter()"), TEXT("Unable to wait: %d"), e.Int());
+    }
 }
 
 void QLXAppMutex::Leave()
 {
-    if (!::ReleaseMutex(hMutex))
-        throw new QLXFatalError(TEXT("QLXAppMutex::Leave()"), TEXT("Unable to wait: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!::ReleaseMutex(hMutex)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXAppMutex::Leave()"), TEXT("Unable to wait: %d"), e.Int());
+    }
 }
 
 QLXSemaphoreLock::~QLXSemaphoreLock()

@@ -156,9 +156,10 @@ bool QLXApp::IsWow64()
     if (p == nullptr)
         return false;
     BOOL b = FALSE;
-    if (!p(::GetCurrentProcess(), &b))
-        throw new QLXFatalError(TEXT("QLXApp::IsWow64()"), TEXT("IsWow64Process() Error: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!p(::GetCurrentProcess(), &b)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXApp::IsWow64()"), TEXT("IsWow64Process() Error: %d"), e.Int());
+    }
     return b != FALSE;
 }
 
@@ -171,9 +172,10 @@ void QLXApp::Wow64RedirectionDisable(PVOID* ppPrevious)
         return;
     auto p = Wow64Entry<BOOL(WINAPI*)(PVOID*)>(kLocation, L"Wow64DisableWow64FsRedirection");
     PVOID pOld = nullptr;
-    if (!p(&pOld))
-        throw new QLXFatalError(kLocation, TEXT("Wow64DisableWow64FsRedirection Error: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!p(&pOld)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Wow64DisableWow64FsRedirection Error: %d"), e.Int());
+    }
     if (ppPrevious != nullptr)
         *ppPrevious = pOld;
 }
@@ -184,9 +186,10 @@ void QLXApp::Wow64RedirectionEnable(bool bEnable)
     if (!IsWow64())
         return;
     auto p = Wow64Entry<BOOLEAN(WINAPI*)(BOOLEAN)>(kLocation, L"Wow64EnableWow64FsRedirection");
-    if (!p(bEnable ? TRUE : FALSE))
-        throw new QLXFatalError(kLocation, TEXT("Wow64EnableWow64FsRedirection Error: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!p(bEnable ? TRUE : FALSE)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Wow64EnableWow64FsRedirection Error: %d"), e.Int());
+    }
 }
 
 void QLXApp::Wow64FSRedirectionRevert(PVOID pPrevious)
@@ -195,9 +198,10 @@ void QLXApp::Wow64FSRedirectionRevert(PVOID pPrevious)
     if (!IsWow64())
         return;
     auto p = Wow64Entry<BOOL(WINAPI*)(PVOID)>(kLocation, L"Wow64RevertWow64FsRedirection");
-    if (!p(pPrevious))
-        throw new QLXFatalError(kLocation, TEXT("Wow64RevertWow64FsRedirection Error: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!p(pPrevious)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Wow64RevertWow64FsRedirection Error: %d"), e.Int());
+    }
 }
 
 void QLXApp::SetThemeNone()

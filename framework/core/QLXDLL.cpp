@@ -158,17 +158,20 @@ void QLXDLL::Load()
     if (hModule != nullptr)
         return;
     hModule = QLXDLLLoadLibrary(pFile);
-    if (hModule == nullptr)
-        throw new QLXFatalError(TEXT("QLXDLL::Load()"), TEXT("Unable to load DLL: %s,%d"), pFile,
-                                static_cast<int>(::GetLastError()));
+    if (hModule == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDLL::Load()"), TEXT("Unable to load DLL: %s,%d"), pFile, e.Int());
+    }
 }
 
 void QLXDLL::Unload()
 {
     if (hModule == nullptr)
         return;
-    if (!::FreeLibrary(hModule))
-        throw new QLXFatalError(TEXT("QLXDLL::Unload()"), TEXT("Unable to unload DLL: %s"), pFile);
+    if (!::FreeLibrary(hModule)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDLL::Unload()"), TEXT("Unable to unload DLL: %s"), pFile);
+    }
     hModule = nullptr;
 }
 
@@ -177,7 +180,8 @@ FARPROC QLXDLL::GetEntry(const wchar_t* pEntry)
     // GetProcAddress of a null module would search the program itself.
     FARPROC p = hModule != nullptr && pEntry != nullptr ? QLXGetProcAddress(hModule, pEntry) : nullptr;
     if (p == nullptr)
-        throw new QLXFatalError(TEXT("QLXDLL::GetEntry()"), TEXT("Unable to load function address, File: '%s', Entry: '%s'"),
+        throw new QLXFatalError(TEXT("QLXDLL::GetEntry()"),
+                                TEXT("Unable to load function address, File: '%s', Entry: '%s'"),
                                 pFile, QLXStringFromW(pEntry != nullptr ? pEntry : L"").c_str());
     return p;
 }

@@ -1,20 +1,21 @@
 #include "framework/core/QLXError.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXMessageBox.h"
+#include "framework/core/QLXStr.h"
 
 namespace {
 
+// Errors are made where memory may be short: no copy rather than a second error.
 TCHAR* Duplicate(const QLXString& s) noexcept
 {
-    auto* p = static_cast<TCHAR*>(std::malloc((s.size() + 1) * sizeof(TCHAR)));
-    if (p != nullptr)
-        std::memcpy(p, s.c_str(), (s.size() + 1) * sizeof(TCHAR));
-    return p;
+    try {
+        return QLXStrDup(s.c_str());
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -53,8 +54,8 @@ QLXFatalError::QLXFatalError(QLXOSCode code, const TCHAR* pLocation, const TCHAR
 void QLXFatalError::Init(const TCHAR* pLocation, const TCHAR* pFormat, va_list args) noexcept
 {
     Set(pLocation, MessageMax, pFormat, args);
-    std::free(pLocationCopy);
-    std::free(pMessageCopy);
+    delete[] pLocationCopy;
+    delete[] pMessageCopy;
     pLocationCopy = Duplicate(tLocation);
     pMessageCopy = Duplicate(tMessage);
     bDisplayed = 0;
@@ -62,8 +63,8 @@ void QLXFatalError::Init(const TCHAR* pLocation, const TCHAR* pFormat, va_list a
 
 QLXFatalError::~QLXFatalError()
 {
-    std::free(pLocationCopy);
-    std::free(pMessageCopy);
+    delete[] pLocationCopy;
+    delete[] pMessageCopy;
 }
 
 void QLXFatalError::Display() noexcept
@@ -103,10 +104,21 @@ QLXLogError::QLXLogError(const TCHAR* pLocation, const TCHAR* pFormat, ...) noex
     pMessageCopy = Duplicate(tMessage);
 }
 
+QLXLogError::QLXLogError(QLXOSCode code, const TCHAR* pLocation, const TCHAR* pFormat, ...) noexcept
+{
+    iCode = code.iCode;
+    va_list args;
+    va_start(args, pFormat);
+    Set(pLocation, MessageMax, pFormat, args);
+    va_end(args);
+    pLocationCopy = Duplicate(tLocation);
+    pMessageCopy = Duplicate(tMessage);
+}
+
 QLXLogError::~QLXLogError()
 {
-    std::free(pLocationCopy);
-    std::free(pMessageCopy);
+    delete[] pLocationCopy;
+    delete[] pMessageCopy;
 }
 
 QLXRegError::QLXRegError(const TCHAR* pLocation, const TCHAR* pFormat, ...) noexcept

@@ -81,6 +81,7 @@ class QLXLogError : public QLXError {
 public:
     static constexpr size_t MessageMax = 1023;
     QLXLogError(const TCHAR* pLocation, const TCHAR* pFormat, ...) noexcept;
+    QLXLogError(QLXOSCode code, const TCHAR* pLocation, const TCHAR* pFormat, ...) noexcept;
     ~QLXLogError() override;
 
 private:

@@ -72,15 +72,19 @@ PSID TokenLogonSID(HANDLE hToken)
 {
     static const TCHAR* const kLocation = TEXT("qlxlog:TokenLogonSID()");
     DWORD nNeeded = 0;
-    if (::GetTokenInformation(hToken, TokenUser, nullptr, 0, &nNeeded) || ::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        throw new QLXFatalError(kLocation, TEXT("Unexpected Error: %d"), static_cast<int>(::GetLastError()));
+    if (::GetTokenInformation(hToken, TokenUser, nullptr, 0, &nNeeded) ||
+        ::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unexpected Error: %d"), e.Int());
+    }
     void* pBlock = std::calloc(nNeeded, 1);
     if (pBlock == nullptr)
         throw new QLXFatalError(kLocation, TEXT("Unable to allocate token user buffer"));
     if (!::GetTokenInformation(hToken, TokenUser, pBlock, nNeeded, &nNeeded)) {
         DWORD dwError = ::GetLastError();
         std::free(pBlock);
-        throw new QLXFatalError(kLocation, TEXT("Unable to get token information: %d"), static_cast<int>(dwError));
+        throw new QLXFatalError(QLXCode(dwError), kLocation, TEXT("Unable to get token information: %d"),
+                                static_cast<int>(dwError));
     }
     PSID pUser = static_cast<TOKEN_USER*>(pBlock)->User.Sid;
     DWORD nSid = ::GetLengthSid(pUser);
@@ -322,8 +326,9 @@ void QLXLog::CreateLogEventSource()
     TCHAR path[1024];
     DWORD n = ::GetModuleFileName(nullptr, path, static_cast<DWORD>(QLXCount(path)));
     if (n == 0 || n >= QLXCount(path)) {
+        const QLXOSCode e = n == 0 ? QLXLastError() : QLXCode(ERROR_INSUFFICIENT_BUFFER);
         delete pKey;
-        throw new QLXLogError(TEXT("QLXLog::CreateLogEventSource"), TEXT("Unable to get module name"));
+        throw new QLXLogError(e, TEXT("QLXLog::CreateLogEventSource"), TEXT("Unable to get module name"));
     }
     try {
         pKey->ValueSet(TEXT("EventMessageFile"), path);

@@ -160,8 +160,8 @@ QLXRegKey* QLXRegKey::Create(const TCHAR* pSubKey, REGSAM samAccess, const TCHAR
     LONG r = ::RegCreateKeyEx(hKey, pSubKey, 0, const_cast<LPTSTR>(pKeyClass), REG_OPTION_NON_VOLATILE, samAccess,
                               nullptr, &h, nullptr);
     if (r != ERROR_SUCCESS)
-        throw new QLXRegError(TEXT("QLXRegKey::Create()"), TEXT("Unable to create key: %d '%s'"), static_cast<int>(r),
-                              Shown(pSubKey));
+        throw new QLXRegError(QLXCode(r), TEXT("QLXRegKey::Create()"), TEXT("Unable to create key: %d '%s'"),
+                              static_cast<int>(r), Shown(pSubKey));
     return new QLXRegKey(h, pSubKey, pKeyClass, tFullName.c_str());
 }
 
@@ -180,14 +180,16 @@ void QLXRegKey::Close()
 {
     if (hKey == nullptr)
         return;
-    if (::RegFlushKey(hKey) != ERROR_SUCCESS)
-        throw new QLXRegError(TEXT("QLXRegKey::Close"), TEXT("Unable to flush key '%s'"), pName);
+    const LONG rFlush = ::RegFlushKey(hKey);
+    if (rFlush != ERROR_SUCCESS)
+        throw new QLXRegError(QLXCode(rFlush), TEXT("QLXRegKey::Close"), TEXT("Unable to flush key '%s'"), pName);
     if (IsRoot())
         return;
     HKEY h = hKey;
     hKey = nullptr;
-    if (::RegCloseKey(h) != ERROR_SUCCESS)
-        throw new QLXRegError(TEXT("QLXRegKey::Close"), TEXT("Unable to close key '%s'"), pName);
+    const LONG rClose = ::RegCloseKey(h);
+    if (rClose != ERROR_SUCCESS)
+        throw new QLXRegError(QLXCode(rClose), TEXT("QLXRegKey::Close"), TEXT("Unable to close key '%s'"), pName);
 }
 
 bool QLXRegKey::DeleteKey(const TCHAR* pSubKey) noexcept
@@ -218,7 +220,7 @@ QLXRegKeyMap* QLXRegKey::EnumKeys()
             if (r == ERROR_NO_MORE_ITEMS)
                 break;
             if (r != ERROR_SUCCESS)
-                throw new QLXRegError(kLocation, TEXT("Error enumerating keys for key '%s'"), pName);
+                throw new QLXRegError(QLXCode(r), kLocation, TEXT("Error enumerating keys for key '%s'"), pName);
             auto* pKey = new QLXRegKey(nullptr, vName.data(), vClass.data(), tFullName.c_str());
             pKey->ftLastWrite = ft;
             auto& rSlot = (*pMap)[vName.data()];
@@ -241,9 +243,10 @@ QLXRegValueMap* QLXRegKey::EnumValues()
         // Sized from the key's largest name and value, so no value is too big.
         DWORD nMaxName = 0, nMaxData = 0;
         auto sizes = [&]() {
-            if (::RegQueryInfoKey(hKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &nMaxName,
-                                  &nMaxData, nullptr, nullptr) != ERROR_SUCCESS)
-                throw new QLXRegError(kLocation, TEXT("Error enumerating values for key '%s'"), pName);
+            const LONG r = ::RegQueryInfoKey(hKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             &nMaxName, &nMaxData, nullptr, nullptr);
+            if (r != ERROR_SUCCESS)
+                throw new QLXRegError(QLXCode(r), kLocation, TEXT("Error enumerating values for key '%s'"), pName);
         };
         sizes();
         std::vector<TCHAR> vName(std::max<DWORD>(nMaxName + 1, 1024));
@@ -262,7 +265,7 @@ QLXRegValueMap* QLXRegKey::EnumValues()
             if (r == ERROR_NO_MORE_ITEMS)
                 break;
             if (r != ERROR_SUCCESS)
-                throw new QLXRegError(kLocation, TEXT("Error enumerating values for key '%s'"), pName);
+                throw new QLXRegError(QLXCode(r), kLocation, TEXT("Error enumerating values for key '%s'"), pName);
             auto* pValue = new QLXRegValue(vName.data(), dwType, vData.data(), nData);
             auto& rSlot = (*pMap)[vName.data()];
             delete rSlot;
@@ -377,8 +380,10 @@ bool QLXRegKey::ValueGet(const TCHAR* pValueName, long& rValue)
 
 void QLXRegKey::Write(const TCHAR* pValueName, DWORD dwType, const void* pData, DWORD dwSize)
 {
-    if (::RegSetValueEx(hKey, pValueName, 0, dwType, static_cast<const BYTE*>(pData), dwSize) != ERROR_SUCCESS)
-        throw new QLXRegError(TEXT("QLXRegKey::ValueSet()"), TEXT("Unable to set value '%s'"), Shown(pValueName));
+    const LONG r = ::RegSetValueEx(hKey, pValueName, 0, dwType, static_cast<const BYTE*>(pData), dwSize);
+    if (r != ERROR_SUCCESS)
+        throw new QLXRegError(QLXCode(r), TEXT("QLXRegKey::ValueSet()"), TEXT("Unable to set value '%s'"),
+                              Shown(pValueName));
 }
 
 void QLXRegKey::ValueSet(const TCHAR* pValueName, const TCHAR* pText)

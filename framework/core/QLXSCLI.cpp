@@ -67,7 +67,7 @@ QLXSCLI::QLXSCLI(const TCHAR* pText)
         throw new QLXFatalError(ParseLocation, TEXT("Value too large: %s"), pIn);
 
     TCHAR copy[ParseMax + 1];
-    lstrcpyn(copy, pIn, static_cast<int>(QLXCount(copy)));
+    QLXStrCopy(copy, QLXCount(copy), pIn);
     QLXStrTrimLeadingSpaces(copy);
     QLXStrTrimTrailingSpaces(copy);
 

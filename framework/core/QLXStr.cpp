@@ -160,6 +160,11 @@ std::wstring QLXStringToW(QLXStringView tText)
 #endif
 }
 
+std::wstring QLXStringToW(const TCHAR* pText)
+{
+    return pText != nullptr ? QLXStringToW(QLXStringView(pText)) : std::wstring();
+}
+
 QLXString QLXStringFromW(const std::wstring& wText)
 {
 #ifdef UNICODE
@@ -218,14 +223,42 @@ size_t QLXStrLenA(const char* pText, size_t iMax) noexcept
     return n;
 }
 
-void QLXStrCopyA(char* pTarget, size_t iRoom, const char* pSource) noexcept
+namespace {
+
+template <class C>
+void CopyBounded(C* pTarget, size_t iRoom, const C* pSource) noexcept
 {
     if (pTarget == nullptr || iRoom == 0)
         return;
-    size_t n = QLXStrLenA(pSource, iRoom - 1);
+    size_t n = 0;
+    if (pSource != nullptr)
+        while (n + 1 < iRoom && pSource[n] != 0)
+            ++n;
     if (n > 0)
-        std::memcpy(pTarget, pSource, n);
+        std::memcpy(pTarget, pSource, n * sizeof(C));
     pTarget[n] = 0;
+}
+
+} // namespace
+
+void QLXStrCopy(char* pTarget, size_t iRoom, const char* pSource) noexcept
+{
+    CopyBounded(pTarget, iRoom, pSource);
+}
+
+void QLXStrCopy(wchar_t* pTarget, size_t iRoom, const wchar_t* pSource) noexcept
+{
+    CopyBounded(pTarget, iRoom, pSource);
+}
+
+TCHAR* QLXStrDup(const TCHAR* pText)
+{
+    if (pText == nullptr)
+        pText = TEXT("");
+    size_t n = _tcslen(pText) + 1;
+    TCHAR* p = new TCHAR[n];
+    std::memcpy(p, pText, n * sizeof(TCHAR));
+    return p;
 }
 
 QLXStr::~QLXStr() = default;

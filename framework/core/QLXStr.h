@@ -29,6 +29,8 @@ std::string QLXStringToANSI(const std::wstring& wText);
 
 // Between the build's character type and UTF-16 (a copy when they are the same).
 std::wstring QLXStringToW(QLXStringView tText);
+// The same for a terminated text; null is the empty text.
+std::wstring QLXStringToW(const TCHAR* pText);
 QLXString QLXStringFromW(const std::wstring& wText);
 
 // Case, in place, by the system's case mapping.
@@ -40,9 +42,14 @@ void QLXStringUpper(QLXString& tText) noexcept;
 void QLXStrTrimLeadingSpaces(TCHAR* pText) noexcept;
 void QLXStrTrimTrailingSpaces(TCHAR* pText) noexcept;
 
-// 8-bit length within a bound, and a bounded, always terminated 8-bit copy.
+// 8-bit length within a bound.
 size_t QLXStrLenA(const char* pText, size_t iMax) noexcept;
-void QLXStrCopyA(char* pTarget, size_t iRoom, const char* pSource) noexcept;
+// The one bounded copy: at most iRoom - 1 characters, always terminated (nothing
+// when iRoom is 0); a null source copies the empty text.
+void QLXStrCopy(char* pTarget, size_t iRoom, const char* pSource) noexcept;
+void QLXStrCopy(wchar_t* pTarget, size_t iRoom, const wchar_t* pSource) noexcept;
+// The one heap copy of a text: new[], freed with delete[]; null copies the empty text.
+TCHAR* QLXStrDup(const TCHAR* pText);
 
 // Blanks are tab, space and no-break space (160), and only these.
 class QLXStr {

@@ -9,8 +9,10 @@
 QLXEvent::QLXEvent(const TCHAR* pName, bool bManualReset, bool bInitiallySet)
 {
     hEvent = ::CreateEvent(nullptr, bManualReset ? TRUE : FALSE, bInitiallySet ? TRUE : FALSE, pName);
-    if (hEvent == nullptr)
-        throw new QLXFatalError(TEXT("QLXEvent::QLXEvent()"), TEXT("Unable to create event"));
+    if (hEvent == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXEvent::QLXEvent()"), TEXT("Unable to create event"));
+    }
 }
 
 QLXEvent::~QLXEvent()
@@ -22,21 +24,27 @@ QLXEvent::~QLXEvent()
 
 void QLXEvent::Set()
 {
-    if (!::SetEvent(hEvent))
-        throw new QLXFatalError(TEXT("QLXEvent::Set()"), TEXT("Unable to set event"));
+    if (!::SetEvent(hEvent)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXEvent::Set()"), TEXT("Unable to set event"));
+    }
 }
 
 void QLXEvent::Reset()
 {
-    if (!::ResetEvent(hEvent))
-        throw new QLXFatalError(TEXT("QLXEvent::Reset()"), TEXT("Unable to reset event"));
+    if (!::ResetEvent(hEvent)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXEvent::Reset()"), TEXT("Unable to reset event"));
+    }
 }
 
 DWORD QLXEvent::Wait(DWORD iMilliseconds)
 {
     DWORD r = ::WaitForSingleObject(hEvent, iMilliseconds);
-    if (r == WAIT_FAILED)
-        throw new QLXFatalError(TEXT("QLXEvent::Wait()"), TEXT("Unable to wait for event"));
+    if (r == WAIT_FAILED) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXEvent::Wait()"), TEXT("Unable to wait for event"));
+    }
     return r;
 }
 
@@ -67,8 +75,11 @@ void QLXThread::Start()
     bKeepRunning = true;
     unsigned uId = 0;
     uintptr_t h = ::_beginthreadex(nullptr, uStackSize, &QLXThread::ThreadRun, this, 0, &uId);
-    if (h == 0)
-        throw new QLXFatalError(TEXT("QLXThread::Start()"), TEXT("Unable to start background thread"));
+    if (h == 0) {
+        // the runtime leaves the failing CreateThread's code in the last error
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXThread::Start()"), TEXT("Unable to start background thread"));
+    }
     uThreadId = uId;
     hThread = reinterpret_cast<HANDLE>(h);
     ::Sleep(0);
@@ -156,15 +167,18 @@ void QLXThread::Stop()
         throw;
     }
     bool bCloseFailed = hThread != nullptr && !::CloseHandle(hThread);
+    const QLXOSCode eClose = bCloseFailed ? QLXLastError() : QLXOSCode{};
     hThread = nullptr;
     csStop.Leave();
     if (bCloseFailed)
-        throw new QLXFatalError(TEXT("QLXThread::Stop()"), TEXT("Unable to close thread handle"));
+        throw new QLXFatalError(eClose, TEXT("QLXThread::Stop()"), TEXT("Unable to close thread handle"));
 }
 
 void QLXThread::PrioritySet(int iLevel)
 {
-    if (!::SetThreadPriority(hThread, -iLevel))
-        throw new QLXFatalError(TEXT("QLXThread::PrioritySet()"), TEXT("Unable to set thread priority: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!::SetThreadPriority(hThread, -iLevel)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXThread::PrioritySet()"), TEXT("Unable to set thread priority: %d"),
+                                e.Int());
+    }
 }

@@ -47,9 +47,10 @@ void QLXTimer::Create()
     bool bWindow = pWin != nullptr || hWin != nullptr;
     HWND hWnd = bWindow ? Window() : nullptr;
     uSystemId = ::SetTimer(hWnd, bWindow ? uTimerId : 0, uPeriod, &QLXTimer::TimerProc);
-    if (uSystemId == 0)
-        throw new QLXFatalError(TEXT("QLXTimer::QLXTimer()"), TEXT("Unable to create timer: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (uSystemId == 0) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXTimer::QLXTimer()"), TEXT("Unable to create timer: %d"), e.Int());
+    }
     hKeyWindow = hWnd;
     TimerKey key{hWnd, bWindow ? uTimerId : uSystemId};
     TimerRegistry& r = Registry();

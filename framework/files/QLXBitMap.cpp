@@ -52,9 +52,11 @@ void QLXBitMapDialogUnits(LONG iWidth, LONG iHeight, int iBaseX, int iBaseY, WOR
 QLXBitMap::QLXBitMap(const wchar_t* pResourceName) : wName(pResourceName ? pResourceName : L""), bNamed(true)
 {
     hBitMap = LoadBitmapW(ModuleInstance(), wName.c_str());
-    if (!hBitMap)
-        throw new QLXFatalError(TEXT("QLXBitMap::QLXBitMap()"), TEXT("Unable to load bitmap: %s"),
+    if (!hBitMap) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXBitMap::QLXBitMap()"), TEXT("Unable to load bitmap: %s"),
                                 QLXStringFromW(wName).c_str());
+    }
 }
 
 QLXBitMap::QLXBitMap(HBITMAP hHandle) noexcept : hBitMap(hHandle) {}
@@ -69,8 +71,10 @@ QLXBitMap::~QLXBitMap()
 void QLXBitMap::DimensionGet(WORD* pWidth, WORD* pHeight) const
 {
     BITMAP bm{};
-    if (!GetObject(hBitMap, sizeof(bm), &bm))
-        throw new QLXFatalError(TEXT("QLXBitMap::DimensionGet()"), TEXT("Unable to get object"));
+    if (!GetObject(hBitMap, sizeof(bm), &bm)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXBitMap::DimensionGet()"), TEXT("Unable to get object"));
+    }
     const LONG lUnits = GetDialogBaseUnits();
     QLXBitMapDialogUnits(bm.bmWidth, bm.bmHeight, LOWORD(lUnits), HIWORD(lUnits), pWidth, pHeight);
 }
@@ -78,8 +82,10 @@ void QLXBitMap::DimensionGet(WORD* pWidth, WORD* pHeight) const
 void QLXBitMap::DimensionGetBits(LONG* pWidth, LONG* pHeight) const
 {
     BITMAP bm{};
-    if (!GetObject(hBitMap, sizeof(bm), &bm))
-        throw new QLXFatalError(TEXT("QLXBitMap::DimensionGetBits()"), TEXT("Unable to get bitmap"));
+    if (!GetObject(hBitMap, sizeof(bm), &bm)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXBitMap::DimensionGetBits()"), TEXT("Unable to get bitmap"));
+    }
     *pWidth = bm.bmWidth;
     *pHeight = bm.bmHeight;
 }
@@ -87,8 +93,10 @@ void QLXBitMap::DimensionGetBits(LONG* pWidth, LONG* pHeight) const
 bool QLXBitMap::Draw(HDC hDC, int x, int y, DWORD dwRop) const
 {
     ScopedDC mem(CreateCompatibleDC(hDC));
-    if (!mem.h)
-        throw new QLXFatalError(TEXT("QLXBitMap::Draw()"), TEXT("CreateCompatibleDC() error"));
+    if (!mem.h) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXBitMap::Draw()"), TEXT("CreateCompatibleDC() error"));
+    }
     ScopedSelect sel(mem.h, hBitMap);
     SetMapMode(mem.h, GetMapMode(hDC));
     BITMAP bm{};
@@ -104,8 +112,10 @@ bool QLXBitMap::Draw(HDC hDC, int x, int y, DWORD dwRop) const
 bool QLXBitMap::DrawTransparent(HDC hDC, int x, int y, COLORREF crTransparent, DWORD dwRop) const
 {
     BITMAP bm{};
-    if (!GetObject(hBitMap, sizeof(bm), &bm))
-        throw new QLXFatalError(TEXT("QLXBitMap::DrawTransparent()"), TEXT("Unable to get object"));
+    if (!GetObject(hBitMap, sizeof(bm), &bm)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXBitMap::DrawTransparent()"), TEXT("Unable to get object"));
+    }
     const int w = bm.bmWidth, h = bm.bmHeight;
 
     ScopedDC dcTemp(CreateCompatibleDC(hDC)), dcBack(CreateCompatibleDC(hDC)), dcObject(CreateCompatibleDC(hDC)),
@@ -150,8 +160,10 @@ QLXBitMap* QLXBitMap::Transparent(COLORREF crColor, int iSysColor) const
     const int w = bm.bmWidth, h = bm.bmHeight;
 
     HDC hDCSource = CreateCompatibleDC(nullptr);
-    if (!hDCSource)
-        throw new QLXFatalError(kLocation, TEXT("Unable to create device context"));
+    if (!hDCSource) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to create device context"));
+    }
     HDC hDCResult = CreateCompatibleDC(nullptr);
     if (!hDCResult) {
         DeleteDC(hDCSource);
@@ -219,9 +231,11 @@ QLXBitMap* QLXBitMap::Transparent(COLORREF crColor, int iSysColor) const
 QLXImageList::QLXImageList(int iImageWidth, int iImageHeight) : iWidth(iImageWidth), iHeight(iImageHeight)
 {
     hImageList = ImageList_Create(iWidth, iHeight, ILC_COLOR, 1, 0);
-    if (!hImageList)
-        throw new QLXFatalError(TEXT("QLXImageList::QLXImageList()"), TEXT("Unable to create image list: %d"),
-                                static_cast<int>(GetLastError()));
+    if (!hImageList) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXImageList::QLXImageList()"), TEXT("Unable to create image list: %d"),
+                                e.Int());
+    }
 }
 
 QLXImageList::~QLXImageList()

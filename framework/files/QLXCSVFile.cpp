@@ -8,7 +8,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
-#include "framework/files/QLXFileErrorBox.h"
+#include "framework/core/QLXApp.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/files/QLXWinFileText.h"
@@ -263,7 +263,7 @@ bool QLXCSVFile::OpenCondShare(const TCHAR* pName, bool bRead, DWORD dwShare, bo
                 HeadingRead();
             } catch (QLXFatalError* pError) {
                 QLXErrorEnd(pError);
-                QLXFileErrorBox(TEXT("Bad format CSV file: %s"), pName);
+                QLXAppErrorBox(TEXT("Bad format CSV file: %s"), pName);
                 delete pHeading;
                 pHeading = nullptr;
             }
@@ -281,7 +281,8 @@ void QLXCSVFile::Open(const TCHAR* pName, bool bRead, bool bFindEncoding)
     DWORD dwError = ::GetLastError();
     TCHAR folder[MAX_PATH] = {};
     ::GetCurrentDirectory(MAX_PATH, folder);
-    throw new QLXFatalError(TEXT("QLXCSVFile::Open()"), TEXT("Unable to open file: CD='%s' FN='%s', bRead: %d, dwError: %d"),
+    throw new QLXFatalError(QLXCode(dwError), TEXT("QLXCSVFile::Open()"),
+                            TEXT("Unable to open file: CD='%s' FN='%s', bRead: %d, dwError: %d"),
                             folder, pName, bRead ? 1 : 0, static_cast<int>(dwError));
 }
 
@@ -556,7 +557,7 @@ bool QLXCSVFile::Validate(const TCHAR* pRequired, ...)
     Progress(pText->FilePosition(), uFileSize, pScan);
     pText->Seek(dwRemembered);
     if (bIllegal) {
-        QLXFileErrorBox(TEXT("Invalid File Format, Illegal Characters in File, Line: %d,0x%02x"), iIllegalLine, uIllegal);
+        QLXAppErrorBox(TEXT("Invalid File Format, Illegal Characters in File, Line: %d,0x%02x"), iIllegalLine, uIllegal);
         return false;
     }
     va_list args;
@@ -570,7 +571,7 @@ bool QLXCSVFile::Validate(const TCHAR* pRequired, ...)
     }
     va_end(args);
     if (pMissing != nullptr) {
-        QLXFileErrorBox(TEXT("Invalid File Format, Missing Field: %s"), pMissing);
+        QLXAppErrorBox(TEXT("Invalid File Format, Missing Field: %s"), pMissing);
         return false;
     }
     return true;

@@ -53,8 +53,10 @@ void QLXFileList::Build(const TCHAR* pSubfolder)
             if (!bFolder || (bFolders && !IsDots(fd.cFileName)))
                 Add((tPrefix + fd.cFileName).c_str());
         } while (::FindNextFile(hFind, &fd));
-        if (!::FindClose(hFind))
-            throw new QLXFatalError(TEXT("QLXFileList::Build()"), TEXT("Unable to close find handle"));
+        if (!::FindClose(hFind)) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, TEXT("QLXFileList::Build()"), TEXT("Unable to close find handle"));
+        }
     }
 
     if (!bRecur)
@@ -67,8 +69,10 @@ void QLXFileList::Build(const TCHAR* pSubfolder)
         if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !IsDots(fd.cFileName))
             vFolders.push_back(tPrefix + fd.cFileName);
     } while (::FindNextFile(hFind, &fd));
-    if (!::FindClose(hFind))
-        throw new QLXFatalError(TEXT("QLXFileList::Build()"), TEXT("Unable to close file handle"));
+    if (!::FindClose(hFind)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXFileList::Build()"), TEXT("Unable to close file handle"));
+    }
     for (const QLXString& tFolder : vFolders)
         Build(tFolder.c_str());
 }

@@ -30,9 +30,11 @@ int QLXGraphicsFile::ReadWord(bool& bEnd)
 QLXGraphicsFileIO::QLXGraphicsFileIO(const wchar_t* pFileName) : QLXGraphicsFile(pFileName)
 {
     hFile = CreateFileW(Name(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE)
-        throw new QLXFatalError(TEXT("QLXGraphicsFileIO::QLXGraphicsFileIO()"), TEXT("Unable to open file: %s"),
+    if (hFile == INVALID_HANDLE_VALUE) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXGraphicsFileIO::QLXGraphicsFileIO()"), TEXT("Unable to open file: %s"),
                                 NameText().c_str());
+    }
 }
 
 QLXGraphicsFileIO::~QLXGraphicsFileIO()
@@ -46,9 +48,11 @@ int QLXGraphicsFileIO::ReadByte(bool& bEnd)
 {
     unsigned char b = 0;
     DWORD dwRead = 0;
-    if (!ReadFile(hFile, &b, 1, &dwRead, nullptr))
-        throw new QLXFatalError(TEXT("QLXGraphicsFileIO::ReadByte()"), TEXT("Unable to read from file: %s"),
+    if (!ReadFile(hFile, &b, 1, &dwRead, nullptr)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXGraphicsFileIO::ReadByte()"), TEXT("Unable to read from file: %s"),
                                 NameText().c_str());
+    }
     if (dwRead == 0) {
         bEnd = true;
         return -1;
@@ -446,9 +450,11 @@ void QLXGraphicsFileBM::EmitBegin(int iW, int iH, int iN, const RGBQUAD* pColors
     }
     void* pBits = nullptr;
     hBitMap = CreateDIBSection(hDC, reinterpret_cast<BITMAPINFO*>(pInfo.get()), DIB_RGB_COLORS, &pBits, nullptr, 0);
-    if (!hBitMap)
-        throw new QLXFatalError(TEXT("QLXGraphicsFileBM::EmitBegin()"), TEXT("Unable to create bitmap: %s"),
+    if (!hBitMap) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXGraphicsFileBM::EmitBegin()"), TEXT("Unable to create bitmap: %s"),
                                 NameText().c_str());
+    }
     pPixels = pPixel = static_cast<uint8_t*>(pBits);
 }
 
@@ -469,9 +475,12 @@ void QLXGraphicsFileBM::EmitEnd() {}
 QLXGraphicsFileASCII::QLXGraphicsFileASCII(const wchar_t* pFileName) : QLXGraphicsFileEmit(pFileName)
 {
     hFile = CreateFileW(pFileName, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE)
-        throw new QLXFatalError(TEXT("QLXGraphicsFileASCII::QLXGraphicsFileASCII()"), TEXT("Unable to create file: %s"),
+    if (hFile == INVALID_HANDLE_VALUE) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXGraphicsFileASCII::QLXGraphicsFileASCII()"),
+                                TEXT("Unable to create file: %s"),
                                 NameText().c_str());
+    }
 }
 
 QLXGraphicsFileASCII::~QLXGraphicsFileASCII()
@@ -485,8 +494,12 @@ void QLXGraphicsFileASCII::WriteString(const wchar_t* pText)
 {
     const DWORD dwBytes = static_cast<DWORD>(wcslen(pText) * sizeof(wchar_t));
     DWORD dwWritten = 0;
-    if (!WriteFile(hFile, pText, dwBytes, &dwWritten, nullptr) || dwWritten != dwBytes)
-        throw new QLXFatalError(TEXT("QLXGraphicsFileASCII::WriteString()"), TEXT("Unable to write data to file: %s"),
+    const bool bWritten = WriteFile(hFile, pText, dwBytes, &dwWritten, nullptr) != FALSE;
+    // A short write that succeeded has no code of its own.
+    const QLXOSCode e = bWritten ? QLXOSCode{} : QLXLastError();
+    if (!bWritten || dwWritten != dwBytes)
+        throw new QLXFatalError(e, TEXT("QLXGraphicsFileASCII::WriteString()"),
+                                TEXT("Unable to write data to file: %s"),
                                 NameText().c_str());
 }
 

@@ -5,6 +5,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/files/QLXTextLine.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr size_t kPrintfMax = 4096;
 [[noreturn]] void ThrowOpen(const TCHAR* pLocation, const QLXString& tPath, DWORD dwError, DWORD dwAccess,
                             DWORD dwDisposition, DWORD dwAttributes)
 {
-    throw new QLXFatalError(pLocation, TEXT("Unable to create file: %s, %d, %d,%d,%d"), tPath.c_str(),
+    throw new QLXFatalError(QLXCode(dwError), pLocation, TEXT("Unable to create file: %s, %d, %d,%d,%d"), tPath.c_str(),
                             static_cast<int>(dwError), static_cast<int>(dwAccess), static_cast<int>(dwDisposition),
                             static_cast<int>(dwAttributes));
 }
@@ -62,9 +63,11 @@ void QLXWinFile::OpenShare(const TCHAR* pName, DWORD dwAccess, DWORD dwShare, DW
 
 void QLXWinFile::Close()
 {
-    if (!::CloseHandle(hFile))
-        throw new QLXFatalError(TEXT("QLXWinFile::Close()"), TEXT("Unable to close file: %s, %d"), tPath.c_str(),
-                                static_cast<int>(::GetLastError()));
+    if (!::CloseHandle(hFile)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::Close()"), TEXT("Unable to close file: %s, %d"), tPath.c_str(),
+                                e.Int());
+    }
     hFile = INVALID_HANDLE_VALUE;
     tPath.clear();
 }
@@ -72,9 +75,11 @@ void QLXWinFile::Close()
 DWORD QLXWinFile::Read(void* pBuffer, DWORD dwCount)
 {
     DWORD dwRead = 0;
-    if (!::ReadFile(hFile, pBuffer, dwCount, &dwRead, nullptr))
-        throw new QLXFatalError(TEXT("QLXWinFile::Read()"), TEXT("Unable to read data: %d, '%s'"),
-                                static_cast<int>(::GetLastError()), tPath.c_str());
+    if (!::ReadFile(hFile, pBuffer, dwCount, &dwRead, nullptr)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::Read()"), TEXT("Unable to read data: %d, '%s'"),
+                                e.Int(), tPath.c_str());
+    }
     return dwRead;
 }
 
@@ -83,9 +88,11 @@ BYTE QLXWinFile::ReadByte(bool& bEof)
     BYTE b = 0;
     DWORD dwRead = 0;
     bEof = false;
-    if (!::ReadFile(hFile, &b, 1, &dwRead, nullptr))
-        throw new QLXFatalError(TEXT("QLXWinFile::ReadByte()"), TEXT("Unexpected error reading from file: %d, %s"),
-                                static_cast<int>(::GetLastError()), tPath.c_str());
+    if (!::ReadFile(hFile, &b, 1, &dwRead, nullptr)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::ReadByte()"), TEXT("Unexpected error reading from file: %d, %s"),
+                                e.Int(), tPath.c_str());
+    }
     if (dwRead == 0) {
         bEof = true;
         return 0;
@@ -102,44 +109,70 @@ BYTE QLXWinFile::PeekByte(bool& bEof)
     if (!bEof) {
         LARGE_INTEGER back;
         back.QuadPart = -1;
-        if (!::SetFilePointerEx(hFile, back, nullptr, FILE_CURRENT))
-            throw new QLXFatalError(TEXT("QLXWinFile::PeekByte()"), TEXT("Unexpected SetFilePointer() error: %d"),
-                                    static_cast<int>(::GetLastError()));
+        if (!::SetFilePointerEx(hFile, back, nullptr, FILE_CURRENT)) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, TEXT("QLXWinFile::PeekByte()"), TEXT("Unexpected SetFilePointer() error: %d"),
+                                    e.Int());
+        }
     }
     return b;
 }
 
 void QLXWinFile::ReadLine(TCHAR* pBuffer, size_t cch, bool& bEof)
 {
-    bEof = false;
-    if (cch == 0)
-        return;
-    size_t i = 0;
-    bool bLineEnd = false;
-    while (i + 1 < cch && !bEof && !bLineEnd) {
-        BYTE b = ReadByte(bEof);
-        if (bEof)
-            break;
-        if (b == 10) {
-            bLineEnd = true;
-        } else if (b == 13) {
-            bLineEnd = true;
-            bool bPeekEof = false;
-            if (PeekByte(bPeekEof) == 10 && !bPeekEof)
-                ReadByte(bPeekEof);
-        } else {
-            pBuffer[i++] = static_cast<TCHAR>(b);
+    // Reads ahead in blocks, then gives back what the line did not take: the
+    // file position ends right after the line, as with reading byte by byte.
+    BYTE block[512];
+    DWORD dwHave = 0;
+    DWORD dwNext = 0;
+    auto get = [&](bool& bEnd) -> TCHAR {
+        bEnd = false;
+        if (dwNext == dwHave) {
+            dwNext = 0;
+            dwHave = 0;
+            if (!::ReadFile(hFile, block, sizeof(block), &dwHave, nullptr)) {
+                const QLXOSCode e = QLXLastError();
+                throw new QLXFatalError(e, TEXT("QLXWinFile::ReadByte()"),
+                                        TEXT("Unexpected error reading from file: %d, %s"), e.Int(), tPath.c_str());
+            }
+            if (dwHave == 0) {
+                bEnd = true;
+                return 0;
+            }
+        }
+        return static_cast<TCHAR>(block[dwNext++]);
+    };
+    auto peek = [&](bool& bEnd) -> TCHAR {
+        TCHAR c = get(bEnd);
+        if (!bEnd)
+            --dwNext;
+        return c;
+    };
+    QLXTextLineRead(pBuffer, cch, bEof, get, peek);
+    if (dwNext < dwHave) {
+        LARGE_INTEGER back;
+        back.QuadPart = -static_cast<LONGLONG>(dwHave - dwNext);
+        if (!::SetFilePointerEx(hFile, back, nullptr, FILE_CURRENT)) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, TEXT("QLXWinFile::ReadLine()"), TEXT("Unexpected SetFilePointer() error: %d"),
+                                    e.Int());
         }
     }
-    pBuffer[i] = 0;
 }
 
 void QLXWinFile::Write(const void* pBuffer, DWORD dwCount)
 {
     DWORD dwWritten = 0;
-    if (!::WriteFile(hFile, pBuffer, dwCount, &dwWritten, nullptr) || dwWritten != dwCount)
-        throw new QLXFatalError(TEXT("QLXWinFile::Write()"), TEXT("Unable to write to file: %s, %d"), tPath.c_str(),
-                                static_cast<int>(::GetLastError()));
+    if (!::WriteFile(hFile, pBuffer, dwCount, &dwWritten, nullptr)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::Write()"), TEXT("Unable to write to file: %s, %d"), tPath.c_str(),
+                                e.Int());
+    }
+    // A write that succeeds with fewer bytes leaves no error code: say how short it was instead of "0".
+    if (dwWritten != dwCount)
+        throw new QLXFatalError(TEXT("QLXWinFile::Write()"),
+                                TEXT("Unable to write to file: %s, short write of %lu of %lu bytes"), tPath.c_str(),
+                                static_cast<unsigned long>(dwWritten), static_cast<unsigned long>(dwCount));
 }
 
 void QLXWinFile::WriteByte(BYTE b)
@@ -193,9 +226,11 @@ void QLXWinFile::WriteUnicodeBOM()
 
 void QLXWinFile::Seek(DWORD dwPosition)
 {
-    if (::SetFilePointer(hFile, static_cast<LONG>(dwPosition), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        throw new QLXFatalError(TEXT("QLXWinFile::Seek()"), TEXT("Unable to seek in file: %s, %d"), tPath.c_str(),
-                                static_cast<int>(::GetLastError()));
+    if (::SetFilePointer(hFile, static_cast<LONG>(dwPosition), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::Seek()"), TEXT("Unable to seek in file: %s, %d"), tPath.c_str(),
+                                e.Int());
+    }
 }
 
 void QLXWinFile::Seek(LONGLONG iPosition)
@@ -204,25 +239,31 @@ void QLXWinFile::Seek(LONGLONG iPosition)
     DWORD dwLow = ::SetFilePointer(hFile, static_cast<LONG>(iPosition & 0xFFFFFFFF), &iHigh, FILE_BEGIN);
     DWORD dwError = dwLow == INVALID_SET_FILE_POINTER ? ::GetLastError() : NO_ERROR;
     if (dwError != NO_ERROR)
-        throw new QLXFatalError(TEXT("QLXWinFile::Seek(int64)"), TEXT("Unable to seek in file: %s, %d"),
+        throw new QLXFatalError(QLXCode(dwError), TEXT("QLXWinFile::Seek(int64)"),
+                                TEXT("Unable to seek in file: %s, %d"),
                                 tPath.c_str(), static_cast<int>(dwError));
 }
 
 void QLXWinFile::SeekToBeginning()
 {
     LARGE_INTEGER zero{};
-    if (!::SetFilePointerEx(hFile, zero, nullptr, FILE_BEGIN))
-        throw new QLXFatalError(TEXT("QLXWinFile::SeekToBeginning()"), TEXT("Unable to position to beginning of file: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!::SetFilePointerEx(hFile, zero, nullptr, FILE_BEGIN)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::SeekToBeginning()"),
+                                TEXT("Unable to position to beginning of file: %d"),
+                                e.Int());
+    }
 }
 
 ULONGLONG QLXWinFile::SeekToEnd()
 {
     LARGE_INTEGER zero{};
     LARGE_INTEGER pos{};
-    if (!::SetFilePointerEx(hFile, zero, &pos, FILE_END))
-        throw new QLXFatalError(TEXT("QLXWinFile::SeekToEnd()"), TEXT("Unable to position to end of file: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!::SetFilePointerEx(hFile, zero, &pos, FILE_END)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::SeekToEnd()"), TEXT("Unable to position to end of file: %d"),
+                                e.Int());
+    }
     return static_cast<ULONGLONG>(pos.QuadPart);
 }
 
@@ -232,7 +273,8 @@ DWORD QLXWinFile::FilePosition()
     DWORD dwPosition = ::SetFilePointer(hFile, 0, nullptr, FILE_CURRENT);
     DWORD dwError = ::GetLastError();
     if (dwError != NO_ERROR)
-        throw new QLXFatalError(TEXT("QLXWinFile::FilePosition()"), TEXT("Unable to set file pointer: %d"),
+        throw new QLXFatalError(QLXCode(dwError), TEXT("QLXWinFile::FilePosition()"),
+                                TEXT("Unable to set file pointer: %d"),
                                 static_cast<int>(dwError));
     return dwPosition;
 }
@@ -243,7 +285,7 @@ void QLXWinFile::Size(DWORD& dwLow, DWORD& dwHigh)
     dwLow = ::GetFileSize(hFile, &dwHigh);
     DWORD dwError = dwLow == INVALID_FILE_SIZE ? ::GetLastError() : NO_ERROR;
     if (dwError != NO_ERROR)
-        throw new QLXFatalError(TEXT("QLXWinFile::Size()"), TEXT("Unable to get file size: %d"),
+        throw new QLXFatalError(QLXCode(dwError), TEXT("QLXWinFile::Size()"), TEXT("Unable to get file size: %d"),
                                 static_cast<int>(dwError));
 }
 
@@ -258,16 +300,18 @@ ULONGLONG QLXWinFile::Size()
 void QLXWinFile::SizeSet(LONGLONG iSize)
 {
     Seek(iSize);
-    if (!::SetEndOfFile(hFile))
-        throw new QLXFatalError(TEXT("QLXWinFile::SizeSet()"), TEXT("Unable to set file size: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!::SetEndOfFile(hFile)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::SizeSet()"), TEXT("Unable to set file size: %d"), e.Int());
+    }
 }
 
 void QLXWinFile::Flush()
 {
-    if (!::FlushFileBuffers(hFile))
-        throw new QLXFatalError(TEXT("QLXWinFile::Flush()"), TEXT("Unable to flush file: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!::FlushFileBuffers(hFile)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::Flush()"), TEXT("Unable to flush file: %d"), e.Int());
+    }
 }
 
 void QLXWinFile::LockRange(DWORD& dwLow, DWORD& dwHigh) const
@@ -282,8 +326,10 @@ void QLXWinFile::Lock()
     DWORD dwLow = 0;
     DWORD dwHigh = 0;
     LockRange(dwLow, dwHigh);
-    if (!::LockFile(hFile, 0, 0, dwLow, dwHigh))
-        throw new QLXFatalError(TEXT("QLXWinFile::Lock()"), TEXT("Unable to lock file: %s"), tPath.c_str());
+    if (!::LockFile(hFile, 0, 0, dwLow, dwHigh)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::Lock()"), TEXT("Unable to lock file: %s"), tPath.c_str());
+    }
 }
 
 void QLXWinFile::Unlock()
@@ -291,8 +337,10 @@ void QLXWinFile::Unlock()
     DWORD dwLow = 0;
     DWORD dwHigh = 0;
     LockRange(dwLow, dwHigh);
-    if (!::UnlockFile(hFile, 0, 0, dwLow, dwHigh))
-        throw new QLXFatalError(TEXT("QLXWinFile::Unlock()"), TEXT("Unable to unlock file: %s"), tPath.c_str());
+    if (!::UnlockFile(hFile, 0, 0, dwLow, dwHigh)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::Unlock()"), TEXT("Unable to unlock file: %s"), tPath.c_str());
+    }
 }
 
 bool QLXWinFile::ShellFileOpen(HWND hOwner, const TCHAR* pViewer) noexcept

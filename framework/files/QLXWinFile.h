@@ -21,9 +21,6 @@ struct QLXWinFileInfo {
     QLXDateTime dtLastWrite;
 };
 
-class QLXDlg;
-class QLXWin;
-
 class QLXWinFile {
 public:
     QLXWinFile() noexcept;
@@ -136,37 +133,72 @@ public:
 
     // Common dialogs (QLXWinFileDialog.h holds their seam).  Each returns the
     // chosen path, or an empty text after a cancel; the current folder is
-    // left as it was.  A null owner object means no owner.
+    // left as it was.  The owner is a window handle, or a dialog or window
+    // object of the toolkit (anything with Handle()); a null owner means none.
     static QLXString GetOpenFileNameAll(HWND hOwner, const TCHAR* pInitial, const TCHAR* pTitle);
-    static QLXString GetOpenFileNameAll(QLXDlg* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
-    static QLXString GetOpenFileNameAll(QLXWin* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
     static QLXString GetOpenFileNameCSV(HWND hOwner, const TCHAR* pInitial, const TCHAR* pTitle);
-    static QLXString GetOpenFileNameCSV(QLXDlg* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
-    static QLXString GetOpenFileNameCSV(QLXWin* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
     static QLXString GetOpenFileNameTXT(HWND hOwner, const TCHAR* pInitial, const TCHAR* pTitle);
-    static QLXString GetOpenFileNameTXT(QLXDlg* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
-    static QLXString GetOpenFileNameTXT(QLXWin* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
     static QLXString GetOpenFileNameXML(HWND hOwner, const TCHAR* pInitial, const TCHAR* pTitle);
-    static QLXString GetOpenFileNameXML(QLXDlg* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
-    static QLXString GetOpenFileNameXML(QLXWin* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
     static QLXString GetOpenFileNameXXX(HWND hOwner, const TCHAR* pInitial, const TCHAR* pTitle,
                                         const TCHAR* pFilter, const TCHAR* pDefaultExtension);
-    static QLXString GetOpenFileNameXXX(QLXDlg* pOwner, const TCHAR* pInitial, const TCHAR* pTitle,
-                                        const TCHAR* pFilter, const TCHAR* pDefaultExtension);
-    static QLXString GetOpenFileNameXXX(QLXWin* pOwner, const TCHAR* pInitial, const TCHAR* pTitle,
-                                        const TCHAR* pFilter, const TCHAR* pDefaultExtension);
     static QLXString GetSaveFileNameCSV(HWND hOwner, const TCHAR* pInitial, const TCHAR* pTitle);
-    static QLXString GetSaveFileNameCSV(QLXDlg* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
-    static QLXString GetSaveFileNameCSV(QLXWin* pOwner, const TCHAR* pInitial, const TCHAR* pTitle);
-    static QLXString GetSaveFileNameTXT(QLXWin* pOwner, const TCHAR* pInitial);
-    static QLXString GetSaveFileNameXXX(QLXWin* pOwner, const TCHAR* pTitle, const TCHAR* pInitial,
-                                        const TCHAR* pFilter, const TCHAR* pDefaultExtension);
+    template <class Owner>
+    static QLXString GetOpenFileNameAll(Owner* pOwner, const TCHAR* pInitial, const TCHAR* pTitle)
+    {
+        return GetOpenFileNameAll(OwnerHandle(pOwner), pInitial, pTitle);
+    }
+    template <class Owner>
+    static QLXString GetOpenFileNameCSV(Owner* pOwner, const TCHAR* pInitial, const TCHAR* pTitle)
+    {
+        return GetOpenFileNameCSV(OwnerHandle(pOwner), pInitial, pTitle);
+    }
+    template <class Owner>
+    static QLXString GetOpenFileNameTXT(Owner* pOwner, const TCHAR* pInitial, const TCHAR* pTitle)
+    {
+        return GetOpenFileNameTXT(OwnerHandle(pOwner), pInitial, pTitle);
+    }
+    template <class Owner>
+    static QLXString GetOpenFileNameXML(Owner* pOwner, const TCHAR* pInitial, const TCHAR* pTitle)
+    {
+        return GetOpenFileNameXML(OwnerHandle(pOwner), pInitial, pTitle);
+    }
+    template <class Owner>
+    static QLXString GetOpenFileNameXXX(Owner* pOwner, const TCHAR* pInitial, const TCHAR* pTitle,
+                                        const TCHAR* pFilter, const TCHAR* pDefaultExtension)
+    {
+        return GetOpenFileNameXXX(OwnerHandle(pOwner), pInitial, pTitle, pFilter, pDefaultExtension);
+    }
+    template <class Owner>
+    static QLXString GetSaveFileNameCSV(Owner* pOwner, const TCHAR* pInitial, const TCHAR* pTitle)
+    {
+        return GetSaveFileNameCSV(OwnerHandle(pOwner), pInitial, pTitle);
+    }
+    // The save dialogs whose owner is always a window object.
+    template <class Owner>
+    static QLXString GetSaveFileNameTXT(Owner* pOwner, const TCHAR* pInitial)
+    {
+        return SaveTXT(OwnerHandle(pOwner), pInitial);
+    }
+    template <class Owner>
+    static QLXString GetSaveFileNameXXX(Owner* pOwner, const TCHAR* pTitle, const TCHAR* pInitial,
+                                        const TCHAR* pFilter, const TCHAR* pDefaultExtension)
+    {
+        return SaveXXX(OwnerHandle(pOwner), pTitle, pInitial, pFilter, pDefaultExtension);
+    }
     // The folder the user picked (with a trailing '\\' when bAddSeparator), or
     // an empty text; never throws.
     static QLXString BrowseForDirectory(HWND hOwner, bool bAddSeparator, const TCHAR* pTitle,
                                         const TCHAR* pInitial) noexcept;
 
 private:
+    template <class Owner>
+    static HWND OwnerHandle(Owner* pOwner)
+    {
+        return pOwner != nullptr ? pOwner->Handle() : nullptr;
+    }
+    static QLXString SaveTXT(HWND hOwner, const TCHAR* pInitial);
+    static QLXString SaveXXX(HWND hOwner, const TCHAR* pTitle, const TCHAR* pInitial, const TCHAR* pFilter,
+                             const TCHAR* pDefaultExtension);
     void LockRange(DWORD& dwLow, DWORD& dwHigh) const;
 
     HANDLE hFile = INVALID_HANDLE_VALUE;

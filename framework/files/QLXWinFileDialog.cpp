@@ -47,8 +47,10 @@ QLXString CurrentFolder(const TCHAR* pLocation)
 {
     TCHAR a[520];
     const DWORD n = GetCurrentDirectory(520, a);
-    if (n == 0 || n >= 520)
-        throw new QLXFatalError(pLocation, TEXT("Unable to get current directory: %d"), static_cast<int>(GetLastError()));
+    if (n == 0 || n >= 520) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, pLocation, TEXT("Unable to get current directory: %d"), e.Int());
+    }
     return QLXString(a, n);
 }
 
@@ -82,7 +84,8 @@ QLXString Show(const Request& r)
     if (r.bFolderByFile) {
         QLXWinFile::CurrentDirectorySet(tFolder.c_str());
     } else if (!SetCurrentDirectory(tFolder.c_str())) {
-        throw new QLXFatalError(r.pLocation, TEXT("Unable to set current directory: %d"), static_cast<int>(GetLastError()));
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, r.pLocation, TEXT("Unable to set current directory: %d"), e.Int());
     }
     vFile[iBuffer - 1] = 0;
     if (!bChosen)
@@ -157,14 +160,14 @@ QLXString QLXWinFile::GetSaveFileNameCSV(HWND hOwner, const TCHAR* pInitial, con
                  TEXT("csv"), Kind::Save, false, false});
 }
 
-QLXString QLXWinFileSaveTXT(HWND hOwner, const TCHAR* pInitial)
+QLXString QLXWinFile::SaveTXT(HWND hOwner, const TCHAR* pInitial)
 {
     return Show({TEXT("QLXWinFile::GetSaveFileNameTXT()"), hOwner, pInitial, nullptr, kFilterSaveTXT, kSaveFlags,
                  TEXT("txt"), Kind::Save, false, false});
 }
 
-QLXString QLXWinFileSaveXXX(HWND hOwner, const TCHAR* pTitle, const TCHAR* pInitial, const TCHAR* pFilter,
-                            const TCHAR* pDefaultExtension)
+QLXString QLXWinFile::SaveXXX(HWND hOwner, const TCHAR* pTitle, const TCHAR* pInitial, const TCHAR* pFilter,
+                              const TCHAR* pDefaultExtension)
 {
     return Show({TEXT("QLXWinFile::GetSaveFileNameTXT()"), hOwner, pInitial, pTitle, pFilter, kSaveFlags,
                  pDefaultExtension, Kind::Save, false, false});

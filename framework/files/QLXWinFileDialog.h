@@ -24,8 +24,3 @@ int CALLBACK QLXWinFileBrowseCallback(HWND hWnd, UINT uMsg, LPARAM lParam, LPARA
 
 // A picked folder with the separator rule applied.
 QLXString QLXWinFileFolderWithSeparator(const QLXString& tPath, bool bAddSeparator);
-
-// The save dialogs whose owner is always a window object, by the window's handle.
-QLXString QLXWinFileSaveTXT(HWND hOwner, const TCHAR* pInitial);
-QLXString QLXWinFileSaveXXX(HWND hOwner, const TCHAR* pTitle, const TCHAR* pInitial, const TCHAR* pFilter,
-                            const TCHAR* pDefaultExtension);

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
 
 namespace {
@@ -164,9 +165,12 @@ QLXString QLXWinFile::GetFullPathNameEx(const TCHAR* pName)
 {
     TCHAR buffer[kPathNameMax];
     DWORD n = ::GetFullPathName(pName, static_cast<DWORD>(QLXCount(buffer)), buffer, nullptr);
-    if (n == 0 || n >= QLXCount(buffer))
-        throw new QLXFatalError(TEXT("QLXWinFile::GetFullPathNameEx()"), TEXT("Unable to get full path name: %s, %d"),
-                                pName, static_cast<int>(::GetLastError()));
+    if (n == 0 || n >= QLXCount(buffer)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::GetFullPathNameEx()"),
+                                TEXT("Unable to get full path name: %s, %d"),
+                                pName, e.Int());
+    }
     return QLXString(buffer, n);
 }
 
@@ -190,7 +194,7 @@ DWORD WINAPI LongPathNameByShell(LPCTSTR pShort, LPTSTR pLong, DWORD cchLong)
     }
     WCHAR wide[MAX_PATH];
 #ifdef UNICODE
-    ::lstrcpynW(wide, full, MAX_PATH);
+    QLXStrCopy(wide, MAX_PATH, full);
 #else
     if (::MultiByteToWideChar(CP_ACP, 0, full, -1, wide, MAX_PATH) == 0)
         return 0;
@@ -218,7 +222,7 @@ DWORD WINAPI LongPathNameByShell(LPCTSTR pShort, LPTSTR pLong, DWORD cchLong)
         ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return len + 1;
     }
-    ::lstrcpyn(pLong, result, static_cast<int>(cchLong));
+    QLXStrCopy(pLong, cchLong, result);
     return len;
 }
 
@@ -247,9 +251,12 @@ QLXString QLXWinFile::GetLongPathNameEx(const TCHAR* pName)
         pGetLongPathName = &LongPathNameByShell;
         n = pGetLongPathName(pName, buffer, static_cast<DWORD>(QLXCount(buffer)));
     }
-    if (n == 0 || n >= QLXCount(buffer))
-        throw new QLXFatalError(TEXT("QLXWinFile::GetLongPathNameEx()"), TEXT("Unable to get long path name: %s, %d"),
-                                pName, static_cast<int>(::GetLastError()));
+    if (n == 0 || n >= QLXCount(buffer)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::GetLongPathNameEx()"),
+                                TEXT("Unable to get long path name: %s, %d"),
+                                pName, e.Int());
+    }
     return QLXString(buffer, n);
 }
 
@@ -257,9 +264,12 @@ QLXString QLXWinFile::GetShortPathNameEx(const TCHAR* pName)
 {
     TCHAR buffer[kPathNameMax];
     DWORD n = ::GetShortPathName(pName, buffer, static_cast<DWORD>(QLXCount(buffer)));
-    if (n == 0 || n >= QLXCount(buffer))
-        throw new QLXFatalError(TEXT("QLXWinFile::GetShortPathNameEx()"), TEXT("Unable to get short path name: %s, %d"),
-                                pName, static_cast<int>(::GetLastError()));
+    if (n == 0 || n >= QLXCount(buffer)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::GetShortPathNameEx()"),
+                                TEXT("Unable to get short path name: %s, %d"),
+                                pName, e.Int());
+    }
     return QLXString(buffer, n);
 }
 
@@ -267,9 +277,10 @@ void QLXWinFile::FileNameParse(const TCHAR* pName, QLXString& tFolder, QLXString
 {
     TCHAR buffer[262];
     DWORD n = ::GetFullPathName(pName, static_cast<DWORD>(QLXCount(buffer)), buffer, nullptr);
-    if (n < 1 || n >= QLXCount(buffer))
-        throw new QLXFatalError(TEXT("QLXWinFile::FileNameParse()"), TEXT("Unable to get full name: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (n < 1 || n >= QLXCount(buffer)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::FileNameParse()"), TEXT("Unable to get full name: %d"), e.Int());
+    }
     QLXString tFull(buffer, n);
     size_t i = tFull.find_last_of(TEXT("\\/"));
     if (i == QLXString::npos) {

@@ -1,5 +1,7 @@
-// A file read or written through a 4096-byte buffer: the sink of the
-// compressed stream for course files.  Opened either for reading or for
+// A file read or written through a 64 KB buffer: the sink of the compressed
+// stream for course files.  Under Wine every ReadFile or WriteFile costs some
+// microseconds, so the file is touched in large blocks; the bytes on disk do
+// not depend on the block size.  Opened either for reading or for
 // writing, never both.
 //
 // The byte operations are defined here so that the layers above, which call
@@ -15,7 +17,7 @@ class QLXWinFile;
 
 class QLXWinFileSerial {
 public:
-    static constexpr std::uint32_t BufferBytes = 4096;
+    static constexpr std::uint32_t BufferBytes = 64 * 1024;
 
     QLXWinFileSerial();
     // Does not flush: a writing stream is closed before it is deleted.

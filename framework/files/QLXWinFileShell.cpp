@@ -2,8 +2,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
-#include "framework/files/QLXFileErrorBox.h"
 #include "framework/files/QLXWinFile.h"
 
 namespace {
@@ -31,7 +31,7 @@ void Shell(HWND hOwner, const TCHAR* pLocation, const TCHAR* pVerb, const TCHAR*
         throw new QLXFatalError(pLocation, TEXT("Unable to get current directory"));
     HINSTANCE h = ::ShellExecute(hOwner, pVerb, pFile, nullptr, folder, SW_SHOWNORMAL);
     if (reinterpret_cast<INT_PTR>(h) <= 32)
-        QLXFileErrorBox(TEXT("Unable to view file: %s"), pFile);
+        QLXAppErrorBox(TEXT("Unable to view file: %s"), pFile);
 }
 
 } // namespace

@@ -51,9 +51,10 @@ bool QLXWinFile::IsDirectory(const TCHAR* pName) noexcept
 
 void QLXWinFile::Delete(const TCHAR* pName)
 {
-    if (!::DeleteFile(pName))
-        throw new QLXFatalError(TEXT("QLXWinFile::Delete()"), TEXT("Unable to delete file %d %s"),
-                                static_cast<int>(::GetLastError()), pName);
+    if (!::DeleteFile(pName)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::Delete()"), TEXT("Unable to delete file %d %s"), e.Int(), pName);
+    }
 }
 
 void QLXWinFile::DeleteDirectory(const TCHAR* pFolder)
@@ -75,9 +76,11 @@ void QLXWinFile::DeleteDirectory(const TCHAR* pFolder)
         for (int i = 0; i < files.Count(); ++i)
             ::DeleteFile(files.Element(i));
     }
-    if (!::RemoveDirectory(pFolder))
-        throw new QLXFatalError(TEXT("QLXWinFile::DeleteDirectory()"), TEXT("Unable to delete directory: %d, '%s'"),
-                                static_cast<int>(::GetLastError()), pFolder);
+    if (!::RemoveDirectory(pFolder)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::DeleteDirectory()"), TEXT("Unable to delete directory: %d, '%s'"),
+                                e.Int(), pFolder);
+    }
 }
 
 void QLXWinFile::CreateDirectory(const TCHAR* pFolder, bool bStrict)
@@ -87,7 +90,8 @@ void QLXWinFile::CreateDirectory(const TCHAR* pFolder, bool bStrict)
     DWORD dwError = ::GetLastError();
     if (!bStrict && (dwError == ERROR_ACCESS_DENIED || dwError == ERROR_ALREADY_EXISTS))
         return;
-    throw new QLXFatalError(TEXT("QLXWinFile::CreateDirectory()"), TEXT("Unable to create directory: %s, %d"), pFolder,
+    throw new QLXFatalError(QLXCode(dwError), TEXT("QLXWinFile::CreateDirectory()"),
+                            TEXT("Unable to create directory: %s, %d"), pFolder,
                             static_cast<int>(dwError));
 }
 
@@ -113,31 +117,42 @@ QLXString QLXWinFile::CurrentDirectoryGet()
 {
     TCHAR buffer[MAX_PATH];
     DWORD n = ::GetCurrentDirectory(MAX_PATH, buffer);
-    if (n == 0 || n >= MAX_PATH)
-        throw new QLXFatalError(TEXT("QLXWinFile::CurrentDirectoryGet()"), TEXT("Unable to Get Current Directory: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (n == 0 || n >= MAX_PATH) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::CurrentDirectoryGet()"),
+                                TEXT("Unable to Get Current Directory: %d"),
+                                e.Int());
+    }
     return QLXString(buffer, n);
 }
 
 void QLXWinFile::CurrentDirectorySet(const TCHAR* pFolder)
 {
-    if (!::SetCurrentDirectory(pFolder))
-        throw new QLXFatalError(TEXT("QLXWinFile::CurrentDirectorySet()"), TEXT("Unable to set current directory: %s, %d"),
-                                pFolder, static_cast<int>(::GetLastError()));
+    if (!::SetCurrentDirectory(pFolder)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::CurrentDirectorySet()"),
+                                TEXT("Unable to set current directory: %s, %d"),
+                                pFolder, e.Int());
+    }
 }
 
 void QLXWinFile::Move(const TCHAR* pDestination, const TCHAR* pSource)
 {
-    if (!::MoveFile(pSource, pDestination))
-        throw new QLXFatalError(TEXT("QLXWinFile::Move()"), TEXT("Unable to move files: '%s' <- '%s', %d"), pDestination,
-                                pSource, static_cast<int>(::GetLastError()));
+    if (!::MoveFile(pSource, pDestination)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::Move()"), TEXT("Unable to move files: '%s' <- '%s', %d"),
+                                pDestination,
+                                pSource, e.Int());
+    }
 }
 
 void QLXWinFile::MoveReplace(const TCHAR* pDestination, const TCHAR* pSource)
 {
-    if (!::MoveFileEx(pSource, pDestination, MOVEFILE_REPLACE_EXISTING))
-        throw new QLXFatalError(TEXT("QLXWinFile::MoveReplace()"), TEXT("Unable to move files: '%s' <- '%s', %d"),
-                                pDestination, pSource, static_cast<int>(::GetLastError()));
+    if (!::MoveFileEx(pSource, pDestination, MOVEFILE_REPLACE_EXISTING)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::MoveReplace()"), TEXT("Unable to move files: '%s' <- '%s', %d"),
+                                pDestination, pSource, e.Int());
+    }
 }
 
 void QLXWinFile::MoveRetry(const TCHAR* pDestination, const TCHAR* pSource, int iSeconds)
@@ -273,9 +288,11 @@ QLXString QLXWinFile::TempDirectory()
 {
     TCHAR buffer[261];
     DWORD n = ::GetTempPath(static_cast<DWORD>(QLXCount(buffer)), buffer);
-    if (n == 0 || n >= QLXCount(buffer))
-        throw new QLXFatalError(TEXT("QLXWinFile::TempDirectory()"), TEXT("Unable to get temp directory: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (n == 0 || n >= QLXCount(buffer)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::TempDirectory()"), TEXT("Unable to get temp directory: %d"),
+                                e.Int());
+    }
     return QLXString(buffer, n);
 }
 
@@ -283,18 +300,22 @@ QLXString QLXWinFile::TempFileName(const TCHAR* pPrefix, UINT uNumber)
 {
     QLXString tFolder = TempDirectory();
     TCHAR buffer[MAX_PATH];
-    if (::GetTempFileName(tFolder.c_str(), pPrefix, uNumber, buffer) == 0)
-        throw new QLXFatalError(TEXT("QLXWinFile::TempFileName()"), TEXT("Unable to get temporary file: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (::GetTempFileName(tFolder.c_str(), pPrefix, uNumber, buffer) == 0) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::TempFileName()"), TEXT("Unable to get temporary file: %d"),
+                                e.Int());
+    }
     return buffer;
 }
 
 QLXString QLXWinFile::TempFileNameInPath(const TCHAR* pFolder, const TCHAR* pPrefix, UINT uNumber)
 {
     TCHAR buffer[MAX_PATH];
-    if (::GetTempFileName(pFolder, pPrefix, uNumber, buffer) == 0)
-        throw new QLXFatalError(TEXT("QLXWinFile::TempFileNameInPath()"), TEXT("Unable to get temporary file: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (::GetTempFileName(pFolder, pPrefix, uNumber, buffer) == 0) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::TempFileNameInPath()"), TEXT("Unable to get temporary file: %d"),
+                                e.Int());
+    }
     return buffer;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/files/QLXSTDIO.h"
+#include "framework/files/QLXTextLine.h"
 #include "framework/files/QLXWinFile.h"
 
 namespace {
@@ -102,9 +103,10 @@ bool QLXWinFileText::OpenTry(const TCHAR* pName, DWORD dwAccess, DWORD dwDisposi
 
 void QLXWinFileText::Open(const TCHAR* pName, DWORD dwAccess, DWORD dwDisposition, DWORD dwAttributes)
 {
-    if (!OpenTry(pName, dwAccess, dwDisposition, dwAttributes))
-        throw new QLXFatalError(TEXT("QLXWinFileText::Open()"), TEXT("Unable to open file: %s, %d"), pName,
-                                static_cast<int>(::GetLastError()));
+    if (!OpenTry(pName, dwAccess, dwDisposition, dwAttributes)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFileText::Open()"), TEXT("Unable to open file: %s, %d"), pName, e.Int());
+    }
 }
 
 void QLXWinFileText::UnicodeTypeSet()
@@ -115,7 +117,8 @@ void QLXWinFileText::UnicodeTypeSet()
     b[0] = pFile->PeekByte(bEof);
     uEncoding = QLXTextANSI;
     auto fail2 = [&] {
-        throw new QLXFatalError(pLocation, TEXT("Illegal Text File Format: 0x%02x 0x%02x %d"), b[0], b[1], bEof ? 1 : 0);
+        throw new QLXFatalError(pLocation, TEXT("Illegal Text File Format: 0x%02x 0x%02x %d"), b[0], b[1],
+                                bEof ? 1 : 0);
     };
     auto fail3 = [&] {
         throw new QLXFatalError(pLocation, TEXT("Illegal Text File Format: 0x%02x 0x%02x 0x%02x %d"), b[0], b[1], b[2],
@@ -272,27 +275,8 @@ TCHAR QLXWinFileText::PeekChar(bool& bEof)
 
 void QLXWinFileText::ReadLine(TCHAR* pLine, size_t cch, bool& bEof)
 {
-    bEof = false;
-    if (cch == 0)
-        return;
-    size_t i = 0;
-    bool bLineEnd = false;
-    while (i + 1 < cch && !bEof && !bLineEnd) {
-        TCHAR c = GetChar(bEof);
-        if (bEof)
-            break;
-        if (c == TEXT('\n')) {
-            bLineEnd = true;
-        } else if (c == TEXT('\r')) {
-            bLineEnd = true;
-            bool bPeekEof = false;
-            if (PeekChar(bPeekEof) == TEXT('\n') && !bPeekEof)
-                GetChar(bPeekEof);
-        } else {
-            pLine[i++] = c;
-        }
-    }
-    pLine[i] = 0;
+    QLXTextLineRead(pLine, cch, bEof, [this](bool& bEnd) { return GetChar(bEnd); },
+                    [this](bool& bEnd) { return PeekChar(bEnd); });
 }
 
 void QLXWinFileText::PutChar(TCHAR c)

@@ -23,8 +23,10 @@ QLXDateTime Convert(FILETIME ft, const TCHAR* pLocalFailure, const TCHAR* pSplit
     if (!::FileTimeToLocalFileTime(&ft, &local))
         throw new QLXFatalError(TEXT("QLXWinFile::Time()"), TEXT("%s"), pLocalFailure);
     SYSTEMTIME st;
-    if (!::FileTimeToSystemTime(&local, &st))
-        throw new QLXFatalError(TEXT("QLXWinFile::Time()"), pSplitFailure, static_cast<int>(::GetLastError()));
+    if (!::FileTimeToSystemTime(&local, &st)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::Time()"), pSplitFailure, e.Int());
+    }
     return FromSystemTime(st);
 }
 
@@ -33,9 +35,10 @@ QLXDateTime Convert(FILETIME ft, const TCHAR* pLocalFailure, const TCHAR* pSplit
 void QLXWinFile::Time(QLXDateTime& dtCreation, QLXDateTime& dtLastAccess, QLXDateTime& dtLastWrite)
 {
     FILETIME ftCreation, ftLastAccess, ftLastWrite;
-    if (!::GetFileTime(hFile, &ftCreation, &ftLastAccess, &ftLastWrite))
-        throw new QLXFatalError(TEXT("QLXWinFile::Time()"), TEXT("GetFileTime() error: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!::GetFileTime(hFile, &ftCreation, &ftLastAccess, &ftLastWrite)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::Time()"), TEXT("GetFileTime() error: %d"), e.Int());
+    }
     dtCreation = Convert(ftCreation, TEXT("!FileTimeToLocalFileTime(&ftCreation,&ftCreation)"),
                          TEXT("Unable to convert creation time: %d"));
     dtLastAccess = Convert(ftLastAccess, TEXT("!FileTimeToLocalFileTime(&ftLastAccess,&ftLastAccess)"),

@@ -7,6 +7,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
+#include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlgModule.h"
 #include "framework/ui/QLXMenu.h"
 
@@ -21,30 +22,13 @@ QLXDlg* DialogOf(HWND hWnd) noexcept
     return dynamic_cast<QLXDlg*>(QLXWinBoundGet(hWnd));
 }
 
-size_t WideLength(const TCHAR* p)
-{
-    if (p == nullptr)
-        return 0;
-#ifdef UNICODE
-    return wcslen(p);
-#else
-    int n = ::MultiByteToWideChar(CP_ACP, 0, p, -1, nullptr, 0);
-    return n > 0 ? static_cast<size_t>(n - 1) : 0;
-#endif
-}
-
+// Template texts are UTF-16 in both builds.
 BYTE* WriteWide(BYTE* pOut, const TCHAR* p)
 {
-    size_t n = WideLength(p);
-#ifdef UNICODE
-    if (n != 0)
-        std::memcpy(pOut, p, n * sizeof(wchar_t));
-#else
-    if (n != 0)
-        ::MultiByteToWideChar(CP_ACP, 0, p, -1, reinterpret_cast<wchar_t*>(pOut), static_cast<int>(n + 1));
-#endif
-    std::memset(pOut + n * sizeof(wchar_t), 0, sizeof(wchar_t));
-    return pOut + (n + 1) * sizeof(wchar_t);
+    const std::wstring w = QLXStringToW(p);
+    const size_t cb = (w.size() + 1) * sizeof(wchar_t);
+    std::memcpy(pOut, w.c_str(), cb);
+    return pOut + cb;
 }
 
 } // namespace
@@ -143,10 +127,11 @@ bool QLXDlg::EndDialog(HWND hTarget, INT_PTR iResult)
         iModelessResult = iResult;
         bEnded = true;
     }
-    if (!::EndDialog(hTarget, iResult))
-        throw new QLXFatalError(TEXT("QLXDlg::EndDialog()"), TEXT("EndDialog() failed: %I64d, %d"),
-                                static_cast<__int64>(reinterpret_cast<INT_PTR>(hTarget)),
-                                static_cast<int>(::GetLastError()));
+    if (!::EndDialog(hTarget, iResult)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlg::EndDialog()"), TEXT("EndDialog() failed: %I64d, %d"),
+                                static_cast<__int64>(reinterpret_cast<INT_PTR>(hTarget)), e.Int());
+    }
     return true;
 }
 
@@ -186,9 +171,10 @@ void QLXDlg::Init()
             iModelessResult = 0;
             bEnded = false;
             hWnd = CreateNonModal(pTemplate, hOwner, this);
-            if (hWnd == nullptr)
-                throw new QLXFatalError(TEXT("QLXDlg::Init()"), TEXT("Unable to create dialog: %d"),
-                                        static_cast<int>(::GetLastError()));
+            if (hWnd == nullptr) {
+                const QLXOSCode e = QLXLastError();
+                throw new QLXFatalError(e, TEXT("QLXDlg::Init()"), TEXT("Unable to create dialog: %d"), e.Int());
+            }
             ::ShowWindow(hWnd, SW_SHOW);
         }
     });
@@ -580,7 +566,8 @@ void QLXDlg::TemplateBuild(bool bAsChild)
     tHeader.cx = static_cast<short>(rBox.right - rBox.left + 1);
     tHeader.cy = static_cast<short>(rBox.bottom - rBox.top + 1);
 
-    size_t iHeader = QLXDlgRoundUp4(sizeof(DLGTEMPLATE) + 2 * sizeof(wchar_t) + (WideLength(pTitle) + 1) * sizeof(wchar_t));
+    size_t iHeader = QLXDlgRoundUp4(sizeof(DLGTEMPLATE) + 2 * sizeof(wchar_t) +
+                                    (QLXStringToW(pTitle).size() + 1) * sizeof(wchar_t));
     size_t iSize = iHeader;
     for (QLXDlgItem* pItem : vItems)
         iSize += QLXDlgRoundUp4(static_cast<size_t>(pItem->TemplateSize()));
@@ -807,14 +794,18 @@ LRESULT QLXDlg::MenuPopup(QLXMenu* pMenu, int x, int y)
     HWND h = Handle();
     if (x < 0 || y < 0) {
         POINT pt{0, 0};
-        if (!::ClientToScreen(h, &pt))
-            throw new QLXFatalError(TEXT("QLXDlg::MenuPopup()"), TEXT("Unable to translate coordinates"));
+        if (!::ClientToScreen(h, &pt)) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, TEXT("QLXDlg::MenuPopup()"), TEXT("Unable to translate coordinates"));
+        }
         x = pt.x;
         y = pt.y;
     }
     BOOL r = ::TrackPopupMenu(pMenu->Handle(), TPM_RETURNCMD, x, y, 0, h, nullptr);
-    if (r == -1)
-        throw new QLXFatalError(TEXT("QLXDlg::MenuPopup()"), TEXT("Unable to track menu"));
+    if (r == -1) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlg::MenuPopup()"), TEXT("Unable to track menu"));
+    }
     return r == 0 ? 0 : pMenu->Command(0, static_cast<UINT>(r), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXLogTest.h"
+#include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgModule.h"
 
@@ -114,8 +115,10 @@ bool QLXDlgButton::Pressed(bool bState)
 
 void QLXDlgButton::SetTitle(const TCHAR* pText)
 {
-    if (!::SetWindowText(Handle(), pText != nullptr ? pText : TEXT("")))
-        throw new QLXFatalError(TEXT("QLXDlgButton::SetTitle()"), TEXT("Unable to set title"));
+    if (!::SetWindowText(Handle(), pText != nullptr ? pText : TEXT(""))) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgButton::SetTitle()"), TEXT("Unable to set title"));
+    }
 }
 
 void QLXDlgButton::CheckSet(int iState)
@@ -157,11 +160,12 @@ QLXDlgButtonClose::QLXDlgButtonClose(const TCHAR* pCaption, int iValue, const TC
 
 QLXDlgIcon::QLXDlgIcon(const TCHAR* pIconName)
 {
-    pName = QLXDlgStrDup(pIconName != nullptr ? pIconName : TEXT(""));
+    pName = QLXStrDup(pIconName);
     hIcon = ::LoadIcon(QLXWinInstance(), pName);
     if (hIcon == nullptr) {
+        const QLXOSCode e = QLXLastError();
         QLXFatalError* pError =
-            new QLXFatalError(TEXT("QLXDlgIcon::QLXDlgIcon()"), TEXT("Unable to load icon: %s"), pName);
+            new QLXFatalError(e, TEXT("QLXDlgIcon::QLXDlgIcon()"), TEXT("Unable to load icon: %s"), pName);
         delete[] pName;
         pName = nullptr;
         throw pError;

@@ -4,6 +4,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXLogTest.h"
+#include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgModule.h"
 #include "framework/ui/QLXDlgText.h"
@@ -179,7 +180,7 @@ QLXDlgGroupBox::QLXDlgGroupBox(const TCHAR* pBoxTitle, const TCHAR* pTip, DWORD 
     iHelpId = iHelp;
     tItem.style = 0x50020007u;
     if (pBoxTitle != nullptr) {
-        pOwnTitle = QLXDlgStrDup(pBoxTitle);
+        pOwnTitle = QLXStrDup(pBoxTitle);
         pTitle = pOwnTitle;
         tItem.cx = static_cast<short>((_tcslen(pOwnTitle) + 2) * 4);
         tItem.cy = OneRow();

@@ -118,8 +118,10 @@ void Register(size_t iIndex)
 {
     Superclass& c = gClasses[iIndex];
     WNDCLASS tClass{};
-    if (!::GetClassInfo(nullptr, c.pBase, &tClass))
-        throw new QLXFatalError(TEXT("QLXDlgItem::InitModule()"), c.pGetError);
+    if (!::GetClassInfo(nullptr, c.pBase, &tClass)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgItem::InitModule()"), c.pGetError);
+    }
     c.pBaseProc = tClass.lpfnWndProc;
     tClass.lpszClassName = c.pName;
     tClass.hInstance = QLXWinInstance();
@@ -134,9 +136,11 @@ void Register(size_t iIndex)
         tClass.hbrBackground = nullptr;
     }
     c.aAtom = ::RegisterClass(&tClass);
-    if (c.aAtom == 0)
-        throw new QLXFatalError(TEXT("QLXDlgItem::InitModule()"), c.pRegisterError,
-                                static_cast<int>(::GetLastError()));
+    if (c.aAtom == 0) {
+        // Every entry carries the code; only the bitmap's text shows it.
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgItem::InitModule()"), c.pRegisterError, e.Int());
+    }
 }
 
 } // namespace
@@ -487,23 +491,29 @@ HWND QLXDlgItem::Handle()
         return hWnd;
     HWND hDialog = pDlg != nullptr ? pDlg->Handle() : nullptr;
     hWnd = hDialog != nullptr ? ::GetDlgItem(hDialog, tItem.id) : nullptr;
-    if (hWnd == nullptr)
-        throw new QLXFatalError(TEXT("QLXDlgItem::Handle()"), TEXT("Unable to get control handle: %d,%s,%d,%s"),
-                                static_cast<int>(::GetLastError()), pName != nullptr ? pName : TEXT("(null)"),
+    if (hWnd == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgItem::Handle()"), TEXT("Unable to get control handle: %d,%s,%d,%s"),
+                                e.Int(), pName != nullptr ? pName : TEXT("(null)"),
                                 static_cast<int>(tItem.id), pToolTip != nullptr ? pToolTip : TEXT("(null)"));
+    }
     return hWnd;
 }
 
 void QLXDlgItem::PositionSet(int x, int y)
 {
-    if (!::SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER))
-        throw new QLXFatalError(TEXT("QLXDlgItem::PositionSet()"), TEXT("Unable to set position"));
+    if (!::SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgItem::PositionSet()"), TEXT("Unable to set position"));
+    }
 }
 
 void QLXDlgItem::SizeSet(int cx, int cy)
 {
-    if (!::SetWindowPos(Handle(), nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER))
-        throw new QLXFatalError(TEXT("QLXDlgItem::SizeSet()"), TEXT("Unable to set size"));
+    if (!::SetWindowPos(Handle(), nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgItem::SizeSet()"), TEXT("Unable to set size"));
+    }
 }
 
 HWND QLXDlgItem::LiveHandle() noexcept

@@ -55,8 +55,10 @@ HWND QLXDlgListView::Window(const TCHAR* pLocation, const TCHAR* pMissing)
 {
     HWND hDialog = pDlg != nullptr ? pDlg->Handle() : nullptr;
     HWND h = hDialog != nullptr ? ::GetDlgItem(hDialog, static_cast<int>(Id())) : nullptr;
-    if (h == nullptr)
-        throw new QLXFatalError(pLocation, pMissing, static_cast<int>(::GetLastError()));
+    if (h == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, pLocation, pMissing, e.Int());
+    }
     return h;
 }
 
@@ -68,9 +70,10 @@ void QLXDlgListView::Init()
     QLXDlgItem::Init();
     HWND h = Window(TEXT("QLXDlgListView::Init()"), QLX_FIND);
     hHeader = ListView_GetHeader(h);
-    if (hHeader == nullptr)
-        throw new QLXFatalError(TEXT("QLXDlgListView::Init()"), TEXT("Unable to find header: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (hHeader == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgListView::Init()"), TEXT("Unable to find header: %d"), e.Int());
+    }
 }
 
 LRESULT QLXDlgListView::ListProc(QLXDlgItem* pControl, const QLXDlgProcMsg& rMsg)
@@ -338,22 +341,27 @@ void QLXDlgListView::ColJustifyRight(int iColumn)
     HWND h = Window(TEXT("QLXDlgListView::ColJustifyRight()"), QLX_FIND_D);
     LVCOLUMN tColumn{};
     tColumn.mask = LVCF_FMT;
-    if (!ListView_GetColumn(h, iColumn, &tColumn))
-        throw new QLXFatalError(TEXT("QLXDlgListView::ColJustifyRight()"), TEXT("Unable to get column: %d, %d"),
-                                iColumn, static_cast<int>(::GetLastError()));
+    if (!ListView_GetColumn(h, iColumn, &tColumn)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgListView::ColJustifyRight()"), TEXT("Unable to get column: %d, %d"),
+                                iColumn, e.Int());
+    }
     tColumn.fmt = (tColumn.fmt & ~LVCFMT_JUSTIFYMASK) | LVCFMT_RIGHT;
-    if (!ListView_SetColumn(h, iColumn, &tColumn))
-        throw new QLXFatalError(TEXT("QLXDlgListView::ColJustifyRight()"), TEXT("Unable to set column: %d, %d"),
-                                iColumn, static_cast<int>(::GetLastError()));
+    if (!ListView_SetColumn(h, iColumn, &tColumn)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgListView::ColJustifyRight()"), TEXT("Unable to set column: %d, %d"),
+                                iColumn, e.Int());
+    }
 }
 
 int QLXDlgListView::ColWidth(int iColumn)
 {
     HWND h = Window(TEXT("QLXDlgListView::ColWidth()"), QLX_FIND_D);
     int iWidth = ListView_GetColumnWidth(h, iColumn);
-    if (iWidth == 0)
-        throw new QLXFatalError(TEXT("QLXDlgListView::ColWidth()"), TEXT("Illegal Request: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (iWidth == 0) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgListView::ColWidth()"), TEXT("Illegal Request: %d"), e.Int());
+    }
     return iWidth;
 }
 
@@ -362,9 +370,11 @@ void QLXDlgListView::ColWidthSet(int iColumn, int iPixels)
     HWND h = Window(TEXT("QLXDlgListView::ColWidthSet()"), QLX_FIND_D);
     // The width travels as a 16-bit value.
     if (!::SendMessage(h, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(iColumn),
-                       MAKELPARAM(static_cast<WORD>(iPixels & 0xFFFF), 0)))
-        throw new QLXFatalError(TEXT("QLXDlgListView::ColWidthSet()"), TEXT("Unable to set width: %d, %d"),
-                                static_cast<int>(::GetLastError()), iPixels);
+                       MAKELPARAM(static_cast<WORD>(iPixels & 0xFFFF), 0))) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgListView::ColWidthSet()"), TEXT("Unable to set width: %d, %d"),
+                                e.Int(), iPixels);
+    }
 }
 
 void QLXDlgListView::ColWidthSetLongest(int iColumn, int iExtra)
@@ -393,9 +403,10 @@ void QLXDlgListView::ColWidthSetLongest(int iColumn, int iExtra)
             LVITEM tRow{};
             tRow.mask = LVIF_PARAM;
             tRow.iItem = iRow;
-            if (!ListView_GetItem(h, &tRow))
-                throw new QLXFatalError(pLocation, TEXT("Unable to get item: %d"),
-                                        static_cast<int>(::GetLastError()));
+            if (!ListView_GetItem(h, &tRow)) {
+                const QLXOSCode e = QLXLastError();
+                throw new QLXFatalError(e, pLocation, TEXT("Unable to get item: %d"), e.Int());
+            }
             TCHAR** ppText = DisplayFields(ppArray, tRow.lParam, iRow);
             if (ppText == nullptr)
                 ppText = ppArray;
@@ -421,9 +432,10 @@ void QLXDlgListView::ColWidthSetMax(int iColumn)
             iSum += ColWidth(j);
     iSum += ::GetSystemMetrics(SM_CXVSCROLL) + 2 * ::GetSystemMetrics(SM_CXEDGE);
     RECT r{};
-    if (!::GetWindowRect(h, &r))
-        throw new QLXFatalError(TEXT("QLXDlgListView::ColWidthSetMax()"), TEXT("Unable to get rc: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!::GetWindowRect(h, &r)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgListView::ColWidthSetMax()"), TEXT("Unable to get rc: %d"), e.Int());
+    }
     ColWidthSet(iColumn, (r.right - r.left) - iSum);
 }
 
@@ -431,8 +443,10 @@ void QLXDlgListView::CheckBoxSet(bool bOn)
 {
     HWND hDialog = pDlg != nullptr ? pDlg->Handle() : nullptr;
     HWND h = hDialog != nullptr ? ::GetDlgItem(hDialog, static_cast<int>(Id())) : nullptr;
-    if (h == nullptr)
-        throw new QLXFatalError(TEXT("QLXDlgListView::CheckBoxSet()"), TEXT("Unable to get control"));
+    if (h == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgListView::CheckBoxSet()"), TEXT("Unable to get control"));
+    }
     ListView_SetExtendedListViewStyleEx(h, LVS_EX_CHECKBOXES, bOn ? LVS_EX_CHECKBOXES : 0);
 }
 
@@ -440,9 +454,10 @@ void QLXDlgListView::EnsureVisible(int iRow, bool bPartial)
 {
     HWND h = Window(TEXT("QLXDlgListView::EnsureVisible()"), QLX_FIND_D);
     ::SetLastError(0);
-    if (!ListView_EnsureVisible(h, iRow, bPartial ? TRUE : FALSE))
-        throw new QLXFatalError(TEXT("QLXDlgListView::EnsureVisible()"), TEXT("Function Failure: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!ListView_EnsureVisible(h, iRow, bPartial ? TRUE : FALSE)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgListView::EnsureVisible()"), TEXT("Function Failure: %d"), e.Int());
+    }
 }
 
 int QLXDlgListView::HitTest(POINT pt)
@@ -505,8 +520,10 @@ void QLXDlgListView::ItemClear(bool bOneByOne)
     } else if (!ListView_DeleteAllItems(h)) {
         throw new QLXFatalError(pLocation, TEXT("Unable to delete all items"));
     }
-    if (!::UpdateWindow(h))
-        throw new QLXFatalError(pLocation, TEXT("Unable to update window"));
+    if (!::UpdateWindow(h)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, pLocation, TEXT("Unable to update window"));
+    }
     iItems = 0;
 }
 
@@ -514,8 +531,10 @@ int QLXDlgListView::ItemCount()
 {
     HWND hDialog = pDlg != nullptr ? pDlg->Handle() : nullptr;
     HWND h = hDialog != nullptr ? ::GetDlgItem(hDialog, static_cast<int>(Id())) : nullptr;
-    if (h == nullptr)
-        throw new QLXFatalError(TEXT("QLXDlgListView::ItemCount()"), TEXT("Unable to get control handle"));
+    if (h == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgListView::ItemCount()"), TEXT("Unable to get control handle"));
+    }
     return ListView_GetItemCount(h);
 }
 
@@ -528,8 +547,10 @@ void QLXDlgListView::ItemDelete(int iRow)
         throw new QLXFatalError(pLocation, TEXT("Unable to delete item: %d"), iRow);
     if (!ListView_DeleteItem(h, iRow))
         throw new QLXFatalError(pLocation, TEXT("Unable to delete item"));
-    if (!::UpdateWindow(h))
-        throw new QLXFatalError(pLocation, TEXT("Unable to update window"));
+    if (!::UpdateWindow(h)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, pLocation, TEXT("Unable to update window"));
+    }
     iItems = ListView_GetItemCount(h);
 }
 
@@ -570,9 +591,11 @@ void QLXDlgListView::ItemRect(int iRow, RECT* pRect, int iPortion)
 {
     HWND h = Window(TEXT("QLXDlgListView::ItemRect()"), QLX_FIND_D);
     pRect->left = iPortion;
-    if (!::SendMessage(h, LVM_GETITEMRECT, static_cast<WPARAM>(iRow), reinterpret_cast<LPARAM>(pRect)))
-        throw new QLXFatalError(TEXT("QLXDlgListView::ItemRect()"), TEXT("Unable to get item rectangle: %u, %d"),
-                                static_cast<unsigned>(iRow), static_cast<int>(::GetLastError()));
+    if (!::SendMessage(h, LVM_GETITEMRECT, static_cast<WPARAM>(iRow), reinterpret_cast<LPARAM>(pRect))) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgListView::ItemRect()"), TEXT("Unable to get item rectangle: %u, %d"),
+                                static_cast<unsigned>(iRow), e.Int());
+    }
 }
 
 void QLXDlgListView::ItemSelectNone()
@@ -585,9 +608,10 @@ void QLXDlgListView::ItemSelectNone()
     LVITEM tState{};
     tState.stateMask = LVIS_SELECTED;
     tState.state = 0;
-    if (!::SendMessage(h, LVM_SETITEMSTATE, static_cast<WPARAM>(iSelected), reinterpret_cast<LPARAM>(&tState)))
-        throw new QLXFatalError(pLocation, TEXT("Unable to clear item state: %d, %d"), iSelected,
-                                static_cast<int>(::GetLastError()));
+    if (!::SendMessage(h, LVM_SETITEMSTATE, static_cast<WPARAM>(iSelected), reinterpret_cast<LPARAM>(&tState))) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, pLocation, TEXT("Unable to clear item state: %d, %d"), iSelected, e.Int());
+    }
 }
 
 void QLXDlgListView::ItemSelect(int iRow)
@@ -599,15 +623,17 @@ void QLXDlgListView::ItemSelect(int iRow)
     if (iSelected >= 0) {
         tState.stateMask = LVIS_SELECTED;
         tState.state = 0;
-        if (!::SendMessage(h, LVM_SETITEMSTATE, static_cast<WPARAM>(iSelected), reinterpret_cast<LPARAM>(&tState)))
-            throw new QLXFatalError(pLocation, TEXT("Unable to clear item state: %d, %d"), iSelected,
-                                    static_cast<int>(::GetLastError()));
+        if (!::SendMessage(h, LVM_SETITEMSTATE, static_cast<WPARAM>(iSelected), reinterpret_cast<LPARAM>(&tState))) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, pLocation, TEXT("Unable to clear item state: %d, %d"), iSelected, e.Int());
+        }
     }
     tState.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     tState.state = LVIS_SELECTED | LVIS_FOCUSED;
-    if (!::SendMessage(h, LVM_SETITEMSTATE, static_cast<WPARAM>(iRow), reinterpret_cast<LPARAM>(&tState)))
-        throw new QLXFatalError(pLocation, TEXT("Unable to set item state: %d, %d"), iRow,
-                                static_cast<int>(::GetLastError()));
+    if (!::SendMessage(h, LVM_SETITEMSTATE, static_cast<WPARAM>(iRow), reinterpret_cast<LPARAM>(&tState))) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, pLocation, TEXT("Unable to set item state: %d, %d"), iRow, e.Int());
+    }
 }
 
 int QLXDlgListView::ItemTop()
@@ -622,8 +648,10 @@ void QLXDlgListView::ItemUpdate(int iRow)
     HWND h = Window(pLocation, QLX_FIND);
     if (!ListView_RedrawItems(h, iRow, iRow))
         throw new QLXFatalError(pLocation, TEXT("Unable to redraw items"));
-    if (!::UpdateWindow(h))
-        throw new QLXFatalError(pLocation, TEXT("Unable to update window"));
+    if (!::UpdateWindow(h)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, pLocation, TEXT("Unable to update window"));
+    }
 }
 
 int QLXDlgListView::TextWidth(const TCHAR* pText)
@@ -632,8 +660,10 @@ int QLXDlgListView::TextWidth(const TCHAR* pText)
     if (pText == nullptr || pText[0] == 0)
         return 0;
     int iWidth = ListView_GetStringWidth(h, pText);
-    if (iWidth == 0)
-        throw new QLXFatalError(TEXT("QLXDlgListView::TextWidth()"), TEXT("Unable to determine string width: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (iWidth == 0) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgListView::TextWidth()"), TEXT("Unable to determine string width: %d"),
+                                e.Int());
+    }
     return iWidth;
 }

@@ -10,6 +10,7 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
+#include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgItem.h"
 
@@ -31,21 +32,6 @@ UINT SeamMessage() noexcept
 {
     static const UINT u = ::RegisterWindowMessage(TEXT("QLXDlgModalSeam"));
     return u;
-}
-
-std::wstring Wide(const TCHAR* p)
-{
-    if (p == nullptr)
-        return std::wstring();
-#ifdef UNICODE
-    return std::wstring(p);
-#else
-    int n = ::MultiByteToWideChar(CP_ACP, 0, p, -1, nullptr, 0);
-    std::wstring w(n > 0 ? static_cast<size_t>(n - 1) : 0, L'\0');
-    if (n > 1)
-        ::MultiByteToWideChar(CP_ACP, 0, p, -1, &w[0], n);
-    return w;
-#endif
 }
 
 struct FindState {
@@ -121,8 +107,10 @@ void DisplayListViewItem(HDC hDC, const TCHAR* pText, const RECT* pCell, bool bR
         }
     buffer[n] = 0;
     SIZE tDots{};
-    if (!::GetTextExtentPoint32(hDC, TEXT("..."), 3, &tDots))
-        throw new QLXFatalError(TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of ellipses"));
+    if (!::GetTextExtentPoint32(hDC, TEXT("..."), 3, &tDots)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of ellipses"));
+    }
     int iAvailable = pCell->right - pCell->left;
     const TCHAR* pStart = buffer;
     bool bShort = false;
@@ -131,8 +119,10 @@ void DisplayListViewItem(HDC hDC, const TCHAR* pText, const RECT* pCell, bool bR
     // measurement per dropped character.
     static thread_local int widths[kMax + 4];
     SIZE tText{};
-    if (n > 0 && !::GetTextExtentExPoint(hDC, buffer, n, 0, nullptr, widths, &tText))
-        throw new QLXFatalError(TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of text"));
+    if (n > 0 && !::GetTextExtentExPoint(hDC, buffer, n, 0, nullptr, widths, &tText)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of text"));
+    }
     iWidth = n > 0 ? tText.cx : 0;
     if (iWidth > iAvailable && n > 0) {
         bShort = true;
@@ -150,8 +140,10 @@ void DisplayListViewItem(HDC hDC, const TCHAR* pText, const RECT* pCell, bool bR
         }
         n = iKept;
         SIZE tKept{};
-        if (n > 0 && !::GetTextExtentPoint32(hDC, pStart, n, &tKept))
-            throw new QLXFatalError(TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of text"));
+        if (n > 0 && !::GetTextExtentPoint32(hDC, pStart, n, &tKept)) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, TEXT("qlxdlg::DisplayListViewItem()"), TEXT("Unable to get size of text"));
+        }
         iWidth = (n > 0 ? tKept.cx : 0) + tDots.cx;
     }
     TCHAR shown[kMax + 4];
@@ -184,16 +176,6 @@ size_t QLXDlgCountNoAmpersand(const TCHAR* pText) noexcept
     return n;
 }
 
-TCHAR* QLXDlgStrDup(const TCHAR* pText)
-{
-    if (pText == nullptr)
-        pText = TEXT("");
-    size_t n = _tcslen(pText) + 1;
-    TCHAR* p = new TCHAR[n];
-    std::memcpy(p, pText, n * sizeof(TCHAR));
-    return p;
-}
-
 size_t QLXDlgRoundUp4(size_t iBytes) noexcept
 {
     return (iBytes + 3) & ~static_cast<size_t>(3);
@@ -204,7 +186,7 @@ BYTE* QLXDlgItemTemplateWrite(BYTE* pBuffer, const DLGITEMTEMPLATE* pItem, const
     std::memcpy(pBuffer, pItem, sizeof(DLGITEMTEMPLATE));
     pBuffer += sizeof(DLGITEMTEMPLATE);
     for (const TCHAR* p : {pClass, pTitle}) {
-        std::wstring w = Wide(p);
+        std::wstring w = QLXStringToW(p);
         size_t cb = (w.size() + 1) * sizeof(wchar_t);
         std::memcpy(pBuffer, w.c_str(), cb);
         pBuffer += cb;
@@ -216,8 +198,8 @@ BYTE* QLXDlgItemTemplateWrite(BYTE* pBuffer, const DLGITEMTEMPLATE* pItem, const
 
 int QLXDlgItemTemplateSize(const TCHAR* pClass, const TCHAR* pTitle)
 {
-    return static_cast<int>(sizeof(DLGITEMTEMPLATE) + (Wide(pClass).size() + 1) * sizeof(wchar_t) +
-                            (Wide(pTitle).size() + 1) * sizeof(wchar_t) + sizeof(WORD));
+    return static_cast<int>(sizeof(DLGITEMTEMPLATE) + (QLXStringToW(pClass).size() + 1) * sizeof(wchar_t) +
+                            (QLXStringToW(pTitle).size() + 1) * sizeof(wchar_t) + sizeof(WORD));
 }
 
 HWND QLXDlgFindWindowByClass(const TCHAR* pClass, const TCHAR*)

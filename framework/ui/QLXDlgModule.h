@@ -15,8 +15,6 @@ bool QLXDlgItemProcessTab(TCHAR cChar, QLXDlgItem* pItem);
 void DisplayListViewItem(HDC hDC, const TCHAR* pText, const RECT* pCell, bool bRight);
 bool QLXDlgIsDigit(TCHAR c) noexcept;
 size_t QLXDlgCountNoAmpersand(const TCHAR* pText) noexcept;
-// A new copy; free it with delete[].
-TCHAR* QLXDlgStrDup(const TCHAR* pText);
 size_t QLXDlgRoundUp4(size_t iBytes) noexcept;
 // One template item: header, class and title (always UTF-16), no creation data.
 BYTE* QLXDlgItemTemplateWrite(BYTE* pBuffer, const DLGITEMTEMPLATE* pItem, const TCHAR* pClass, const TCHAR* pTitle);

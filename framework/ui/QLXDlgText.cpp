@@ -22,7 +22,8 @@ int MeasureDU(const TCHAR* pText)
     if (hDC != nullptr)
         ::DeleteDC(hDC);
     if (!bOk)
-        throw new QLXFatalError(TEXT("QLXDlgText::QLXDlgText()"), TEXT("Unable to get text size: %s, %d"), pText,
+        throw new QLXFatalError(QLXCode(iError), TEXT("QLXDlgText::QLXDlgText()"),
+                                TEXT("Unable to get text size: %s, %d"), pText,
                                 static_cast<int>(iError));
     return QLXDlg::PixelsToDUX(tSize.cx);
 }
@@ -94,9 +95,11 @@ bool QLXDlgProgressBar::ValueSet(bool bFlag)
 {
     HWND hDialog = pDlg != nullptr ? pDlg->Handle() : nullptr;
     HWND h = hDialog != nullptr ? ::GetDlgItem(hDialog, static_cast<int>(Id())) : nullptr;
-    if (h == nullptr)
-        throw new QLXFatalError(TEXT("QLXDlgProgressBar::ValueSet()"),
+    if (h == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgProgressBar::ValueSet()"),
                                 TEXT("Unable to get dialog item for ProgressBar"));
+    }
     ::SendMessage(h, PBM_SETRANGE32, 0, iMax);
     ::SendMessage(h, PBM_SETPOS, static_cast<WPARAM>(iPos), 0);
     return bFlag;

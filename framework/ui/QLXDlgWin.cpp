@@ -173,9 +173,10 @@ INT_PTR QLXDlgWin::CreateModal(const void* pData, HWND hOwnerWindow, QLXDlg*)
     bEndRequested = false;
     bDestroyed = false;
     HWND hMain = QLXWin::Handle();
-    if (hMain == nullptr)
-        throw new QLXFatalError(TEXT("QLXDlgWin::CreateModal()"), TEXT("Unable to create window: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (hMain == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgWin::CreateModal()"), TEXT("Unable to create window: %d"), e.Int());
+    }
     QLXWin::CreateModal(pData, hOwnerWindow);
     bWindowMade = true;
     QLXDlg::hWnd = hMain;
@@ -231,9 +232,10 @@ INT_PTR QLXDlgWin::CreateModal(const void* pData, HWND hOwnerWindow, QLXDlg*)
 
     UnstackThisWindow(hMain);
     bWindowMade = false;
-    if (!::DestroyWindow(hMain))
-        throw new QLXFatalError(TEXT("QLXDlgWin::CreateModal()"), TEXT("DestroyWindow() failed: %d"),
-                                static_cast<int>(::GetLastError()));
+    if (!::DestroyWindow(hMain)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgWin::CreateModal()"), TEXT("DestroyWindow() failed: %d"), e.Int());
+    }
     QLXWin::hWnd = nullptr;
     QLXDlg::hWnd = nullptr;
     if (pMenu != nullptr)

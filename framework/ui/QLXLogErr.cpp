@@ -9,6 +9,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
 
 namespace {
@@ -38,20 +39,6 @@ HINSTANCE DefaultShellOpen(HWND hOwner, const TCHAR* pVerb, const TCHAR* pFile, 
 
 std::atomic<QLXLogErrSaveNameHook> gSaveName{&DefaultSaveName};
 std::atomic<QLXLogErrShellOpenHook> gShellOpen{&DefaultShellOpen};
-
-std::wstring Wide(const TCHAR* p)
-{
-#ifdef UNICODE
-    return p;
-#else
-    int n = ::MultiByteToWideChar(CP_ACP, 0, p, -1, nullptr, 0);
-    std::wstring t(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
-    if (n > 0)
-        ::MultiByteToWideChar(CP_ACP, 0, p, -1, t.data(), n);
-    t.resize(wcslen(t.c_str()));
-    return t;
-#endif
-}
 
 } // namespace
 
@@ -146,7 +133,7 @@ void DlgLogErrWrite::Click()
         std::vector<QLXString> vLines = pList != nullptr ? pList->Lines() : std::vector<QLXString>{};
         std::vector<wchar_t> line(4096 + 32);
         for (size_t i = 0; i < vLines.size(); ++i) {
-            std::wstring tText = Wide(vLines[i].c_str());
+            std::wstring tText = QLXStringToW(vLines[i]);
             size_t n = QLXFormatW(line.data(), line.size(), L"%d,%s\r\n", static_cast<int>(i), tText.c_str());
             tFile.Write(line.data(), static_cast<DWORD>(n * sizeof(wchar_t)));
         }

@@ -8,30 +8,17 @@
 #include "framework/core/QLXLog.h"
 #include "framework/core/QLXLogTest.h"
 #include "framework/core/QLXMessageBox.h"
+#include "framework/core/QLXStr.h"
 #include "framework/ui/QLXWin.h"
 #include "framework/ui/QLXWinBarrier.h"
 
-namespace {
-
-TCHAR* Copy(const TCHAR* p)
-{
-    if (p == nullptr)
-        p = TEXT("");
-    size_t n = _tcslen(p) + 1;
-    TCHAR* pCopy = new TCHAR[n];
-    std::memcpy(pCopy, p, n * sizeof(TCHAR));
-    return pCopy;
-}
-
-} // namespace
-
 QLXMenuItem::QLXMenuItem(const TCHAR* pText, int iVal, const TCHAR* pHelpText, QLXMenuCallback pFn)
-    : pName(Copy(pText)), iValue(iVal), pHelp(Copy(pHelpText)), uId(QLXWinNextID()), pCallback(pFn)
+    : pName(QLXStrDup(pText)), iValue(iVal), pHelp(QLXStrDup(pHelpText)), uId(QLXWinNextID()), pCallback(pFn)
 {
 }
 
 QLXMenuItem::QLXMenuItem(const TCHAR* pText, int iVal, const TCHAR* pHelpText, QLXMenu* pSub)
-    : pName(Copy(pText)), iValue(iVal), pHelp(Copy(pHelpText))
+    : pName(QLXStrDup(pText)), iValue(iVal), pHelp(QLXStrDup(pHelpText))
 {
     pSubMenu = pSub != nullptr ? pSub : new QLXMenu(true, true, pText);
     hSubMenu = pSubMenu->Handle();

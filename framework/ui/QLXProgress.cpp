@@ -4,6 +4,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/ui/QLXDlgButton.h"
 #include "framework/ui/QLXLogErr.h"
@@ -24,11 +25,6 @@ public:
     CancelButton() : QLXDlgButton(TEXT("Cancel")) {}
     void Click() override { gCancelled = true; }
 };
-
-void CopyText(TCHAR* pTarget, size_t cch, const TCHAR* pText) noexcept
-{
-    QLXFormat(pTarget, cch, TEXT("%s"), pText != nullptr ? pText : TEXT(""));
-}
 
 } // namespace
 
@@ -123,7 +119,7 @@ void QLXThrWindow::Run()
     if (::SetTimer(h, 0, 100, nullptr) == 0) {
         int iError = static_cast<int>(::GetLastError());
         DropDialog();
-        throw new QLXFatalError(pLocation, pTimerAlloc, iError);
+        throw new QLXFatalError(QLXCode(iError), pLocation, pTimerAlloc, iError);
     }
     bool bQuit = false;
     while (!bClosing.load() && !(bQuitEnds && bQuit))
@@ -132,7 +128,7 @@ void QLXThrWindow::Run()
     int iKillError = ::KillTimer(h, 0) ? 0 : static_cast<int>(::GetLastError());
     DropDialog();
     if (iKillError != 0)
-        throw new QLXFatalError(pLocation, pTimerFree, iKillError);
+        throw new QLXFatalError(QLXCode(iKillError), pLocation, pTimerFree, iKillError);
 }
 
 QLXThrDlg::QLXThrDlg(const QLXString& tTitle) : QLXDlg(nullptr), tTitleKept(tTitle)
@@ -176,7 +172,7 @@ void DlgProgress::Set(int iPosition, int iTotal, const TCHAR* pNew)
         if (bInitialised)
             pBar->ValueSet(false);
     }
-    CopyText(text, QLXCount(text), pNew);
+    QLXStrCopy(text, QLXCount(text), pNew);
     if (bInitialised && pText != nullptr) {
         ::SetWindowText(pText->Handle(), text);
         ValueSetAll(false);
@@ -217,7 +213,7 @@ void DlgStatus::InitFields()
 
 void DlgStatus::Set(const TCHAR* pNew)
 {
-    CopyText(text, QLXCount(text), pNew);
+    QLXStrCopy(text, QLXCount(text), pNew);
     if (bInitialised)
         ValueSetAll(false);
 }
@@ -269,7 +265,7 @@ void DlgProgress2::ProgressSet(UINT uIndex, int iPosition, int iTotal, const TCH
         if (bInitialised)
             pBar[uIndex]->ValueSet(false);
     }
-    CopyText(text[uIndex], QLXCount(text[uIndex]), pNew);
+    QLXStrCopy(text[uIndex], QLXCount(text[uIndex]), pNew);
     if (bInitialised && pText[uIndex] != nullptr) {
         ::SetWindowText(pText[uIndex]->Handle(), text[uIndex]);
         ValueSetAll(false);

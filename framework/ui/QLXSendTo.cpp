@@ -12,7 +12,6 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
-#include "framework/core/QLXMessageBox.h"
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileList.h"
 #include "framework/files/QLXWinFile.h"
@@ -21,14 +20,6 @@ namespace {
 
 QLXString tFolderOverride;
 QLXString tLibraryOverride;
-
-void ShowError(const QLXString& tText) noexcept
-{
-    if (pQLXApp)
-        pQLXApp->Error(TEXT("%s"), tText.c_str());
-    else
-        QLXMessageBox(nullptr, tText.c_str(), TEXT("Error"), MB_OK | MB_ICONERROR | MB_TASKMODAL);
-}
 
 QLXString SendToFolder()
 {
@@ -84,7 +75,7 @@ HRESULT FindItem(IShellFolder* pFolder, const TCHAR* pName, DWORD dwNameFlags, c
     Released<IEnumIDList> pEnum;
     HRESULT hr = pFolder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &pEnum.p);
     if (FAILED(hr) || !pEnum.p)
-        throw new QLXFatalError(pLocation, pEnumFailure, static_cast<unsigned>(hr));
+        throw new QLXFatalError(QLXCode(hr), pLocation, pEnumFailure, static_cast<unsigned>(hr));
     for (;;) {
         ItemList item;
         ULONG n = 0;
@@ -109,22 +100,25 @@ IDataObject* FindDataFile(const TCHAR* pFolder, const TCHAR* pFile)
     Released<IMalloc> pMalloc;
     HRESULT hr = SHGetMalloc(&pMalloc.p);
     if (FAILED(hr))
-        throw new QLXFatalError(kLocation, TEXT("Unable to get IMalloc: 0x%08x"), static_cast<unsigned>(hr));
+        throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to get IMalloc: 0x%08x"),
+                                static_cast<unsigned>(hr));
     Released<IShellFolder> pFolderObject;
     {
         Released<IShellFolder> pDesktop;
         hr = SHGetDesktopFolder(&pDesktop.p);
         if (FAILED(hr))
-            throw new QLXFatalError(kLocation, TEXT("Unable to get desktop folder: 0x%08x"), static_cast<unsigned>(hr));
+            throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to get desktop folder: 0x%08x"),
+                                    static_cast<unsigned>(hr));
         ItemList list;
         std::wstring wFolder = QLXStringToW(pFolder);
         hr = pDesktop.p->ParseDisplayName(nullptr, nullptr, wFolder.data(), nullptr, &list.p, nullptr);
         if (FAILED(hr))
-            throw new QLXFatalError(kLocation, TEXT("Unable to parse display name: 0x%08x, %s"),
+            throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to parse display name: 0x%08x, %s"),
                                     static_cast<unsigned>(hr), pFolder);
         hr = pDesktop.p->BindToObject(list.p, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&pFolderObject.p));
         if (FAILED(hr))
-            throw new QLXFatalError(kLocation, TEXT("Unable to bind to object: 0x%08x"), static_cast<unsigned>(hr));
+            throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to bind to object: 0x%08x"),
+                                    static_cast<unsigned>(hr));
     }
     ItemList match;
     FindItem(pFolderObject.p, pFile, SHGDN_INFOLDER | SHGDN_FORPARSING, kLocation, true, match,
@@ -135,7 +129,7 @@ IDataObject* FindDataFile(const TCHAR* pFolder, const TCHAR* pFile)
     LPCITEMIDLIST aList[1] = {match.p};
     hr = pFolderObject.p->GetUIObjectOf(nullptr, 1, aList, IID_IDataObject, nullptr, reinterpret_cast<void**>(&pData));
     if (FAILED(hr))
-        throw new QLXFatalError(kLocation, TEXT("Unable to get UI Object for file: 0x%08x, %s"),
+        throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to get UI Object for file: 0x%08x, %s"),
                                 static_cast<unsigned>(hr), pFile);
     return pData;
 }
@@ -205,7 +199,8 @@ IDropTarget* DropFileOnSendTo(const TCHAR* pTarget)
     Released<IShellFolder> pDesktop;
     HRESULT hr = SHGetDesktopFolder(&pDesktop.p);
     if (FAILED(hr))
-        throw new QLXFatalError(kLocation, TEXT("Unable to retrieve desktop folder: 0x%08x"), static_cast<unsigned>(hr));
+        throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to retrieve desktop folder: 0x%08x"),
+                                static_cast<unsigned>(hr));
     ItemList folder;
     if (!tFolderOverride.empty()) {
         std::wstring w = QLXStringToW(tFolderOverride);
@@ -214,16 +209,18 @@ IDropTarget* DropFileOnSendTo(const TCHAR* pTarget)
         hr = SHGetSpecialFolderLocation(nullptr, CSIDL_SENDTO, &folder.p);
     }
     if (FAILED(hr))
-        throw new QLXFatalError(kLocation, TEXT("Unable to retrieve 'SendTo' folder: 0x%08x"), static_cast<unsigned>(hr));
+        throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to retrieve 'SendTo' folder: 0x%08x"),
+                                static_cast<unsigned>(hr));
     Released<IShellFolder> pSendTo;
     hr = pDesktop.p->BindToObject(folder.p, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&pSendTo.p));
     if (FAILED(hr))
-        throw new QLXFatalError(kLocation, TEXT("Unable to bind to 'SendTo' folder: 0x%08x"), static_cast<unsigned>(hr));
+        throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to bind to 'SendTo' folder: 0x%08x"),
+                                static_cast<unsigned>(hr));
     ItemList match;
     hr = FindItem(pSendTo.p, pTarget, SHGDN_NORMAL, kLocation, false, match,
                   TEXT("Unable to retrieve object enumerator: 0x%08x"));
     if (FAILED(hr))
-        throw new QLXFatalError(kLocation, TEXT("Unexpected error enumerating 'SendTo' folder: 0x%08x"),
+        throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unexpected error enumerating 'SendTo' folder: 0x%08x"),
                                 static_cast<unsigned>(hr));
     if (!match.p)
         return nullptr;
@@ -231,7 +228,8 @@ IDropTarget* DropFileOnSendTo(const TCHAR* pTarget)
     LPCITEMIDLIST aList[1] = {match.p};
     hr = pSendTo.p->GetUIObjectOf(nullptr, 1, aList, IID_IDropTarget, nullptr, reinterpret_cast<void**>(&pDrop));
     if (FAILED(hr))
-        throw new QLXFatalError(kLocation, TEXT("Unable to get target object: 0x%08x"), static_cast<unsigned>(hr));
+        throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to get target object: 0x%08x"),
+                                static_cast<unsigned>(hr));
     return pDrop;
 }
 
@@ -246,12 +244,12 @@ void QLXSendToDrop(const TCHAR* pTarget, const TCHAR* pFile)
     Released<IDataObject> pData;
     pData.p = FindDataFile(tFolder.c_str(), tName.c_str());
     if (!pDrop.p) {
-        ShowError(QLXStringFormat(1023, TEXT("Unable to send file: '%s', Target Not Found: '%s'"), pFile, pTarget));
+        QLXAppErrorBox(TEXT("Unable to send file: '%s', Target Not Found: '%s'"), pFile, pTarget);
         return;
     }
     if (!pData.p) {
-        ShowError(QLXStringFormat(1023, TEXT("Unable to send file: '%s', File Not Found: '%s', '%s'"), pFile,
-                                  tFolder.c_str(), tName.c_str()));
+        QLXAppErrorBox(TEXT("Unable to send file: '%s', File Not Found: '%s', '%s'"), pFile, tFolder.c_str(),
+                       tName.c_str());
         return;
     }
     try {
@@ -259,11 +257,11 @@ void QLXSendToDrop(const TCHAR* pTarget, const TCHAR* pFile)
         POINTL pt{0, 0};
         const HRESULT hr = pDrop.p->Drop(pData.p, 0, pt, &dwEffect);
         if (FAILED(hr))
-            throw new QLXFatalError(TEXT("QLXSendToDrop()"), TEXT("Unable to drop file on target: 0x%08x"),
+            throw new QLXFatalError(QLXCode(hr), TEXT("QLXSendToDrop()"), TEXT("Unable to drop file on target: 0x%08x"),
                                     static_cast<unsigned>(hr));
     } catch (...) {
         QLXErrorLogQuiet(QLXErrorCurrent(TEXT("QLXSendToDrop()"), TEXT("Unexpected error")));
-        ShowError(QLXStringFormat(1023, TEXT("Unable to send file: '%s'"), pFile));
+        QLXAppErrorBox(TEXT("Unable to send file: '%s'"), pFile);
     }
 }
 
@@ -278,7 +276,7 @@ void QLXSendMail(const TCHAR* pFile)
     ULONG ul = pLogon(0, nullptr, nullptr, MAPI_LOGON_UI, 0, &hSession);
     if (ul != SUCCESS_SUCCESS) {
         if (ul != MAPI_E_USER_ABORT)
-            ShowError(QLXStringFormat(1023, TEXT("Unable to log on to mail: %d"), static_cast<int>(ul)));
+            QLXAppErrorBox(TEXT("Unable to log on to mail: %d"), static_cast<int>(ul));
         return;
     }
     std::string sPath = MailPath(pFile);
@@ -295,8 +293,8 @@ void QLXSendMail(const TCHAR* pFile)
     message.lpFiles = &file;
     ul = pSend(hSession, 0, &message, MAPI_DIALOG, 0);
     if (ul != SUCCESS_SUCCESS && ul != MAPI_E_USER_ABORT)
-        ShowError(QLXStringFormat(1023, TEXT("Unable to send mail: %d"), static_cast<int>(ul)));
+        QLXAppErrorBox(TEXT("Unable to send mail: %d"), static_cast<int>(ul));
     ul = pLogoff(hSession, 0, 0, 0);
     if (ul != SUCCESS_SUCCESS)
-        ShowError(QLXStringFormat(1023, TEXT("Unable to log off from mail: %d"), static_cast<int>(ul)));
+        QLXAppErrorBox(TEXT("Unable to log off from mail: %d"), static_cast<int>(ul));
 }

@@ -6,6 +6,7 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXToolkitHooks.h"
 #include "framework/ui/QLXMenu.h"
 #include "framework/ui/QLXWinBarrier.h"
@@ -25,10 +26,7 @@ TCHAR* NameCopy(const TCHAR* p)
 {
     if (p == nullptr || IS_INTRESOURCE(p))
         return const_cast<TCHAR*>(p);
-    size_t n = _tcslen(p) + 1;
-    TCHAR* pCopy = new TCHAR[n];
-    std::memcpy(pCopy, p, n * sizeof(TCHAR));
-    return pCopy;
+    return QLXStrDup(p);
 }
 
 void NameFree(TCHAR* p)
@@ -472,13 +470,16 @@ void QLXWin::MenuEnable(bool bEnable)
 bool QLXWin::EnableCloseMenu(bool bEnable)
 {
     HMENU hSystem = hWnd != nullptr ? ::GetSystemMenu(hWnd, FALSE) : nullptr;
-    if (hSystem == nullptr)
-        throw new QLXFatalError(TEXT("QLXWin::EnableCloseMenu()"), TEXT("Unable to get system menu: 0x%08x"),
-                                ::GetLastError());
+    if (hSystem == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWin::EnableCloseMenu()"), TEXT("Unable to get system menu: 0x%08x"),
+                                e.Int());
+    }
     UINT uPrevious = ::EnableMenuItem(hSystem, SC_CLOSE, MF_BYCOMMAND | (bEnable ? MF_ENABLED : MF_GRAYED));
-    if (uPrevious == static_cast<UINT>(-1))
-        throw new QLXFatalError(TEXT("QLXWin::EnableCloseMenu()"), TEXT("Unable to enable item: 0x%08x"),
-                                ::GetLastError());
+    if (uPrevious == static_cast<UINT>(-1)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWin::EnableCloseMenu()"), TEXT("Unable to enable item: 0x%08x"), e.Int());
+    }
     ::DrawMenuBar(hWnd);
     return (uPrevious & (MF_GRAYED | MF_DISABLED)) == 0;
 }
@@ -508,8 +509,9 @@ void QLXWin::IconApply(bool bSmall)
     if (h == nullptr) {
         if (bSmall)
             throw new QLXFatalError(TEXT("QLXWin::IconSmallSet()"), TEXT("Unable to load icon: %s"), NameText(pName));
-        throw new QLXFatalError(TEXT("QLXWin::IconSet()"), TEXT("Unable to load icon: %s, %d"), NameText(pName),
-                                static_cast<int>(::GetLastError()));
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWin::IconSet()"), TEXT("Unable to load icon: %s, %d"), NameText(pName),
+                                e.Int());
     }
     int iIndex = bSmall ? GCLP_HICONSM : GCLP_HICON;
     ::SetClassLongPtr(hWnd, iIndex, reinterpret_cast<LONG_PTR>(h));
@@ -605,9 +607,11 @@ int QLXWin::CreateModal(const void* pTemplate, HWND hParent)
                                           PixelsY(pItemHeader->cy), hWnd,
                                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(pItemHeader->id)),
                                           QLXWinInstance(), const_cast<BYTE*>(pData));
-        if (hControl == nullptr)
-            throw new QLXFatalError(TEXT("QLXWin::CreateModal"), TEXT("Unable to create control: %d,%d"),
-                                    static_cast<int>(::GetLastError()), i);
+        if (hControl == nullptr) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, TEXT("QLXWin::CreateModal"), TEXT("Unable to create control: %d,%d"),
+                                    e.Int(), i);
+        }
         pItem = reinterpret_cast<const BYTE*>(pExtra + 1) + cbExtra;
     }
     return 0;

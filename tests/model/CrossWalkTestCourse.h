@@ -15,7 +15,7 @@
 enum TestLevel { LevelItem = 0, LevelHeading = 1, LevelCategory = 2 };
 
 struct CrossWalkTestCourse : LUMTRAKCourse {
-    explicit CrossWalkTestCourse(const wchar_t* pPath = L"crosswalk.lum") : LUMTRAKCourse(pPath)
+    explicit CrossWalkTestCourse(const TCHAR* pPath = TEXT("crosswalk.lum")) : LUMTRAKCourse(pPath)
     {
         ShowProgressSet(false);
     }

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKCourse.h"
@@ -222,13 +223,13 @@ struct Captured {
     {
         p = this;
         QLXFileLogErrHook h;
-        h.pTitle = [](const TCHAR* t) { p->vTitles.push_back(t); };
-        h.pLine = [](const TCHAR* t) { p->vLines.push_back(t); };
+        h.pTitle = [](const TCHAR* t) { p->vTitles.push_back(QLXStringToW(t)); };
+        h.pLine = [](const TCHAR* t) { p->vLines.push_back(QLXStringToW(t)); };
         h.pWriteEnable = [](bool b) { p->bWrite = b; };
         h.pDone = [] { p->iDone++; };
         oldErr = QLXFileLogErrHookSet(&h);
         QLXFileProgressHook g;
-        g.pShow = [](const TCHAR* t, bool) { p->vProgress.push_back(t); };
+        g.pShow = [](const TCHAR* t, bool) { p->vProgress.push_back(QLXStringToW(t)); };
         g.pNest = [](bool b) { return p->iNest += b ? 1 : -1; };
         oldProgress = QLXFileProgressHookSet(&g);
     }
@@ -262,20 +263,16 @@ TEST(LUMTRAKCourseMerge, TwinCourseAddsNothingAndChangesNoValue)
     EXPECT_EQ(vBefore, Values(a));
     EXPECT_TRUE(cap.vLines.empty()) << cap.vLines.size();
     EXPECT_EQ(0, cap.iNest);
-    // The task mapping's own titles left out.
-    std::vector<std::wstring> vTitles;
-    for (const std::wstring& t : cap.vProgress)
-        if (t.rfind(L"Merge ", 0) == 0)
-            vTitles.push_back(t);
     EXPECT_EQ((std::vector<std::wstring>{
                   L"Merge Curriculum Frameworks ...", L"Merge Curriculum References - Destination ...",
-                  L"Merge Curriculum References - Merge ...", L"Merge Assignment References ...",
+                  L"Merge Curriculum References - Merge ...", L"Map Tasks - Walk Master ...", L"Map Tasks 2 ...",
+                  L"Map Tasks 2 ...", L"Merge Assignment References ...",
                   L"Merge Rule References ...", L"Merge Gap Analysis ...", L"Merge Gap Analysis References ...",
                   L"Merge Mastery Level Grid ...", L"Merge Mastery Level Grid References ...",
                   L"Merge Segments ...", L"Merge Segment References ...", L"Merge Training Plans ...",
                   L"Merge Training Plan References ...", L"Merge Articulation Items ...",
                   L"Merge Articulation Item References ..."}),
-              vTitles);
+              cap.vProgress);
     ExpectIdsUnique(a);
 }
 
@@ -582,8 +579,8 @@ TEST(LUMTRAKCourseMerge, InsertBeforeAnElementOrAtTheEnd)
     Course c;
     c.Add(NewElem<LUMTRAKCurrElem>(c, L"A", 4));
     std::unique_ptr<LUMTRAKCurrElem> p(NewElem<LUMTRAKCurrElem>(c, L"B", 4));
-    ExpectFatal([&] { c.InsertCurrElem(p.get(), nullptr); }, L"LUMTRAKCourse::RecordIdUnique()",
-                L"Duplicate Record: 4");
+    ExpectFatal([&] { c.InsertCurrElem(p.get(), nullptr); }, TEXT("LUMTRAKCourse::RecordIdUnique()"),
+                TEXT("Duplicate Record: 4"));
     EXPECT_EQ(1u, c.vCurrElems.size());
 }
 
@@ -632,13 +629,14 @@ TEST(LUMTRAKCourseMerge, TracedWalkPairsOneSourceItem)
     QLXTestTempDir dir;
     {
         QLXWinFile f;
-        f.Open((dir / L"trace.txt").c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+        f.Open((dir / TEXT("trace.txt")).c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
         a.MergeCurrReferencesWalk(b, b.vTasks[0], b.vTasks[1], *b.vTasks[2], &f);
     }
     EXPECT_EQ(0x82u, a.vCurrElems[2]->CurrRef(a.vTasks[2]->Id())->ValueRaw());
     EXPECT_EQ(0u, a.vCurrElems[2]->CurrRef(a.vTasks[4]->Id())->ValueRaw()) << "same item under another heading";
-    std::string s = QLXTestReadFile(dir / L"trace.txt");
-    std::wstring t(reinterpret_cast<const wchar_t*>(s.data()), s.size() / sizeof(wchar_t));
+    std::string s = QLXTestReadFile(dir / TEXT("trace.txt"));
+    // The trace is text of the build's character type.
+    const std::wstring t = QLXStringToW(QLXString(reinterpret_cast<const TCHAR*>(s.data()), s.size() / sizeof(TCHAR)));
     size_t nLines = 0;
     for (size_t k = t.find(L". "); k != std::wstring::npos; k = t.find(L"\r\n. ", k + 1))
         nLines++;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKCourse.h"
@@ -105,9 +106,9 @@ struct ProgressLog {
     {
         v.clear();
         QLXFileProgressHook h;
-        h.pShow = [](const TCHAR* t, bool) { v.push_back(std::wstring(L"title ") + t); };
+        h.pShow = [](const TCHAR* t, bool) { v.push_back(std::wstring(L"title ") + QLXStringToW(t)); };
         h.pStep = [](int i, int n, const TCHAR* t) {
-            v.push_back(std::to_wstring(i) + L"/" + std::to_wstring(n) + L" " + t);
+            v.push_back(std::to_wstring(i) + L"/" + std::to_wstring(n) + L" " + QLXStringToW(t));
         };
         h.pClose = [] { v.push_back(L"close"); };
         previous = QLXFileProgressHookSet(&h);
@@ -123,7 +124,7 @@ struct ErrorList {
     {
         v.clear();
         QLXFileLogErrHook h;
-        h.pLine = [](const TCHAR* t) { v.push_back(t); };
+        h.pLine = [](const TCHAR* t) { v.push_back(QLXStringToW(t)); };
         previous = QLXFileLogErrHookSet(&h);
     }
     ~ErrorList() { QLXFileLogErrHookSet(&previous); }
@@ -133,7 +134,7 @@ struct ErrorList {
 
 TEST(LUMTRAKCourseQuery, DeletingAnElementTwiceThrowsTheFirstMessage)
 {
-    Course c(L"x.lum");
+    Course c(TEXT("x.lum"));
     AddTask(c, L"T0");
     AddTask(c, L"T1");
     LUMTRAKStudent* s1 = AddStudent(c, L"Ann");
@@ -176,24 +177,24 @@ TEST(LUMTRAKCourseQuery, DeletingAnElementTwiceThrowsTheFirstMessage)
         SCOPED_TRACE(std::string(k.tSecondTime.begin(), k.tSecondTime.end()));
         const size_t nRecords = c.vRecords.size(), nList = k.fCount();
         const uint32_t uNext = c.hdr.Course.uNextRecordId;
-        EXPECT_EQ(QLXString(L"(nothing thrown)"), QLXTestThrown(k.fDelete));
+        EXPECT_EQ(QLXString(TEXT("(nothing thrown)")), QLXTestThrown(k.fDelete));
         k.fTakeOwnership();
         EXPECT_EQ(nRecords - 1, c.vRecords.size());
         EXPECT_EQ(nList - 1, k.fCount());
         EXPECT_EQ(uNext, c.hdr.Course.uNextRecordId);
-        EXPECT_EQ(L"LUMTRAKCourse::Delete()|" + k.tSecondTime, QLXTestThrown(k.fDelete));
+        EXPECT_EQ(L"LUMTRAKCourse::Delete()|" + k.tSecondTime, QLXStringToW(QLXTestThrown(k.fDelete)));
         EXPECT_EQ(nRecords - 1, c.vRecords.size());
     }
     // The deleted assignment's grades are gone; the other's stay.
     for (auto* s : {s1, s2})
-        EXPECT_NE(QLXString(L"(nothing thrown)"), QLXTestThrown([&] { s->Grade(pQuizOwned->Id()); }));
+        EXPECT_NE(QLXString(TEXT("(nothing thrown)")), QLXTestThrown([&] { s->Grade(pQuizOwned->Id()); }));
     EXPECT_EQ(7u, s1->Grade(pKeep->Id())->Value());
     EXPECT_EQ(0u, s2->Grade(pKeep->Id())->Value());
 
     // In vRecords but not in its own list: the second message, and it stays out of vRecords.
     auto* pStray = NewElem<LUMTRAKAsgnElem, LUMTRAKAsgnElem::DATA>(c, L"Stray");
     c.vRecords.push_back(pStray);
-    EXPECT_EQ(QLXString(L"LUMTRAKCourse::Delete()|Unable to find assignment element in vAsgnElems: Stray"),
+    EXPECT_EQ(QLXString(TEXT("LUMTRAKCourse::Delete()|Unable to find assignment element in vAsgnElems: Stray")),
               QLXTestThrown([&] { c.Delete(pStray); }));
     EXPECT_EQ(c.vRecords.end(), std::find(c.vRecords.begin(), c.vRecords.end(), pStray));
     delete pStray;
@@ -201,7 +202,7 @@ TEST(LUMTRAKCourseQuery, DeletingAnElementTwiceThrowsTheFirstMessage)
 
 TEST(LUMTRAKCourseQuery, LookupsAndEmptiness)
 {
-    Course c(L"x.lum");
+    Course c(TEXT("x.lum"));
     // An empty course: every emptiness test holds and nothing is found.
     EXPECT_TRUE(c.IsAsgnRefEmpty());
     EXPECT_TRUE(c.IsCurrRefEmpty());
@@ -229,7 +230,7 @@ TEST(LUMTRAKCourseQuery, LookupsAndEmptiness)
     EXPECT_EQ(nullptr, c.FindAsgnElem(L"La"));
     EXPECT_EQ(pQuiz, c.FindAsgnElem(pQuiz2));
     {
-        Course other(L"y.lum");
+        Course other(TEXT("y.lum"));
         LUMTRAKAsgnElem* pElsewhere = AddAsgn(other, L"lab");
         EXPECT_EQ(pLab, c.FindAsgnElem(pElsewhere));
     }
@@ -272,7 +273,7 @@ TEST(LUMTRAKCourseQuery, LookupsAndEmptiness)
     grid(L"Grind", 7);
     EXPECT_EQ(5u, c.GridLevelMax(g)) << "equal text and level only";
     {
-        Course other(L"y.lum");
+        Course other(TEXT("y.lum"));
         auto* p = AddElem<LUMTRAKGridElem>(other, L"Saw");
         EXPECT_EQ(0u, c.GridLevelMax(p));
     }
@@ -317,7 +318,7 @@ TEST(LUMTRAKCourseQuery, LookupsAndEmptiness)
 
 TEST(LUMTRAKCourseQuery, IdentityCrossWalkMatchesTheOutline)
 {
-    Course c(L"x.lum");
+    Course c(TEXT("x.lum"));
     // Tasks: 0 Safety / 1 Welds / 2 Tack a joint, 3 Grind, 4 Bead, 5 Notes
     // (heading without children) / 6 Sweep (no heading above), 7 Other
     // (category without children) / 8 Bevel.
@@ -384,7 +385,7 @@ TEST(LUMTRAKCourseQuery, IdentityCrossWalkMatchesTheOutline)
     EXPECT_EQ(vExpected, values());
 
     // A missing reference fails and still closes the window.
-    Course k(L"y.lum");
+    Course k(TEXT("y.lum"));
     AddTask(k, L"Safety", Category);
     AddTask(k, L"Welds", Heading);
     AddTask(k, L"Tack a joint");
@@ -396,13 +397,13 @@ TEST(LUMTRAKCourseQuery, IdentityCrossWalkMatchesTheOutline)
     data.tDescription.Set(L"Tack a joint");
     k.Add(new LUMTRAKCurrElem(k, data, nullptr, 0));
     ProgressLog log;
-    ExpectFatal([&] { k.CreateIdentityCrossWalk(0); }, L"LUMTRAKCourse::CreateIdentityCrossWalk2()", L"pRef==NULL");
+    ExpectFatal([&] { k.CreateIdentityCrossWalk(0); }, TEXT("LUMTRAKCourse::CreateIdentityCrossWalk2()"), TEXT("pRef==NULL"));
     EXPECT_EQ(L"close", log.v.back());
 }
 
 TEST(LUMTRAKCourseQuery, CompareHeaderWithoutReportFillsTheErrorList)
 {
-    Course a(L"a.lum"), b(L"b.lum");
+    Course a(TEXT("a.lum")), b(TEXT("b.lum"));
     a.hdr.Course.tLegend.Set(L"one");
     b.hdr.Course.tLegend.Set(L"two");
     b.hdr.Course.eMiscFlags = 3;
@@ -423,20 +424,20 @@ TEST(LUMTRAKCourseQuery, DumpArticParentsWritesOneLinePerElement)
     QLXTestTempDir d;
     const QLXString tKeep = QLXWinFile::CurrentDirectoryGet();
     QLXWinFile::CurrentDirectorySet(d.Path().c_str());
-    Course c(L"x.lum");
+    Course c(TEXT("x.lum"));
     LUMTRAKArtic* pTop = AddElem<LUMTRAKArtic>(c, L"C1", Category);
     pTop->d.bIsUpper = 1;
     pTop->d.tDescription.Set(L"Welding");
     LUMTRAKArtic* pHeading = AddElem<LUMTRAKArtic>(c, L"P1", Heading);
     LUMTRAKArtic* pItem = AddElem<LUMTRAKArtic>(c, L"M1");
-    Course other(L"y.lum");
+    Course other(TEXT("y.lum"));
     LUMTRAKArtic* pStranger = AddElem<LUMTRAKArtic>(other, L"S");
     pHeading->pParent = pTop;
     pItem->pParent = pStranger;
-    EXPECT_EQ(QLXString(L"(nothing thrown)"), QLXTestThrown([&] { c.DumpArticParents(); }));
+    EXPECT_EQ(QLXString(TEXT("(nothing thrown)")), QLXTestThrown([&] { c.DumpArticParents(); }));
     QLXWinFile::CurrentDirectorySet(tKeep.c_str());
 
-    const std::string t = QLXTestReadFile(d / L"artic.txt");
+    const std::string t = QLXTestReadFile(d / TEXT("artic.txt"));
     ASSERT_GE(t.size(), 2u);
     EXPECT_EQ(std::string("\xFF\xFE"), t.substr(0, 2));
     std::wstring w((t.size() - 2) / 2, L'\0');
@@ -450,7 +451,7 @@ TEST(LUMTRAKCourseQuery, DumpArticParentsWritesOneLinePerElement)
 TEST(LUMTRAKCourseQuery, LoadShowsTheWaitCursorAndRestoresIt)
 {
     QLXTestTempDir d;
-    const QLXString tPath = d / L"c.lum";
+    const QLXString tPath = d / TEXT("c.lum");
     {
         Course c(tPath);
         AddTask(c, L"T0");
@@ -466,18 +467,18 @@ TEST(LUMTRAKCourseQuery, LoadShowsTheWaitCursorAndRestoresIt)
     const HCURSOR hBefore = ::SetCursor(hArrow);
 
     struct Case {
-        const wchar_t* pName;
+        const TCHAR* pName;
         bool bFull;
         bool bThrows;
     };
-    const Case cases[] = {{L"c.lum", true, false}, {L"c.lum", false, false}, {L"missing.lum", true, true}};
+    const Case cases[] = {{TEXT("c.lum"), true, false}, {TEXT("c.lum"), false, false}, {TEXT("missing.lum"), true, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.bFull);
         hSeen = nullptr;
         Course c(d / k.pName);
         c.ShowProgressSet(true);
         const QLXString tThrown = QLXTestThrown([&] { c.Load(k.bFull, true); });
-        EXPECT_EQ(k.bThrows, tThrown != QLXString(L"(nothing thrown)")) << tThrown.c_str();
+        EXPECT_EQ(k.bThrows, tThrown != QLXString(TEXT("(nothing thrown)"))) << tThrown.c_str();
         if (k.bFull && !k.bThrows) {
             EXPECT_EQ(hWait, hSeen);
         }
@@ -489,7 +490,7 @@ TEST(LUMTRAKCourseQuery, LoadShowsTheWaitCursorAndRestoresIt)
 
 TEST(LUMTRAKCourse, MarkEmptyHeadingsAssessable)
 {
-    Course c(L"m.lum");
+    Course c(TEXT("m.lum"));
     LUMTRAKTask* cat = AddTask(c, L"Topic", Category);
     LUMTRAKTask* full = AddTask(c, L"With items", Heading);
     AddTask(c, L"item", Item);
@@ -515,7 +516,7 @@ TEST(LUMTRAKCourse, TaskFromCurrElem)
         Level e;
         bool bModified, bNoChildren;
     } k[] = {{Item, false, false}, {Heading, true, false}, {Category, false, true}, {Item, true, true}};
-    Course c(L"t.lum");
+    Course c(TEXT("t.lum"));
     for (const auto& r : k) {
         SCOPED_TRACE(static_cast<int>(r.e));
         std::unique_ptr<LUMTRAKCurrElem> e(NewElem<LUMTRAKCurrElem>(c, L"Weld a joint", r.e, r.bNoChildren));
@@ -550,10 +551,10 @@ TEST(LUMTRAKCourse, ArticFromTask)
         {L"", L"", Item, L""},
         {L"C:\\c\\aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.lum", L"12", Item, L"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.1"},
     };
-    Course target(L"target.lum");
+    Course target(TEXT("target.lum"));
     for (const auto& r : k) {
         SCOPED_TRACE(r.pPath);
-        Course c(r.pPath);
+        Course c(QLXStringFromW(r.pPath));
         c.hdr.Course.tInstructor.Set(L"Pat Welder");
         c.hdr.Course.tFacility.Set(L"North Campus Technical Center Annex");
         LUMTRAKTask* t = AddTask(c, L"Weld a joint", r.e);

@@ -70,20 +70,20 @@ TEST(LUMTRAKStudSet, RoundTripAndTexts)
     EXPECT_EQ(StudSetBytes(), WrittenPlain(*p));
     EXPECT_EQ(std::wstring(64, L'c') + L" 2 2009", p->SortKey());
     EXPECT_EQ(std::wstring(L"ss|") + std::wstring(64, L'c') + L"|2009|", p->KeyString(L'|'));
-    ExpectFatal([&] { ReadAs<LUMTRAKStudSet>(StudSetBytes(661), c); }, L"LUMTRAKRecord::Read()",
-                L"Data Size Mismatch: 661, 660");
-    ExpectFatal([&] { ReadAs<LUMTRAKStudSet>(TestBytes(660).Header(660, 19).v, c); }, L"LUMTRAKStudSet::Read()",
-                L"Invalid StudentSet Format: 19");
+    ExpectFatal([&] { ReadAs<LUMTRAKStudSet>(StudSetBytes(661), c); }, TEXT("LUMTRAKRecord::Read()"),
+                TEXT("Data Size Mismatch: 661, 660"));
+    ExpectFatal([&] { ReadAs<LUMTRAKStudSet>(TestBytes(660).Header(660, 19).v, c); }, TEXT("LUMTRAKStudSet::Read()"),
+                TEXT("Invalid StudentSet Format: 19"));
 
     const wchar_t* pYears[] = {L"any", L"FIRST", L"Second", L"tHIRD", L"FOURTH"};
     for (uint32_t i = 0; i < 5; i++) {
         EXPECT_EQ(i, LUMTRAKStudSet::StringToYear(pYears[i]));
         EXPECT_EQ(i, LUMTRAKStudSet::StringToYear(LUMTRAKStudSet::YearToString(i).c_str()));
     }
-    ExpectFatal([] { LUMTRAKStudSet::StringToYear(L"Fifth"); }, L"LUMTRAKStudSet::StringToYear()",
-                L"Unexpected Year String: 'Fifth'");
-    ExpectFatal([] { LUMTRAKStudSet::YearToString(5); }, L"LUMTRAKStudSet::YearToString()",
-                L"Illegal Year Enumeration: 5");
+    ExpectFatal([] { LUMTRAKStudSet::StringToYear(L"Fifth"); }, TEXT("LUMTRAKStudSet::StringToYear()"),
+                TEXT("Unexpected Year String: 'Fifth'"));
+    ExpectFatal([] { LUMTRAKStudSet::YearToString(5); }, TEXT("LUMTRAKStudSet::YearToString()"),
+                TEXT("Illegal Year Enumeration: 5"));
 }
 
 TEST(LUMTRAKSeg, RoundTripAndChecks)
@@ -112,7 +112,7 @@ TEST(LUMTRAKSeg, RoundTripAndChecks)
     std::vector<uint8_t> w = WrittenFor(*p, c);
     EXPECT_EQ(674u + 4u, w.size());
     EXPECT_EQ(4u, TestU32(w, 158));
-    ExpectFatal([&] { p->Add(*pNew); }, L"LUMTRAKSeg::Add()", L"Assessment already exists: 3");
+    ExpectFatal([&] { p->Add(*pNew); }, TEXT("LUMTRAKSeg::Add()"), TEXT("Assessment already exists: 3"));
 
     std::unique_ptr<LUMTRAKSeg> pCopy(p->Clone(c, c));
     EXPECT_EQ(w, WrittenFor(*pCopy, c));
@@ -216,8 +216,8 @@ TEST(LUMTRAKTaskMapItem, CurrentAndOldRecords)
 
     std::unique_ptr<LUMTRAKTaskMapItem> pCopy(q->Clone(c, c));
     EXPECT_EQ(expect.v, WrittenPlain(*pCopy));
-    ExpectFatal([&] { ReadAs<LUMTRAKTaskMapItem>(TestBytes(8).Header(8, 25).v, c); }, L"LUMTRAKTaskMapItem::Read()",
-                L"Illegal Format for Task Map Item: 25");
+    ExpectFatal([&] { ReadAs<LUMTRAKTaskMapItem>(TestBytes(8).Header(8, 25).v, c); }, TEXT("LUMTRAKTaskMapItem::Read()"),
+                TEXT("Illegal Format for Task Map Item: 25"));
 }
 
 namespace {
@@ -298,8 +298,8 @@ TEST(LUMTRAKHeader, VersionOneWidens)
     EXPECT_EQ(8u, TestU32(w, 1881 + 4));
     EXPECT_EQ(L"pat", TestWide(w, 1881 + 16, 128));
 
-    ExpectFatal([] { ReadHeaderOf(TestBytes(441).Header(441, 1).v); }, L"LUMTRAKRecord::Read()",
-                L"Data Size Mismatch: 441, 440");
+    ExpectFatal([] { ReadHeaderOf(TestBytes(441).Header(441, 1).v); }, TEXT("LUMTRAKRecord::Read()"),
+                TEXT("Data Size Mismatch: 441, 440"));
 }
 
 TEST(LUMTRAKHeader, PathwaysAndLevels)
@@ -309,10 +309,10 @@ TEST(LUMTRAKHeader, PathwaysAndLevels)
     EXPECT_EQ(0u, LUMTRAKHeader::StringToPathway(nullptr));
     for (uint32_t i = 0; i <= 6; i++)
         EXPECT_EQ(i, LUMTRAKHeader::StringToPathway(LUMTRAKHeader::PathwayToString(i).c_str()));
-    ExpectFatal([] { LUMTRAKHeader::StringToPathway(L"Law"); }, L"LUMTRAKCourse::StringToPathway()",
-                L"Unexpected String: Law");
-    ExpectFatal([] { LUMTRAKHeader::PathwayToString(7); }, L"LUMTRAKCourse::PathwayToString()",
-                L"Illegal Pathway: 7");
+    ExpectFatal([] { LUMTRAKHeader::StringToPathway(L"Law"); }, TEXT("LUMTRAKCourse::StringToPathway()"),
+                TEXT("Unexpected String: Law"));
+    ExpectFatal([] { LUMTRAKHeader::PathwayToString(7); }, TEXT("LUMTRAKCourse::PathwayToString()"),
+                TEXT("Illegal Pathway: 7"));
 
     LUMTRAKHeader h;
     for (uint32_t n : {0u, 12u, 0xFFFFFFFFu}) {

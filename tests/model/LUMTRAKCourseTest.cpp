@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileList.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
@@ -187,10 +188,10 @@ void SaveBracketed(LUMTRAKCourse& c)
 std::set<std::wstring> Names(const QLXTestTempDir& d)
 {
     std::set<std::wstring> v;
-    QLXFileList list((d.Path() + L"\\*").c_str());
+    QLXFileList list((d.Path() + TEXT("\\*")).c_str());
     list.Rebuild();
     for (int i = 0; i < list.Count(); i++)
-        v.insert(QLXWinFile::RemovePath(list.Element(i)));
+        v.insert(QLXStringToW(QLXWinFile::RemovePath(list.Element(i))));
     return v;
 }
 
@@ -222,11 +223,42 @@ namespace {
 int gNumbered = 0;
 }
 
+// The conduit (8-bit) and the main programs (wide) read and write the same
+// course files: both builds save this course to the checked-in bytes, and
+// load them back with every text intact, non-ASCII letters included.
+TEST(LUMTRAKCourse, BothBuildsSaveAndLoadTheSameBytes)
+{
+    const std::wstring tName = L"Soudure \u00e9l\u00e9mentaire \u20ac \u00df";
+    const std::string tFixture = QLXTestReadFile(QLXTestFixture(TEXT("model/fixtures/course-both-builds.lum")));
+    QLXTestTempDir d;
+    const QLXString tPath = d / TEXT("course.lum");
+    std::wstring tSaved;
+    {
+        Course c(tPath);
+        Fill(c, 3);
+        c.hdr.Course.tName.Set(tName);
+        c.vTasks.back()->d.tDescription.Set(L"Schwei\u00dfen: \u00e9tape \u20ac");
+        c.vStudents.back()->d.tName.Set(L"Ren\u00e9e Gro\u00df");
+        SaveBracketed(c);
+        tSaved = Fingerprint(c);
+    }
+    EXPECT_TRUE(QLXTestReadFile(tPath) == tFixture) << "the saved bytes differ from the fixture";
+
+    QLXTestWriteFile(tPath, tFixture);
+    Course c(tPath);
+    c.Load(true, true);
+    EXPECT_EQ(tSaved, Fingerprint(c));
+    EXPECT_EQ(tName, c.hdr.Course.tName.Get());
+    EXPECT_EQ(std::wstring(L"Schwei\u00dfen: \u00e9tape \u20ac"), c.vTasks.back()->Description());
+    EXPECT_EQ(std::wstring(L"Ren\u00e9e Gro\u00df"), c.vStudents.back()->d.tName.Get());
+    EXPECT_EQ(tName + L" - W1", QLXStringToW(c.TitleString()));
+}
+
 TEST(LUMTRAKCourse, SaveLoadRoundTripHeaderOnlyAndHeldOpen)
 {
     auto old = LUMTRAKCourse::TaskNumbererSet([](LUMTRAKCourse& c) { gNumbered += static_cast<int>(c.vTasks.size()); });
     QLXTestTempDir d;
-    const QLXString tPath = d / L"course.lum";
+    const QLXString tPath = d / TEXT("course.lum");
     std::wstring tSaved;
     {
         Course c(tPath);
@@ -250,7 +282,7 @@ TEST(LUMTRAKCourse, SaveLoadRoundTripHeaderOnlyAndHeldOpen)
     }
     Course h(tPath);
     h.Load(false, false);
-    EXPECT_EQ(std::wstring(L"Welding I - W1"), std::wstring(h.TitleString()));
+    EXPECT_EQ(std::wstring(L"Welding I - W1"), QLXStringToW(h.TitleString()));
     EXPECT_TRUE(h.vRecords.empty());
     EXPECT_TRUE(h.vTasks.empty());
     // A header read stays open for reading unless asked to close.
@@ -266,14 +298,14 @@ TEST(LUMTRAKCourse, SaveLoadRoundTripHeaderOnlyAndHeldOpen)
 
 TEST(LUMTRAKCourse, RecordIdsAndDuplicates)
 {
-    Course c(L"x.lum");
+    Course c(TEXT("x.lum"));
     auto* t = NewTask(c, L"A");
     c.Add(t);
     EXPECT_EQ(1u, t->RecordId());
     EXPECT_EQ(2u, c.hdr.Course.uNextRecordId);
     auto* u = NewTask(c, L"B");
     u->d.uRecordId = 1;
-    ExpectFatal([&] { c.Add(u); }, L"LUMTRAKCourse::RecordIdUnique()", L"Duplicate Record: 1");
+    ExpectFatal([&] { c.Add(u); }, TEXT("LUMTRAKCourse::RecordIdUnique()"), TEXT("Duplicate Record: 1"));
     delete u;
     EXPECT_EQ(1u, c.vTasks.size());
 
@@ -281,7 +313,7 @@ TEST(LUMTRAKCourse, RecordIdsAndDuplicates)
     EXPECT_EQ(std::wstring(L"Welding I, AM - W1"), [&] {
         c.hdr.Course.tName.Set(L"Welding I");
         c.hdr.Course.tId.Set(L"W1");
-        return std::wstring(c.TitleString());
+        return QLXStringToW(c.TitleString());
     }());
 }
 
@@ -289,7 +321,7 @@ TEST(LUMTRAKCourse, RecordIdsAndDuplicates)
 // run-time counter that also numbers tasks, must never meet a key in use.
 TEST(LUMTRAKCourse, NewAssignmentElementsNeverShareAGradeKey)
 {
-    Course c(L"x.lum");
+    Course c(TEXT("x.lum"));
     c.Add(NewTask(c, L"A"));
     c.Add(NewStudent(c, L"Ann Lee", L"A1"));
     LUMTRAKAsgnElem::DATA d;
@@ -316,7 +348,7 @@ TEST(LUMTRAKCourse, NewAssignmentElementsNeverShareAGradeKey)
 TEST(LUMTRAKCourse, CorruptFilesGiveTheirErrors)
 {
     QLXTestTempDir d;
-    const QLXString tPath = d / L"bad.lum";
+    const QLXString tPath = d / TEXT("bad.lum");
     struct Case {
         const char* pName;
         std::vector<std::vector<uint8_t>> vRecords;
@@ -324,7 +356,7 @@ TEST(LUMTRAKCourse, CorruptFilesGiveTheirErrors)
         std::wstring tMessagePrefix;
     };
     const Case cases[] = {
-        {"first record a task", {TaskBytes(7), kEnd}, L"LUMTRAKCourse::Load()", L"Corrupt Course File: " + tPath},
+        {"first record a task", {TaskBytes(7), kEnd}, L"LUMTRAKCourse::Load()", QLXStringToW(TEXT("Corrupt Course File: ") + tPath)},
         {"header in the middle", {HeaderBytes(), HeaderBytes(), kEnd}, L"LUMTRAKCourse::Load()",
          L"Unexpected Record Type: 1, 0x"},
         {"duplicate id", {HeaderBytes(), TaskBytes(7), TaskBytes(7), kEnd}, L"LUMTRAKCourse::RecordIdUnique()",
@@ -342,7 +374,7 @@ TEST(LUMTRAKCourse, CorruptFilesGiveTheirErrors)
         WriteRaw(tPath, v);
         Course c(tPath);
         QLXString t = QLXTestThrown([&] { c.Load(true, true); });
-        EXPECT_EQ(0u, t.find(k.tLocation + L"|" + k.tMessagePrefix)) << std::string(t.begin(), t.end());
+        EXPECT_EQ(0u, QLXStringToW(t).find(k.tLocation + L"|" + k.tMessagePrefix)) << std::string(t.begin(), t.end());
     }
 
     // A stale counter is raised above the largest id read.
@@ -358,20 +390,20 @@ TEST(LUMTRAKCourse, CorruptFilesGiveTheirErrors)
 TEST(LUMTRAKCourse, TruncatedFilesFailAndNeverLoadPart)
 {
     QLXTestTempDir d;
-    const QLXString tPath = d / L"course.lum";
+    const QLXString tPath = d / TEXT("course.lum");
     {
         Course c(tPath);
         Fill(c, 2, 30);
         SaveBracketed(c);
     }
     const std::string whole = QLXTestReadFile(tPath);
-    const QLXString tCut = d / L"cut.lum";
+    const QLXString tCut = d / TEXT("cut.lum");
     for (size_t n = 0; n < whole.size(); n += 1 + whole.size() / 40) {
         SCOPED_TRACE(n);
         QLXTestWriteFile(tCut, whole.substr(0, n));
         Course c(tCut);
         QLXString t = QLXTestThrown([&] { c.Load(true, true); });
-        EXPECT_NE(QLXString(L"(nothing thrown)"), t);
+        EXPECT_NE(QLXString(TEXT("(nothing thrown)")), t);
     }
 }
 
@@ -401,8 +433,8 @@ TEST(LUMTRAKCourse, BackupNumbering)
         SCOPED_TRACE(k.pName);
         QLXTestTempDir d;
         for (const auto& t : k.vBefore)
-            QLXTestWriteFile(d / t, "x");
-        Course c(d / L"c.lum");
+            QLXTestWriteFile(d / QLXStringFromW(t), "x");
+        Course c(d / TEXT("c.lum"));
         Fill(c, 1);
         SaveBracketed(c);
         SaveBracketed(c);
@@ -425,12 +457,12 @@ TEST(LUMTRAKCourse, BackupNumbering)
 TEST(LUMTRAKCourse, TemporaryNamesCarryALetter)
 {
     QLXTestTempDir d;
-    const QLXString tPath = d / L"c.lum";
-    EXPECT_EQ(d / L"c.tmp", LUMTRAKCourse::TempFileName(tPath.c_str()));
-    QLXTestWriteFile(d / L"c.tmp", "");
-    EXPECT_EQ(d / L"c.t0", LUMTRAKCourse::TempFileName(tPath.c_str()));
-    QLXTestWriteFile(d / L"c.t0", "");
-    EXPECT_EQ(d / L"c.t1", LUMTRAKCourse::TempFileName(tPath.c_str()));
+    const QLXString tPath = d / TEXT("c.lum");
+    EXPECT_EQ(d / TEXT("c.tmp"), LUMTRAKCourse::TempFileName(tPath.c_str()));
+    QLXTestWriteFile(d / TEXT("c.tmp"), "");
+    EXPECT_EQ(d / TEXT("c.t0"), LUMTRAKCourse::TempFileName(tPath.c_str()));
+    QLXTestWriteFile(d / TEXT("c.t0"), "");
+    EXPECT_EQ(d / TEXT("c.t1"), LUMTRAKCourse::TempFileName(tPath.c_str()));
 }
 
 namespace {
@@ -456,17 +488,17 @@ struct NestedSaver : Course {
 TEST(LUMTRAKCourse, SaveAskedDuringASaveRunsOnceMore)
 {
     QLXTestTempDir d;
-    NestedSaver c(d / L"c.lum");
+    NestedSaver c(d / TEXT("c.lum"));
     Fill(c, 1);
     c.Save();
     EXPECT_EQ(2, c.iWrites);
-    EXPECT_TRUE(QLXTestFileExists(d / L"c.00000"));
+    EXPECT_TRUE(QLXTestFileExists(d / TEXT("c.00000")));
 }
 
 TEST(LUMTRAKCourse, ReadOnlyCourseRefusesToSave)
 {
     QLXTestTempDir d;
-    const QLXString tPath = d / L"c.lum";
+    const QLXString tPath = d / TEXT("c.lum");
     {
         Course c(tPath);
         Fill(c, 1);
@@ -479,14 +511,14 @@ TEST(LUMTRAKCourse, ReadOnlyCourseRefusesToSave)
     EXPECT_TRUE(c.IsTaskListWriteProtected());
     EXPECT_FALSE(c.TaskListWriteProtectFlag());
     EXPECT_FALSE(c.IsFullyWritable(false));
-    ExpectFatal([&] { c.Save(); }, L"LUMTRAKCourse::Save1()", L"Unable to save a read-only course: " + tPath);
+    ExpectFatal([&] { c.Save(); }, TEXT("LUMTRAKCourse::Save1()"), TEXT("Unable to save a read-only course: ") + tPath);
     c.UnlockAccess();
 }
 
 TEST(LUMTRAKFile, LocksWithinOneProgram)
 {
     QLXTestTempDir d;
-    const QLXString tPath = d / L"c.lum";
+    const QLXString tPath = d / TEXT("c.lum");
     QLXTestWriteFile(tPath, "x");
     Course a(tPath), b(tPath);
     ASSERT_TRUE(a.LockAccessRetry(0));
@@ -507,7 +539,7 @@ TEST(LUMTRAKFile, LocksWithinOneProgram)
         ASSERT_TRUE(e.LockAccessReadOnlyRetry(false));
         EXPECT_TRUE(e.IsReadOnly());
         EXPECT_TRUE(QLXWinFile::Exists(a.LockPath().c_str()));
-        ExpectFatal([&] { e.LockMove(b); }, L"LUMTRAKFile::LockMove()", L"iLockCount!=0");
+        ExpectFatal([&] { e.LockMove(b); }, TEXT("LUMTRAKFile::LockMove()"), TEXT("iLockCount!=0"));
     }
     a.UnlockAccess();
     EXPECT_FALSE(QLXWinFile::Exists(a.LockPath().c_str()));
@@ -519,15 +551,15 @@ TEST(LUMTRAKFile, LocksWithinOneProgram)
 
     LUMTRAKFile::OpenReadOnlySet(true);
     EXPECT_FALSE(b.LockAccessRetry(-1));
-    ExpectFatal([&] { b.LockAccessAlways(); }, L"LUMTRAKFile::LockAccessAlways()",
-                L"Unable to lock file: " + LUMTRAKFile::LockPathOf(tPath.c_str()));
+    ExpectFatal([&] { b.LockAccessAlways(); }, TEXT("LUMTRAKFile::LockAccessAlways()"),
+                TEXT("Unable to lock file: ") + LUMTRAKFile::LockPathOf(tPath.c_str()));
     LUMTRAKFile::OpenReadOnlySet(false);
 }
 
 TEST(LUMTRAKFile, LockHolderReadAndWrite)
 {
     QLXTestTempDir d;
-    const QLXString tPath = d / L"c.lck";
+    const QLXString tPath = d / TEXT("c.lck");
     {
         // Written where the file stands, read back from its beginning.
         QLXWinFile f;
@@ -590,9 +622,9 @@ std::string Narrow(const QLXString& t)
 TEST(LUMTRAKFile, SecondProgramIsRefusedAndReadsTheHolder)
 {
     QLXTestTempDir d;
-    const QLXString tPath = d / L"c.lum";
+    const QLXString tPath = d / TEXT("c.lum");
     QLXTestWriteFile(tPath, "x");
-    const QLXString tReady = QLXTestUniqueName(L"ready"), tDone = QLXTestUniqueName(L"done");
+    const QLXString tReady = QLXTestUniqueName(TEXT("ready")), tDone = QLXTestUniqueName(TEXT("done"));
     QLXTestEvent ready(tReady), done(tDone);
     QLXTestChild child("course_holder", {Narrow(tPath), Narrow(tReady), Narrow(tDone)});
     ASSERT_TRUE(ready.Wait(30000));
@@ -625,9 +657,9 @@ TEST(LUMTRAKFile, SecondProgramIsRefusedAndReadsTheHolder)
 TEST(LUMTRAKFile, LockLeftByADeadProgramIsTakenOver)
 {
     QLXTestTempDir d;
-    const QLXString tPath = d / L"c.lum";
+    const QLXString tPath = d / TEXT("c.lum");
     QLXTestWriteFile(tPath, "x");
-    const QLXString tReady = QLXTestUniqueName(L"ready"), tDone = QLXTestUniqueName(L"done");
+    const QLXString tReady = QLXTestUniqueName(TEXT("ready")), tDone = QLXTestUniqueName(TEXT("done"));
     QLXTestEvent ready(tReady), done(tDone);
     {
         QLXTestChild child("course_holder", {Narrow(tPath), Narrow(tReady), Narrow(tDone)});
@@ -651,7 +683,7 @@ QLXString gTitle;
 TEST(LUMTRAKFile, EndlessWaitIsCancelledFromItsWindow)
 {
     QLXTestTempDir d;
-    const QLXString tPath = d / L"c.lum";
+    const QLXString tPath = d / TEXT("c.lum");
     QLXTestWriteFile(tPath, "x");
     Course a(tPath), b(tPath);
     ASSERT_TRUE(a.LockAccessRetry(0));
@@ -665,11 +697,11 @@ TEST(LUMTRAKFile, EndlessWaitIsCancelledFromItsWindow)
     hook.pClose = [] { gShown--; };
     gCancel = true;
     QLXFileProgressHook old = QLXFileProgressHookSet(&hook);
-    ExpectFatal([&] { b.LockAccessAlways(); }, L"LUMTRAKFile::LockAccessRetry()",
-                L"Unable to lock file: " + LUMTRAKFile::LockPathOf(tPath.c_str()));
+    ExpectFatal([&] { b.LockAccessAlways(); }, TEXT("LUMTRAKFile::LockAccessRetry()"),
+                TEXT("Unable to lock file: ") + LUMTRAKFile::LockPathOf(tPath.c_str()));
     QLXFileProgressHookSet(&old);
     EXPECT_EQ(0, gShown);
-    EXPECT_EQ(L"Retry Access to File: " + tPath, gTitle);
+    EXPECT_EQ(TEXT("Retry Access to File: ") + tPath, gTitle);
     EXPECT_EQ(0, b.LockCount());
     a.UnlockAccess();
 }
@@ -677,7 +709,7 @@ TEST(LUMTRAKFile, EndlessWaitIsCancelledFromItsWindow)
 TEST(LUMTRAKFile, RenameMovesTheLockAndSaveAsTakesTheDestinations)
 {
     QLXTestTempDir d;
-    const QLXString tOld = d / L"a.lum", tNew = d / L"b.lum";
+    const QLXString tOld = d / TEXT("a.lum"), tNew = d / TEXT("b.lum");
     Course c(tOld);
     Fill(c, 1);
     SaveBracketed(c);
@@ -695,10 +727,10 @@ TEST(LUMTRAKFile, RenameMovesTheLockAndSaveAsTakesTheDestinations)
     c.CloseFileHeldOpen();
 
     // Another holder of the destination refuses the save under its name.
-    const QLXString tThird = d / L"c.lum";
+    const QLXString tThird = d / TEXT("c.lum");
     Course holder(tThird);
     ASSERT_TRUE(holder.LockAccessRetry(0));
-    EXPECT_NE(QLXString(L"(nothing thrown)"), QLXTestThrown([&] { c.SaveAs(tThird.c_str()); }));
+    EXPECT_NE(QLXString(TEXT("(nothing thrown)")), QLXTestThrown([&] { c.SaveAs(tThird.c_str()); }));
     EXPECT_FALSE(QLXTestFileExists(tThird));
     holder.UnlockAccess();
     c.SaveAs(tThird.c_str());
@@ -732,7 +764,7 @@ TEST(LUMTRAKCourse, EveryFailingStepOfASaveKeepsOldOrNew)
     for (auto e : kSteps) {
         SCOPED_TRACE(static_cast<int>(e));
         QLXTestTempDir d;
-        const QLXString tPath = d / L"c.lum";
+        const QLXString tPath = d / TEXT("c.lum");
         std::wstring tOld, tNew;
         {
             Course c(tPath);
@@ -749,7 +781,7 @@ TEST(LUMTRAKCourse, EveryFailingStepOfASaveKeepsOldOrNew)
         LUMTRAKSaveFaultSet(&FailAt);
         QLXString t = QLXTestThrown([&] { SaveBracketed(c); });
         LUMTRAKSaveFaultSet(nullptr);
-        EXPECT_EQ(0u, t.find(L"test|injected"));
+        EXPECT_EQ(0u, t.find(TEXT("test|injected")));
         EXPECT_EQ(tPath, c.PathName());
         EXPECT_EQ(0, c.LockCount());
         EXPECT_FALSE(QLXWinFile::Exists(c.LockPath().c_str()));
@@ -780,7 +812,7 @@ TEST(LUMTRAKCourse, ProcessDyingAtEveryStepOfASaveLosesNothing)
     for (auto e : kSteps) {
         SCOPED_TRACE(static_cast<int>(e));
         QLXTestTempDir d;
-        const QLXString tPath = d / L"c.lum";
+        const QLXString tPath = d / TEXT("c.lum");
         std::wstring tOld, tNew;
         {
             Course c(tPath);
@@ -810,7 +842,7 @@ TEST(LUMTRAKCourse, ProcessDyingAtEveryStepOfASaveLosesNothing)
 TEST(LUMTRAKCourse, MissingFileWithoutCopyOrDeclinedFails)
 {
     QLXTestTempDir d;
-    const QLXString tPath = d / L"c.lum";
+    const QLXString tPath = d / TEXT("c.lum");
     {
         Course c(tPath);
         Fill(c, 1);
@@ -821,22 +853,22 @@ TEST(LUMTRAKCourse, MissingFileWithoutCopyOrDeclinedFails)
     {
         QLXTestBoxes boxes(IDNO);
         Course c(tPath);
-        EXPECT_NE(QLXString(L"(nothing thrown)"), QLXTestThrown([&] { c.Load(true, true); }));
+        EXPECT_NE(QLXString(TEXT("(nothing thrown)")), QLXTestThrown([&] { c.Load(true, true); }));
         EXPECT_EQ(1u, boxes.Count());
     }
     QLXTestBoxes boxes(IDYES);
     Course c(tPath);
     c.Load(true, true);
     EXPECT_EQ(4u, c.vTasks.size());
-    EXPECT_TRUE(QLXTestFileExists(d / L"c.00000"));
+    EXPECT_TRUE(QLXTestFileExists(d / TEXT("c.00000")));
 }
 
 TEST(LUMTRAKCourse, DeletingKeepsEveryPerTaskListConsistent)
 {
-    Course c(L"x.lum");
+    Course c(TEXT("x.lum"));
     Fill(c, 1);
     LUMTRAKTask* t = c.vTasks[1];
-    EXPECT_EQ(QLXString(L"(nothing thrown)"), QLXTestThrown([&] { c.Delete(t); }));
+    EXPECT_EQ(QLXString(TEXT("(nothing thrown)")), QLXTestThrown([&] { c.Delete(t); }));
     for (auto* s : c.vStudents) {
         EXPECT_EQ(3u, s->mapAssess.Size());
         EXPECT_EQ(0u, s->mapAssess.Contains(t->Id()));
@@ -860,7 +892,7 @@ TEST(LUMTRAKCourse, DeletingKeepsEveryPerTaskListConsistent)
     for (auto* s : c.vStudents)
         EXPECT_TRUE(s->mapGrade.Empty());
     delete a;
-    EXPECT_EQ(QLXString(L"LUMTRAKCourse::Delete()|Unable to find task in vRecords: Task 1"),
+    EXPECT_EQ(QLXString(TEXT("LUMTRAKCourse::Delete()|Unable to find task in vRecords: Task 1")),
               QLXTestThrown([&] { c.Delete(t); }));
     delete t;
 
@@ -890,11 +922,11 @@ TEST(LUMTRAKCourse, DeletingKeepsEveryPerTaskListConsistent)
         SCOPED_TRACE(std::string(k.tSecondTime.begin(), k.tSecondTime.end()));
         const size_t nRecords = c.vRecords.size(), nList = k.fCount();
         const uint32_t uNext = c.hdr.Course.uNextRecordId;
-        EXPECT_EQ(QLXString(L"(nothing thrown)"), QLXTestThrown(k.fDelete));
+        EXPECT_EQ(QLXString(TEXT("(nothing thrown)")), QLXTestThrown(k.fDelete));
         EXPECT_EQ(nRecords - 1, c.vRecords.size());
         EXPECT_EQ(nList - 1, k.fCount());
         EXPECT_EQ(uNext, c.hdr.Course.uNextRecordId);
-        EXPECT_EQ(k.tLocation + L"|" + k.tSecondTime, QLXTestThrown(k.fDelete));
+        EXPECT_EQ(k.tLocation + L"|" + k.tSecondTime, QLXStringToW(QLXTestThrown(k.fDelete)));
     }
     delete s;
     delete ss;
@@ -903,7 +935,7 @@ TEST(LUMTRAKCourse, DeletingKeepsEveryPerTaskListConsistent)
     delete m;
     c.Add(NewMapItem(c, L"a"));
     c.Add(NewMapItem(c, L"b"));
-    EXPECT_EQ(QLXString(L"(nothing thrown)"), QLXTestThrown([&] { c.DeleteTaskMapItems(); }));
+    EXPECT_EQ(QLXString(TEXT("(nothing thrown)")), QLXTestThrown([&] { c.DeleteTaskMapItems(); }));
     EXPECT_TRUE(c.vTaskMapItems.empty());
     c.DeleteTaskMapItems();
 }
@@ -911,14 +943,14 @@ TEST(LUMTRAKCourse, DeletingKeepsEveryPerTaskListConsistent)
 TEST(LUMTRAKCourse, DeleteCourseFileMakesItTheNewestBackup)
 {
     QLXTestTempDir d;
-    const QLXString tPath = d / L"c.lum";
+    const QLXString tPath = d / TEXT("c.lum");
     Course c(tPath);
     Fill(c, 1);
     SaveBracketed(c);
     c.DeleteCourseFile();
     EXPECT_FALSE(QLXTestFileExists(tPath));
-    EXPECT_TRUE(QLXTestFileExists(d / L"c.00000"));
-    EXPECT_EQ(Fingerprint(c), Saved(d / L"c.00000"));
+    EXPECT_TRUE(QLXTestFileExists(d / TEXT("c.00000")));
+    EXPECT_EQ(Fingerprint(c), Saved(d / TEXT("c.00000")));
 }
 
 namespace {
@@ -930,10 +962,10 @@ struct Lines : LUMTRAKCompareReport {
 
 TEST(LUMTRAKCourse, CloneCompareAndQueries)
 {
-    Course c(L"x.lum");
+    Course c(TEXT("x.lum"));
     Fill(c, 3);
     std::unique_ptr<LUMTRAKCourse> k(c.Clone());
-    EXPECT_EQ(QLXString(L"clone"), k->PathName());
+    EXPECT_EQ(QLXString(TEXT("clone")), k->PathName());
     // Student sets stay behind.
     std::wstring tExpected = Fingerprint(c);
     tExpected.erase(tExpected.find(L"ss|Set|2009|;"), 13);
@@ -969,7 +1001,7 @@ TEST(LUMTRAKCourse, CloneCompareAndQueries)
     EXPECT_TRUE(c.IsTaskAssessedInSeg(*c.vTasks[0]));
     c.vSegs[0]->d.bIncluded = 0;
     EXPECT_FALSE(c.IsTaskAssessedInSeg(*c.vTasks[0]));
-    Course empty(L"y.lum");
+    Course empty(TEXT("y.lum"));
     auto* t = NewTask(empty, L"t");
     empty.Add(t);
     EXPECT_TRUE(empty.IsTaskAssessedInSeg(*t));
@@ -1003,7 +1035,7 @@ TEST(LUMTRAKCourse, CloneCompareAndQueries)
 
 TEST(LUMTRAKCourse, GapAndGridCrossWalksFollowTheOutline)
 {
-    Course c(L"x.lum");
+    Course c(TEXT("x.lum"));
     c.Add(NewTask(c, L"Safety", false, true));
     c.Add(NewTask(c, L"Welds", true));
     c.Add(NewTask(c, L"Tack a joint"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXApp.h"
 #include "framework/files/QLXFileProgress.h"
 #include "model/LUMGUID.h"
@@ -41,12 +42,12 @@ protected:
         }
         gSeen = Seen();
         QLXFileProgressHook p;
-        p.pShow = [](const TCHAR* t, bool) { gSeen.vTitles.push_back(t); };
-        p.pStep = [](int, int, const TCHAR* t) { gSeen.vSteps.push_back(t); };
+        p.pShow = [](const TCHAR* t, bool) { gSeen.vTitles.push_back(QLXStringToW(t)); };
+        p.pStep = [](int, int, const TCHAR* t) { gSeen.vSteps.push_back(QLXStringToW(t)); };
         tSavedProgress = QLXFileProgressHookSet(&p);
         QLXFileLogErrHook e;
-        e.pTitle = [](const TCHAR* t) { gSeen.vErrTitles.push_back(t); };
-        e.pLine = [](const TCHAR* t) { gSeen.vErrLines.push_back(t); };
+        e.pTitle = [](const TCHAR* t) { gSeen.vErrTitles.push_back(QLXStringToW(t)); };
+        e.pLine = [](const TCHAR* t) { gSeen.vErrLines.push_back(QLXStringToW(t)); };
         e.pWriteEnable = [](bool b) { gSeen.iWriteEnabled += b ? 1 : 0; };
         e.pDone = [] { ++gSeen.iErrDone; };
         tSavedLogErr = QLXFileLogErrHookSet(&e);
@@ -60,7 +61,7 @@ protected:
     {
         std::vector<std::wstring> v;
         for (const auto& r : tBoxes.Shown())
-            v.push_back(r.tText);
+            v.push_back(QLXStringToW(r.tText));
         return v;
     }
     static std::vector<std::wstring> Descriptions(const LUMTRAKCourse& c)
@@ -92,7 +93,7 @@ const wchar_t kSeparator[] = L"***** New Task List Follows *****";
 TEST_F(UpdateOpsTest, AssessmentsComeFromTheSavedSourceCourse)
 {
     QLXTestTempDir tDir;
-    const QLXString tPath = tDir / L"older.lum";
+    const QLXString tPath = tDir / TEXT("older.lum");
     {
         CrossWalkTestCourse s(tPath.c_str());
         s.Task(L"Math", LevelCategory);
@@ -140,13 +141,10 @@ TEST_F(UpdateOpsTest, AssessmentsComeFromTheSavedSourceCourse)
     EXPECT_EQ(0u, gSeen.vErrLines[1].find(L"Unmapped Destination Task: '")) << gSeen.vErrLines[1];
     EXPECT_EQ(L"Student Names Do Not Match: S2, Bob, Rob", gSeen.vErrLines[2]);
     EXPECT_EQ(L"Student Not Found: S3, Cy", gSeen.vErrLines[3]);
-    // One step per current task, after those of the source's load.
-    ASSERT_LE(4u, gSeen.vSteps.size());
-    for (size_t i = 0; i < 4; ++i) {
-        const std::wstring& t = gSeen.vSteps[gSeen.vSteps.size() - 4 + i];
-        const std::wstring tTask = c.vTasks[i]->Description();
-        EXPECT_EQ(t.size() - tTask.size(), t.rfind(tTask)) << t;
-    }
+    // The source's load steps first, then one step per current task.
+    EXPECT_EQ((std::vector<std::wstring>{L"Math", L"0. Sum", L"0. Carry", L"0. New one", L"0. Carry", L"0. New one",
+                                         L"Math", L"0. Sum", L"0. Carry", L"0. New one"}),
+              gSeen.vSteps);
     EXPECT_EQ((std::vector<std::wstring>{L"Successful Assessment Updates: 2"}), Boxes());
     // The source is pruned and nothing points into it any more.
     EXPECT_TRUE(tSource.vTasks.empty());
@@ -165,7 +163,7 @@ TEST_F(UpdateOpsTest, TaskListUpdatePreparesTheOldList)
     c.Levels<LUMTRAKSeg>(L"Fall");
     c.Levels<LUMTRAKSeg>(L"old_Spring");
     c.Student(L"S1", L"Ann")->Assess(c.FindTask(L"Worked")->Id())->ValueSetRaw(4);
-    CrossWalkTestCourse n(L"new.lum");
+    CrossWalkTestCourse n(TEXT("new.lum"));
     n.Task(L"MATH", LevelCategory);
     n.Task(L"Add", LevelHeading);
     n.Task(L"Sum");
@@ -210,7 +208,7 @@ TEST_F(UpdateOpsTest, CrossWalksMoveToTheNewTaskOfTheSamePath)
     pFall->Assess(uSum)->ValueSetRaw(1);
     s->Assess(uSum)->ValueSetRaw(3);
     s->Assess(uDiff)->ValueSetRaw(2);
-    CrossWalkTestCourse n(L"new.lum");
+    CrossWalkTestCourse n(TEXT("new.lum"));
     n.Task(L"Math", LevelCategory);
     n.Task(L"Add", LevelHeading);
     for (const wchar_t* p : {L"Sum", L"Diff", L"Carry"})
@@ -323,14 +321,14 @@ TEST_F(UpdateOpsTest, TaskIdsWithoutTheServiceAndScrambling)
     LUMTRAKCourseUpdate::pInternetAvailable = &NotConnected;
     int iCalls = 0;
     ExpectFatal([&] { c.UpdateGUIDInternet(L"127.0.0.1", [&](size_t, size_t, LUMTRAKTask*) { ++iCalls; }); },
-                L"LUMTRAKCourse::UpdateGUIDInternet()", L"LUMGUID is not Available");
+                TEXT("LUMTRAKCourse::UpdateGUIDInternet()"), TEXT("LUMGUID is not Available"));
     LUMTRAKCourseUpdate::pInternetAvailable = pSaved;
     EXPECT_EQ(0, iCalls);
     EXPECT_EQ(L"old-math", c.vTasks[0]->d.wGUIDInternet.Get());
     EXPECT_EQ(L"", c.vTasks[1]->d.wGUIDInternet.Get());
     EXPECT_EQ(nullptr, c.vTasks[1]->pParent);
 
-    ExpectFatal([&] { c.ScrambleStudents(); }, L"LUMTRAKCourse::ScrambleStudents()", L"Not Implemented");
+    ExpectFatal([&] { c.ScrambleStudents(); }, TEXT("LUMTRAKCourse::ScrambleStudents()"), TEXT("Not Implemented"));
 }
 
 TEST(LUMTRAKConfigurationGUID, ServiceSettingsReachTheClient)
@@ -338,23 +336,23 @@ TEST(LUMTRAKConfigurationGUID, ServiceSettingsReachTheClient)
     const LUMGUIDSettings tKept = LUMGUIDSettings::Current();
     const LUMGUIDSettings tDefault;
     LUMTRAKConfiguration tBuilt;
-    EXPECT_EQ(tDefault.tHost, tBuilt.tGUIDHost);
+    EXPECT_EQ(tDefault.tHost, QLXStringToW(tBuilt.tGUIDHost));
     EXPECT_EQ(tDefault.iPort, tBuilt.uGUIDPort);
     EXPECT_EQ(static_cast<uint32_t>(tDefault.iTries), tBuilt.uGUIDTries);
 
     LUMTRAKSettingsSandbox world;
     QLXTestBoxes tBoxes;
-    world.MakeFolder(world.Program() + L"\\Data\\TaskList");
+    world.MakeFolder(world.Program() + TEXT("\\Data\\TaskList"));
     LUMTRAKConfiguration settings;
     settings.Read();
     EXPECT_EQ(tDefault.tHost, LUMGUIDSettings::Current().tHost);
     EXPECT_EQ(tDefault.iPort, LUMGUIDSettings::Current().iPort);
     EXPECT_EQ(tDefault.iTries, LUMGUIDSettings::Current().iTries);
 
-    world.WriteText(world.Program() + L"\\LUMTRAKUsers.ini",
+    world.WriteText(world.Program() + TEXT("\\LUMTRAKUsers.ini"),
                     "[Default]\r\nGUIDHost=127.0.0.1\r\nGUIDPort=8080\r\nGUIDTries=3\r\n");
     settings.Read();
-    EXPECT_STREQ(L"127.0.0.1", settings.tGUIDHost);
+    EXPECT_STREQ(TEXT("127.0.0.1"), settings.tGUIDHost);
     EXPECT_EQ(L"127.0.0.1", LUMGUIDSettings::Current().tHost);
     EXPECT_EQ(8080, LUMGUIDSettings::Current().iPort);
     EXPECT_EQ(3, LUMGUIDSettings::Current().iTries);

@@ -130,8 +130,8 @@ TEST(LUMTRAKCourseUpdate, TaskListUpdateKeepsWhatIsFoundOrInUse)
         for (const LUMTRAKTask* t : tOld.vTasks)
             EXPECT_FALSE(t->IsInactive());
         ASSERT_EQ(2u, tBoxes.Count());
-        EXPECT_EQ(L"3 of 3 Old Tasks Found in New List\n3 of 4 New Tasks Found in Old List", tBoxes.Shown()[0].tText);
-        EXPECT_EQ(L"0 Inactive Tasks With No Cross Walk (other than Segmentation) were Deleted",
+        EXPECT_EQ(TEXT("3 of 3 Old Tasks Found in New List\n3 of 4 New Tasks Found in Old List"), tBoxes.Shown()[0].tText);
+        EXPECT_EQ(TEXT("0 Inactive Tasks With No Cross Walk (other than Segmentation) were Deleted"),
                   tBoxes.Shown()[1].tText);
     }
     {
@@ -185,7 +185,7 @@ TEST(LUMTRAKCourseUpdate, FirstNewTaskBeyondTheListIsCorrupt)
         tBoxes.Clear();
         EXPECT_EQ(0u, LUMTRAKCourseUpdate::FirstNewTask(a, 4));
         ASSERT_EQ(1u, tBoxes.Count());
-        EXPECT_EQ(L"Corrupt Task List in File", tBoxes.Shown()[0].tText);
+        EXPECT_EQ(TEXT("Corrupt Task List in File"), tBoxes.Shown()[0].tText);
     }
 }
 

@@ -10,21 +10,6 @@
 
 namespace {
 
-template <class E>
-std::vector<uint8_t> Written(E& r, const LUMTRAKRecordCourse& c)
-{
-    LUMTRAKRecordMemStream s;
-    r.Write(s, c);
-    return s.Bytes();
-}
-
-template <class E>
-std::unique_ptr<E> ReadBack(const std::vector<uint8_t>& v, const LUMTRAKRecordCourse& c)
-{
-    return std::unique_ptr<E>(
-        TestReadRecord(v, [&](LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h) { return E::Read(s, h, c); }));
-}
-
 // A curriculum record of the current type with the given task bytes.
 std::vector<uint8_t> CurrRecord(const std::vector<uint8_t>& vVar, uint32_t uRecordId = 7)
 {
@@ -79,16 +64,16 @@ TEST(LUMTRAKCurrElem, ReadingRefusesBadRecords)
 {
     TestCourse c(2);
     auto read = [&](std::vector<uint8_t> v) { return [&c, v] { ReadBack<LUMTRAKCurrElem>(v, c); }; };
-    ExpectFatal(read(CurrRecord({1})), L"LUMTRAKCurrElem::Read()",
-                L"Not enough references for curriculum element: ID1, , A.3.. 1, 2");
+    ExpectFatal(read(CurrRecord({1})), TEXT("LUMTRAKCurrElem::Read()"),
+                TEXT("Not enough references for curriculum element: ID1, , A.3.. 1, 2"));
     std::vector<uint8_t> vWrongType = CurrRecord({1, 2});
     vWrongType[4] = 14;
-    ExpectFatal(read(vWrongType), L"LUMTRAKCurrElem::Read()", L"Illegal Curriculum Element Format: 14");
+    ExpectFatal(read(vWrongType), TEXT("LUMTRAKCurrElem::Read()"), TEXT("Illegal Curriculum Element Format: 14"));
     std::vector<uint8_t> vShort = CurrRecord({});
     vShort.resize(4000);
     vShort[0] = 0xA0;
     vShort[1] = 0x0F;
-    ExpectFatal(read(vShort), L"LUMTRAKRecord::ReadVarSize()", L"Data Size Mismatch: 4000, 4948");
+    ExpectFatal(read(vShort), TEXT("LUMTRAKRecord::ReadVarSize()"), TEXT("Data Size Mismatch: 4000, 4948"));
 }
 
 TEST(LUMTRAKCurrElem, PerTaskValuesFollowTheCourse)
@@ -107,21 +92,21 @@ TEST(LUMTRAKCurrElem, PerTaskValuesFollowTheCourse)
     LUMTRAKTask* pNew = c.TaskAdd(9, L"new");
     e.Add(*pNew);
     EXPECT_EQ(0u, e.CurrRef(9)->ValueRaw());
-    ExpectFatal([&] { e.Add(*pNew); }, L"LUMTRAKCurrElem::Add()", L"CurrRef already exists: 9");
-    ExpectFatal([&] { e.CurrRefRestore(c, pBuffer, n); }, L"LUMTRAKCurrElem::CurrRefRestore()",
-                L"iBufferSize!=pCourse->vTasks.size()");
+    ExpectFatal([&] { e.Add(*pNew); }, TEXT("LUMTRAKCurrElem::Add()"), TEXT("CurrRef already exists: 9"));
+    ExpectFatal([&] { e.CurrRefRestore(c, pBuffer, n); }, TEXT("LUMTRAKCurrElem::CurrRefRestore()"),
+                TEXT("iBufferSize!=pCourse->vTasks.size()"));
     e.Delete(*pNew);
-    ExpectFatal([&] { e.Delete(*pNew); }, L"LUMTRAKCurrElem::Delete()", L"p==mapCurrRef.end()");
-    ExpectFatal([&] { e.CurrRef(9); }, L"LUMTRAKCurrElem::CurrRef()",
-                L"Unable to find curriculum element reference for task: 9");
-    ExpectFatal([&] { e.CheckIntegrity(c); }, L"LUMTRAKCurrElem::CurrRef()",
-                L"Unable to find curriculum element reference for task: 9");
+    ExpectFatal([&] { e.Delete(*pNew); }, TEXT("LUMTRAKCurrElem::Delete()"), TEXT("p==mapCurrRef.end()"));
+    ExpectFatal([&] { e.CurrRef(9); }, TEXT("LUMTRAKCurrElem::CurrRef()"),
+                TEXT("Unable to find curriculum element reference for task: 9"));
+    ExpectFatal([&] { e.CheckIntegrity(c); }, TEXT("LUMTRAKCurrElem::CurrRef()"),
+                TEXT("Unable to find curriculum element reference for task: 9"));
     c.vTasks.pop_back();
     e.CurrRefInit(c);
     e.CurrRefRestore(c, pBuffer, n);
     EXPECT_EQ(0x83u, e.CurrRef(1)->ValueRaw());
-    ExpectFatal([&] { LUMTRAKCurrElem(c, d, pBuffer, 1); }, L"LUMTRAKCurrElem::LUMTRAKCurrElem()",
-                L"uVarDataLength!=pCourse->vTasks.size()");
+    ExpectFatal([&] { LUMTRAKCurrElem(c, d, pBuffer, 1); }, TEXT("LUMTRAKCurrElem::LUMTRAKCurrElem()"),
+                TEXT("uVarDataLength!=pCourse->vTasks.size()"));
 }
 
 TEST(LUMTRAKCurrElem, CrossRefableAndPrintedIds)
@@ -235,8 +220,8 @@ TEST(LUMTRAKAsgnElem, ReadKeepsRecordIdAsKeyAndRawWords)
     EXPECT_TRUE(p->AsgnRef(0)->Flag());
     EXPECT_TRUE(p->AsgnRef(0)->IsModified());
     EXPECT_EQ(v, Written(*p, c));
-    ExpectFatal([&] { ReadBack<LUMTRAKAsgnElem>(AsgnRecord(31, {1}), c); }, L"LUMTRAKAsgnElem::Read()",
-                L"Not enough references for assignment element: HW1.Quiz, 4, 2");
+    ExpectFatal([&] { ReadBack<LUMTRAKAsgnElem>(AsgnRecord(31, {1}), c); }, TEXT("LUMTRAKAsgnElem::Read()"),
+                TEXT("Not enough references for assignment element: HW1.Quiz, 4, 2"));
 }
 
 TEST(LUMTRAKAsgnElem, OldRecordWidens)
@@ -275,7 +260,7 @@ TEST(LUMTRAKAsgnElem, GradeLinkAndUndoBuffer)
     c.AsgnElemAdd(pLoaded.get(), uNext);
     LUMTRAKAsgnElem::DATA d{};
     auto pNew = std::make_unique<LUMTRAKAsgnElem>(c, 0, d);
-    ExpectFatal([&] { c.AsgnElemAdd(pNew.get(), uNext); }, L"LUMTRAKStudent::Add()", L"Grade already exists: 1");
+    ExpectFatal([&] { c.AsgnElemAdd(pNew.get(), uNext); }, TEXT("LUMTRAKStudent::Add()"), TEXT("Grade already exists: 1"));
     EXPECT_EQ(1u, c.vAsgnElems.size());
     EXPECT_EQ(0u, pNew->d.uRecordId);
     EXPECT_EQ(1u, uNext);
@@ -297,8 +282,8 @@ TEST(LUMTRAKAsgnElem, GradeLinkAndUndoBuffer)
     pNew->AsgnRefRestore(c, pBuffer, n);
     EXPECT_EQ(0x800000FAu, pNew->AsgnRef(1)->ValueRaw());
     EXPECT_EQ(0xC0000001u, pStudent->AssessGrade(2)->ValueRaw());
-    ExpectFatal([&] { pNew->AsgnRefRestore(c, pBuffer, 8); }, L"LUMTRAKAsgnElem::AsgnRefRestore()",
-                L"iBufferSize!=uExpectedSize");
+    ExpectFatal([&] { pNew->AsgnRefRestore(c, pBuffer, 8); }, TEXT("LUMTRAKAsgnElem::AsgnRefRestore()"),
+                TEXT("iBufferSize!=uExpectedSize"));
     c.vAsgnElems.clear();
 }
 
@@ -378,10 +363,10 @@ TEST(LUMTRAKRuleElem, MatchTable)
     for (const Case& r : aCases)
         EXPECT_EQ(r.bMatch, Rule(c, r.uType, r.pExpr)->IsMatch(*Asgn(c, r.pId))) << r.uType << " " << r.pExpr;
 
-    ExpectFatal([&] { Rule(c, 6, L"E")->IsMatch(*Asgn(c, L"E")); }, L"LUMTRAKRuleElem::IsMatchId()",
-                L"Unexpected Rule Type: 6, E, 0, ");
-    ExpectFatal([&] { Rule(c, 5, L"E", 2, L"Q")->IsMatch(*Asgn(c, L"E")); }, L"LUMTRAKRuleElem::IsMatchCategory()",
-                L"Unexpected Rule Category Type: 5, E, 2, Q");
+    ExpectFatal([&] { Rule(c, 6, L"E")->IsMatch(*Asgn(c, L"E")); }, TEXT("LUMTRAKRuleElem::IsMatchId()"),
+                TEXT("Unexpected Rule Type: 6, E, 0, "));
+    ExpectFatal([&] { Rule(c, 5, L"E", 2, L"Q")->IsMatch(*Asgn(c, L"E")); }, TEXT("LUMTRAKRuleElem::IsMatchCategory()"),
+                TEXT("Unexpected Rule Category Type: 5, E, 2, Q"));
     EXPECT_TRUE(Rule(c, 5, L"", 1, L"quiz")->IsMatch(*Asgn(c, L"E", L"Quiz")));
     EXPECT_FALSE(Rule(c, 5, L"", 1, L"quiz")->IsMatch(*Asgn(c, L"E", L"Lab")));
 }
@@ -445,8 +430,8 @@ TEST(LUMTRAKRuleElem, ApplyTakesTheLargerWeight)
     pRule->RuleRefSave(c, pBuffer, n);
     std::unique_ptr<uint8_t[]> pOwned(pBuffer);
     EXPECT_EQ(12u, n);
-    ExpectFatal([&] { pRule->RuleRefRestore(c, pBuffer, 3); }, L"LUMTRAKRuleElem::RuleRefRestore()",
-                L"iBufferSize!=pCourse->vTasks.size()*sizeof(LUMTRAKRuleRef::RULEREF)");
+    ExpectFatal([&] { pRule->RuleRefRestore(c, pBuffer, 3); }, TEXT("LUMTRAKRuleElem::RuleRefRestore()"),
+                TEXT("iBufferSize!=pCourse->vTasks.size()*sizeof(LUMTRAKRuleRef::RULEREF)"));
     pRule->RuleRefInit(c);
     EXPECT_TRUE(pRule->IsRuleRefEmpty(c));
     pRule->RuleRefRestore(c, pBuffer, n);
@@ -458,8 +443,8 @@ TEST(LUMTRAKRuleElem, TextsAndRecords)
     TestCourse c(1);
     EXPECT_EQ(L"Id Begins With:ENG", Rule(c, 1, L"ENG")->Description());
     wchar_t a[32];
-    ExpectFatal([&] { LUMTRAKRuleElem::TypeString(9, a, 32); }, L"LUMTRAKRuleElem::TypeString()",
-                L"Illegal Type: 9, ?(9)");
+    ExpectFatal([&] { LUMTRAKRuleElem::TypeString(9, a, 32); }, TEXT("LUMTRAKRuleElem::TypeString()"),
+                TEXT("Illegal Type: 9, ?(9)"));
 
     TestBytes b(534);
     b.Header(538, 24).U32(12, 12).U32(18, 4).Ansi(22, "EN.*").U32(278, 1).Ansi(282, "Quiz").U8(330, 1);
@@ -476,8 +461,8 @@ TEST(LUMTRAKRuleElem, TextsAndRecords)
     EXPECT_EQ(p->d.uType, ReadBack<LUMTRAKRuleElem>(v, c)->d.uType);
     b.U32(0, 534);
     b.v.resize(534);
-    ExpectFatal([&] { ReadBack<LUMTRAKRuleElem>(b.v, c); }, L"LUMTRAKRuleElem::Read()",
-                L"Not enough references for rule element: 4.EN.*, 1.Quiz, 0, 1");
+    ExpectFatal([&] { ReadBack<LUMTRAKRuleElem>(b.v, c); }, TEXT("LUMTRAKRuleElem::Read()"),
+                TEXT("Not enough references for rule element: 4.EN.*, 1.Quiz, 0, 1"));
 }
 
 TEST(LUMTRAKCurrElem, SamePathFollowsTheParentsAndCloneCarriesTheBytes)
@@ -507,8 +492,8 @@ TEST(LUMTRAKCurrElem, SamePathFollowsTheParentsAndCloneCarriesTheBytes)
     std::unique_ptr<LUMTRAKCurrElem> pCopy(i1->Clone(target, c));
     EXPECT_EQ(0x84u, pCopy->CurrRef(1)->ValueRaw());
     TestCourse smaller(1);
-    ExpectFatal([&] { delete i1->Clone(smaller, c); }, L"LUMTRAKCurrElem::LUMTRAKCurrElem()",
-                L"uVarDataLength!=pCourse->vTasks.size()");
+    ExpectFatal([&] { delete i1->Clone(smaller, c); }, TEXT("LUMTRAKCurrElem::LUMTRAKCurrElem()"),
+                TEXT("uVarDataLength!=pCourse->vTasks.size()"));
     std::unique_ptr<LUMTRAKCurrElem> pBare(i1->CloneWithoutRefs(smaller));
     EXPECT_TRUE(pBare->mapRef.Empty());
 }

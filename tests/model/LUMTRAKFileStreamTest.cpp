@@ -44,7 +44,7 @@ std::string ReadAll(LUMTRAKFileStream& s)
 TEST(LUMTRAKFileStream, TheCourseKeyIsFrozen)
 {
     // Changing the key or any layer makes every existing course unreadable.
-    const std::wstring tFixture = QLXTestFixture(L"model/fixtures/course-key.lum");
+    const QLXString tFixture = QLXTestFixture(TEXT("model/fixtures/course-key.lum"));
     const std::string stored = QLXTestReadFile(tFixture);
     ASSERT_FALSE(stored.empty());
 
@@ -54,7 +54,7 @@ TEST(LUMTRAKFileStream, TheCourseKeyIsFrozen)
     s.Close();
 
     QLXTestTempDir dir;
-    const std::wstring tPath = dir / L"written.lum";
+    const QLXString tPath = dir / TEXT("written.lum");
     s.OpenWrite(tPath.c_str());
     std::string data = FixtureData();
     s.WriteBytes(data.data(), static_cast<std::uint32_t>(data.size()));
@@ -66,7 +66,7 @@ TEST(LUMTRAKFileStream, TheCourseKeyIsFrozen)
 TEST(LUMTRAKFileStream, RecordsComeBackByteForByte)
 {
     QLXTestTempDir dir;
-    const std::wstring tPath = dir / L"course.lum";
+    const QLXString tPath = dir / TEXT("course.lum");
     // records of the sizes a course holds, mostly zero-filled
     std::string records;
     for (int i = 0; i < 40; ++i) {
@@ -97,7 +97,7 @@ TEST(LUMTRAKFileStream, RecordsComeBackByteForByte)
 TEST(LUMTRAKFileStream, EmptyFileDeliversNothing)
 {
     QLXTestTempDir dir;
-    const std::wstring tPath = dir / L"empty.lum";
+    const QLXString tPath = dir / TEXT("empty.lum");
     QLXTestWriteFile(tPath, "");
     LUMTRAKFileStream s;
     s.OpenRead(tPath.c_str());
@@ -108,14 +108,14 @@ TEST(LUMTRAKFileStream, EmptyFileDeliversNothing)
 TEST(LUMTRAKFileStream, ReadingWhileBeingWrittenFailsToOpen)
 {
     QLXTestTempDir dir;
-    const std::wstring tPath = dir / L"busy.lum";
+    const QLXString tPath = dir / TEXT("busy.lum");
     LUMTRAKFileStream writer;
     writer.OpenWrite(tPath.c_str());
-    std::wstring t = QLXTestThrown([&] {
+    QLXString t = QLXTestThrown([&] {
         LUMTRAKFileStream reader;
         reader.OpenRead(tPath.c_str());
     });
-    EXPECT_EQ(0u, t.find(L"QLXWinFile::OpenShare()|")) << t;
-    EXPECT_NE(std::wstring::npos, t.find(L", 32, ")) << t;  // ERROR_SHARING_VIOLATION
+    EXPECT_EQ(0u, t.find(TEXT("QLXWinFile::OpenShare()|"))) << t;
+    EXPECT_NE(QLXString::npos, t.find(TEXT(", 32, "))) << t;  // ERROR_SHARING_VIOLATION
     writer.Close();
 }

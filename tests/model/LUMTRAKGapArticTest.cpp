@@ -7,21 +7,6 @@
 
 namespace {
 
-template <class E>
-std::vector<uint8_t> Written(E& r, const LUMTRAKRecordCourse& c)
-{
-    LUMTRAKRecordMemStream s;
-    r.Write(s, c);
-    return s.Bytes();
-}
-
-template <class E>
-std::unique_ptr<E> ReadBack(const std::vector<uint8_t>& v, const LUMTRAKRecordCourse& c)
-{
-    return std::unique_ptr<E>(
-        TestReadRecord(v, [&](LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h) { return E::Read(s, h, c); }));
-}
-
 std::vector<uint8_t> GapGridRecord(uint32_t uType, const std::vector<uint8_t>& vVar)
 {
     TestBytes b(5017);
@@ -49,12 +34,12 @@ TEST(LUMTRAKGapElem, RecordsOfBothKinds)
             EXPECT_EQ(L"ge|Fractions||", p->KeyString(L'|'));
         }
     }
-    ExpectFatal([&] { ReadBack<LUMTRAKGapElem>(GapGridRecord(18, {1}), c); }, L"LUMTRAKGapElem::LUMTRAKGapElem()",
-                L"pCourse->vTasks.size()!=uVarDataLength");
-    ExpectFatal([&] { ReadBack<LUMTRAKGridElem>(GapGridRecord(14, {}), c); }, L"LUMTRAKGridElem::Read()",
-                L"Not enough references for grid element: G1, Math, A.2.. 0, 2");
-    ExpectFatal([&] { ReadBack<LUMTRAKGapElem>(GapGridRecord(14, {1, 2}), c); }, L"LUMTRAKGapElem::Read()",
-                L"Illegal GapElem Format: 14");
+    ExpectFatal([&] { ReadBack<LUMTRAKGapElem>(GapGridRecord(18, {1}), c); }, TEXT("LUMTRAKGapElem::LUMTRAKGapElem()"),
+                TEXT("pCourse->vTasks.size()!=uVarDataLength"));
+    ExpectFatal([&] { ReadBack<LUMTRAKGridElem>(GapGridRecord(14, {}), c); }, TEXT("LUMTRAKGridElem::Read()"),
+                TEXT("Not enough references for grid element: G1, Math, A.2.. 0, 2"));
+    ExpectFatal([&] { ReadBack<LUMTRAKGapElem>(GapGridRecord(14, {1, 2}), c); }, TEXT("LUMTRAKGapElem::Read()"),
+                TEXT("Illegal GapElem Format: 14"));
 }
 
 TEST(LUMTRAKGapElem, OldRecordsWiden)
@@ -129,7 +114,7 @@ TEST(LUMTRAKGapElem, FromTaskAndUndo)
     e.GapRefRestore(c, p, n);
     EXPECT_EQ(0x82u, e.GapRef(4)->ValueRaw());
     e.Delete(*pTask);
-    ExpectFatal([&] { e.GapRef(4); }, L"LUMTRAKGapElem::GapRef()", L"Unable to find gap element reference for task: 4");
+    ExpectFatal([&] { e.GapRef(4); }, TEXT("LUMTRAKGapElem::GapRef()"), TEXT("Unable to find gap element reference for task: 4"));
 }
 
 namespace {
@@ -153,8 +138,8 @@ TEST(LUMTRAKArtic, RecordsAndTexts)
     EXPECT_EQ(L"ENG.101.2", p->IdString());
     EXPECT_EQ(L"101", p->IdFirstPart());
     EXPECT_EQ(L"at|", p->KeyString(L'|'));
-    ExpectFatal([&] { ReadBack<LUMTRAKArtic>(ArticRecord({}), c); }, L"LUMTRAKArtic::Read()",
-                L"Not enough references for articulation: 101.2, State College, 0, 1");
+    ExpectFatal([&] { ReadBack<LUMTRAKArtic>(ArticRecord({}), c); }, TEXT("LUMTRAKArtic::Read()"),
+                TEXT("Not enough references for articulation: 101.2, State College, 0, 1"));
 
     TestBytes b(2485);
     b.Header(2486, 15).U32(12, 2).U8(16, 1).U8(18, 1).Ansi(21, "X").Ansi(53, "Inst").Ansi(149, "Old");

@@ -182,7 +182,7 @@ TEST(LUMTRAKCourseContent, CheckHierarchyCounts)
             EXPECT_NO_THROW(c.CheckHierarchy()) << r.pShape;
             continue;
         }
-        ExpectFatal([&] { c.CheckHierarchy(); }, L"LUMTRAKCourse::CheckHierarchy()",
+        ExpectFatal([&] { c.CheckHierarchy(); }, TEXT("LUMTRAKCourse::CheckHierarchy()"),
                     QLXStringFormatW(64, L"Bad Task Hierarchy: %d", r.iBad));
     }
 }
@@ -250,7 +250,7 @@ TEST(LUMTRAKCourseContent, SourceIds)
     std::wstring t21(21, L'x');
     c.AssignSourceIds(t21);
     EXPECT_EQ(t21 + L".0002.0002", c.vTasks[3]->d.tSourceId.Get());
-    ExpectFatal([&] { c.AssignSourceIds(t21 + L"y"); }, L"LUMTRAKCourse::AssignSourceIds()",
+    ExpectFatal([&] { c.AssignSourceIds(t21 + L"y"); }, TEXT("LUMTRAKCourse::AssignSourceIds()"),
                 L"Prefix is too long: " + t21 + L"y");
     EXPECT_EQ(t21 + L".0002.0002", c.vTasks[3]->d.tSourceId.Get());
 
@@ -259,8 +259,8 @@ TEST(LUMTRAKCourseContent, SourceIds)
     big.AssignSourceIds(L"Q");
     Outline bigger(L"C" + std::wstring(10000, L'I'));
     bigger.vTasks[5]->d.tSourceId.Set(L"keep");
-    ExpectFatal([&] { bigger.AssignSourceIds(L"Q"); }, L"LUMTRAKCourse::AssignSourceIds()",
-                L"Too many tasks for source ids: 1, 10000");
+    ExpectFatal([&] { bigger.AssignSourceIds(L"Q"); }, TEXT("LUMTRAKCourse::AssignSourceIds()"),
+                TEXT("Too many tasks for source ids: 1, 10000"));
     EXPECT_EQ(L"keep", bigger.vTasks[5]->d.tSourceId.Get());
     EXPECT_EQ(L"Q.0001.9999", big.vTasks[9999]->d.tSourceId.Get());
 }
@@ -268,7 +268,7 @@ TEST(LUMTRAKCourseContent, SourceIds)
 TEST(LUMTRAKCourseContent, TaskTree)
 {
     Outline c(L"CHIhIcCHI");
-    c.BuildTaskTree(L"Tree", true);
+    c.BuildTaskTree(TEXT("Tree"), true);
     // Unlike the five-level cursor, items after a heading without children
     // keep the last heading.
     EXPECT_EQ((std::vector<int>{-1, 0, 1, 0, 1, -1, -1, 6, 7}), c.Parents());
@@ -298,5 +298,5 @@ TEST(LUMTRAKCourseContent, HandheldFields)
 
     Outline big(L"CHI");
     big.vTasks[2]->NumberSet(10000);
-    ExpectFatal([&] { big.ZuviPrepare(); }, L"LUMTRAKCourse::ZuviPrepare()", L"Task number too large: 10000");
+    ExpectFatal([&] { big.ZuviPrepare(); }, TEXT("LUMTRAKCourse::ZuviPrepare()"), TEXT("Task number too large: 10000"));
 }

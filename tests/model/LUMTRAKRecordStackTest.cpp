@@ -1,6 +1,7 @@
 // Records through the compressed stream, the way a course file holds them.
 #include "tests/model/LUMTRAKRecordTestSupport.h"
 
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile3.h"
 #include "framework/files/QLXWinMemSerial.h"
 #include "model/LUMTRAKFileStream.h"
@@ -130,8 +131,9 @@ TEST(LUMTRAKRecordStack, CourseFileStream)
         ADD_FAILURE() << "read past the end";
     } catch (QLXFatalError* pError) {
         std::unique_ptr<QLXFatalError> p(pError);
-        EXPECT_EQ(L"LUMTRAKRecord::ReadData()", std::wstring(pError->Location()));
-        EXPECT_EQ(0u, std::wstring(pError->Message()).find(L"Unable to read data: "));
+        EXPECT_EQ(L"LUMTRAKRecord::ReadData()", QLXStringToW(pError->Location()));
+        EXPECT_EQ(0u, QLXStringToW(pError->Message()).find(L"Unable to read data: "));
+        EXPECT_NE(0u, pError->Code()) << "a short read is never error 0";
     }
     f.Close();
 }

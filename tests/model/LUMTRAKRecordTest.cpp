@@ -20,8 +20,8 @@ TEST(LUMTRAKRecord, ReadDataNeedsAWholeHeader)
     for (size_t n : {0, 1, 7}) {
         LUMTRAKRecordMemStream s(std::vector<uint8_t>(n, 0));
         LUMTRAKRecordHeader h;
-        ExpectFatal([&] { LUMTRAKRecord::ReadData(s, h); }, L"LUMTRAKRecord::ReadData()",
-                    QLXStringFormatW(64, L"Unable to read data: %d", ERROR_HANDLE_EOF));
+        ExpectFatal([&] { LUMTRAKRecord::ReadData(s, h); }, TEXT("LUMTRAKRecord::ReadData()"),
+                    QLXStringFormatW(64, L"Unable to read data: %d", ERROR_HANDLE_EOF), ERROR_HANDLE_EOF);
     }
     LUMTRAKRecordMemStream s(Record(8, 0, 8));
     LUMTRAKRecordHeader h;
@@ -101,7 +101,7 @@ TEST(LUMTRAKRecord, VariableSizeErrors)
                 throw new QLXFatalError(TEXT("Kind::Read()"), TEXT("refused"));
             });
         },
-        L"Kind::Read()", L"refused");
+        TEXT("Kind::Read()"), TEXT("refused"));
     EXPECT_TRUE(bChecked);
 }
 
@@ -207,7 +207,7 @@ TEST(LUMTRAKRecord, BaseWriteIsRefused)
         std::wstring KeyString(wchar_t) const override { return {}; }
     } bare;
     LUMTRAKRecordMemStream s;
-    ExpectFatal([&] { bare.Write(s); }, L"LUMTRAKRecord::Write()", L"Illegal Invocation");
+    ExpectFatal([&] { bare.Write(s); }, TEXT("LUMTRAKRecord::Write()"), TEXT("Illegal Invocation"));
 }
 
 TEST(LUMTRAKRecord, ComparisonsReportEachDifference)
@@ -253,9 +253,10 @@ TEST(LUMTRAKRecord, ComparisonReportFile)
         file.Close();
         EXPECT_FALSE(bEqual);
     }
+    // The report is text of the build's character type.
     std::string t = QLXTestReadFile(tPath);
-    std::wstring w(t.size() / 2, L'\0');
-    std::memcpy(w.data(), t.data(), w.size() * 2);
-    EXPECT_EQ(0u, w.find(L"Error,\"A\",\"B\",\"Task\",\"d\",\"'[0]:01,[1]:01,"));
-    EXPECT_NE(std::wstring::npos, w.find(L"[2999]:02'\"\r\n")) << "a long line is written whole";
+    QLXString w(t.size() / sizeof(TCHAR), TEXT('\0'));
+    std::memcpy(w.data(), t.data(), w.size() * sizeof(TCHAR));
+    EXPECT_EQ(0u, w.find(TEXT("Error,\"A\",\"B\",\"Task\",\"d\",\"'[0]:01,[1]:01,")));
+    EXPECT_NE(QLXString::npos, w.find(TEXT("[2999]:02'\"\r\n"))) << "a long line is written whole";
 }

@@ -12,7 +12,9 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
 #include "model/LUMTRAKRecord.h"
+#include "tests/support/QLXTestSupport.h"
 
 // A record image put together at the offsets of a layout table.
 class TestBytes {
@@ -74,16 +76,31 @@ inline std::wstring TestWide(const std::vector<uint8_t>& v, size_t iOffset, size
     return t.substr(0, t.find(L'\0'));
 }
 
-// Runs f and expects it to throw a QLXFatalError with this location and message.
-inline void ExpectFatal(const std::function<void()>& f, const std::wstring& tLocation, const std::wstring& tMessage)
+// An expected text given in either width, compared as UTF-16: expected
+// messages can name record texts (wide) beside locations (the build's type).
+struct TestText {
+    TestText(const wchar_t* p) : w(p) {}
+    TestText(const std::wstring& t) : w(t) {}
+    TestText(const char* p) : w(QLXStringFromANSI(p)) {}
+    TestText(const std::string& t) : w(QLXStringFromANSI(t)) {}
+    std::wstring w;
+};
+
+// Runs f and expects it to throw a QLXFatalError with this location and
+// message, and with this operating-system code when one is given.
+constexpr DWORD kAnyCode = 0xFFFFFFFF;
+inline void ExpectFatal(const std::function<void()>& f, const TestText& tLocation, const TestText& tMessage,
+                        DWORD uCode = kAnyCode)
 {
     try {
         f();
-        ADD_FAILURE() << "no error, expected: " << std::string(tMessage.begin(), tMessage.end());
+        ADD_FAILURE() << "no error, expected: " << QLXStringToANSI(tMessage.w);
     } catch (QLXFatalError* pError) {
         std::unique_ptr<QLXFatalError> p(pError);
-        EXPECT_EQ(tLocation, std::wstring(pError->Location()));
-        EXPECT_EQ(tMessage, std::wstring(pError->Message()));
+        EXPECT_EQ(tLocation.w, QLXStringToW(pError->Location()));
+        EXPECT_EQ(tMessage.w, QLXStringToW(pError->Message()));
+        if (uCode != kAnyCode)
+            EXPECT_EQ(uCode, pError->Code());
     }
 }
 
@@ -95,6 +112,22 @@ auto TestReadRecord(const std::vector<uint8_t>& vBytes, F read)
     LUMTRAKRecordHeader h;
     LUMTRAKRecord::ReadData(s, h);
     return read(s, h);
+}
+
+// An element's record as its Write puts it, and an element read back from such bytes.
+template <class E>
+std::vector<uint8_t> Written(E& r, const LUMTRAKRecordCourse& c)
+{
+    LUMTRAKRecordMemStream s;
+    r.Write(s, c);
+    return s.Bytes();
+}
+
+template <class E>
+std::unique_ptr<E> ReadBack(const std::vector<uint8_t>& v, const LUMTRAKRecordCourse& c)
+{
+    return std::unique_ptr<E>(
+        TestReadRecord(v, [&](LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h) { return E::Read(s, h, c); }));
 }
 
 class LUMTRAKTask;

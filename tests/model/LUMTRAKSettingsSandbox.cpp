@@ -1,28 +1,29 @@
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 
-#include <cwchar>
+#include <cstring>
+#include <tchar.h>
 
 #include "framework/core/QLXApp.h"
 #include "framework/files/QLXWinFile.h"
 
 namespace {
 
-const wchar_t* const kInstall = L"Software\\Quillfeather Software\\LUMTRAK\\4.0\\Installation";
-wchar_t gLogin[256] = L"tester";
+const TCHAR* const kInstall = TEXT("Software\\Quillfeather Software\\LUMTRAK\\4.0\\Installation");
+TCHAR gLogin[256] = TEXT("tester");
 DWORD gLoginError = 0;
 
-BOOL FakeLogin(wchar_t* pBuffer, DWORD* pSize)
+BOOL FakeLogin(TCHAR* pBuffer, DWORD* pSize)
 {
     if (gLoginError != 0) {
         ::SetLastError(gLoginError);
         return FALSE;
     }
-    DWORD n = static_cast<DWORD>(std::wcslen(gLogin)) + 1;
+    DWORD n = static_cast<DWORD>(_tcslen(gLogin)) + 1;
     if (*pSize < n) {
         ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    std::wmemcpy(pBuffer, gLogin, n);
+    std::memcpy(pBuffer, gLogin, n * sizeof(TCHAR));
     *pSize = n;
     return TRUE;
 }
@@ -41,7 +42,7 @@ std::string Narrow(const QLXString& t)
 
 LUMTRAKSettingsSandbox::LUMTRAKSettingsSandbox() : pTemp(new QLXTestTempDir), bOwner(true)
 {
-    tKey = QLXTestUniqueName(L"Settings");
+    tKey = QLXTestUniqueName(TEXT("Settings"));
     tFolder = pTemp->Path();
     for (const QLXString& t : {Program(), AppData(), Desktop()})
         MakeFolder(t);
@@ -57,14 +58,14 @@ LUMTRAKSettingsSandbox::LUMTRAKSettingsSandbox(const std::string& sKey, const st
 void LUMTRAKSettingsSandbox::Enter()
 {
     if (pQLXApp == nullptr) {
-        static wchar_t empty[1] = {0};
+        static TCHAR empty[1] = {0};
         pQLXApp = new QLXApp(::GetModuleHandle(nullptr), empty, SW_SHOW);
     }
     pSavedUser = QLXRegKey::pCurrentUser;
     pSavedMachine = QLXRegKey::pLocalMachine;
-    QLXString tRoot = L"Software\\QLXTest\\" + tKey;
-    QLXRegKey::pCurrentUser = pSavedUser->Create((tRoot + L"\\HKCU").c_str(), KEY_ALL_ACCESS);
-    QLXRegKey::pLocalMachine = pSavedUser->Create((tRoot + L"\\HKLM").c_str(), KEY_ALL_ACCESS);
+    QLXString tRoot = TEXT("Software\\QLXTest\\") + tKey;
+    QLXRegKey::pCurrentUser = pSavedUser->Create((tRoot + TEXT("\\HKCU")).c_str(), KEY_ALL_ACCESS);
+    QLXRegKey::pLocalMachine = pSavedUser->Create((tRoot + TEXT("\\HKLM")).c_str(), KEY_ALL_ACCESS);
     LUMTRAKPlaces places;
     static QLXString tProgram, tAppData, tDesktop;
     tProgram = Program();
@@ -75,7 +76,7 @@ void LUMTRAKSettingsSandbox::Enter()
     places.pDesktopFolder = tDesktop.c_str();
     places.pUserName = &FakeLogin;
     savedPlaces = lumtrakPlacesSet(&places);
-    LoginSet(L"tester");
+    LoginSet(TEXT("tester"));
 }
 
 LUMTRAKSettingsSandbox::~LUMTRAKSettingsSandbox()
@@ -88,7 +89,7 @@ LUMTRAKSettingsSandbox::~LUMTRAKSettingsSandbox()
     QLXRegKey::pCurrentUser = pSavedUser;
     QLXRegKey::pLocalMachine = pSavedMachine;
     if (bOwner)
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\QLXTest\\" + tKey).c_str());
+        ::RegDeleteTree(HKEY_CURRENT_USER, (TEXT("Software\\QLXTest\\") + tKey).c_str());
 }
 
 std::vector<std::string> LUMTRAKSettingsSandbox::Arguments() const
@@ -98,7 +99,7 @@ std::vector<std::string> LUMTRAKSettingsSandbox::Arguments() const
 
 void LUMTRAKSettingsSandbox::MakeFolder(const QLXString& tPath) const
 {
-    QLXWinFile::CreateDirectoryPath((tPath + L"\\").c_str());
+    QLXWinFile::CreateDirectoryPath((tPath + TEXT("\\")).c_str());
 }
 
 void LUMTRAKSettingsSandbox::WriteText(const QLXString& tPath, const std::string& sText) const
@@ -121,21 +122,21 @@ QLXRegKey& LUMTRAKSettingsSandbox::Machine()
     return *pMachineInstall;
 }
 
-bool LUMTRAKSettingsSandbox::UserHas(const wchar_t* pName)
+bool LUMTRAKSettingsSandbox::UserHas(const TCHAR* pName)
 {
     std::unique_ptr<QLXRegValue> p(User().ValueGet(pName));
     return p != nullptr;
 }
 
-QLXString LUMTRAKSettingsSandbox::UserText(const wchar_t* pName)
+QLXString LUMTRAKSettingsSandbox::UserText(const TCHAR* pName)
 {
     std::unique_ptr<QLXRegValue> p(User().ValueGet(pName));
-    return p ? QLXString(p->Text()) : QLXString(L"(absent)");
+    return p ? QLXString(p->Text()) : QLXString(TEXT("(absent)"));
 }
 
-void LUMTRAKSettingsSandbox::LoginSet(const wchar_t* pName, DWORD iError)
+void LUMTRAKSettingsSandbox::LoginSet(const TCHAR* pName, DWORD iError)
 {
-    std::wcsncpy(gLogin, pName, 255);
+    _tcsncpy(gLogin, pName, 255);
     gLogin[255] = 0;
     gLoginError = iError;
 }

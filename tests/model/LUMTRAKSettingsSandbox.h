@@ -21,10 +21,10 @@ public:
 
     std::vector<std::string> Arguments() const;
 
-    QLXString Program() const { return tFolder + L"\\prog"; }
-    QLXString AppData() const { return tFolder + L"\\appdata"; }
-    QLXString Desktop() const { return tFolder + L"\\desktop"; }
-    QLXString Path(const wchar_t* pName) const { return tFolder + L"\\" + pName; }
+    QLXString Program() const { return tFolder + TEXT("\\prog"); }
+    QLXString AppData() const { return tFolder + TEXT("\\appdata"); }
+    QLXString Desktop() const { return tFolder + TEXT("\\desktop"); }
+    QLXString Path(const TCHAR* pName) const { return tFolder + TEXT("\\") + pName; }
     // Folder and file helpers inside the sandbox.
     void MakeFolder(const QLXString& tPath) const;
     void WriteText(const QLXString& tPath, const std::string& sText) const;
@@ -32,11 +32,11 @@ public:
     // The Installation keys of the two injected roots (created on demand).
     QLXRegKey& User();
     QLXRegKey& Machine();
-    bool UserHas(const wchar_t* pName);
-    QLXString UserText(const wchar_t* pName);
+    bool UserHas(const TCHAR* pName);
+    QLXString UserText(const TCHAR* pName);
 
     // The login name the settings see; iError nonzero makes it fail with that code.
-    static void LoginSet(const wchar_t* pName, DWORD iError = 0);
+    static void LoginSet(const TCHAR* pName, DWORD iError = 0);
 
 private:
     void Enter();

@@ -113,8 +113,8 @@ TEST(LUMTRAKStudent, VariablePartMustFitTheCourse)
     LUMTRAKStudent::Data d;
     std::memset(&d, 0, sizeof(d));
     uint8_t var[2] = {0, 0};
-    ExpectFatal([&] { LUMTRAKStudent(c, d, var, 2); }, L"LUMTRAKStudent::LUMTRAKStudent()",
-                L"pCourse->vTasks.size()*sizeof(BYTE)+ pCourse->vAsgnElems.size()*sizeof(LUMTRAKGrade::GRADE)!="
+    ExpectFatal([&] { LUMTRAKStudent(c, d, var, 2); }, TEXT("LUMTRAKStudent::LUMTRAKStudent()"),
+                TEXT("pCourse->vTasks.size()*sizeof(BYTE)+ pCourse->vAsgnElems.size()*sizeof(LUMTRAKGrade::GRADE)!=")
                 L"uVarDataLength");
 }
 
@@ -135,17 +135,17 @@ TEST(LUMTRAKStudent, EntriesAndUndo)
     LUMTRAKTask* pNew = c.TaskAdd(2, L"New");
     p->Add(*pNew);
     p->Assess(0)->ValueSet(1);
-    ExpectFatal([&] { p->AssessRestore(c, pBuffer, n); }, L"LUMTRAKStudent::AssessRestore()", pSize);
+    ExpectFatal([&] { p->AssessRestore(c, pBuffer, n); }, TEXT("LUMTRAKStudent::AssessRestore()"), pSize);
     EXPECT_EQ(0x81u, p->Assess(0)->ValueRaw());
 
-    ExpectFatal([&] { p->Add(*pNew); }, L"LUMTRAKStudent::Add()", L"Assessment already exists: 2");
-    ExpectFatal([&] { p->AddGrade(500); }, L"LUMTRAKStudent::Add()", L"Grade already exists: 500");
+    ExpectFatal([&] { p->Add(*pNew); }, TEXT("LUMTRAKStudent::Add()"), TEXT("Assessment already exists: 2"));
+    ExpectFatal([&] { p->AddGrade(500); }, TEXT("LUMTRAKStudent::Add()"), TEXT("Grade already exists: 500"));
     p->Delete(*pNew);
     c.vTasks.pop_back();
-    ExpectFatal([&] { p->Delete(*pNew); }, L"LUMTRAKStudent::Delete()", L"p==mapAssess.end()");
-    ExpectFatal([&] { p->DeleteGrade(501); }, L"LUMTRAKStudent::Delete()", L"p==mapGrade.end()");
-    ExpectFatal([&] { p->Assess(2); }, L"LUMTRAKStudent::Assess()", L"Unable to find assessment for task: 2");
-    ExpectFatal([&] { p->Grade(501); }, L"LUMTRAKStudent::Grade()", L"Unable to find grade for assignment: 501");
+    ExpectFatal([&] { p->Delete(*pNew); }, TEXT("LUMTRAKStudent::Delete()"), TEXT("p==mapAssess.end()"));
+    ExpectFatal([&] { p->DeleteGrade(501); }, TEXT("LUMTRAKStudent::Delete()"), TEXT("p==mapGrade.end()"));
+    ExpectFatal([&] { p->Assess(2); }, TEXT("LUMTRAKStudent::Assess()"), TEXT("Unable to find assessment for task: 2"));
+    ExpectFatal([&] { p->Grade(501); }, TEXT("LUMTRAKStudent::Grade()"), TEXT("Unable to find grade for assignment: 501"));
 
     p->AssessRestore(c, pBuffer, n);
     EXPECT_EQ(0x83u, p->Assess(0)->ValueRaw());
@@ -160,8 +160,8 @@ TEST(LUMTRAKStudent, Attendance)
     const wchar_t* pTexts[] = {L"", L"Excellent", L"Good", L"Fair", L"Poor"};
     for (uint32_t i = 0; i < 5; i++)
         EXPECT_EQ(std::wstring(pTexts[i]), LUMTRAKStudent::AttendanceToString(i));
-    ExpectFatal([] { LUMTRAKStudent::AttendanceToString(5); }, L"LUMTRAKStudent::AttendanceToString()",
-                L"Unknown attendance type: 5");
+    ExpectFatal([] { LUMTRAKStudent::AttendanceToString(5); }, TEXT("LUMTRAKStudent::AttendanceToString()"),
+                TEXT("Unknown attendance type: 5"));
 }
 
 TEST(LUMTRAKStudent, KeyTextAndImportDate)
@@ -171,7 +171,7 @@ TEST(LUMTRAKStudent, KeyTextAndImportDate)
     p->d.dtEntry = 739963; // 14 December 2026
     p->d.dtExit = 0;
     EXPECT_EQ(L"st|Ann Lee|S-77|12/14/26|00/00/00|" + std::wstring(32, L'p') + L"|public|" +
-                  QLXStringFormatW(16, L"%s", QLXDate::FromValue(738000).Text()) + L"|UIC-1|1|",
+                  QLXStringToW(QLXDate::FromValue(738000).Text()) + L"|UIC-1|1|",
               p->KeyString(L'|'));
 
     // Only creation and import date the student; saving keeps the stored date.

@@ -40,10 +40,10 @@ TEST(LUMTRAKTaskUndo, ElementValuesComeBackWithTheTask)
     // the task is deleted, then the deletion undone
     curr.Delete(rTask);
     asgn.Delete(rTask);
-    ExpectFatal([&] { rTask.CurrRefRestore(c, pCurr, nCurr, false); }, L"LUMTRAKTask::CurrRefRestore()",
-                L"pCurrRef==NULL");
-    ExpectFatal([&] { rTask.AsgnRefRestore(c, pAsgn, 3, true); }, L"LUMTRAKTask::AsgnRefRestore()",
-                L"iBufferSize!=pCourse->vAsgnElems.size() * sizeof(LUMTRAKAsgnRef::ASGNREF)");
+    ExpectFatal([&] { rTask.CurrRefRestore(c, pCurr, nCurr, false); }, TEXT("LUMTRAKTask::CurrRefRestore()"),
+                TEXT("pCurrRef==NULL"));
+    ExpectFatal([&] { rTask.AsgnRefRestore(c, pAsgn, 3, true); }, TEXT("LUMTRAKTask::AsgnRefRestore()"),
+                TEXT("iBufferSize!=pCourse->vAsgnElems.size() * sizeof(LUMTRAKAsgnRef::ASGNREF)"));
     rTask.CurrRefRestore(c, pCurr, nCurr, true);
     rTask.AsgnRefRestore(c, pAsgn, nAsgn, true);
     EXPECT_EQ(0x83u, curr.CurrRef(rTask.Id())->ValueRaw());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileProgress.h"
 #include "model/LUMTRAKTaskMap.h"
 #include "tests/model/LUMTRAKRecordTestSupport.h"
@@ -110,8 +111,8 @@ TEST(LUMTRAKTaskMap, ProgressNamesEachStepAndUnresolvedTask)
     gTitles.clear();
     gSteps.clear();
     QLXFileProgressHook tHook;
-    tHook.pShow = [](const TCHAR* p, bool) { gTitles.push_back(p); };
-    tHook.pStep = [](int, int, const TCHAR* p) { gSteps.push_back(p); };
+    tHook.pShow = [](const TCHAR* p, bool) { gTitles.push_back(QLXStringToW(p)); };
+    tHook.pStep = [](int, int, const TCHAR* p) { gSteps.push_back(QLXStringToW(p)); };
     tHook.pClose = [] { gTitles.push_back(L"(done)"); };
     QLXFileProgressHook tPrevious = QLXFileProgressHookSet(&tHook);
     Outline a({L"C:Math", L"H:Add", L"Sum", L"C:Art"});

@@ -83,10 +83,10 @@ TEST(LUMTRAKTask, OlderRecordsWiden)
 
 TEST(LUMTRAKTask, OtherTypesAndSizesAreRefused)
 {
-    ExpectFatal([] { ReadTask(TestBytes(12).Header(12, 12).v); }, L"LUMTRAKTask::Read()",
-                L"Illegal Format for Task: 12");
-    ExpectFatal([] { ReadTask(TestBytes(328).Header(328, 2).v); }, L"LUMTRAKRecord::Read()",
-                L"Data Size Mismatch: 328, 327");
+    ExpectFatal([] { ReadTask(TestBytes(12).Header(12, 12).v); }, TEXT("LUMTRAKTask::Read()"),
+                TEXT("Illegal Format for Task: 12"));
+    ExpectFatal([] { ReadTask(TestBytes(328).Header(328, 2).v); }, TEXT("LUMTRAKRecord::Read()"),
+                TEXT("Data Size Mismatch: 328, 327"));
 }
 
 TEST(LUMTRAKTask, NumberTexts)
@@ -174,12 +174,12 @@ TEST(LUMTRAKTask, Assessability)
 
     c.eNumbering = 1;
     pItem->pParent = pCategory;
-    ExpectFatal([&] { pItem->IsAssessable(c); }, L"LUMTRAKTask::IsAssessable()", L"pParent->IsCategory()");
+    ExpectFatal([&] { pItem->IsAssessable(c); }, TEXT("LUMTRAKTask::IsAssessable()"), TEXT("pParent->IsCategory()"));
     pItem->pParent = c.TaskAdd(3, L"Other");
-    ExpectFatal([&] { pItem->IsAssessable(c); }, L"LUMTRAKTask::IsAssessable()", L"!pParent->IsHeading()");
+    ExpectFatal([&] { pItem->IsAssessable(c); }, TEXT("LUMTRAKTask::IsAssessable()"), TEXT("!pParent->IsHeading()"));
     pItem->pParent = nullptr;
     pItem->NumberTextSet(L"01.01");
-    ExpectFatal([&] { pItem->IsAssessable(c); }, L"LUMTRAKTask::IsAssessable()", L"pParent==NULL, 01.01, 01.01 Item");
+    ExpectFatal([&] { pItem->IsAssessable(c); }, TEXT("LUMTRAKTask::IsAssessable()"), TEXT("pParent==NULL, 01.01, 01.01 Item"));
 }
 
 TEST(LUMTRAKTask, MatchingAndPaths)
@@ -274,14 +274,14 @@ TEST(LUMTRAKTask, UndoBuffersRestoreModifiedBits)
     // A buffer saved before another student was added: refused, nothing changed.
     c.vStudents[0]->Assess(1)->ValueSetRaw(0x11);
     c.vStudents.push_back(vStudents[0].get());
-    ExpectFatal([&] { pTask->AssessRestore(c, pStudents, nStudents, false); }, L"LUMTRAKTask::AssessRestore()",
-                L"iBufferSize!=pCourse->vStudents.size()");
+    ExpectFatal([&] { pTask->AssessRestore(c, pStudents, nStudents, false); }, TEXT("LUMTRAKTask::AssessRestore()"),
+                TEXT("iBufferSize!=pCourse->vStudents.size()"));
     EXPECT_EQ(0x11u, c.vStudents[0]->Assess(1)->ValueRaw());
-    ExpectFatal([&] { pTask->SegRefRestore(c, pSegs, 1, false); }, L"LUMTRAKTask::SegRefRestore()",
-                L"iBufferSize!=pCourse->vSegs.size() * sizeof(LUMTRAKAssess::ASSESSREF)");
+    ExpectFatal([&] { pTask->SegRefRestore(c, pSegs, 1, false); }, TEXT("LUMTRAKTask::SegRefRestore()"),
+                TEXT("iBufferSize!=pCourse->vSegs.size() * sizeof(LUMTRAKAssess::ASSESSREF)"));
     c.vSegs[0]->Delete(*pTask);
-    ExpectFatal([&] { pTask->SegRefRestore(c, pSegs, nSegs, false); }, L"LUMTRAKTask::SegRefRestore()",
-                L"pSegRef==NULL");
+    ExpectFatal([&] { pTask->SegRefRestore(c, pSegs, nSegs, false); }, TEXT("LUMTRAKTask::SegRefRestore()"),
+                TEXT("pSegRef==NULL"));
 }
 
 TEST(LUMTRAKTask, ReferencesByKind)

@@ -2,17 +2,19 @@
 //
 // A crash must fail the run loudly: the unhandled-exception filter prints the
 // exception and a backtrace and ends the process with the exception code
-// (Wine's debugger is switched off by the harness).  Message boxes never
-// reach the screen: until a test installs its own answers, a box is printed
-// and answered with OK.  "--qlx-child NAME ARGS" runs a registered child body
-// instead of the tests.
+// (Wine's debugger is switched off by the harness), naming the test that
+// was running.  Message boxes never reach the screen: a box that no test
+// expected (no QLXTestBoxes alive) fails the running test with its caption and
+// text, and is answered with OK (No for a question).  "--qlx-child NAME ARGS"
+// runs a registered child body instead of the tests; "--qlx-child gtest
+// FILTER" runs the named tests, disabled ones included.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "framework/core/QLXFormat.h"
@@ -36,6 +38,8 @@ LONG WINAPI CrashFilter(EXCEPTION_POINTERS* pInfo)
 {
     DWORD code = pInfo->ExceptionRecord->ExceptionCode;
     std::fprintf(stderr, "\n*** unhandled exception 0x%08lx at %p\n", code, pInfo->ExceptionRecord->ExceptionAddress);
+    if (const testing::TestInfo* pTest = testing::UnitTest::GetInstance()->current_test_info())
+        std::fprintf(stderr, "*** in test %s.%s\n", pTest->test_suite_name(), pTest->name());
     PrintAddress(pInfo->ExceptionRecord->ExceptionAddress);
     void* frames[48];
     USHORT n = ::RtlCaptureStackBackTrace(0, 48, frames, nullptr);
@@ -55,11 +59,10 @@ void OnTerminate()
 
 int UnexpectedBox(HWND, LPCTSTR pText, LPCTSTR pCaption, UINT uType)
 {
-#ifdef UNICODE
-    std::fprintf(stderr, "[message box %#x] %ls: %ls\n", uType, pCaption, pText);
-#else
-    std::fprintf(stderr, "[message box %#x] %s: %s\n", uType, pCaption, pText);
-#endif
+    const QLXString tCaption = pCaption != nullptr ? pCaption : TEXT("");
+    const QLXString tText = pText != nullptr ? pText : TEXT("");
+    ADD_FAILURE() << "unexpected message box (flags 0x" << std::hex << uType << std::dec << ") \"" << tCaption
+                  << "\": \"" << tText << "\"";
     return (uType & MB_TYPEMASK) == MB_YESNO || (uType & MB_TYPEMASK) == MB_YESNOCANCEL ? IDNO : IDOK;
 }
 
@@ -73,9 +76,18 @@ int main(int argc, char** argv)
     QLXMessageBoxHandlerSet(&UnexpectedBox);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 
-    if (argc >= 3 && std::strcmp(argv[1], "--qlx-child") == 0)
+    std::string tFilter;
+    char tAlsoDisabled[] = "--gtest_also_run_disabled_tests";
+    char* vChildArgv[] = {argv[0], nullptr, tAlsoDisabled, nullptr};
+    if (argc == 4 && std::strcmp(argv[1], "--qlx-child") == 0 && std::strcmp(argv[2], "gtest") == 0) {
+        tFilter = std::string("--gtest_filter=") + argv[3];
+        vChildArgv[1] = tFilter.data();
+        argc = 3;
+        argv = vChildArgv;
+    } else if (argc >= 3 && std::strcmp(argv[1], "--qlx-child") == 0) {
         return QLXTestRunChild(argv[2], argc - 3, argv + 3);
+    }
 
-    testing::InitGoogleMock(&argc, argv);
+    testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "framework/core/QLXApp.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXMessageBox.h"
 
@@ -91,7 +92,10 @@ QLXTestTempDir::QLXTestTempDir()
     DWORD n = ::GetTempPath(static_cast<DWORD>(QLXCount(temp)), temp);
     QLXString tBase = (n > 0 && n < QLXCount(temp)) ? QLXString(temp) : QLXString(TEXT(".\\"));
     tPath = tBase + QLXTestUniqueName(TEXT("qlxtest"));
-    ::CreateDirectory(tPath.c_str(), nullptr);
+    if (!::CreateDirectory(tPath.c_str(), nullptr)) {
+        const QLXOSCode e = QLXLastError();
+        ADD_FAILURE() << "cannot create the test folder " << tPath << ": error " << e.Int();
+    }
 }
 
 QLXTestTempDir::~QLXTestTempDir()
@@ -99,14 +103,33 @@ QLXTestTempDir::~QLXTestTempDir()
     RemoveTree(tPath);
 }
 
+void QLXTestVersionInject(DWORD dwPlatform, DWORD dwMajor, DWORD dwMinor, DWORD dwBuild)
+{
+    OSVERSIONINFO v{};
+    v.dwOSVersionInfoSize = sizeof(v);
+    v.dwPlatformId = dwPlatform;
+    v.dwMajorVersion = dwMajor;
+    v.dwMinorVersion = dwMinor;
+    v.dwBuildNumber = dwBuild;
+    QLXAppVersionInject(&v);
+}
+
 void QLXTestWriteFile(const QLXString& tPath, const std::string& bytes)
 {
     HANDLE h = ::CreateFile(tPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    if (h == INVALID_HANDLE_VALUE) {
+        const QLXOSCode e = QLXLastError();
+        ADD_FAILURE() << "cannot create the fixture " << tPath << ": error " << e.Int();
         return;
+    }
     DWORD written = 0;
-    if (!bytes.empty())
-        ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    if (!bytes.empty() && !::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+        const QLXOSCode e = QLXLastError();
+        ADD_FAILURE() << "cannot write the fixture " << tPath << ": error " << e.Int();
+    } else if (written != bytes.size()) {
+        ADD_FAILURE() << "short write of the fixture " << tPath << ": " << written << " of " << bytes.size()
+                      << " bytes";
+    }
     ::CloseHandle(h);
 }
 
@@ -188,7 +211,7 @@ int QLXTestRunChild(const char* pName, int argc, char** argv)
     return it->second(vArgs);
 }
 
-QLXTestChild::QLXTestChild(const char* pName, const std::vector<std::string>& vArgs)
+QLXTestChild::QLXTestChild(const char* pName, const std::vector<std::string>& vArgs, bool bCaptureOutput)
 {
     wchar_t exe[MAX_PATH * 2];
     ::GetModuleFileNameW(nullptr, exe, MAX_PATH * 2);
@@ -199,11 +222,41 @@ QLXTestChild::QLXTestChild(const char* pName, const std::vector<std::string>& vA
         cmd += L" \"" + widen(a) + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof(si);
+    HANDLE hOut = INVALID_HANDLE_VALUE;
+    if (bCaptureOutput) {
+        TCHAR temp[MAX_PATH + 1];
+        DWORD n = ::GetTempPath(static_cast<DWORD>(QLXCount(temp)), temp);
+        tOutput = ((n > 0 && n < QLXCount(temp)) ? QLXString(temp) : QLXString(TEXT(".\\"))) +
+                  QLXTestUniqueName(TEXT("qlxchild")) + TEXT(".txt");
+        SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
+        hOut = ::CreateFile(tOutput.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hOut == INVALID_HANDLE_VALUE) {
+            const QLXOSCode e = QLXLastError();
+            ADD_FAILURE() << "cannot create the child's output file " << tOutput << ": error " << e.Int();
+            return;
+        }
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+        si.hStdOutput = hOut;
+        si.hStdError = hOut;
+    }
     PROCESS_INFORMATION pi{};
-    if (::CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (::CreateProcessW(exe, cmd.data(), nullptr, nullptr, bCaptureOutput ? TRUE : FALSE, 0, nullptr, nullptr, &si,
+                         &pi)) {
         ::CloseHandle(pi.hThread);
         hProcess = pi.hProcess;
+    } else {
+        const QLXOSCode e = QLXLastError();
+        ADD_FAILURE() << "cannot start the child " << pName << ": error " << e.Int();
     }
+    if (hOut != INVALID_HANDLE_VALUE)
+        ::CloseHandle(hOut);
+}
+
+std::string QLXTestChild::Output() const
+{
+    return tOutput.empty() ? std::string() : QLXTestReadFile(tOutput);
 }
 
 QLXTestChild::~QLXTestChild()
@@ -211,8 +264,11 @@ QLXTestChild::~QLXTestChild()
     if (hProcess != nullptr) {
         if (::WaitForSingleObject(hProcess, 0) == WAIT_TIMEOUT)
             ::TerminateProcess(hProcess, 1);
+        ::WaitForSingleObject(hProcess, 10000);
         ::CloseHandle(hProcess);
     }
+    if (!tOutput.empty())
+        ::DeleteFile(tOutput.c_str());
 }
 
 DWORD QLXTestChild::Wait(DWORD iMilliseconds)
@@ -301,4 +357,46 @@ bool QLXTestSaveWindowPicture(HWND hWnd, const QLXString& tPath)
     ::ReleaseDC(nullptr, hScreen);
     QLXTestWriteFile(tPath, bytes);
     return true;
+}
+
+testing::AssertionResult QLXTestMsgRecorder::Matches(const std::vector<QLXTestMsg>& vExpected) const
+{
+    auto named = [&](UINT uMsg) {
+        for (const auto& r : vExpected)
+            if (r.uMsg == uMsg)
+                return true;
+        return false;
+    };
+    std::vector<QLXTestMsg> vGot;
+    for (const auto& m : vSeen)
+        if (named(m.uMsg))
+            vGot.push_back(m);
+    auto list = [](const std::vector<QLXTestMsg>& v) {
+        std::string t;
+        char one[48];
+        for (const auto& m : v) {
+            std::snprintf(one, sizeof(one), "%s0x%04x(%llu)", t.empty() ? "" : " ", m.uMsg,
+                          static_cast<unsigned long long>(m.wParam));
+            t += one;
+        }
+        return t;
+    };
+    size_t iGot = 0;
+    for (size_t i = 0; i < vExpected.size(); ++i) {
+        const QLXTestMsg& r = vExpected[i];
+        const bool bSame = iGot < vGot.size() && vGot[iGot].uMsg == r.uMsg &&
+                           (!(r.uFlags & QLXTestMsg::WParam) || vGot[iGot].wParam == r.wParam);
+        if (bSame) {
+            ++iGot;
+            continue;
+        }
+        if (r.uFlags & QLXTestMsg::Optional)
+            continue;
+        return testing::AssertionFailure() << "row " << i << " (message 0x" << std::hex << r.uMsg << std::dec
+                                           << ") not matched; expected " << list(vExpected) << ", got " << list(vGot);
+    }
+    if (iGot != vGot.size())
+        return testing::AssertionFailure() << "more messages than expected; expected " << list(vExpected) << ", got "
+                                           << list(vGot);
+    return testing::AssertionSuccess();
 }

@@ -4,7 +4,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXString.h"
@@ -32,7 +35,12 @@ private:
 // A name unique to this process and call, for registry keys and kernel objects.
 QLXString QLXTestUniqueName(const TCHAR* pPrefix);
 
-// Writes and reads whole files as bytes.
+// Makes the framework see this Windows version (QLXAppVersionInject) until
+// QLXAppVersionInject(nullptr).
+void QLXTestVersionInject(DWORD dwPlatform, DWORD dwMajor, DWORD dwMinor, DWORD dwBuild = 0);
+
+// Writes and reads whole files as bytes.  A file that cannot be written
+// fails the running test, naming the path and the OS code.
 void QLXTestWriteFile(const QLXString& tPath, const std::string& bytes);
 // What the screen shows of a window, frame included, as a 24-bit bitmap file;
 // the window's messages are pumped first so every control has painted.
@@ -74,7 +82,9 @@ bool QLXTestChildRegister(const char* pName, QLXTestChildBody pBody);
 
 class QLXTestChild {
 public:
-    QLXTestChild(const char* pName, const std::vector<std::string>& vArgs = {});
+    // With bCaptureOutput the child's standard output and error go to a
+    // file that Output() reads once the child has ended.
+    QLXTestChild(const char* pName, const std::vector<std::string>& vArgs = {}, bool bCaptureOutput = false);
     ~QLXTestChild();
     QLXTestChild(const QLXTestChild&) = delete;
     QLXTestChild& operator=(const QLXTestChild&) = delete;
@@ -84,9 +94,42 @@ public:
     DWORD Wait(DWORD iMilliseconds = 60000);
     void Kill();
     HANDLE Process() const { return hProcess; }
+    std::string Output() const;
 
 private:
     HANDLE hProcess = nullptr;
+    QLXString tOutput;
+};
+
+// The test executable itself run as a child on the named tests (a GoogleTest
+// filter; disabled tests included), its output captured: how the harness
+// shows on itself that a failing or crashing test fails the run.
+class QLXTestChildTests : public QLXTestChild {
+public:
+    explicit QLXTestChildTests(const char* pFilter) : QLXTestChild("gtest", {pFilter}, true) {}
+};
+
+// The messages a window received, compared with a table in order, as
+// conformance tests of window systems do.  Only the messages the table names
+// are compared, so unrelated traffic does not break the order check; a row
+// flagged Optional may be missing, a row flagged WParam also compares wParam.
+struct QLXTestMsg {
+    enum : unsigned { Optional = 1, WParam = 2 };
+    UINT uMsg;
+    unsigned uFlags = 0;
+    WPARAM wParam = 0;
+};
+
+class QLXTestMsgRecorder {
+public:
+    void Record(UINT uMsg, WPARAM wParam) { vSeen.push_back({uMsg, 0, wParam}); }
+    void Clear() { vSeen.clear(); }
+    const std::vector<QLXTestMsg>& Seen() const { return vSeen; }
+    // Success when the recorded messages named by vExpected come in its order.
+    testing::AssertionResult Matches(const std::vector<QLXTestMsg>& vExpected) const;
+
+private:
+    std::vector<QLXTestMsg> vSeen;
 };
 
 // Runs the child named on the command line; used by the test main.
@@ -104,17 +147,40 @@ private:
     HANDLE hEvent = nullptr;
 };
 
-// Runs f and returns "location|message" of the QLXError it throws (the error
-// is deleted), or pNothing when it returns normally.
+// What a call threw: location, message and OS code of the QLXError (the
+// error is deleted), or bThrown false when it returned normally.
+struct QLXTestError {
+    bool bThrown = false;
+    QLXString tLocation;
+    QLXString tMessage;
+    DWORD iCode = 0;
+
+    // "location|message", or pNothing when nothing was thrown.
+    QLXString Text(const TCHAR* pNothing = TEXT("(nothing thrown)")) const
+    {
+        return bThrown ? tLocation + TEXT("|") + tMessage : QLXString(pNothing);
+    }
+};
+
 template <class F>
-QLXString QLXTestThrown(F f, const TCHAR* pNothing = TEXT("(nothing thrown)"))
+QLXTestError QLXTestCatch(F&& f)
 {
+    QLXTestError r;
     try {
         f();
     } catch (QLXError* pError) {
-        QLXString t = QLXString(pError->Location()) + TEXT("|") + pError->Message();
-        delete pError;
-        return t;
+        r.bThrown = true;
+        r.tLocation = pError->Location();
+        r.tMessage = pError->Message();
+        r.iCode = pError->Code();
+        QLXErrorEnd(pError);
     }
-    return pNothing;
+    return r;
+}
+
+// QLXTestCatch(f).Text(pNothing): "location|message" of what f threw.
+template <class F>
+QLXString QLXTestThrown(F&& f, const TCHAR* pNothing = TEXT("(nothing thrown)"))
+{
+    return QLXTestCatch(std::forward<F>(f)).Text(pNothing);
 }

@@ -25,15 +25,10 @@ struct Reply {
 // Runs a request and returns the message of the error it threw, or "" on success.
 std::wstring RequestError(QLXWWWRequest& r, Reply& tReply, const char* pBody = "ab")
 {
-    try {
-        r.Request(L"POST", L"lumguid/lumguid.dll/lumguid", nullptr, nullptr, pBody,
-                  static_cast<DWORD>(std::strlen(pBody)), &tReply.p, &tReply.n);
-        return L"";
-    } catch (QLXError* e) {
-        std::wstring t = e->Message();
-        QLXErrorEnd(e);
-        return t;
-    }
+    return QLXTestCatch([&] {
+               r.Request(L"POST", L"lumguid/lumguid.dll/lumguid", nullptr, nullptr, pBody,
+                         static_cast<DWORD>(std::strlen(pBody)), &tReply.p, &tReply.n);
+           }).tMessage;
 }
 
 class WWWTest : public ::testing::Test {

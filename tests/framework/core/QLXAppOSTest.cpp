@@ -12,13 +12,7 @@ protected:
 
     static void Inject(DWORD dwPlatform, DWORD dwMajor, DWORD dwMinor)
     {
-        OSVERSIONINFO v{};
-        v.dwOSVersionInfoSize = sizeof(v);
-        v.dwPlatformId = dwPlatform;
-        v.dwMajorVersion = dwMajor;
-        v.dwMinorVersion = dwMinor;
-        v.dwBuildNumber = 1234;
-        QLXAppVersionInject(&v);
+        QLXTestVersionInject(dwPlatform, dwMajor, dwMinor, 1234);
     }
 };
 

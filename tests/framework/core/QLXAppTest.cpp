@@ -183,12 +183,7 @@ TEST(QLXApp, NamesOfComputerAndUser)
         {1, 4, 20, netbios},  // a version the check refuses: still no error
     };
     for (const auto& c : cases) {
-        OSVERSIONINFO v{};
-        v.dwOSVersionInfoSize = sizeof(v);
-        v.dwPlatformId = c.dwPlatform;
-        v.dwMajorVersion = c.dwMajor;
-        v.dwMinorVersion = c.dwMinor;
-        QLXAppVersionInject(&v);
+        QLXTestVersionInject(c.dwPlatform, c.dwMajor, c.dwMinor);
         EXPECT_EQ(c.tComputer, QLXApp::GetComputerName()) << c.dwMajor << "." << c.dwMinor;
         EXPECT_EQ(QLXString(user), QLXApp::GetUserNameExType(2));
         EXPECT_EQ(QLXString(user), QLXApp::GetUserNameDisplay());

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/QLXTestSupport.h"
 #include "framework/core/QLXDate.h"
 #include "framework/core/QLXFormat.h"
-#include "tests/framework/core/QLXThrown.h"
 
 namespace {
 
@@ -133,21 +133,21 @@ TEST(QLXDate, ValidationAndItsErrors)
         const TCHAR* pError;  // nullptr: valid
     } cases[] = {
         {2000, 1, 28, nullptr},
-        {1900, 1, 28, TEXT("QLXDate | Illegal Date: 1900,1,28")},
-        {2024, 12, 0, TEXT("QLXDate | Illegal Date: 2024,12,0")},
-        {2024, 0, 31, TEXT("QLXDate | Illegal Date: 2024,0,31")},
+        {1900, 1, 28, TEXT("QLXDate|Illegal Date: 1900,1,28")},
+        {2024, 12, 0, TEXT("QLXDate|Illegal Date: 2024,12,0")},
+        {2024, 0, 31, TEXT("QLXDate|Illegal Date: 2024,0,31")},
         {2023, 3, 29, nullptr},  // 30 April
-        {2023, 3, 30, TEXT("QLXDate | Illegal Date: 2023,3,30")},
-        {2024, -1, 0, TEXT("QLXDate | Illegal Date: 2024,-1,0")},
-        {2024, 0, -1, TEXT("QLXDate | Illegal Date: 2024,0,-1")},
-        {0, 0, 0, TEXT("QLXDate | Illegal Date: 0,0,0")},
+        {2023, 3, 30, TEXT("QLXDate|Illegal Date: 2023,3,30")},
+        {2024, -1, 0, TEXT("QLXDate|Illegal Date: 2024,-1,0")},
+        {2024, 0, -1, TEXT("QLXDate|Illegal Date: 2024,0,-1")},
+        {0, 0, 0, TEXT("QLXDate|Illegal Date: 0,0,0")},
         {QLXDate::YearMax, 11, 30, nullptr},
-        {QLXDate::YearMax + 1, 0, 0, TEXT("QLXDate | Illegal Date: 5879611,0,0")},
+        {QLXDate::YearMax + 1, 0, 0, TEXT("QLXDate|Illegal Date: 5879611,0,0")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.y << "," << c.m << "," << c.d);
         EXPECT_EQ(c.pError == nullptr, QLXDate::IsValid(c.y, c.m, c.d));
-        EXPECT_EQ(QLXString(c.pError ? c.pError : TEXT("")), QLXThrown([&] { QLXDate(c.y, c.m, c.d); }));
+        EXPECT_EQ(QLXString(c.pError ? c.pError : TEXT("")), QLXTestThrown([&] { QLXDate(c.y, c.m, c.d); }, TEXT("")));
     }
 
     QLXDate dt = D(2024, 5, 6);
@@ -155,7 +155,7 @@ TEST(QLXDate, ValidationAndItsErrors)
     EXPECT_TRUE(IsCivil(dt, 2024, 5, 6));
     EXPECT_TRUE(dt.Set(0, -1, -1));
     EXPECT_TRUE(dt.IsEmpty());
-    EXPECT_EQ(QLXString(TEXT("QLXDate | Illegal Date: 0,-1,0")), QLXThrown([] { QLXDate(0, -1, 0); }));
+    EXPECT_EQ(QLXString(TEXT("QLXDate|Illegal Date: 0,-1,0")), QLXTestThrown([] { QLXDate(0, -1, 0); }, TEXT("")));
 }
 
 TEST(QLXDate, CalendarTables)
@@ -186,9 +186,9 @@ TEST(QLXDate, CalendarTables)
     EXPECT_EQ(QLXString(TEXT("January")), MonthText(0));
     EXPECT_EQ(QLXString(TEXT("September")), MonthText(8));
     EXPECT_EQ(QLXString(TEXT("December")), MonthText(11));
-    EXPECT_EQ(QLXString(TEXT("qlxdate:DayOfWeekText3() | Illegal Day: 7")), QLXThrown([] { DayOfWeekText3(7); }));
-    EXPECT_EQ(QLXString(TEXT("qlxdate:DayOfWeekText3() | Illegal Day: -1")), QLXThrown([] { DayOfWeekText3(-1); }));
-    EXPECT_EQ(QLXString(TEXT("qlxdate:MonthText() | Illegal Month: 12")), QLXThrown([] { MonthText(12); }));
+    EXPECT_EQ(QLXString(TEXT("qlxdate:DayOfWeekText3()|Illegal Day: 7")), QLXTestThrown([] { DayOfWeekText3(7); }, TEXT("")));
+    EXPECT_EQ(QLXString(TEXT("qlxdate:DayOfWeekText3()|Illegal Day: -1")), QLXTestThrown([] { DayOfWeekText3(-1); }, TEXT("")));
+    EXPECT_EQ(QLXString(TEXT("qlxdate:MonthText()|Illegal Month: 12")), QLXTestThrown([] { MonthText(12); }, TEXT("")));
 }
 
 TEST(QLXDate, TextForm)
@@ -226,9 +226,9 @@ TEST(QLXDate, ReadsItsThreeTextForms)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pText);
         QLXDate got;
-        QLXString error = QLXThrown([&] { got = QLXDate(c.pText, false); });
+        QLXString error = QLXTestThrown([&] { got = QLXDate(c.pText, false); }, TEXT(""));
         if (c.y < 0) {
-            EXPECT_EQ(QLXString(TEXT("QLXDate | Illegal Date String: ")) + c.pText, error);
+            EXPECT_EQ(QLXString(TEXT("QLXDate|Illegal Date String: ")) + c.pText, error);
         } else {
             EXPECT_EQ(QLXString(), error);
             if (c.y == 0)
@@ -344,8 +344,8 @@ TEST(QLXDate, YearsPassed)
         EXPECT_EQ(c.days, days) << c.date.Text();
     }
     EXPECT_EQ(5, D(2006, 1, 15).YearsPassed(nullptr, D(2000, 2, 29)));
-    EXPECT_EQ(QLXString(TEXT("QLXDate::YearsPassed() | dReference>*this")),
-              QLXThrown([] { D(2000, 1, 1).YearsPassed(nullptr, D(2000, 1, 2)); }));
+    EXPECT_EQ(QLXString(TEXT("QLXDate::YearsPassed()|dReference>*this")),
+              QLXTestThrown([] { D(2000, 1, 1).YearsPassed(nullptr, D(2000, 1, 2)); }, TEXT("")));
 }
 
 TEST(QLXDate, InferMonth)
@@ -358,26 +358,26 @@ TEST(QLXDate, InferMonth)
     } cases[] = {
         {D(2023, 1, 30), 2, 2023, 2, 3, nullptr},
         {D(2023, 2, 2), 27, 2023, 1, 28, nullptr},
-        {D(2023, 1, 30), 14, 0, 0, 0, TEXT("QLXDate::InferMonth() | Unable to infer month: 14")},
+        {D(2023, 1, 30), 14, 0, 0, 0, TEXT("QLXDate::InferMonth()|Unable to infer month: 14")},
         {D(2023, 1, 30), 22, 2023, 1, 23, nullptr},
         {D(2023, 1, 30), 30, 2023, 1, 31, nullptr},
         {D(2023, 1, 30), 5, 2023, 2, 6, nullptr},
-        {D(2023, 1, 30), 6, 0, 0, 0, TEXT("QLXDate::InferMonth() | Unable to infer month: 6")},
+        {D(2023, 1, 30), 6, 0, 0, 0, TEXT("QLXDate::InferMonth()|Unable to infer month: 6")},
         {D(2023, 2, 2), 0, 2023, 2, 1, nullptr},
         {D(2023, 2, 2), 8, 2023, 2, 9, nullptr},
         {D(2023, 2, 2), 25, 2023, 1, 26, nullptr},
-        {D(2023, 2, 2), 20, 0, 0, 0, TEXT("QLXDate::InferMonth() | Unable to infer month: 20")},
-        {D(2023, 2, 2), -1, 0, 0, 0, TEXT("QLXDate::InferMonth() | Unable to infer month: -1")},
+        {D(2023, 2, 2), 20, 0, 0, 0, TEXT("QLXDate::InferMonth()|Unable to infer month: 20")},
+        {D(2023, 2, 2), -1, 0, 0, 0, TEXT("QLXDate::InferMonth()|Unable to infer month: -1")},
         {D(2023, 12, 29), 1, 2024, 1, 2, nullptr},
         {D(2024, 1, 3), 30, 2023, 12, 31, nullptr},
         {D(2023, 3, 15), 3, 2023, 3, 4, nullptr},
         {D(2023, 3, 15), 30, 2023, 3, 31, nullptr},
-        {D(2023, 3, 15), 31, 0, 0, 0, TEXT("QLXDate | Illegal Date: 2023,2,31")},
+        {D(2023, 3, 15), 31, 0, 0, 0, TEXT("QLXDate|Illegal Date: 2023,2,31")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.on.Text() << " " << c.k);
         QLXDate got;
-        QLXString error = QLXThrown([&] { got = c.on.InferMonth(c.k); });
+        QLXString error = QLXTestThrown([&] { got = c.on.InferMonth(c.k); }, TEXT(""));
         if (c.y == 0) {
             EXPECT_EQ(QLXString(c.pError), error);
         } else {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXMessageBox.h"
 #include "tests/support/QLXTestSupport.h"
 
 namespace {
@@ -127,17 +128,56 @@ TEST(QLXErrorCurrent, PassesErrorsThroughAndWrapsTheRest)
     QLXErrorEnd(p);
 }
 
-// The harness proves on itself that a crash fails: this child dies of an
-// access violation and must end with that code, not 0.
-QLXTEST_CHILD(crash)
+// The harness proves on itself that a failure fails the run and says where:
+// each case runs one disabled test of this executable in a child process.
+TEST(Harness, DISABLED_Crashes)
 {
     volatile int* p = nullptr;
     *p = 1;
-    return 0;
 }
 
-TEST(Harness, CrashingProcessEndsWithTheExceptionCode)
+TEST(Harness, DISABLED_ShowsABoxNobodyExpected)
 {
-    QLXTestChild child("crash");
+    EXPECT_EQ(IDOK, QLXMessageBox(nullptr, TEXT("Nobody asked for this."), TEXT("Harness Caption"), MB_OK));
+}
+
+TEST(Harness, DISABLED_WritesAFixtureWhereNoneCanBe)
+{
+    QLXTestWriteFile(TEXT("Z:\\qlx-no-such-folder\\fixture.bin"), "x");
+}
+
+TEST(Harness, ACrashEndsWithTheExceptionCodeABacktraceAndTheTestsName)
+{
+    QLXTestChildTests child("Harness.DISABLED_Crashes");
     EXPECT_EQ(static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION), child.Wait());
+    const std::string tOut = child.Output();
+    EXPECT_NE(std::string::npos, tOut.find("*** unhandled exception 0xc0000005 at ")) << tOut;
+    EXPECT_NE(std::string::npos, tOut.find("*** in test Harness.DISABLED_Crashes")) << tOut;
+    // at least the faulting address and one caller, each named by module and offset
+    const std::string tModule = sizeof(TCHAR) == 1 ? "test_core_a.exe+0x" : "test_core_w.exe+0x";
+    const size_t iFirst = tOut.find(tModule);
+    ASSERT_NE(std::string::npos, iFirst) << tOut;
+    EXPECT_NE(std::string::npos, tOut.find(tModule, iFirst + 1)) << tOut;
+}
+
+TEST(Harness, AnUnexpectedBoxOrAnUnwritableFixtureFailsTheTestThatCausedIt)
+{
+    struct Case {
+        const char* pFilter;
+        const char* pSaid;
+    };
+    const Case cases[] = {
+        {"Harness.DISABLED_ShowsABoxNobodyExpected",
+         "unexpected message box (flags 0x0) \"Harness Caption\": \"Nobody asked for this.\""},
+        {"Harness.DISABLED_WritesAFixtureWhereNoneCanBe",
+         "cannot create the fixture Z:\\qlx-no-such-folder\\fixture.bin: error 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pFilter);
+        QLXTestChildTests child(c.pFilter);
+        EXPECT_EQ(1u, child.Wait());
+        const std::string tOut = child.Output();
+        EXPECT_NE(std::string::npos, tOut.find(c.pSaid)) << tOut;
+        EXPECT_NE(std::string::npos, tOut.find(std::string("[  FAILED  ] ") + c.pFilter)) << tOut;
+    }
 }

@@ -318,12 +318,7 @@ QLXTEST_CHILD(log_mode)
     QLXString tFolder(vArgs.at(0).begin(), vArgs.at(0).end());
     ::SetCurrentDirectory(tFolder.c_str());
     if (vArgs.at(1) == "98") {
-        OSVERSIONINFO v{};
-        v.dwOSVersionInfoSize = sizeof(v);
-        v.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
-        v.dwMajorVersion = 4;
-        v.dwMinorVersion = 10;
-        QLXAppVersionInject(&v);
+        QLXTestVersionInject(VER_PLATFORM_WIN32_WINDOWS, 4, 10);
     }
     QLXLog log(TEXT("LUMTrak"));
     log.Error(TEXT("decided"));

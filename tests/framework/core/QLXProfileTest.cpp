@@ -94,7 +94,8 @@ TEST_F(ProfTest, IniAndRegistryGiveTheSameAnswers)
     QLXStrings vIni = Script(*pIni);
     QLXStrings vReg = Script(*pReg);
     EXPECT_EQ(vIni, vReg);
-    ASSERT_GE(vIni.size(), 4u);
+    // 4 texts, 3 numbers, 8 flags, the 10 names, the text read again
+    ASSERT_EQ(26u, vIni.size());
     EXPECT_EQ(QLXString(TEXT("Ada Lovelace")), vIni[0]);
     EXPECT_EQ(QLXString(TEXT("Ada")), vIni[1]);
     EXPECT_EQ(QLXString(TEXT("pqr")), vIni[2]);
@@ -105,6 +106,11 @@ TEST_F(ProfTest, IniAndRegistryGiveTheSameAnswers)
     const TCHAR* flags[] = {TEXT("T"), TEXT("F"), TEXT("T"), TEXT("F"), TEXT("F"), TEXT("T"), TEXT("F"), TEXT("T")};
     for (size_t i = 0; i < QLXCount(flags); ++i)
         EXPECT_EQ(QLXString(flags[i]), vIni[7 + i]) << i;
+    const TCHAR* names[] = {TEXT("Count"), TEXT("Delta"), TEXT("Empty"), TEXT("Long"),  TEXT("Name"),
+                            TEXT("Off"),   TEXT("On"),    TEXT("One"),   TEXT("Other"), TEXT("Zero")};
+    for (size_t i = 0; i < QLXCount(names); ++i)
+        EXPECT_EQ(QLXString(TEXT("enum:")) + names[i], vIni[15 + i]) << i;
+    EXPECT_EQ(QLXString(TEXT("Ada Lovelace")), vIni[25]);
 }
 
 TEST_F(ProfTest, EnumerationGrowsPastItsFirstBuffer)
@@ -207,12 +213,7 @@ TEST_F(ProfTest, OnlyTheOldestSystemsKeepAKeyedProfileInTheFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dwPlatform);
-        OSVERSIONINFO v{};
-        v.dwOSVersionInfoSize = sizeof(v);
-        v.dwPlatformId = c.dwPlatform;
-        v.dwMajorVersion = c.dwMajor;
-        v.dwMinorVersion = c.dwMinor;
-        QLXAppVersionInject(&v);
+        QLXTestVersionInject(c.dwPlatform, c.dwMajor, c.dwMinor);
         QLXProf p(tIni.c_str(), tKey.c_str(), true);
         QLXAppVersionInject(nullptr);
         EXPECT_EQ(c.bRegistry, p.IsRegistry());

@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "framework/core/QLXReg.h"
@@ -30,14 +31,8 @@ protected:
     template <class F>
     QLXString Fails(F f)
     {
-        try {
-            f();
-        } catch (QLXRegError* pError) {
-            QLXString t = pError->Message();
-            delete pError;
-            return t;
-        }
-        return TEXT("(no error)");
+        const QLXTestError r = QLXTestCatch(f);
+        return r.bThrown ? r.tMessage : QLXString(TEXT("(no error)"));
     }
     QLXString tPath;
     std::unique_ptr<QLXRegKey> pKey;
@@ -241,6 +236,42 @@ TEST_F(RegKeyTest, Enumerations)
     EXPECT_STREQ(TEXT("text"), (*pValues)[TEXT("t")]->Text());
     EXPECT_EQ(5000u, (*pValues)[TEXT("big")]->Size());
     QLXRegEnumFree(pValues);
+}
+
+TEST_F(RegKeyTest, FailuresCarryTheRegistryResult)
+{
+    std::unique_ptr<QLXRegKey> pReadOnly(QLXRegKey::pCurrentUser->Open(tPath.c_str(), KEY_READ));
+    ASSERT_NE(nullptr, pReadOnly);
+    delete pKey->Create(TEXT("Gone"), KEY_ALL_ACCESS);
+    std::unique_ptr<QLXRegKey> pGone(pKey->Open(TEXT("Gone"), KEY_ALL_ACCESS));
+    ASSERT_NE(nullptr, pGone);
+    ASSERT_TRUE(pKey->DeleteKey(TEXT("Gone")));
+    const struct {
+        const char* pCase;
+        std::function<void()> f;
+        DWORD iCode;
+        const TCHAR* pMessage;
+    } cases[] = {
+        {"write through a read-only key", [&] { pReadOnly->ValueSet(TEXT("v"), 1u); }, ERROR_ACCESS_DENIED,
+         TEXT("Unable to set value 'v'")},
+        {"create under a deleted key", [&] { delete pGone->Create(TEXT("Sub"), KEY_ALL_ACCESS); },
+         ERROR_KEY_DELETED, TEXT("Unable to create key: 1018 'Sub'")},
+        {"write to a deleted key", [&] { pGone->ValueSet(TEXT("v"), 1u); }, ERROR_KEY_DELETED,
+         TEXT("Unable to set value 'v'")},
+    };
+    for (const auto& c : cases) {
+        DWORD iCode = 0;
+        QLXString tMessage;
+        try {
+            c.f();
+        } catch (QLXRegError* pError) {
+            iCode = pError->Code();
+            tMessage = pError->Message();
+            delete pError;
+        }
+        EXPECT_EQ(c.iCode, iCode) << c.pCase;
+        EXPECT_EQ(QLXString(c.pMessage), tMessage) << c.pCase;
+    }
 }
 
 TEST(QLXRegError, MessageIsCutAt1023)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/QLXTestSupport.h"
 #include "framework/core/QLXRoman.h"
-#include "tests/framework/core/QLXThrown.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ TEST(QLXRomanNumerals, Writing)
     for (DWORD n = 1; n <= 4999; ++n)
         ASSERT_EQ(Reference(n), QLXRomanNumerals(n)) << n;
 
-    EXPECT_EQ(QLXString(TEXT("QLXRomanNumerals() | uValue<=0")), QLXThrown([] { QLXRomanNumerals(0); }));
-    EXPECT_EQ(QLXString(TEXT("QLXRomanNumerals() | uValue>4999")), QLXThrown([] { QLXRomanNumerals(5000); }));
-    EXPECT_EQ(QLXString(TEXT("QLXRomanNumerals() | uValue>4999")), QLXThrown([] { QLXRomanNumerals(0xFFFFFFFFu); }));
+    EXPECT_EQ(QLXString(TEXT("QLXRomanNumerals()|uValue<=0")), QLXTestThrown([] { QLXRomanNumerals(0); }, TEXT("")));
+    EXPECT_EQ(QLXString(TEXT("QLXRomanNumerals()|uValue>4999")), QLXTestThrown([] { QLXRomanNumerals(5000); }, TEXT("")));
+    EXPECT_EQ(QLXString(TEXT("QLXRomanNumerals()|uValue>4999")), QLXTestThrown([] { QLXRomanNumerals(0xFFFFFFFFu); }, TEXT("")));
 }
 
 TEST(QLXNumeralsLetters, WritingAndReadingBack)
@@ -70,10 +70,10 @@ TEST(QLXNumeralsLetters, WritingAndReadingBack)
         ASSERT_EQ(n, QLXNumeralsLettersValue(QLXNumeralsLettersLower(n).c_str())) << n;
     }
 
-    EXPECT_EQ(QLXString(TEXT("QLXNumeralsLetters() | Number too big: 321272406, 321272406")),
-              QLXThrown([] { QLXNumeralsLetters(321272406); }));
-    EXPECT_EQ(QLXString(TEXT("QLXNumeralsLetters() | Number too big: 4294967295, 321272406")),
-              QLXThrown([] { QLXNumeralsLettersLower(0xFFFFFFFFu); }));
+    EXPECT_EQ(QLXString(TEXT("QLXNumeralsLetters()|Number too big: 321272406, 321272406")),
+              QLXTestThrown([] { QLXNumeralsLetters(321272406); }, TEXT("")));
+    EXPECT_EQ(QLXString(TEXT("QLXNumeralsLetters()|Number too big: 4294967295, 321272406")),
+              QLXTestThrown([] { QLXNumeralsLettersLower(0xFFFFFFFFu); }, TEXT("")));
 }
 
 TEST(QLXNumeralsDecimal, Writing)

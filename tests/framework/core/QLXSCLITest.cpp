@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/QLXTestSupport.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXSCLI.h"
-#include "tests/framework/core/QLXThrown.h"
 
 namespace {
 
-const QLXString ParseAt = TEXT("QLXSCLI::QLXSCLI(LPCTSTR) | ");
+const QLXString ParseAt = TEXT("QLXSCLI::QLXSCLI(LPCTSTR)|");
 
 ::testing::AssertionResult Is(const QLXSCLI& n, LONG lValue, ULONG uScale)
 {
@@ -50,7 +50,7 @@ TEST(QLXSCLI, Parsing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.c_str());
         QLXSCLI n;
-        EXPECT_EQ(QLXString(), QLXThrown([&] { n = QLXSCLI(c.text.c_str()); }));
+        EXPECT_EQ(QLXString(), QLXTestThrown([&] { n = QLXSCLI(c.text.c_str()); }, TEXT("")));
         EXPECT_TRUE(Is(n, c.value, c.scale));
     }
 }
@@ -77,7 +77,7 @@ TEST(QLXSCLI, ParsingRefusesWhatItCannotHoldExactly)
         {TEXT("0.1234567891"), ParseAt + TEXT("Too many decimals: 0.1234567891")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.error, QLXThrown([&] { QLXSCLI n(c.text.c_str()); })) << c.text.c_str();
+        EXPECT_EQ(c.error, QLXTestThrown([&] { QLXSCLI n(c.text.c_str()); }, TEXT(""))) << c.text.c_str();
 }
 
 TEST(QLXSCLI, ScaleTo)
@@ -99,10 +99,10 @@ TEST(QLXSCLI, ScaleTo)
         EXPECT_EQ(c.done, n.ScaleTo(c.target)) << c.value << "/" << c.scale << " to " << c.target;
         EXPECT_TRUE(Is(n, c.toValue, c.toScale)) << c.value << "/" << c.scale << " to " << c.target;
     }
-    EXPECT_EQ(QLXString(TEXT("QLXSCLI::ScaleTo() | Overflow: 300000000, 1, 10")),
-              QLXThrown([] { QLXSCLI(300000000, 1).ScaleTo(10); }));
-    EXPECT_EQ(QLXString(TEXT("QLXSCLI::ScaleTo() | Overflow: -214748365, 10, 100")),
-              QLXThrown([] { QLXSCLI(-214748365, 10).ScaleTo(100); }));
+    EXPECT_EQ(QLXString(TEXT("QLXSCLI::ScaleTo()|Overflow: 300000000, 1, 10")),
+              QLXTestThrown([] { QLXSCLI(300000000, 1).ScaleTo(10); }, TEXT("")));
+    EXPECT_EQ(QLXString(TEXT("QLXSCLI::ScaleTo()|Overflow: -214748365, 10, 100")),
+              QLXTestThrown([] { QLXSCLI(-214748365, 10).ScaleTo(100); }, TEXT("")));
 }
 
 TEST(QLXSCLI, TruncatedAndRoundedRescaling)
@@ -128,19 +128,19 @@ TEST(QLXSCLI, TruncatedAndRoundedRescaling)
         EXPECT_TRUE(Is(r.ScaleToRounded(c.target), c.rounded, c.target));
     }
 
-    const QLXString at = TEXT("QLXSCLI::ScaleToTruncated() | ");
-    EXPECT_EQ(at + TEXT("Overflow: 300000000, 1, 10"), QLXThrown([] { QLXSCLI(300000000, 1).ScaleToTruncated(10); }));
-    EXPECT_EQ(at + TEXT("Overflow: 300000000, 1, 10"), QLXThrown([] { QLXSCLI(300000000, 1).ScaleToRounded(10); }));
+    const QLXString at = TEXT("QLXSCLI::ScaleToTruncated()|");
+    EXPECT_EQ(at + TEXT("Overflow: 300000000, 1, 10"), QLXTestThrown([] { QLXSCLI(300000000, 1).ScaleToTruncated(10); }, TEXT("")));
+    EXPECT_EQ(at + TEXT("Overflow: 300000000, 1, 10"), QLXTestThrown([] { QLXSCLI(300000000, 1).ScaleToRounded(10); }, TEXT("")));
     // The steps already taken stay: 125/100 becomes 1, then 10, and 10 is not 3.
     QLXSCLI n(125, 100);
-    EXPECT_EQ(at + TEXT("Incompatible scaling factors: 10, 3"), QLXThrown([&] { n.ScaleToTruncated(3); }));
+    EXPECT_EQ(at + TEXT("Incompatible scaling factors: 10, 3"), QLXTestThrown([&] { n.ScaleToTruncated(3); }, TEXT("")));
     EXPECT_TRUE(Is(n, 10, 10));
     // Scales that are no power of ten are refused, never looped on.
-    EXPECT_EQ(at + TEXT("Incompatible scaling factors: 0, 100"), QLXThrown([] { QLXSCLI(5, 0).ScaleToTruncated(100); }));
-    EXPECT_EQ(at + TEXT("Incompatible scaling factors: 0, 1"), QLXThrown([] { QLXSCLI(5, 5).ScaleToTruncated(1); }));
+    EXPECT_EQ(at + TEXT("Incompatible scaling factors: 0, 100"), QLXTestThrown([] { QLXSCLI(5, 0).ScaleToTruncated(100); }, TEXT("")));
+    EXPECT_EQ(at + TEXT("Incompatible scaling factors: 0, 1"), QLXTestThrown([] { QLXSCLI(5, 5).ScaleToTruncated(1); }, TEXT("")));
     EXPECT_EQ(at + TEXT("Incompatible scaling factors: 1000000000, 4000000000"),
-              QLXThrown([] { QLXSCLI(1, 1).ScaleToTruncated(4000000000u); }));
-    EXPECT_EQ(at + TEXT("Incompatible scaling factors: 100, 0"), QLXThrown([] { QLXSCLI(5, 100).ScaleToTruncated(0); }));
+              QLXTestThrown([] { QLXSCLI(1, 1).ScaleToTruncated(4000000000u); }, TEXT("")));
+    EXPECT_EQ(at + TEXT("Incompatible scaling factors: 100, 0"), QLXTestThrown([] { QLXSCLI(5, 100).ScaleToTruncated(0); }, TEXT("")));
 }
 
 TEST(QLXSCLI, Normalize)
@@ -186,8 +186,8 @@ TEST(QLXSCLI, Text)
         // What is written reads back as the same number.
         EXPECT_TRUE(Is(QLXSCLI(c.pText), c.value, c.scale)) << c.pText;
     }
-    EXPECT_EQ(QLXString(TEXT("qlxscli:FractionLength() | Illegal Scalling Factor: 3")),
-              QLXThrown([] { QLXSCLI(5, 3).Text(); }));
+    EXPECT_EQ(QLXString(TEXT("qlxscli:FractionLength()|Illegal Scalling Factor: 3")),
+              QLXTestThrown([] { QLXSCLI(5, 3).Text(); }, TEXT("")));
 }
 
 TEST(QLXSCLI, FractionLength)
@@ -199,8 +199,8 @@ TEST(QLXSCLI, FractionLength)
     }
     for (ULONGLONG bad : {0ULL, 1ULL, 20ULL, 99ULL, 100000000000000000ULL}) {
         TCHAR expected[96];
-        QLXFormat(expected, QLXCount(expected), TEXT("qlxscli:FractionLength() | Illegal Scalling Factor: %ld"), static_cast<LONG>(bad));
-        EXPECT_EQ(QLXString(expected), QLXThrown([&] { FractionLength(bad); }));
+        QLXFormat(expected, QLXCount(expected), TEXT("qlxscli:FractionLength()|Illegal Scalling Factor: %ld"), static_cast<LONG>(bad));
+        EXPECT_EQ(QLXString(expected), QLXTestThrown([&] { FractionLength(bad); }, TEXT("")));
     }
 }
 
@@ -221,15 +221,15 @@ TEST(QLXSCLI, Sum)
         QLXSCLI a, b;
         const TCHAR* pError;
     } bad[] = {
-        {{2147483647, 1}, {1, 1}, TEXT("QLXSCLI::operator+() | Overflow: 2147483648")},
-        {{-2147483647 - 1, 1}, {-1, 1}, TEXT("QLXSCLI::operator+() | Underflow: -2147483649")},
-        {{214748365, 1}, {0, 10}, TEXT("QLXSCLI::operator+() | Overflow: 2147483650")},
-        {{1, 3}, {1, 10}, TEXT("QLXSCLI::operator+()-1 | Incompatible Scaling Factors: 3, 10")},
-        {{1, 10}, {1, 3}, TEXT("QLXSCLI::operator+()-2 | Incompatible Scaling Factors: 10, 3")},
-        {{1, 0}, {1, 10}, TEXT("QLXSCLI::operator+()-1 | Incompatible Scaling Factors: 0, 10")},
+        {{2147483647, 1}, {1, 1}, TEXT("QLXSCLI::operator+()|Overflow: 2147483648")},
+        {{-2147483647 - 1, 1}, {-1, 1}, TEXT("QLXSCLI::operator+()|Underflow: -2147483649")},
+        {{214748365, 1}, {0, 10}, TEXT("QLXSCLI::operator+()|Overflow: 2147483650")},
+        {{1, 3}, {1, 10}, TEXT("QLXSCLI::operator+()-1|Incompatible Scaling Factors: 3, 10")},
+        {{1, 10}, {1, 3}, TEXT("QLXSCLI::operator+()-2|Incompatible Scaling Factors: 10, 3")},
+        {{1, 0}, {1, 10}, TEXT("QLXSCLI::operator+()-1|Incompatible Scaling Factors: 0, 10")},
     };
     for (const auto& c : bad)
-        EXPECT_EQ(QLXString(c.pError), QLXThrown([&] { c.a + c.b; }));
+        EXPECT_EQ(QLXString(c.pError), QLXTestThrown([&] { c.a + c.b; }, TEXT("")));
 }
 
 TEST(QLXSCLI, Product)
@@ -252,12 +252,12 @@ TEST(QLXSCLI, Product)
         QLXSCLI a, b;
         const TCHAR* pError;
     } bad[] = {
-        {{3, 100000}, {7, 100000}, TEXT("QLXSCLI::operator *() | Overflow: 21, 10000000000")},
-        {{65536, 1}, {65536, 1}, TEXT("QLXSCLI::operator *() | Overflow: 4294967296, 1")},
-        {{-65536, 1}, {32769, 1}, TEXT("QLXSCLI::operator *() | Overflow: -2147549184, 1")},
+        {{3, 100000}, {7, 100000}, TEXT("QLXSCLI::operator *()|Overflow: 21, 10000000000")},
+        {{65536, 1}, {65536, 1}, TEXT("QLXSCLI::operator *()|Overflow: 4294967296, 1")},
+        {{-65536, 1}, {32769, 1}, TEXT("QLXSCLI::operator *()|Overflow: -2147549184, 1")},
     };
     for (const auto& c : bad)
-        EXPECT_EQ(QLXString(c.pError), QLXThrown([&] { c.a * c.b; }));
+        EXPECT_EQ(QLXString(c.pError), QLXTestThrown([&] { c.a * c.b; }, TEXT("")));
 }
 
 TEST(QLXSCLI, Comparison)
@@ -283,10 +283,10 @@ TEST(QLXSCLI, Comparison)
         EXPECT_EQ(c.equal, c.a == c.b);
     }
     QLXSCLI three(1, 3), ten(1, 10);
-    EXPECT_EQ(QLXString(TEXT("QLXSCLI::operator<()-1 | Incompatible Scaling Factors: 3, 10")),
-              QLXThrown([&] { (void)(three < ten); }));
-    EXPECT_EQ(QLXString(TEXT("QLXSCLI::operator<=()-2 | Incompatible Scaling Factors: 10, 3")),
-              QLXThrown([&] { (void)(ten <= three); }));
-    EXPECT_EQ(QLXString(TEXT("QLXSCLI::operator==()-2 | Incompatible Scaling Factors: 10, 3")),
-              QLXThrown([&] { (void)(ten == three); }));
+    EXPECT_EQ(QLXString(TEXT("QLXSCLI::operator<()-1|Incompatible Scaling Factors: 3, 10")),
+              QLXTestThrown([&] { (void)(three < ten); }, TEXT("")));
+    EXPECT_EQ(QLXString(TEXT("QLXSCLI::operator<=()-2|Incompatible Scaling Factors: 10, 3")),
+              QLXTestThrown([&] { (void)(ten <= three); }, TEXT("")));
+    EXPECT_EQ(QLXString(TEXT("QLXSCLI::operator==()-2|Incompatible Scaling Factors: 10, 3")),
+              QLXTestThrown([&] { (void)(ten == three); }, TEXT("")));
 }

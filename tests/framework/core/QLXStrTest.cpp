@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXStr.h"
 #include "tests/support/QLXTestSupport.h"
@@ -240,8 +242,19 @@ TEST(QLXStr, PrefixSuffixAndHex)
     EXPECT_EQ(QLXString(TEXT("DEADBEEF")), QLXStr::Hex(0xDEADBEEF, 2));
 
     char a[4];
-    QLXStrCopyA(a, sizeof(a), "abcdef");
+    QLXStrCopy(a, sizeof(a), "abcdef");
     EXPECT_STREQ("abc", a);
+    wchar_t w[3];
+    QLXStrCopy(w, QLXCount(w), L"xyz");
+    EXPECT_STREQ(L"xy", w);
+    QLXStrCopy(w, QLXCount(w), static_cast<const wchar_t*>(nullptr));
+    EXPECT_STREQ(L"", w);
+    std::unique_ptr<TCHAR[]> pDup(QLXStrDup(nullptr));
+    EXPECT_STREQ(TEXT(""), pDup.get());
+    pDup.reset(QLXStrDup(TEXT("dup")));
+    EXPECT_STREQ(TEXT("dup"), pDup.get());
+    EXPECT_EQ(std::wstring(), QLXStringToW(static_cast<const TCHAR*>(nullptr)));
+    EXPECT_EQ(std::wstring(L"abc"), QLXStringToW(TEXT("abc")));
     EXPECT_EQ(3u, QLXStrLenA("abcdef", 3));
     EXPECT_EQ(2u, QLXStrLenA("ab", 10));
 }

@@ -202,3 +202,22 @@ TEST(QLXEvent, SetResetWait)
     EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), automatic.Wait(INFINITE));
     EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), automatic.Wait(0));
 }
+
+TEST(QLXEvent, ANameTakenByAnotherKindOfObjectFailsWithItsCode)
+{
+    const QLXString tName = QLXTestUniqueName(TEXT("QLXEventTaken"));
+    HANDLE hMutex = ::CreateMutex(nullptr, FALSE, tName.c_str());
+    ASSERT_NE(nullptr, hMutex);
+    DWORD iCode = 0;
+    QLXString tMessage;
+    try {
+        QLXEvent e(tName.c_str(), true, false);
+    } catch (QLXError* pError) {
+        iCode = pError->Code();
+        tMessage = QLXString(pError->Location()) + TEXT("|") + pError->Message();
+        delete pError;
+    }
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), iCode);
+    EXPECT_EQ(QLXString(TEXT("QLXEvent::QLXEvent()|Unable to create event")), tMessage);
+    ::CloseHandle(hMutex);
+}

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/QLXTestSupport.h"
 #include "framework/core/QLXTime.h"
-#include "tests/framework/core/QLXThrown.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ QLXDateTimeSpan SpanOf(ULONGLONG uHundredths)
 
 TEST(QLXTime, Construction)
 {
-    const TCHAR* illegal = TEXT("QLXTime | Illegal Time");
+    const TCHAR* illegal = TEXT("QLXTime|Illegal Time");
     struct Case {
         int h, m, s;
         DWORD value;  // when legal
@@ -42,7 +42,7 @@ TEST(QLXTime, Construction)
         SCOPED_TRACE(testing::Message() << c.h << ":" << c.m << ":" << c.s);
         EXPECT_EQ(c.legal, QLXTime::IsValid(c.h, c.m, c.s));
         QLXTime t;
-        EXPECT_EQ(QLXString(c.legal ? TEXT("") : illegal), QLXThrown([&] { t = QLXTime(c.h, c.m, c.s); }));
+        EXPECT_EQ(QLXString(c.legal ? TEXT("") : illegal), QLXTestThrown([&] { t = QLXTime(c.h, c.m, c.s); }, TEXT("")));
         if (c.legal) {
             EXPECT_EQ(c.value, t.Value());
         }
@@ -68,8 +68,8 @@ TEST(QLXTime, TwelveHourInput)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.h << ":" << c.m << ":" << c.s << (c.pm ? " PM" : " AM"));
         QLXTime t;
-        QLXString error = QLXThrown([&] { t = QLXTime(c.h, c.m, c.s, c.pm); });
-        EXPECT_EQ(QLXString(c.legal ? TEXT("") : TEXT("QLXTime | Illegal Time")), error);
+        QLXString error = QLXTestThrown([&] { t = QLXTime(c.h, c.m, c.s, c.pm); }, TEXT(""));
+        EXPECT_EQ(QLXString(c.legal ? TEXT("") : TEXT("QLXTime|Illegal Time")), error);
         if (c.legal) {
             EXPECT_EQ(c.value, t.Value());
         }
@@ -91,8 +91,8 @@ TEST(QLXTime, ReadsOnlyItsEightCharacterText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pText);
         QLXTime t;
-        QLXString error = QLXThrown([&] { t = QLXTime(c.pText); });
-        EXPECT_EQ(QLXString(c.legal ? TEXT("") : TEXT("QLXTime | Illegal Time String")), error);
+        QLXString error = QLXTestThrown([&] { t = QLXTime(c.pText); }, TEXT(""));
+        EXPECT_EQ(QLXString(c.legal ? TEXT("") : TEXT("QLXTime|Illegal Time String")), error);
         if (c.legal) {
             EXPECT_EQ(c.value, t.Value());
         }
@@ -116,9 +116,9 @@ TEST(QLXTime, TimeToHMSRoundsToTheSecond)
         EXPECT_EQ(c.s, s) << c.value;
     }
     int h, m, s;
-    EXPECT_EQ(QLXString(TEXT("TimeToHMS() | Illegal Time, Hour = 24")), QLXThrown([&] { TimeToHMS(&h, &m, &s, 8639950); }));
-    EXPECT_EQ(QLXString(TEXT("TimeToHMS() | Illegal Time, Hour = 11930")),
-              QLXThrown([&] { TimeToHMS(&h, &m, &s, 0xFFFFFFFFu); }));
+    EXPECT_EQ(QLXString(TEXT("TimeToHMS()|Illegal Time, Hour = 24")), QLXTestThrown([&] { TimeToHMS(&h, &m, &s, 8639950); }, TEXT("")));
+    EXPECT_EQ(QLXString(TEXT("TimeToHMS()|Illegal Time, Hour = 11930")),
+              QLXTestThrown([&] { TimeToHMS(&h, &m, &s, 0xFFFFFFFFu); }, TEXT("")));
 }
 
 TEST(QLXTime, TextForms)

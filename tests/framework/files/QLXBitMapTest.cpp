@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "tests/support/QLXTestSupport.h"
 #include "framework/files/QLXBitMap.h"
-#include "tests/framework/core/QLXThrown.h"
 
 namespace {
 
@@ -62,15 +62,15 @@ TEST(QLXBitMap, DialogUnitsOfPixels)
 
 TEST(QLXBitMap, FailuresNameTheirOperation)
 {
-    EXPECT_EQ(QLXString(TEXT("QLXBitMap::QLXBitMap() | Unable to load bitmap: NOSUCHBITMAP")),
-              QLXThrown([] { QLXBitMap b(L"NOSUCHBITMAP"); }));
+    EXPECT_EQ(QLXString(TEXT("QLXBitMap::QLXBitMap()|Unable to load bitmap: NOSUCHBITMAP")),
+              QLXTestThrown([] { QLXBitMap b(L"NOSUCHBITMAP"); }, TEXT("")));
     QLXImageList list(16, 16);
-    EXPECT_EQ(QLXString(TEXT("QLXBitMap::QLXBitMap() | Unable to load bitmap: NOSUCH")),
-              QLXThrown([&] { list.BitMapAdd(L"NOSUCH"); }));
+    EXPECT_EQ(QLXString(TEXT("QLXBitMap::QLXBitMap()|Unable to load bitmap: NOSUCH")),
+              QLXTestThrown([&] { list.BitMapAdd(L"NOSUCH"); }, TEXT("")));
     QLXBitMap none(static_cast<HBITMAP>(nullptr));
     WORD w, h;
-    EXPECT_EQ(QLXString(TEXT("QLXBitMap::DimensionGet() | Unable to get object")),
-              QLXThrown([&] { none.DimensionGet(&w, &h); }));
+    EXPECT_EQ(QLXString(TEXT("QLXBitMap::DimensionGet()|Unable to get object")),
+              QLXTestThrown([&] { none.DimensionGet(&w, &h); }, TEXT("")));
 }
 
 TEST(QLXBitMap, TakenOverHandleIsDeletedByItsOwner)

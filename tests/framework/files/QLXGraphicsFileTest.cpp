@@ -12,7 +12,6 @@
 
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXGraphicsFile.h"
-#include "tests/framework/core/QLXThrown.h"
 #include "tests/support/QLXTestSupport.h"
 
 namespace {
@@ -183,30 +182,30 @@ TEST(QLXGraphicsFileGIF, FormatErrorsGiveTheirMessages)
     };
     const Case cases[] = {
         {"interlaced", Fixture(TEXT("interlaced.gif")),
-         TEXT("QLXGraphicsFileGIF::ParseImage() | Interface not currently supported: pic")},
+         TEXT("QLXGraphicsFileGIF::ParseImage()|Interface not currently supported: pic")},
         {"no trailer", plain.substr(0, plain.size() - 1),
-         TEXT("QLXGraphicsFileGIF::Parse() | Premature End-Of-File 3: pic")},
+         TEXT("QLXGraphicsFileGIF::Parse()|Premature End-Of-File 3: pic")},
         {"header and table only", plain.substr(0, 13 + 8 * 3), TEXT("")},
-        {"short descriptor", plain.substr(0, 11), TEXT("QLXGraphicsFileGIF::Parse() | Premature End-Of-File 1: pic")},
-        {"short table", plain.substr(0, 20), TEXT("QLXGraphicsFileGIF::Parse() | Premature End-Of-File 2: pic")},
+        {"short descriptor", plain.substr(0, 11), TEXT("QLXGraphicsFileGIF::Parse()|Premature End-Of-File 1: pic")},
+        {"short table", plain.substr(0, 20), TEXT("QLXGraphicsFileGIF::Parse()|Premature End-Of-File 2: pic")},
         {"short image", plain.substr(0, plain.find(',') + 5),
-         TEXT("QLXGraphicsFileGIF::ParseImage() | Premature End-Of-File 1: pic")},
-        {"not a GIF", "PNG89a" + plain.substr(6), TEXT("QLXGraphicsFileGIF::Parse() | File is not a GIF file: pic")},
-        {"empty", "", TEXT("QLXGraphicsFileGIF::Parse() | File is not a GIF file: pic")},
-        {"version", badVersion, TEXT("GrapicsFileGIF::Parse() | File is not a valid version: pic")},
+         TEXT("QLXGraphicsFileGIF::ParseImage()|Premature End-Of-File 1: pic")},
+        {"not a GIF", "PNG89a" + plain.substr(6), TEXT("QLXGraphicsFileGIF::Parse()|File is not a GIF file: pic")},
+        {"empty", "", TEXT("QLXGraphicsFileGIF::Parse()|File is not a GIF file: pic")},
+        {"version", badVersion, TEXT("GrapicsFileGIF::Parse()|File is not a valid version: pic")},
         {"plain text size", BeforeImage(plain, std::string("!\x01\x0b", 3) + std::string(11, 'x') + std::string(1, '\0')),
-         TEXT("QLXGraphicsFileGIF::ParseExtensionText() | Illegal Text Extension Format: pic")},
+         TEXT("QLXGraphicsFileGIF::ParseExtensionText()|Illegal Text Extension Format: pic")},
         {"graphics size", BeforeImage(plain, std::string("!\xf9\x05", 3)),
-         TEXT("QLXGraphicsFileGIF::ParseExtensionGraphics() | Illegal Graphics Extension Format: pic")},
+         TEXT("QLXGraphicsFileGIF::ParseExtensionGraphics()|Illegal Graphics Extension Format: pic")},
         {"application size", BeforeImage(plain, std::string("!\xff\x0a", 3)),
-         TEXT("QLXGraphicsFileGIF::ParseExtensionApplication | Illegal Application Extension Format: pic")},
+         TEXT("QLXGraphicsFileGIF::ParseExtensionApplication|Illegal Application Extension Format: pic")},
         {"label 0x02", BeforeImage(plain, std::string("!\x02", 2)),
-         TEXT("QLXGraphicsFileGIF::ParseExtension() | Illegal Extension Type: pic")},
-        {"introducer", BeforeImage(plain, "?"), TEXT("QLXGraphicsFileGIF::Parse() | Illegal Introducer: pic")},
-        {"code size 12", wideCodes, TEXT("QLXGraphicsFileGIF::ParseImage() | Illegal Code Size: pic")},
+         TEXT("QLXGraphicsFileGIF::ParseExtension()|Illegal Extension Type: pic")},
+        {"introducer", BeforeImage(plain, "?"), TEXT("QLXGraphicsFileGIF::Parse()|Illegal Introducer: pic")},
+        {"code size 12", wideCodes, TEXT("QLXGraphicsFileGIF::ParseImage()|Illegal Code Size: pic")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QLXString(c.pThrown), QLXThrown([&] { Decode(c.bytes); })) << c.pWhat;
+        EXPECT_EQ(QLXString(c.pThrown), QLXTestThrown([&] { Decode(c.bytes); }, TEXT(""))) << c.pWhat;
 
     // Data that end inside a block: every byte read sees the end, and the
     // parse reports it once it looks for the next block.
@@ -222,8 +221,8 @@ TEST(QLXGraphicsFileGIF, FormatErrorsGiveTheirMessages)
         head + std::string("!\xf9\x04\x01", 4),
     };
     for (const std::string& t : cuts)
-        EXPECT_EQ(QLXString(TEXT("QLXGraphicsFileGIF::Parse() | Premature End-Of-File 3: pic")),
-                  QLXThrown([&] { Decode(t); }))
+        EXPECT_EQ(QLXString(TEXT("QLXGraphicsFileGIF::Parse()|Premature End-Of-File 3: pic")),
+                  QLXTestThrown([&] { Decode(t); }, TEXT("")))
             << t.size();
 }
 
@@ -247,12 +246,12 @@ TEST(QLXGraphicsFileGIF, DecoderCodes)
     }
     struct Bad { std::vector<int> vCodes; const TCHAR* pThrown; };
     const Bad bad[] = {
-        {{4, 0, 7}, TEXT("QLXGraphicsFileGIF::DecompressByte() | Unexpected Value: lzw")},
-        {{4, 6}, TEXT("QLXGraphicsFileGif::EmitCode() | Illegal Code: lzw")},
+        {{4, 0, 7}, TEXT("QLXGraphicsFileGIF::DecompressByte()|Unexpected Value: lzw")},
+        {{4, 6}, TEXT("QLXGraphicsFileGif::EmitCode()|Illegal Code: lzw")},
     };
     for (const Bad& b : bad) {
         CountingGIF gif;
-        EXPECT_EQ(QLXString(b.pThrown), QLXThrown([&] { Unpack(2, PackCodes(2, b.vCodes), gif); }));
+        EXPECT_EQ(QLXString(b.pThrown), QLXTestThrown([&] { Unpack(2, PackCodes(2, b.vCodes), gif); }, TEXT("")));
     }
 }
 
@@ -267,8 +266,8 @@ TEST(QLXGraphicsFileGIF, FileSourceAndTextPicture)
         QLXGraphicsFileASCII sink(QLXStringToW(tOut).c_str());
         QLXGraphicsFileGIFReader reader(L"pic", source, sink);
         reader.Parse();
-        EXPECT_EQ(QLXString(TEXT("QLXGraphicsFileASCII::QLXGraphicsFileASCII() | Unable to create file: ")) + tOut,
-                  QLXThrown([&] { QLXGraphicsFileASCII again(QLXStringToW(tOut).c_str()); }));
+        EXPECT_EQ(QLXString(TEXT("QLXGraphicsFileASCII::QLXGraphicsFileASCII()|Unable to create file: ")) + tOut,
+                  QLXTestThrown([&] { QLXGraphicsFileASCII again(QLXStringToW(tOut).c_str()); }, TEXT("")));
     }
     std::wstring w = L"iWidth = 3\r\niHeight = 2\r\n";
     for (int y = 0; y < 2; ++y) {
@@ -280,8 +279,8 @@ TEST(QLXGraphicsFileGIF, FileSourceAndTextPicture)
     }
     w += L"\r\n\r\n";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.data()), w.size() * 2), QLXTestReadFile(tOut));
-    EXPECT_EQ(QLXString(TEXT("QLXGraphicsFileIO::QLXGraphicsFileIO() | Unable to open file: ")) + tOut + TEXT(".none"),
-              QLXThrown([&] { QLXGraphicsFileIO s(QLXStringToW(tOut + TEXT(".none")).c_str()); }));
+    EXPECT_EQ(QLXString(TEXT("QLXGraphicsFileIO::QLXGraphicsFileIO()|Unable to open file: ")) + tOut + TEXT(".none"),
+              QLXTestThrown([&] { QLXGraphicsFileIO s(QLXStringToW(tOut + TEXT(".none")).c_str()); }, TEXT("")));
 }
 
 TEST(QLXGraphicsFileGIF, ScreenDescriptor)

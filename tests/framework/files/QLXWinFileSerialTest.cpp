@@ -48,16 +48,17 @@ TEST(QLXWinFileSerial, WritesWholeBlocksAndTheRestAtFlush)
     const QLXString tPath = dir / TEXT("blocks.bin");
     QLXWinFileSerial s;
     s.Open(tPath.c_str(), false, CREATE_ALWAYS, FILE_SHARE_READ);
-    QLXBytes data = QLXTestData(QLXTestPattern::Random, 4097, 3);
-    for (std::size_t i = 0; i < 4096; ++i)
+    const std::uint32_t n = QLXWinFileSerial::BufferBytes;
+    QLXBytes data = QLXTestData(QLXTestPattern::Random, n + 1, 3);
+    for (std::size_t i = 0; i < n; ++i)
         s.WriteByte(static_cast<std::uint8_t>(data[i]));
-    EXPECT_EQ(4096u, s.Size());
-    EXPECT_EQ(4096u, s.Position());
-    s.WriteByte(static_cast<std::uint8_t>(data[4096]));
-    EXPECT_EQ(4096u, s.Size());
-    EXPECT_EQ(4097u, s.Position());
+    EXPECT_EQ(n, s.Size());
+    EXPECT_EQ(n, s.Position());
+    s.WriteByte(static_cast<std::uint8_t>(data[n]));
+    EXPECT_EQ(n, s.Size());
+    EXPECT_EQ(n + 1, s.Position());
     s.Flush();
-    EXPECT_EQ(4097u, s.Size());
+    EXPECT_EQ(n + 1, s.Size());
     s.Flush();
     s.Close();
     EXPECT_FALSE(s.IsOpen());
@@ -144,7 +145,7 @@ TEST(QLXWinFileSerial, CompressedRoundTripsOverAFile)
 {
     QLXTestTempDir dir;
     const QLXString tPath = dir / TEXT("stack.bin");
-    const std::size_t aSizes[] = {0, 1, 4095, 4096, 4097, 300000, 1 << 20};
+    const std::size_t aSizes[] = {0, 1, 4095, 4096, 4097, 300000, 1 << 20, 3 * QLXWinFileSerial::BufferBytes + 1};
     const QLXTestPattern aPatterns[] = {QLXTestPattern::Random, QLXTestPattern::AllFF, QLXTestPattern::LongRuns,
                                         QLXTestPattern::Records};
     unsigned uSeed = 70;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/core/QLXError.h"
 #include "framework/files/QLXWinFile.h"
 #include "tests/support/QLXTestSupport.h"
@@ -11,6 +13,20 @@ template <class F>
 QLXString Fault(F f)
 {
     return QLXTestThrown(f, TEXT("no error"));
+}
+
+// The OS code of the error f throws (the error is deleted); ~0 when it returns.
+template <class F>
+DWORD ThrownCode(F f)
+{
+    try {
+        f();
+    } catch (QLXError* pError) {
+        DWORD iCode = pError->Code();
+        delete pError;
+        return iCode;
+    }
+    return ~0u;
 }
 
 std::vector<QLXString> Lines(const std::string& bytes, size_t cch, bool& bLastEof, const QLXTestTempDir& dir)
@@ -184,6 +200,103 @@ TEST(QLXWinFile, FailuresCarryTheWindowsError)
     bool bEof = false;
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::ReadByte()|Unexpected error reading from file: 5, ")) + tHeld,
               Fault([&] { holder.ReadByte(bEof); }));
+}
+
+TEST(QLXWinFile, FailuresCarryTheOSCodeAsData)
+{
+    QLXTestTempDir dir;
+    QLXString tMissing = dir / TEXT("missing.txt");
+    QLXString tNoFolder = dir / TEXT("nofolder\\file.txt");
+    QLXString tShared = dir / TEXT("shared.txt");
+    QLXWinFile first;
+    first.OpenShare(tShared.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL);
+    first.Write("abc", 3);
+    QLXWinFile second;
+    second.OpenShare(tShared.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL);
+    first.Lock();
+    QLXString tFree = dir / TEXT("free.txt");
+    QLXWinFile unlocked;
+    unlocked.Open(tFree.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    QLXWinFile file;
+    const struct {
+        const char* pCase;
+        std::function<void()> f;
+        DWORD iCode;
+        DWORD iWine = 0;  // where Wine answers otherwise than Windows
+    } cases[] = {
+        {"open a missing file", [&] { file.Open(tMissing.c_str(), GENERIC_READ, OPEN_EXISTING, 0); },
+         ERROR_FILE_NOT_FOUND},
+        {"open in a missing folder", [&] { file.Open(tNoFolder.c_str(), GENERIC_READ, OPEN_EXISTING, 0); },
+         ERROR_PATH_NOT_FOUND},
+        {"open without sharing", [&] { file.Open(tShared.c_str(), GENERIC_READ, OPEN_EXISTING, 0); },
+         ERROR_SHARING_VIOLATION},
+        {"delete a missing file", [&] { QLXWinFile::Delete(tMissing.c_str()); }, ERROR_FILE_NOT_FOUND},
+        {"lock a locked file", [&] { second.Lock(); }, ERROR_LOCK_VIOLATION},
+        {"unlock a file nobody locked", [&] { unlocked.Unlock(); }, ERROR_NOT_LOCKED, ERROR_LOCK_VIOLATION},
+        {"write to a file open for reading", [&] { second.Write("x", 1); }, ERROR_ACCESS_DENIED},
+        {"read a line from a file open for writing", [&] {
+             bool bEof = false;
+             TCHAR line[8];
+             unlocked.ReadLine(line, QLXCount(line), bEof);
+         }, ERROR_ACCESS_DENIED},
+    };
+    for (const auto& k : cases) {
+        const DWORD iCode = ThrownCode(k.f);
+        EXPECT_TRUE(iCode == k.iCode || (k.iWine != 0 && iCode == k.iWine)) << k.pCase << ": " << iCode;
+    }
+    first.Unlock();
+}
+
+TEST(QLXWinFile, AShortWriteSaysHowShortInsteadOfError0)
+{
+    // A pipe end in non-blocking mode takes what fits in the pipe and reports success.
+    QLXString tPipe = QLXString(TEXT("\\\\.\\pipe\\")) + QLXTestUniqueName(TEXT("short"));
+    HANDLE hServer = ::CreateNamedPipe(tPipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 4096, 0,
+                                       nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hServer);
+    QLXWinFile file;
+    file.Open(tPipe.c_str(), GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    DWORD dwMode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    ASSERT_TRUE(::SetNamedPipeHandleState(file.Handle(), &dwMode, nullptr, nullptr));
+    std::string tBig(1 << 20, 'x');
+    QLXString tThrown;
+    DWORD iCode = ~0u;
+    try {
+        file.Write(tBig.data(), static_cast<DWORD>(tBig.size()));
+    } catch (QLXError* pError) {
+        tThrown = QLXString(pError->Location()) + TEXT("|") + pError->Message();
+        iCode = pError->Code();
+        delete pError;
+    }
+    const QLXString tStart = QLXString(TEXT("QLXWinFile::Write()|Unable to write to file: ")) + tPipe + TEXT(", short write of ");
+    EXPECT_EQ(tStart, tThrown.substr(0, tStart.size()));
+    EXPECT_EQ(QLXString(TEXT(" of 1048576 bytes")), tThrown.substr(tThrown.size() - 17));
+    EXPECT_EQ(0u, iCode);
+    file.Close();
+    ::CloseHandle(hServer);
+}
+
+TEST(QLXWinFile, ReadLineLeavesThePositionRightAfterTheLine)
+{
+    QLXTestTempDir dir;
+    QLXString tPath = dir / TEXT("after.txt");
+    QLXTestWriteFile(tPath, std::string("one\r\ntwo\rthree") + std::string(1000, 'x'));
+    QLXWinFile file;
+    file.Open(tPath.c_str(), GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    TCHAR line[8];
+    bool bEof = false;
+    file.ReadLine(line, QLXCount(line), bEof);
+    EXPECT_STREQ(TEXT("one"), line);
+    EXPECT_EQ(5u, file.FilePosition());
+    file.ReadLine(line, QLXCount(line), bEof);
+    EXPECT_STREQ(TEXT("two"), line);
+    EXPECT_EQ(9u, file.FilePosition());
+    file.ReadLine(line, QLXCount(line), bEof);
+    EXPECT_STREQ(TEXT("threexx"), line);
+    EXPECT_EQ(16u, file.FilePosition());
+    EXPECT_FALSE(bEof);
 }
 
 TEST(QLXWinFile, PathTexts)

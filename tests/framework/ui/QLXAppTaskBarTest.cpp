@@ -1,6 +1,7 @@
 // Task-bar icons: one receiving window per application object.
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/ui/QLXAppTaskBar.h"
 #include "framework/ui/QLXWin.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/support/QLXTestSupport.h"
@@ -17,12 +18,12 @@ TEST_F(TaskBarTest, OneReceivingWindowAndAMissingIconRefused)
     QLXWin win(TEXT("TaskBar"));
     win.Create();
     // the test program carries no icons
-    EXPECT_EQ(QLXTestThrown([&] { app.TaskBarAdd(7, TEXT("tip"), TEXT("NOSUCHICON"), 0, &win); }),
+    EXPECT_EQ(QLXTestThrown([&] { QLXAppTaskBarAdd(app, 7, TEXT("tip"), TEXT("NOSUCHICON"), 0, &win); }),
               TEXT("QLXDlgIcon::QLXDlgIcon()|Unable to load icon: NOSUCHICON"));
     QLXWin other(TEXT("Other"));
     other.Create();
-    EXPECT_EQ(QLXTestThrown([&] { app.TaskBarAdd(8, TEXT("x"), TEXT("NOSUCHICON"), 0, &other); }),
+    EXPECT_EQ(QLXTestThrown([&] { QLXAppTaskBarAdd(app, 8, TEXT("x"), TEXT("NOSUCHICON"), 0, &other); }),
               TEXT("QLXApp::TaskBarAdd()|Mismatched task bar windows"));
-    EXPECT_EQ(QLXTestThrown([&] { app.TaskBarAdd(9, TEXT("x"), TEXT("NOSUCHICON"), 0, &win); }),
+    EXPECT_EQ(QLXTestThrown([&] { QLXAppTaskBarAdd(app, 9, TEXT("x"), TEXT("NOSUCHICON"), 0, &win); }),
               TEXT("QLXDlgIcon::QLXDlgIcon()|Unable to load icon: NOSUCHICON"));
 }

@@ -113,9 +113,6 @@ TEST_F(ModuleTest, SmallHelpers)
     EXPECT_EQ(QLXDlgCountNoAmpersand(nullptr), 0u);
     for (size_t i : {0u, 1u, 3u, 4u, 5u, 8u})
         EXPECT_EQ(QLXDlgRoundUp4(i), (i + 3) / 4 * 4);
-    TCHAR* p = QLXDlgStrDup(TEXT("copy"));
-    EXPECT_EQ(QLXString(p), QLXString(TEXT("copy")));
-    delete[] p;
 }
 
 TEST_F(ModuleTest, FindsAWindowOfTheThreadByClassAlsoInsideDialogs)

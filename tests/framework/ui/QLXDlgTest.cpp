@@ -347,3 +347,21 @@ TEST_F(DlgTest, AModelessDialogThatRunsItsThreadsLoopQuitsItOnSystemClose)
     EXPECT_EQ(QLXString(value), QLXString(TEXT("kept")));
     EXPECT_EQ(QLXDlgTop(), nullptr);
 }
+
+// Run only as a child by the next test: leaves its dialog to the watchdog.
+TEST_F(DlgTest, DISABLED_LeavesADialogOpen)
+{
+    TestDlg dlg(TEXT("Left Open"));
+    dlg.Add(0, 0, new TestButton(TEXT("OK")));
+    ModalAnswer answer([](QLXDlg*, HWND) {}, 300);
+    EXPECT_EQ(-1, dlg.Run());
+}
+
+TEST(DlgHarness, ADialogTheWatchdogHadToEndFailsTheTestThatLeftIt)
+{
+    QLXTestChildTests child("DlgTest.DISABLED_LeavesADialogOpen");
+    EXPECT_EQ(1u, child.Wait());
+    const std::string tOut = child.Output();
+    EXPECT_NE(std::string::npos, tOut.find("the watchdog had to end 1 dialog(s) this test left open")) << tOut;
+    EXPECT_NE(std::string::npos, tOut.find("[  FAILED  ] DlgTest.DISABLED_LeavesADialogOpen")) << tOut;
+}

@@ -27,11 +27,15 @@ public:
 };
 
 // The application object (made once, kept for the process), a watchdog on
-// every modal dialog, and a clean message queue after each test.
+// every modal dialog, and a clean message queue after each test.  A dialog
+// the watchdog had to end fails the test that left it open.
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+private:
+    int iWatchdogBefore = 0;
 };
 
 // Removes the quit message and anything else waiting on this thread's queue.

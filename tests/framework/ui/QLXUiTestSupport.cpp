@@ -58,12 +58,15 @@ void UiTest::SetUp()
     QLXDlgModalSeam tSeam;
     tSeam.iWatchdogMs = 15000;
     QLXDlgModalSeamSet(tSeam);
+    iWatchdogBefore = QLXDlgWatchdogCount();
 }
 
 void UiTest::TearDown()
 {
     DrainQueue();
     QLXDlgModalSeamSet(QLXDlgModalSeam{});
+    const int iEnded = QLXDlgWatchdogCount() - iWatchdogBefore;
+    EXPECT_EQ(0, iEnded) << "the watchdog had to end " << iEnded << " dialog(s) this test left open";
 }
 
 ModalAnswer::ModalAnswer(Fn fFn, UINT iWatchdogMs) : fAnswer(std::move(fFn))

@@ -89,9 +89,9 @@ std::vector<DialogCase> Cases()
          {TEXT("Pictures"), TEXT("*.gif")}, 0x1800, TEXT("gif"), 260, true, true},
         {"CSV save", [](const TCHAR* p) { return QLXWinFile::GetSaveFileNameCSV(HWND(nullptr), p, TEXT("t")); },
          vCSVSave, 0x806, TEXT("csv"), 261, false, true},
-        {"TXT save", [](const TCHAR* p) { return QLXWinFile::GetSaveFileNameTXT(nullptr, p); },
+        {"TXT save", [](const TCHAR* p) { return QLXWinFile::GetSaveFileNameTXT(static_cast<QLXWin*>(nullptr), p); },
          {TEXT("Text Files (*.txt)"), TEXT("*.txt"), TEXT("All Files (*.*)"), TEXT("*.*")}, 0x806, TEXT("txt"), 261, false, false},
-        {"XXX save", [](const TCHAR* p) { return QLXWinFile::GetSaveFileNameXXX(nullptr, TEXT("t"), p, kCustom, TEXT("gif")); },
+        {"XXX save", [](const TCHAR* p) { return QLXWinFile::GetSaveFileNameXXX(static_cast<QLXWin*>(nullptr), TEXT("t"), p, kCustom, TEXT("gif")); },
          {TEXT("Pictures"), TEXT("*.gif")}, 0x806, TEXT("gif"), 261, false, true},
     };
 }

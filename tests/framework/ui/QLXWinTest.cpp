@@ -19,7 +19,7 @@ public:
     ~RecordingWin() override = default;
     LRESULT WindowProc(const QLXMesg& rMsg) override
     {
-        vSeen.push_back(rMsg.uMsg);
+        tSeen.Record(rMsg.uMsg, rMsg.wParam);
         if (rMsg.uMsg == WM_CREATE)
             hAtCreate = Handle();
         return QLXWin::WindowProc(rMsg);
@@ -30,15 +30,7 @@ public:
             fClose();
         return QLXWin::Close(rMsg);
     }
-    size_t IndexOf(UINT uMsg) const
-    {
-        for (size_t i = 0; i < vSeen.size(); ++i)
-            if (vSeen[i] == uMsg)
-                return i;
-        return static_cast<size_t>(-1);
-    }
-
-    std::vector<UINT> vSeen;
+    QLXTestMsgRecorder tSeen;
     HWND hAtCreate = nullptr;
     std::function<void()> fClose;
 };
@@ -99,10 +91,15 @@ TEST_F(WinTest, EarlyMessagesReachTheObjectThroughTheCreationStack)
         win.Create();
         ASSERT_NE(win.Handle(), nullptr);
         EXPECT_EQ(QLXWinWindowGet(win.Handle()), &win);
-        for (UINT u : {static_cast<UINT>(WM_GETMINMAXINFO), static_cast<UINT>(WM_NCCREATE),
-                       static_cast<UINT>(WM_CREATE)})
-            EXPECT_NE(win.IndexOf(u), static_cast<size_t>(-1)) << "message " << u;
-        EXPECT_LT(win.IndexOf(WM_NCCREATE), win.IndexOf(WM_CREATE));
+        // CreateWindowEx's own sequence, every one of them through the
+        // object, then the frame change of the menu set at WM_CREATE
+        EXPECT_TRUE(win.tSeen.Matches({
+            {WM_GETMINMAXINFO},
+            {WM_NCCREATE},
+            {WM_NCCALCSIZE, QLXTestMsg::WParam, FALSE},
+            {WM_CREATE},
+            {WM_NCCALCSIZE, QLXTestMsg::WParam, TRUE},
+        }));
         EXPECT_EQ(win.hAtCreate, win.Handle());
         EXPECT_EQ(::GetMenu(win.Handle()), pMenu->Handle());
     }
@@ -214,7 +211,7 @@ TEST_F(WinTest, AFailingHandlerIsShownOnceLoggedAndHandedToTheModalRun)
     EXPECT_EQ(QLXString(pPending->Message()), QLXString(TEXT("Refused")));
     EXPECT_TRUE(::IsWindow(win.Handle())) << "the failing Close went no further";
     EXPECT_EQ(boxes.Count(), 2u) << "each error is shown once";
-    EXPECT_GE(log.Lines().size(), 2u);
+    EXPECT_EQ((std::vector<QLXString>{TEXT("Win::Close(): Refused"), TEXT("Win::Close(): Refused")}), log.Lines());
     QLXErrorEnd(pPending);
 
     // With no modal run open the error ends at the barrier.

@@ -68,7 +68,7 @@ TEST_F(LUMGUIDTest, NoAnswerTriesElevenTimes)
     EXPECT_EQ(11, g.Sends());
     EXPECT_EQ(11, tServer.Requests());
     ASSERT_EQ(1u, tBoxes.Count());
-    EXPECT_EQ(L"Retries Exhaused, No Response", tBoxes.Shown()[0].tText);
+    EXPECT_EQ(TEXT("Retries Exhaused, No Response"), tBoxes.Shown()[0].tText);
 }
 
 TEST_F(LUMGUIDTest, UpdateKeepsOldIdsAndStopsAtTheFirstTaskWithoutAnswer)
@@ -88,7 +88,7 @@ TEST_F(LUMGUIDTest, UpdateKeepsOldIdsAndStopsAtTheFirstTaskWithoutAnswer)
         EXPECT_EQ(L"old-1", v[0].tId);
         EXPECT_EQ(L"old-3", v[2].tId);
         ASSERT_EQ(1u, tBoxes.Count());
-        EXPECT_EQ(L"Retries Exhaused, No Response", tBoxes.Shown()[0].tText);
+        EXPECT_EQ(TEXT("Retries Exhaused, No Response"), tBoxes.Shown()[0].tText);
     }
     {
         // Odd answers keep the old id; good ones replace it.

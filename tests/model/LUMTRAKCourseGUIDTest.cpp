@@ -96,7 +96,7 @@ TEST_F(CourseGUIDTest, FailuresKeepTheIds)
         EXPECT_EQ(1u, LUMTRAKCourseUpdate::GUIDInternet(c, L"127.0.0.1", {}, &t));
         EXPECT_EQ(vOld, c.Ids());
         ASSERT_EQ(1u, tBoxes.Count());
-        EXPECT_EQ(L"Retries Exhaused, No Response", tBoxes.Shown()[0].tText);
+        EXPECT_EQ(TEXT("Retries Exhaused, No Response"), tBoxes.Shown()[0].tText);
     }
     {
         // Answers without an id: every task asked, none changed.
@@ -113,8 +113,8 @@ TEST_F(CourseGUIDTest, FailuresKeepTheIds)
             LUMTRAKCourseUpdate::GUIDInternet(c, L"127.0.0.1", {});
             ADD_FAILURE() << "no error";
         } catch (QLXError* e) {
-            EXPECT_STREQ(L"LUMGUID is not Available", e->Message());
-            EXPECT_STREQ(L"LUMTRAKCourse::UpdateGUIDInternet()", e->Location());
+            EXPECT_STREQ(TEXT("LUMGUID is not Available"), e->Message());
+            EXPECT_STREQ(TEXT("LUMTRAKCourse::UpdateGUIDInternet()"), e->Location());
             QLXErrorEnd(e);
         }
         EXPECT_EQ(vOld, c.Ids());
