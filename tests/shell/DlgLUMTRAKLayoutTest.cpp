@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/DlgLUMTRAKLayout.h"
+#include "shell/dlg/DlgLUMTRAKLayout.h"
 
 TEST(DlgLUMTRAKLayout, TheScreenWidthOrForceWidthPicksTheSizeTier)
 {

@@ -1,4 +1,4 @@
-#include "shell/DlgLUMTRAKLayout.h"
+#include "shell/dlg/DlgLUMTRAKLayout.h"
 
 int iDlgTextRowsCurr = 9;
 int iDlgTextRowsAsgn = 9;
