@@ -204,11 +204,8 @@ void DlgLUMTRAK::ToolTipSemaphore(bool bGrab, int iRetries)
     }
 }
 
-void DlgLUMTRAK::FontBigger()
+void DlgLUMTRAK::FontApply()
 {
-    if (pLUMTRAKConfiguration == nullptr)
-        return;
-    pLUMTRAKConfiguration->uFontSize += 2;
     if (pLUMTRAKToolTipTrack != nullptr)
         pLUMTRAKToolTipTrack->FontSizeSet(static_cast<int>(pLUMTRAKConfiguration->uFontSize));
     if (pNavTree != nullptr)
@@ -216,19 +213,21 @@ void DlgLUMTRAK::FontBigger()
     pLUMTRAKConfiguration->Write();
 }
 
+void DlgLUMTRAK::FontBigger()
+{
+    if (pLUMTRAKConfiguration == nullptr)
+        return;
+    pLUMTRAKConfiguration->uFontSize += 2;
+    FontApply();
+}
+
 void DlgLUMTRAK::FontSmaller()
 {
     if (pLUMTRAKConfiguration == nullptr)
         return;
-    if (pLUMTRAKConfiguration->uFontSize >= 2)
-        pLUMTRAKConfiguration->uFontSize -= 2;
-    else
-        pLUMTRAKConfiguration->uFontSize = 0;
-    if (pLUMTRAKToolTipTrack != nullptr)
-        pLUMTRAKToolTipTrack->FontSizeSet(static_cast<int>(pLUMTRAKConfiguration->uFontSize));
-    if (pNavTree != nullptr)
-        pNavTree->FontChanged();
-    pLUMTRAKConfiguration->Write();
+    uint32_t& rSize = pLUMTRAKConfiguration->uFontSize;
+    rSize = rSize >= 2 ? rSize - 2 : 0;
+    FontApply();
 }
 
 QLXWin* DlgLUMTRAK::HelpShow(const TCHAR* pCaption, const TCHAR* pPage)
