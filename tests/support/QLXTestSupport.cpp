@@ -8,6 +8,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXMessageBox.h"
 
 namespace {
@@ -131,6 +132,15 @@ void QLXTestWriteFile(const QLXString& tPath, const std::string& bytes)
                       << " bytes";
     }
     ::CloseHandle(h);
+}
+
+std::string QLXTestNarrow(const QLXString& t)
+{
+#ifdef UNICODE
+    return QLXStringToANSI(t);
+#else
+    return t;
+#endif
 }
 
 std::string QLXTestReadFile(const QLXString& tPath)

@@ -46,6 +46,8 @@ void QLXTestWriteFile(const QLXString& tPath, const std::string& bytes);
 // the window's messages are pumped first so every control has painted.
 bool QLXTestSaveWindowPicture(HWND hWnd, const QLXString& tPath);
 std::string QLXTestReadFile(const QLXString& tPath);
+// A text in the 8-bit characters of the ANSI code page (program arguments, paths).
+std::string QLXTestNarrow(const QLXString& t);
 bool QLXTestFileExists(const QLXString& tPath);
 
 // While alive, every message box goes to this object: it records what was
