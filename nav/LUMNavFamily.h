@@ -145,6 +145,7 @@ public:
     void ForcedSet() noexcept { pForced.reset(pRecord); }
 
     const TCHAR* Label() override;
+    using LUMNavItem::Delete;
     // The headings' Delete, then this node's detach and its record's removal.
     void Delete() override;
     void Select(bool bSelected) override;
@@ -187,6 +188,7 @@ public:
 
     const TCHAR* Label() override;
     QLXMenu* ContextMenu() override;
+    using LUMNavItem::Delete;
     void Delete() override;
     void Select(bool bSelected) override;
     // The items' tree items again, bold as built.
@@ -225,6 +227,7 @@ public:
 
     const TCHAR* Label() override;
     QLXMenu* ContextMenu() override;
+    using LUMNavItem::Delete;
     // Detaches the node and removes its record from the course.
     void Delete() override;
     void Select(bool bSelected) override;
