@@ -124,18 +124,51 @@ protected:
     LUMNavCourse* pLUMNavCourse;
 };
 
+// A category or heading: its record children (Child) and its placeholder
+// (ChildNew).  A child's record joins the course with the child.
+template <class Tr, class Child, class ChildNew>
+class LUMNavFamilyParent : public LUMNavFamilyOwner {
+public:
+    using LUMNavFamilyOwner::LUMNavFamilyOwner;
+
+    // Before the placeholder (kBeforeTail) or last, then SortItems.
+    void Add(Child* pChild) { Adopt(pChild, Tr::kBeforeTail ? 0 : 2, nullptr); }
+    // The placeholder, last; no record.
+    void Add(ChildNew* pPlaceholder)
+    {
+        vItems.push_back(pPlaceholder);
+        PlaceLast(pPlaceholder);
+        SortItems();
+    }
+    // After pAfter, first when it is null.
+    void AddAfter(Child* pChild, LUMNavItem* pAfter) { Adopt(pChild, 1, pAfter); }
+    // Last, after the placeholder too.
+    void AddLastEx(Child* pChild) { Adopt(pChild, 2, nullptr); }
+
+private:
+    // ePlace 0: before the tail, 1: after pAfter, 2: last.
+    void Adopt(Child* pChild, int ePlace, LUMNavItem* pAfter)
+    {
+        vItems.push_back(pChild);
+        pChild->Course()->Course()->Add(pChild->Rec());
+        if (ePlace == 0)
+            Place(pChild, true);
+        else if (ePlace == 1)
+            PlaceAfter(pChild, pAfter);
+        else
+            PlaceLast(pChild);
+        SortItems();
+    }
+};
+
 template <class Tr>
-class LUMNavFamilyCategory : public LUMNavFamilyOwner {
+class LUMNavFamilyCategory
+    : public LUMNavFamilyParent<Tr, typename Tr::Heading, typename Tr::HeadingNew> {
 public:
     using Record = typename Tr::Record;
 
     LUMNavFamilyCategory(LUMNavTreeView* pTreeView, typename Tr::List* pList, Record* pRecord);
     ~LUMNavFamilyCategory() override;
-
-    void Add(typename Tr::Heading* pHeading);
-    void Add(typename Tr::HeadingNew* pPlaceholder);
-    void AddAfter(typename Tr::Heading* pHeading, LUMNavItem* pAfter);
-    void AddLastEx(typename Tr::Heading* pHeading);
 
     typename Tr::List* List() const noexcept { return pList; }
     LUMNavCourse* Course() const noexcept { return pList->Course(); }
@@ -164,7 +197,8 @@ protected:
 };
 
 template <class Tr>
-class LUMNavFamilyHeading : public LUMNavMenuBase<typename Tr::HeadingMenu>, public LUMNavFamilyOwner {
+class LUMNavFamilyHeading : public LUMNavMenuBase<typename Tr::HeadingMenu>,
+                            public LUMNavFamilyParent<Tr, typename Tr::Item, typename Tr::ItemNew> {
 public:
     using Record = typename Tr::Record;
     using Menu = typename Tr::HeadingMenu;
@@ -172,11 +206,6 @@ public:
 
     LUMNavFamilyHeading(LUMNavTreeView* pTreeView, typename Tr::Category* pCategory, Record* pRecord);
     ~LUMNavFamilyHeading() override;
-
-    void Add(typename Tr::Item* pItem);
-    void Add(typename Tr::ItemNew* pPlaceholder);
-    void AddAfter(typename Tr::Item* pItem, LUMNavItem* pAfter);
-    void AddLastEx(typename Tr::Item* pItem);
     // Moves the heading under another category (no tree change).
     void CategorySet(typename Tr::Category* pCategory);
 
