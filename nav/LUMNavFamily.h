@@ -51,6 +51,14 @@ class LUMTRAKCourse;
 // The first base of a heading or item whose family has no cross-walk menu.
 class LUMNavNoContextMenu {};
 
+enum class LUMNavCrossWalkOp { Copy, Cut, Delete, Paste, MenuUpdate };
+
+// The cross-walk operation of a heading or item: its level's menu M, or
+// LUMNavItem's default when the level has none (M void).
+template <class M, class R>
+void LUMNavFamilyCrossWalk(LUMNavCrossWalkOp eOp, R* pRecord, LUMNavItem& rNode,
+                           const LUMNavCrossWalkMenu* pItems = nullptr);
+
 template <class M>
 using LUMNavMenuBase = std::conditional_t<std::is_void_v<M>, LUMNavNoContextMenu, M>;
 

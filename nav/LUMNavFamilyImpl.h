@@ -29,6 +29,30 @@ void LUMNavFamilyOwner::Recreate(F&& fAdded)
     }
 }
 
+// ---- what headings and items do with their cross-walk
+
+template <class M, class R>
+void LUMNavFamilyCrossWalk(LUMNavCrossWalkOp eOp, R* pRecord, LUMNavItem& rNode, const LUMNavCrossWalkMenu* pItems)
+{
+    if constexpr (std::is_void_v<M>) {
+        switch (eOp) {
+        case LUMNavCrossWalkOp::Copy: rNode.LUMNavItem::CrossWalkCopy(); break;
+        case LUMNavCrossWalkOp::Cut: rNode.LUMNavItem::CrossWalkCut(); break;
+        case LUMNavCrossWalkOp::Delete: rNode.LUMNavItem::CrossWalkDelete(); break;
+        case LUMNavCrossWalkOp::Paste: rNode.LUMNavItem::CrossWalkPaste(); break;
+        case LUMNavCrossWalkOp::MenuUpdate: rNode.LUMNavItem::CrossWalkMenuUpdate(*pItems); break;
+        }
+    } else {
+        switch (eOp) {
+        case LUMNavCrossWalkOp::Copy: M::Copy(pRecord); break;
+        case LUMNavCrossWalkOp::Cut: M::Cut(pRecord); break;
+        case LUMNavCrossWalkOp::Delete: M::Delete(pRecord); break;
+        case LUMNavCrossWalkOp::Paste: M::Paste(pRecord); break;
+        case LUMNavCrossWalkOp::MenuUpdate: M::MenuUpdate(pRecord, *pItems); break;
+        }
+    }
+}
+
 // ---- list
 
 template <class Tr>
@@ -269,46 +293,31 @@ void LUMNavFamilyHeading<Tr>::Select(bool bSelected)
 template <class Tr>
 void LUMNavFamilyHeading<Tr>::CrossWalkCopy()
 {
-    if constexpr (kMenu)
-        Menu::Copy(pRecord);
-    else
-        LUMNavItem::CrossWalkCopy();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Copy, pRecord, *this);
 }
 
 template <class Tr>
 void LUMNavFamilyHeading<Tr>::CrossWalkCut()
 {
-    if constexpr (kMenu)
-        Menu::Cut(pRecord);
-    else
-        LUMNavItem::CrossWalkCut();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Cut, pRecord, *this);
 }
 
 template <class Tr>
 void LUMNavFamilyHeading<Tr>::CrossWalkDelete()
 {
-    if constexpr (kMenu)
-        Menu::Delete(pRecord);
-    else
-        LUMNavItem::CrossWalkDelete();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Delete, pRecord, *this);
 }
 
 template <class Tr>
 void LUMNavFamilyHeading<Tr>::CrossWalkMenuUpdate(const LUMNavCrossWalkMenu& rItems)
 {
-    if constexpr (kMenu)
-        Menu::MenuUpdate(pRecord, rItems);
-    else
-        LUMNavItem::CrossWalkMenuUpdate(rItems);
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::MenuUpdate, pRecord, *this, &rItems);
 }
 
 template <class Tr>
 void LUMNavFamilyHeading<Tr>::CrossWalkPaste()
 {
-    if constexpr (kMenu)
-        Menu::Paste(pRecord);
-    else
-        LUMNavItem::CrossWalkPaste();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Paste, pRecord, *this);
 }
 
 template <class Tr>
@@ -372,46 +381,31 @@ void LUMNavFamilyItem<Tr>::Select(bool bSelected)
 template <class Tr>
 void LUMNavFamilyItem<Tr>::CrossWalkCopy()
 {
-    if constexpr (kMenu)
-        Menu::Copy(pRecord);
-    else
-        LUMNavItem::CrossWalkCopy();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Copy, pRecord, *this);
 }
 
 template <class Tr>
 void LUMNavFamilyItem<Tr>::CrossWalkCut()
 {
-    if constexpr (kMenu)
-        Menu::Cut(pRecord);
-    else
-        LUMNavItem::CrossWalkCut();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Cut, pRecord, *this);
 }
 
 template <class Tr>
 void LUMNavFamilyItem<Tr>::CrossWalkDelete()
 {
-    if constexpr (kMenu)
-        Menu::Delete(pRecord);
-    else
-        LUMNavItem::CrossWalkDelete();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Delete, pRecord, *this);
 }
 
 template <class Tr>
 void LUMNavFamilyItem<Tr>::CrossWalkMenuUpdate(const LUMNavCrossWalkMenu& rItems)
 {
-    if constexpr (kMenu)
-        Menu::MenuUpdate(pRecord, rItems);
-    else
-        LUMNavItem::CrossWalkMenuUpdate(rItems);
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::MenuUpdate, pRecord, *this, &rItems);
 }
 
 template <class Tr>
 void LUMNavFamilyItem<Tr>::CrossWalkPaste()
 {
-    if constexpr (kMenu)
-        Menu::Paste(pRecord);
-    else
-        LUMNavItem::CrossWalkPaste();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Paste, pRecord, *this);
 }
 
 template <class Tr>
