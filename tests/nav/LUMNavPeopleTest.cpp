@@ -179,3 +179,18 @@ TEST_F(NavPeopleTest, SelectAndRefreshRedrawsInPlaceOnlyInModesZeroAndMinusOne)
               QLXTestThrown([&] { pSegs->SelectAndRefresh(pFall, nullptr); }));
     delete pFall;
 }
+
+TEST_F(NavPeopleTest, SortingKeepsNamesThatDifferOnlyInCaseInTheirOrder)
+{
+    ASSERT_NE(nullptr, Open({}, [](CrossWalkTestCourse& c) {
+        c.Student(L"Z9", L"Zoe");
+        c.Student(L"B2", L"bob");
+        c.Student(L"B1", L"Bob");
+    }));
+    EXPECT_EQ((std::vector<QLXString>{TEXT("bob"), TEXT("Bob"), TEXT("Zoe"), TEXT("New Student ...")}), Students());
+    pCourse->SortStudents();
+    std::vector<std::wstring> vNames;
+    for (const LUMTRAKStudent* p : pCourse->Course()->vStudents)
+        vNames.push_back(p->d.tName.Get());
+    EXPECT_EQ((std::vector<std::wstring>{L"bob", L"Bob", L"Zoe"}), vNames);
+}
