@@ -20,6 +20,9 @@
 
 using namespace lumnavtest;
 
+// Helpers and tests keep to their own namespace: the test files are compiled together.
+namespace navelemtest {
+
 namespace {
 
 using CurrMenu = LUMNavContextMenu<LUMTRAKCurrElem>;
@@ -446,3 +449,5 @@ TEST_F(NavElemTest, AddsDeletesAndImportsKeepTheTreeOrderInTheFile)
         TEXT("R Id Ends With:Z")};
     EXPECT_EQ(vStored, StoredElems());
 }
+
+} // namespace navelemtest
