@@ -41,16 +41,6 @@ void Quietly(const TCHAR* pLocation, F&& f) noexcept
     }
 }
 
-// The edit flag follows whether a course is open.
-void EditFlagSync() noexcept
-{
-    if (!gEditFlagHeld || LUMNavCourse::pLastSelected != nullptr)
-        return;
-    gEditFlagHeld = false;
-    if (pLUMTRAKNotification != nullptr)
-        Quietly(TEXT("LUMNavCourse::Select()"), [] { pLUMTRAKNotification->QLXLUMTRAKEdit(false, nullptr); });
-}
-
 // An empty slot answers null (its typed conversion would throw).
 template <class T>
 T* SlotAs(const LUMNavPtr& t)
@@ -261,6 +251,30 @@ bool LUMNavCourse::WriteProtectAsgnList(bool bProtect)
     return pCourse->AsgnListWriteProtectSet(bProtect);
 }
 
+bool LUMNavCourse::EditFlagBegin(const TCHAR* pMessage)
+{
+    if (pLUMTRAKNotification == nullptr)
+        return true;
+    if (!pLUMTRAKNotification->QLXLUMTRAKEdit(true, pMessage))
+        return false;
+    gEditFlagHeld = true;
+    return true;
+}
+
+void LUMNavCourse::EditFlagSync() noexcept
+{
+    if (!gEditFlagHeld || pLastSelected != nullptr)
+        return;
+    gEditFlagHeld = false;
+    if (pLUMTRAKNotification != nullptr)
+        Quietly(TEXT("LUMNavCourse::Select()"), [] { pLUMTRAKNotification->QLXLUMTRAKEdit(false, nullptr); });
+}
+
+bool LUMNavCourse::EditFlagHeld() noexcept
+{
+    return gEditFlagHeld;
+}
+
 void LUMNavCourse::SelectNone()
 {
     LUMNavMain().ItemSelect(nullptr);
@@ -386,17 +400,20 @@ void LUMNavCourse::TitleUpdate()
 void LUMNavCourse::Select(LUMNavCourse* pNew)
 {
     LUMNavMainWindow& rMain = LUMNavMain();
+    // Closing when nothing is open touches no file: no bracket, no tool-tip lock.
+    if (pNew == nullptr && pLastSelected == nullptr) {
+        TitleUpdate();
+        EditFlagSync();
+        return;
+    }
     Trace(TEXT("LUMNavCourse::Select(%s) ..."), pNew != nullptr ? pNew->Label() : TEXT("NULL"));
     lumtrakAtomicFile(true, TEXT("LUMNavCourse::Select()"));
     bool bToolTip = false;
     try {
         rMain.ToolTipLock(true, 60);
         bToolTip = true;
-        if (pNew != nullptr && !gEditFlagHeld && pLUMTRAKNotification != nullptr) {
-            if (!pLUMTRAKNotification->QLXLUMTRAKEdit(true, TEXT("Unexpected Error Attempting to Edit Course")))
-                throw new QLXFatalError(TEXT("LUMNavCourse::Select()"), TEXT("Unable to set edit flag"));
-            gEditFlagHeld = true;
-        }
+        if (pNew != nullptr && !gEditFlagHeld && !EditFlagBegin(TEXT("Unexpected Error Attempting to Edit Course")))
+            throw new QLXFatalError(TEXT("LUMNavCourse::Select()"), TEXT("Unable to set edit flag"));
         LUMNavCourse* pOld = pLastSelected;
         if (pOld != nullptr && pOld != pNew)
             pOld->Close(true);

@@ -165,6 +165,14 @@ public:
     // Forgets the cross-walk clipboard images of the context menus (Prune).
     static void ContextImagesClear();
 
+    // The notifier's edit flag, held from the opening of the first course
+    // until the last one is closed, on every path.  Begin asks the notifier
+    // (skipped without one) and answers whether it granted; Sync releases a
+    // flag held while no course is open.
+    static bool EditFlagBegin(const TCHAR* pMessage);
+    static void EditFlagSync() noexcept;
+    static bool EditFlagHeld() noexcept;
+
     // The open course's node, null when none.
     static LUMNavCourse* pLastSelected;
 

@@ -19,7 +19,8 @@
 LUMTRAKCourse* LUMNavCourseHeaderRead(const TCHAR* pPath)
 {
     std::unique_ptr<LUMTRAKCourse> p(new LUMTRAKCourse(pPath));
-    if (p->LockAccessReadOnlyRetry(true)) {
+    // One try: a list must not wait on a file another program is writing.
+    if (p->LockAccessReadOnlyRetry(false)) {
         try {
             p->Load(false, true);
         } catch (...) {
@@ -64,7 +65,8 @@ bool LUMNavCourseList::SelectChangingGate(QLXDlgTreeViewItem* pNewItem)
         auto* pNav = pNewItem != nullptr ? dynamic_cast<LUMNavItem*>(pNewItem) : nullptr;
         if (pLUMTRAKNotification == nullptr || pNav == nullptr || !pNav->IsCourse())
             return true;
-        if (pLUMTRAKNotification->QLXLUMTRAKEdit(true, TEXT("Wait for HotSync to Finish Before Selecting Course")))
+        // A flag granted here is the course's: released when no course opens.
+        if (LUMNavCourse::EditFlagBegin(TEXT("Wait for HotSync to Finish Before Selecting Course")))
             return true;
     }
     rMain.CourseUnlockItem(pNewItem);

@@ -258,10 +258,12 @@ void TestWindow::UndoEnable(bool bEnable)
 void TestWindow::ItemSelect(LUMNavItem* pItem)
 {
     vCalls.push_back(QLXString(TEXT("ItemSelect(")) + (pItem ? pItem->Label() : TEXT("null")) + TEXT(")"));
-    if (pItem != nullptr)
-        pTree->Select(pItem);
-    else
+    // A selection the nodes refuse is no failure: the old one stays.
+    if (pItem == nullptr) {
         pTree->SelectNone();
+    } else if (!TreeView_SelectItem(pTree->Handle(), pItem->Handle())) {
+        vCalls.push_back(TEXT("refused"));
+    }
 }
 
 void TestWindow::ItemSelect(bool bSelected, LUMNavItem* pItem)
@@ -303,6 +305,13 @@ void TestWindow::FindRefresh()
 void TestWindow::RefreshRoot()
 {
     vCalls.push_back(TEXT("RefreshRoot"));
+    LUMNavItem* pRoot = pTree->Root();
+    while (pRoot->ChildCount() != 0) {
+        LUMNavItem* p = pRoot->Item(0);
+        pRoot->Delete(p);
+        pTree->Retire(p);
+    }
+    pRoot->InitFields();
 }
 
 void TestWindow::UndoPush(LUMUndo* pRecord)
