@@ -108,7 +108,7 @@ public:
     inline static QLXMenuItem* pMenuItemDelete = nullptr;
     inline static QLXMenuItem* pMenuItemPaste = nullptr;
 
-protected:
+public:
     // What the node classes' cross-walk operations do with their record.
     static void Copy(T* pRecord);
     static void Cut(T* pRecord);

@@ -51,6 +51,14 @@ class LUMTRAKCourse;
 // The first base of a heading or item whose family has no cross-walk menu.
 class LUMNavNoContextMenu {};
 
+enum class LUMNavCrossWalkOp { Copy, Cut, Delete, Paste, MenuUpdate };
+
+// The cross-walk operation of a heading or item: its level's menu M, or
+// LUMNavItem's default when the level has none (M void).
+template <class M, class R>
+void LUMNavFamilyCrossWalk(LUMNavCrossWalkOp eOp, R* pRecord, LUMNavItem& rNode,
+                           const LUMNavCrossWalkMenu* pItems = nullptr);
+
 template <class M>
 using LUMNavMenuBase = std::conditional_t<std::is_void_v<M>, LUMNavNoContextMenu, M>;
 
@@ -124,18 +132,51 @@ protected:
     LUMNavCourse* pLUMNavCourse;
 };
 
+// A category or heading: its record children (Child) and its placeholder
+// (ChildNew).  A child's record joins the course with the child.
+template <class Tr, class Child, class ChildNew>
+class LUMNavFamilyParent : public LUMNavFamilyOwner {
+public:
+    using LUMNavFamilyOwner::LUMNavFamilyOwner;
+
+    // Before the placeholder (kBeforeTail) or last, then SortItems.
+    void Add(Child* pChild) { Adopt(pChild, Tr::kBeforeTail ? 0 : 2, nullptr); }
+    // The placeholder, last; no record.
+    void Add(ChildNew* pPlaceholder)
+    {
+        vItems.push_back(pPlaceholder);
+        PlaceLast(pPlaceholder);
+        SortItems();
+    }
+    // After pAfter, first when it is null.
+    void AddAfter(Child* pChild, LUMNavItem* pAfter) { Adopt(pChild, 1, pAfter); }
+    // Last, after the placeholder too.
+    void AddLastEx(Child* pChild) { Adopt(pChild, 2, nullptr); }
+
+private:
+    // ePlace 0: before the tail, 1: after pAfter, 2: last.
+    void Adopt(Child* pChild, int ePlace, LUMNavItem* pAfter)
+    {
+        vItems.push_back(pChild);
+        pChild->Course()->Course()->Add(pChild->Rec());
+        if (ePlace == 0)
+            Place(pChild, true);
+        else if (ePlace == 1)
+            PlaceAfter(pChild, pAfter);
+        else
+            PlaceLast(pChild);
+        SortItems();
+    }
+};
+
 template <class Tr>
-class LUMNavFamilyCategory : public LUMNavFamilyOwner {
+class LUMNavFamilyCategory
+    : public LUMNavFamilyParent<Tr, typename Tr::Heading, typename Tr::HeadingNew> {
 public:
     using Record = typename Tr::Record;
 
     LUMNavFamilyCategory(LUMNavTreeView* pTreeView, typename Tr::List* pList, Record* pRecord);
     ~LUMNavFamilyCategory() override;
-
-    void Add(typename Tr::Heading* pHeading);
-    void Add(typename Tr::HeadingNew* pPlaceholder);
-    void AddAfter(typename Tr::Heading* pHeading, LUMNavItem* pAfter);
-    void AddLastEx(typename Tr::Heading* pHeading);
 
     typename Tr::List* List() const noexcept { return pList; }
     LUMNavCourse* Course() const noexcept { return pList->Course(); }
@@ -145,6 +186,7 @@ public:
     void ForcedSet() noexcept { pForced.reset(pRecord); }
 
     const TCHAR* Label() override;
+    using LUMNavItem::Delete;
     // The headings' Delete, then this node's detach and its record's removal.
     void Delete() override;
     void Select(bool bSelected) override;
@@ -163,7 +205,8 @@ protected:
 };
 
 template <class Tr>
-class LUMNavFamilyHeading : public LUMNavMenuBase<typename Tr::HeadingMenu>, public LUMNavFamilyOwner {
+class LUMNavFamilyHeading : public LUMNavMenuBase<typename Tr::HeadingMenu>,
+                            public LUMNavFamilyParent<Tr, typename Tr::Item, typename Tr::ItemNew> {
 public:
     using Record = typename Tr::Record;
     using Menu = typename Tr::HeadingMenu;
@@ -171,11 +214,6 @@ public:
 
     LUMNavFamilyHeading(LUMNavTreeView* pTreeView, typename Tr::Category* pCategory, Record* pRecord);
     ~LUMNavFamilyHeading() override;
-
-    void Add(typename Tr::Item* pItem);
-    void Add(typename Tr::ItemNew* pPlaceholder);
-    void AddAfter(typename Tr::Item* pItem, LUMNavItem* pAfter);
-    void AddLastEx(typename Tr::Item* pItem);
     // Moves the heading under another category (no tree change).
     void CategorySet(typename Tr::Category* pCategory);
 
@@ -187,6 +225,7 @@ public:
 
     const TCHAR* Label() override;
     QLXMenu* ContextMenu() override;
+    using LUMNavItem::Delete;
     void Delete() override;
     void Select(bool bSelected) override;
     // The items' tree items again, bold as built.
@@ -225,6 +264,7 @@ public:
 
     const TCHAR* Label() override;
     QLXMenu* ContextMenu() override;
+    using LUMNavItem::Delete;
     // Detaches the node and removes its record from the course.
     void Delete() override;
     void Select(bool bSelected) override;

@@ -29,6 +29,30 @@ void LUMNavFamilyOwner::Recreate(F&& fAdded)
     }
 }
 
+// ---- what headings and items do with their cross-walk
+
+template <class M, class R>
+void LUMNavFamilyCrossWalk(LUMNavCrossWalkOp eOp, R* pRecord, LUMNavItem& rNode, const LUMNavCrossWalkMenu* pItems)
+{
+    if constexpr (std::is_void_v<M>) {
+        switch (eOp) {
+        case LUMNavCrossWalkOp::Copy: rNode.LUMNavItem::CrossWalkCopy(); break;
+        case LUMNavCrossWalkOp::Cut: rNode.LUMNavItem::CrossWalkCut(); break;
+        case LUMNavCrossWalkOp::Delete: rNode.LUMNavItem::CrossWalkDelete(); break;
+        case LUMNavCrossWalkOp::Paste: rNode.LUMNavItem::CrossWalkPaste(); break;
+        case LUMNavCrossWalkOp::MenuUpdate: rNode.LUMNavItem::CrossWalkMenuUpdate(*pItems); break;
+        }
+    } else {
+        switch (eOp) {
+        case LUMNavCrossWalkOp::Copy: M::Copy(pRecord); break;
+        case LUMNavCrossWalkOp::Cut: M::Cut(pRecord); break;
+        case LUMNavCrossWalkOp::Delete: M::Delete(pRecord); break;
+        case LUMNavCrossWalkOp::Paste: M::Paste(pRecord); break;
+        case LUMNavCrossWalkOp::MenuUpdate: M::MenuUpdate(pRecord, *pItems); break;
+        }
+    }
+}
+
 // ---- list
 
 template <class Tr>
@@ -148,7 +172,9 @@ LUMNavPtr LUMNavFamilyList<Tr>::NavPtr()
 template <class Tr>
 LUMNavFamilyCategory<Tr>::LUMNavFamilyCategory(LUMNavTreeView* pTreeView, typename Tr::List* pListNode,
                                                Record* pRecordOf)
-    : LUMNavFamilyOwner(pTreeView, pListNode, Tr::selHeading, selNone), pList(pListNode), pRecord(pRecordOf)
+    : LUMNavFamilyParent<Tr, typename Tr::Heading, typename Tr::HeadingNew>(pTreeView, pListNode, Tr::selHeading,
+                                                                            selNone),
+      pList(pListNode), pRecord(pRecordOf)
 {
 }
 
@@ -156,48 +182,13 @@ template <class Tr>
 LUMNavFamilyCategory<Tr>::~LUMNavFamilyCategory() = default;
 
 template <class Tr>
-void LUMNavFamilyCategory<Tr>::Add(typename Tr::Heading* pHeading)
-{
-    vItems.push_back(pHeading);
-    Course()->Course()->Add(pHeading->Rec());
-    Place(pHeading, Tr::kBeforeTail);
-    SortItems();
-}
-
-template <class Tr>
-void LUMNavFamilyCategory<Tr>::Add(typename Tr::HeadingNew* pPlaceholder)
-{
-    vItems.push_back(pPlaceholder);
-    PlaceLast(pPlaceholder);
-    SortItems();
-}
-
-template <class Tr>
-void LUMNavFamilyCategory<Tr>::AddAfter(typename Tr::Heading* pHeading, LUMNavItem* pAfter)
-{
-    vItems.push_back(pHeading);
-    Course()->Course()->Add(pHeading->Rec());
-    PlaceAfter(pHeading, pAfter);
-    SortItems();
-}
-
-template <class Tr>
-void LUMNavFamilyCategory<Tr>::AddLastEx(typename Tr::Heading* pHeading)
-{
-    vItems.push_back(pHeading);
-    Course()->Course()->Add(pHeading->Rec());
-    PlaceLast(pHeading);
-    SortItems();
-}
-
-template <class Tr>
 void LUMNavFamilyCategory<Tr>::InitFields()
 {
-    Recreate([this](LUMNavItem* pChild) {
+    this->Recreate([this](LUMNavItem* pChild) {
         if (pChild->SelectionType() != Tr::selHeading)
             return;
         auto* pHeading = static_cast<typename Tr::Heading*>(pChild);
-        TreeView()->ItemBold(pHeading, !pHeading->IsForced());
+        this->TreeView()->ItemBold(pHeading, !pHeading->IsForced());
         pHeading->InitFields();
     });
 }
@@ -212,7 +203,7 @@ const TCHAR* LUMNavFamilyCategory<Tr>::Label()
 template <class Tr>
 void LUMNavFamilyCategory<Tr>::Delete()
 {
-    DeleteChildren();
+    this->DeleteChildren();
     LUMNavItem::Delete();
     if (!IsForced())
         Course()->Course()->Delete(pRecord);
@@ -236,7 +227,8 @@ LUMNavPtr LUMNavFamilyCategory<Tr>::NavPtr()
 template <class Tr>
 LUMNavFamilyHeading<Tr>::LUMNavFamilyHeading(LUMNavTreeView* pTreeView, typename Tr::Category* pCategoryNode,
                                              Record* pRecordOf)
-    : LUMNavFamilyOwner(pTreeView, pCategoryNode, Tr::selItem, selNone), pCategory(pCategoryNode),
+    : LUMNavFamilyParent<Tr, typename Tr::Item, typename Tr::ItemNew>(pTreeView, pCategoryNode, Tr::selItem, selNone),
+      pCategory(pCategoryNode),
       pRecord(pRecordOf)
 {
 }
@@ -245,45 +237,10 @@ template <class Tr>
 LUMNavFamilyHeading<Tr>::~LUMNavFamilyHeading() = default;
 
 template <class Tr>
-void LUMNavFamilyHeading<Tr>::Add(typename Tr::Item* pItem)
-{
-    vItems.push_back(pItem);
-    Course()->Course()->Add(pItem->Rec());
-    Place(pItem, Tr::kBeforeTail);
-    SortItems();
-}
-
-template <class Tr>
-void LUMNavFamilyHeading<Tr>::Add(typename Tr::ItemNew* pPlaceholder)
-{
-    vItems.push_back(pPlaceholder);
-    PlaceLast(pPlaceholder);
-    SortItems();
-}
-
-template <class Tr>
-void LUMNavFamilyHeading<Tr>::AddAfter(typename Tr::Item* pItem, LUMNavItem* pAfter)
-{
-    vItems.push_back(pItem);
-    Course()->Course()->Add(pItem->Rec());
-    PlaceAfter(pItem, pAfter);
-    SortItems();
-}
-
-template <class Tr>
-void LUMNavFamilyHeading<Tr>::AddLastEx(typename Tr::Item* pItem)
-{
-    vItems.push_back(pItem);
-    Course()->Course()->Add(pItem->Rec());
-    PlaceLast(pItem);
-    SortItems();
-}
-
-template <class Tr>
 void LUMNavFamilyHeading<Tr>::CategorySet(typename Tr::Category* pCategoryNode)
 {
     pCategory = pCategoryNode;
-    ParentSet(pCategoryNode);
+    this->ParentSet(pCategoryNode);
 }
 
 template <class Tr>
@@ -295,9 +252,9 @@ LUMNavCourse* LUMNavFamilyHeading<Tr>::Course() const
 template <class Tr>
 void LUMNavFamilyHeading<Tr>::InitFields()
 {
-    Recreate([this](LUMNavItem* pChild) {
+    this->Recreate([this](LUMNavItem* pChild) {
         if (pChild->SelectionType() == Tr::selItem)
-            TreeView()->ItemBold(pChild, Tr::ItemBold(*static_cast<typename Tr::Item*>(pChild)->Rec()));
+            this->TreeView()->ItemBold(pChild, Tr::ItemBold(*static_cast<typename Tr::Item*>(pChild)->Rec()));
     });
 }
 
@@ -320,7 +277,7 @@ QLXMenu* LUMNavFamilyHeading<Tr>::ContextMenu()
 template <class Tr>
 void LUMNavFamilyHeading<Tr>::Delete()
 {
-    DeleteChildren();
+    this->DeleteChildren();
     LUMNavItem::Delete();
     if (!IsForced())
         Course()->Course()->Delete(pRecord);
@@ -336,46 +293,31 @@ void LUMNavFamilyHeading<Tr>::Select(bool bSelected)
 template <class Tr>
 void LUMNavFamilyHeading<Tr>::CrossWalkCopy()
 {
-    if constexpr (kMenu)
-        Menu::Copy(pRecord);
-    else
-        LUMNavItem::CrossWalkCopy();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Copy, pRecord, *this);
 }
 
 template <class Tr>
 void LUMNavFamilyHeading<Tr>::CrossWalkCut()
 {
-    if constexpr (kMenu)
-        Menu::Cut(pRecord);
-    else
-        LUMNavItem::CrossWalkCut();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Cut, pRecord, *this);
 }
 
 template <class Tr>
 void LUMNavFamilyHeading<Tr>::CrossWalkDelete()
 {
-    if constexpr (kMenu)
-        Menu::Delete(pRecord);
-    else
-        LUMNavItem::CrossWalkDelete();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Delete, pRecord, *this);
 }
 
 template <class Tr>
 void LUMNavFamilyHeading<Tr>::CrossWalkMenuUpdate(const LUMNavCrossWalkMenu& rItems)
 {
-    if constexpr (kMenu)
-        Menu::MenuUpdate(pRecord, rItems);
-    else
-        LUMNavItem::CrossWalkMenuUpdate(rItems);
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::MenuUpdate, pRecord, *this, &rItems);
 }
 
 template <class Tr>
 void LUMNavFamilyHeading<Tr>::CrossWalkPaste()
 {
-    if constexpr (kMenu)
-        Menu::Paste(pRecord);
-    else
-        LUMNavItem::CrossWalkPaste();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Paste, pRecord, *this);
 }
 
 template <class Tr>
@@ -397,7 +339,7 @@ template <class Tr>
 void LUMNavFamilyItem<Tr>::HeadingSet(typename Tr::Heading* pHeadingNode)
 {
     pHeading = pHeadingNode;
-    ParentSet(pHeadingNode);
+    this->ParentSet(pHeadingNode);
 }
 
 template <class Tr>
@@ -439,46 +381,31 @@ void LUMNavFamilyItem<Tr>::Select(bool bSelected)
 template <class Tr>
 void LUMNavFamilyItem<Tr>::CrossWalkCopy()
 {
-    if constexpr (kMenu)
-        Menu::Copy(pRecord);
-    else
-        LUMNavItem::CrossWalkCopy();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Copy, pRecord, *this);
 }
 
 template <class Tr>
 void LUMNavFamilyItem<Tr>::CrossWalkCut()
 {
-    if constexpr (kMenu)
-        Menu::Cut(pRecord);
-    else
-        LUMNavItem::CrossWalkCut();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Cut, pRecord, *this);
 }
 
 template <class Tr>
 void LUMNavFamilyItem<Tr>::CrossWalkDelete()
 {
-    if constexpr (kMenu)
-        Menu::Delete(pRecord);
-    else
-        LUMNavItem::CrossWalkDelete();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Delete, pRecord, *this);
 }
 
 template <class Tr>
 void LUMNavFamilyItem<Tr>::CrossWalkMenuUpdate(const LUMNavCrossWalkMenu& rItems)
 {
-    if constexpr (kMenu)
-        Menu::MenuUpdate(pRecord, rItems);
-    else
-        LUMNavItem::CrossWalkMenuUpdate(rItems);
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::MenuUpdate, pRecord, *this, &rItems);
 }
 
 template <class Tr>
 void LUMNavFamilyItem<Tr>::CrossWalkPaste()
 {
-    if constexpr (kMenu)
-        Menu::Paste(pRecord);
-    else
-        LUMNavItem::CrossWalkPaste();
+    LUMNavFamilyCrossWalk<Menu>(LUMNavCrossWalkOp::Paste, pRecord, *this);
 }
 
 template <class Tr>

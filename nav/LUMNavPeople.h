@@ -86,6 +86,7 @@ public:
     typename K::List* List() const noexcept { return pList; }
 
     const TCHAR* Label() override;
+    using LUMNavItem::Delete;
     // Detaches the node, then deletes its record from the course.
     void Delete() override;
     void Select(bool bSelected) override;

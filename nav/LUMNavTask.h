@@ -137,6 +137,7 @@ public:
     bool HasUnflaggedHeading() const;
     void MoveCombineTest(QLXDlgItem* pUp, QLXDlgItem* pDown, QLXDlgItem* pCombine);
 
+    using LUMNavItem::Delete;
     // Renumbers the tasks and their labels after the cascade.
     void Delete() override;
     bool SelectChanging(QLXDlgTreeViewItem* pNewItem) override;
@@ -167,6 +168,7 @@ public:
     void AddLastMoved(LUMNavTaskItem* pItem);
     void AddFirstMoved(LUMNavTaskItem* pItem);
 
+    using LUMNavItem::Delete;
     // Renumbers the model (not the labels) after the cascade.
     void Delete() override;
     bool SelectChanging(QLXDlgTreeViewItem* pNewItem) override;
@@ -192,6 +194,8 @@ public:
     LUMTRAKTask* Task() const noexcept { return pRecord; }
     void TaskHeadingSet(LUMNavTaskHeading* pHeadingNode) { HeadingSet(pHeadingNode); }
 
+    using LUMNavItem::Delete;
+    // Renumbers the tasks and their labels.
     void Delete() override;
     bool SelectChanging(QLXDlgTreeViewItem* pNewItem) override;
     bool DeleteAllowed() override;

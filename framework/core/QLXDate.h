@@ -74,6 +74,12 @@ public:
     // The year ending in iTwoDigitYear within 49 years before to 50 after the
     // reference year; with bNotInFuture moved back by centuries until not after it.
     static int ExpandYear(int iTwoDigitYear, const QLXDate& dReference, bool bNotInFuture) noexcept;
+    // The date field's name for the same window: with bPast a year after the
+    // reference year is moved back a century.
+    static int YearWiden(int iTwoDigitYear, const QLXDate& dReference, bool bPast) noexcept
+    {
+        return ExpandYear(iTwoDigitYear, dReference, bPast);
+    }
     static bool RangesOverlap(QLXDate dStart1, QLXDate dEnd1, QLXDate dStart2, QLXDate dEnd2) noexcept;
     // The date with day iDay (0-based) nearest this one: this month, the one
     // before or the one after.  Throws "Unable to infer month: %d".

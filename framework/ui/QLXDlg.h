@@ -74,6 +74,8 @@ public:
     QLXDlgItem* AddLabeled(int iRow, int iColumn, const TCHAR* pLabel, QLXDlgItem* pItem);
     // A static text showing the caller's text (read, not copied).
     QLXDlgItem* AddText(int iRow, int iColumn, const TCHAR* pText, int iAlign);
+    // A check box bound to the caller's bool, captioned with the text (read, not copied).
+    QLXDlgItem* AddCheckBox(int iRow, int iColumn, bool* pValue, const TCHAR* pText);
     // A labelled one-line edit field bound to the caller's buffer of iLength characters.
     QLXDlgItem* AddString(int iRow, int iColumn, const TCHAR* pLabel, TCHAR* pBuffer, int iWidth, int iLength);
     // A labelled edit of a double (a plain system edit, "%g").

@@ -1,5 +1,6 @@
 // Shortcuts that make a control and add it to a dialog.
 #include "framework/ui/QLXDlg.h"
+#include "framework/ui/QLXDlgCheckBox.h"
 #include "framework/ui/QLXDlgFieldValue.h"
 #include "framework/ui/QLXDlgNumber.h"
 #include "framework/ui/QLXDlgText.h"
@@ -16,6 +17,11 @@ QLXDlgItem* QLXDlg::AddLabeled(int iRow, int iColumn, const TCHAR* pLabel, QLXDl
 QLXDlgItem* QLXDlg::AddText(int iRow, int iColumn, const TCHAR* pText, int iAlign)
 {
     return Add(iRow, iColumn, new QLXDlgText(pText, 1, -1, iAlign));
+}
+
+QLXDlgItem* QLXDlg::AddCheckBox(int iRow, int iColumn, bool* pValue, const TCHAR* pText)
+{
+    return Add(iRow, iColumn, new QLXDlgCheckBox(pValue, pText));
 }
 
 QLXDlgItem* QLXDlg::AddDouble(int iRow, int iColumn, const TCHAR* pLabel, double* pValue, int iWidth)

@@ -15,6 +15,7 @@ QLXDlgButton::QLXDlgButton(const TCHAR* pCaption, const TCHAR* pTip, DWORD iHelp
     pTitle = pCaption != nullptr ? pCaption : TEXT("");
     pToolTip = pTip;
     iHelpId = iHelp;
+    pHookTarget = this;
     tItem.style = 0x50034000u;
     tItem.cx = static_cast<short>((_tcslen(pTitle) + 3) * 4);
     tItem.cy = static_cast<short>(10 + 2 * ::GetSystemMetrics(SM_CYBORDER));
@@ -75,6 +76,33 @@ bool QLXDlgButton::ValueSet(bool bFlag)
     if (QLXApp::IsWin9x() && pDlg != nullptr && pDlg->Handle() != nullptr)
         ::SetDlgItemText(pDlg->Handle(), static_cast<int>(Id()), pTitle);
     return bFlag;
+}
+
+LRESULT QLXDlgButton::ButtonProc(QLXDlgItem* pControl, const QLXDlgProcMsg& rMsg)
+{
+    switch (rMsg.uMsg) {
+    case WM_SETFOCUS:
+        if (!pControl->DisplayOnly())
+            break;
+        QLXDlgFocusBack(rMsg);
+        return 1;
+    case BM_SETSTATE:
+        if (auto* pButton = dynamic_cast<QLXDlgButton*>(pControl->HookTarget())) {
+            bool bNew = rMsg.wParam != 0;
+            if (pButton->bPressed != bNew) {
+                pButton->bPressed = bNew;
+                pButton->Pressed(bNew);
+            }
+        }
+        break;
+    case WM_CHAR:
+        if (QLXDlgItemProcessTab(static_cast<TCHAR>(rMsg.wParam), pControl))
+            return 1;
+        break;
+    default:
+        break;
+    }
+    return rMsg.Base();
 }
 
 void QLXDlgButton::Click() {}

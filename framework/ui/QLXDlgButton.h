@@ -24,6 +24,9 @@ public:
     void StateSet(bool bState);
     const TCHAR* Caption() const noexcept { return pTitle; }
     bool IsDefault() const noexcept { return bDefault; }
+    // The rules of the "qlxbutton" class: a display-only button hands the
+    // focus back, the pressed state is reported to Pressed, Tab moves on.
+    static LRESULT ButtonProc(QLXDlgItem* pControl, const QLXDlgProcMsg& rMsg);
 
 protected:
     bool bPressed = false;

@@ -5,6 +5,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/ui/QLXDlg.h"
+#include "framework/ui/QLXDlgModule.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ QLXDlgComboBox::QLXDlgComboBox(int iType, int* pBound, int iChars, int iRows, co
     pTitle = TEXT("");
     pToolTip = pTip;
     iHelpId = iHelp;
+    pHookTarget = this;
     tItem.style = StyleOf(iType);
     tItem.cx = static_cast<short>(::GetSystemMetrics(SM_CXVSCROLL) + iChars * 4 + 2 * ::GetSystemMetrics(SM_CXBORDER));
     tItem.cy = static_cast<short>(iRows * 10 + 2 * ::GetSystemMetrics(SM_CYBORDER));
@@ -47,6 +49,26 @@ QLXDlgComboBox::QLXDlgComboBox(int iType, TCHAR* pBuffer, int iLength, int iChar
 }
 
 void QLXDlgComboBox::ChangeSelection() {}
+
+LRESULT QLXDlgComboBox::ComboBoxProc(QLXDlgItem* pControl, const QLXDlgProcMsg& rMsg)
+{
+    if (pControl->HookTarget() == nullptr)
+        return rMsg.Base();
+    switch (rMsg.uMsg) {
+    case WM_SETFOCUS:
+        if (!pControl->DisplayOnly())
+            break;
+        QLXDlgFocusBack(rMsg);
+        return 1;
+    case WM_CHAR:
+        if (QLXDlgItemProcessTab(static_cast<TCHAR>(rMsg.wParam), pControl))
+            return 1;
+        break;
+    default:
+        break;
+    }
+    return rMsg.Base();
+}
 
 QLXString QLXDlgComboBox::WindowText(const TCHAR* pLocation)
 {
@@ -144,11 +166,7 @@ LRESULT QLXDlgComboBox::Command(HWND, UINT uMsg, WPARAM wParam, LPARAM lParam)
         if (Leave())
             return 1;
         ::MessageBeep(MB_OK);
-        // Taking the focus back inside the focus change confuses the system
-        // (and two refusing fields would take it from each other): ask for it
-        // once the change is over.
-        HWND hBox = reinterpret_cast<HWND>(lParam);
-        ::PostMessage(::GetParent(hBox), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hBox), TRUE);
+        QLXDlgFocusRetake(reinterpret_cast<HWND>(lParam));
         return 0;
     }
     default:

@@ -38,6 +38,9 @@ public:
     void UpdateString(int iIndex, const TCHAR* pText);
     // The owned string equal to the text, or -1.
     int Find(const TCHAR* pText) const noexcept;
+    // The rules of the "qlxcombobox" class: a display-only box hands the
+    // focus back, Tab moves on.
+    static LRESULT ComboBoxProc(QLXDlgItem* pControl, const QLXDlgProcMsg& rMsg);
 
 protected:
     // The live window's text, or empty when there is no window.

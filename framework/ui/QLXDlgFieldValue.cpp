@@ -12,13 +12,6 @@
 
 namespace {
 
-constexpr UINT_PTR kEditSubclass = 0x51584C45; // the edit rules of a value control
-
-QLXDlgEditBase* EditOf(HWND hWnd) noexcept
-{
-    return dynamic_cast<QLXDlgEditBase*>(QLXWinBoundGet(hWnd));
-}
-
 short BorderX() noexcept
 {
     return static_cast<short>(::GetSystemMetrics(SM_CXBORDER));
@@ -46,11 +39,10 @@ void QLXDlgFieldValue::SelectAll(QLXDlgItem* pControl)
 
 bool QLXDlgFieldValue::CharFilter(HWND, WPARAM wChar)
 {
-    if (iAdvance != 0 && static_cast<int>(wChar) == iAdvance) {
-        if (pAdvanceNext != nullptr) {
-            pAdvanceNext->SetFocus();
-            SelectAll(pAdvanceNext);
-        }
+    // Without a control to advance to, the advance character is like any other.
+    if (iAdvance != 0 && static_cast<int>(wChar) == iAdvance && pAdvanceNext != nullptr) {
+        pAdvanceNext->SetFocus();
+        SelectAll(pAdvanceNext);
         return true;
     }
     if (bDigitsOnly && wChar >= 32 && wChar <= 126 && !(wChar >= '0' && wChar <= '9')) {
@@ -119,56 +111,40 @@ bool QLXDlgEditBase::Validate(bool)
     return true;
 }
 
-void QLXDlgEditBase::Init()
+LRESULT QLXDlgEditBase::EditProc(QLXDlgItem* pControl, const QLXDlgProcMsg& rMsg)
 {
-    QLXDlgItem::Init();
-    HWND h = Handle();
-    if (!::SetWindowSubclass(h, &QLXDlgEditBase::EditProc, kEditSubclass, 0)) {
-        const QLXOSCode e = QLXLastError();
-        throw new QLXFatalError(e, TEXT("QLXDlgEditBase::Init()"), TEXT("Unable to hook edit: %d"), e.Int());
+    auto* pValue = dynamic_cast<QLXDlgFieldValue*>(pControl);
+    if (pValue == nullptr)
+        return rMsg.Base();
+    switch (rMsg.uMsg) {
+    case WM_SETFOCUS:
+        if (pControl->DisplayOnly()) {
+            QLXDlgFocusBack(rMsg);
+            return 0;
+        }
+        pValue->Enter();
+        break;
+    case WM_KILLFOCUS:
+        if (!pValue->Leave()) {
+            ::MessageBeep(MB_OK);
+            QLXDlgFocusRetake(rMsg.hWnd);
+        }
+        break;
+    case WM_SETTEXT: {
+        LRESULT r = rMsg.Base();
+        pValue->Changed();
+        return r;
     }
-}
-
-LRESULT CALLBACK QLXDlgEditBase::EditProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
-{
-    return QLXWinBarrier(TEXT("EditProc()"), 0, [&]() -> LRESULT {
-        if (uMsg == WM_NCDESTROY) {
-            ::RemoveWindowSubclass(hWnd, &QLXDlgEditBase::EditProc, kEditSubclass);
-            return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
-        }
-        QLXDlgEditBase* pEdit = EditOf(hWnd);
-        if (pEdit == nullptr)
-            return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
-        switch (uMsg) {
-        case WM_SETFOCUS:
-            if (pEdit->DisplayOnly() && wParam != 0) {
-                ::SetFocus(reinterpret_cast<HWND>(wParam));
-                return 0;
-            }
-            pEdit->Enter();
-            break;
-        case WM_KILLFOCUS:
-            if (!pEdit->Leave()) {
-                ::MessageBeep(MB_OK);
-                // Taking the focus back inside the focus change itself confuses the
-                // system; ask for it once the change is over.
-                ::PostMessage(::GetParent(hWnd), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hWnd), TRUE);
-            }
-            break;
-        case WM_SETTEXT: {
-            LRESULT r = ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
-            pEdit->Changed();
-            return r;
-        }
-        case WM_CHAR:
-            if (pEdit->CharFilter(hWnd, wParam))
-                return 0;
-            break;
-        default:
-            break;
-        }
-        return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
-    });
+    case WM_CHAR:
+        if (pValue->CharFilter(rMsg.hWnd, rMsg.wParam))
+            return 0;
+        if (QLXDlgItemProcessTab(static_cast<TCHAR>(rMsg.wParam), pControl))
+            return 1;
+        break;
+    default:
+        break;
+    }
+    return rMsg.Base();
 }
 
 QLXDlgString::QLXDlgString(TCHAR* pBuffer, int iBufferLength, int iChars, int iRows, const TCHAR* pTip,

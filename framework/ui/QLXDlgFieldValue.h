@@ -54,13 +54,14 @@ public:
     LRESULT Command(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     bool DisplayOnlySet(bool bOn) override;
     bool IsANSIControl() override;
-    void Init() override;
     bool Validate(bool bShow) override;
+
+    // The rules of the "qlxedit" class for any value control bound to the
+    // window: focus entry and exit, change hooks, the typed-character filter.
+    static LRESULT EditProc(QLXDlgItem* pControl, const QLXDlgProcMsg& rMsg);
 
 protected:
     void SizeChars(int iChars, int iRows);
-    static LRESULT CALLBACK EditProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
-                                     DWORD_PTR pData);
 };
 
 class QLXDlgString : public QLXDlgEditBase {

@@ -11,6 +11,12 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXDlg.h"
+#include "framework/ui/QLXDlgButton.h"
+#include "framework/ui/QLXDlgCheckBox.h"
+#include "framework/ui/QLXDlgComboBox.h"
+#include "framework/ui/QLXDlgField.h"
+#include "framework/ui/QLXDlgFieldValue.h"
+#include "framework/ui/QLXDlgListView.h"
 #include "framework/ui/QLXDlgModule.h"
 #include "framework/ui/QLXDlgStringRTF.h"
 #include "framework/ui/QLXWin.h"
@@ -25,29 +31,41 @@ struct Superclass {
     const TCHAR* pRegisterError;
     WNDPROC pBaseProc;
     ATOM aAtom;
-    // The hook target's Command sees every message first.
-    bool bHookFirst = false;
+    // What the class adds for a bound control; null: the system class alone.
+    QLXDlgClassRules pRules;
 };
+
+// A class whose control's hook target sees every message first; a nonzero
+// answer is the message's result.
+LRESULT HookFirst(QLXDlgItem* pControl, const QLXDlgProcMsg& rMsg)
+{
+    if (QLXWinBound* pTarget = pControl->HookTarget()) {
+        LRESULT r = pTarget->Command(rMsg.hWnd, rMsg.uMsg, rMsg.wParam, rMsg.lParam);
+        if (r != 0)
+            return r;
+    }
+    return rMsg.Base();
+}
 
 Superclass gClasses[] = {
     {TEXT("qlxbitmap"), TEXT("BitMapProc()"), TEXT("static"), TEXT("Unable to get static class"), TEXT("Unable to register bitmap class: %d"),
-     nullptr, 0, true},
+     nullptr, 0, &HookFirst},
     {TEXT("qlxbutton"), TEXT("ButtonProc()"), TEXT("button"), TEXT("Unable to get button class information - button"),
-     TEXT("Unable to register new button class"), nullptr, 0},
+     TEXT("Unable to register new button class"), nullptr, 0, &QLXDlgButton::ButtonProc},
     {TEXT("qlxcheckbox"), TEXT("CheckBoxProc()"), TEXT("button"), TEXT("Unable to get button class information - button"),
-     TEXT("Unable to register new checkbox class"), nullptr, 0},
+     TEXT("Unable to register new checkbox class"), nullptr, 0, &QLXDlgCheckBox::CheckBoxProc},
     {TEXT("qlxcombobox"), TEXT("ComboBoxProc()"), TEXT("combobox"), TEXT("Unable to get combobox class information"),
-     TEXT("Unable to register new combobox class"), nullptr, 0},
+     TEXT("Unable to register new combobox class"), nullptr, 0, &QLXDlgComboBox::ComboBoxProc},
     {TEXT("qlxedit"), TEXT("EditProc()"), TEXT("edit"), TEXT("Unable to get edit class information"),
-     TEXT("Unable to register new edit class"), nullptr, 0},
+     TEXT("Unable to register new edit class"), nullptr, 0, &QLXDlgEditBase::EditProc},
     {TEXT("qlxlistbox"), TEXT("ListBoxProc()"), TEXT("listbox"), TEXT("Unable to get listbox class information"),
-     TEXT("Unable to register new listbox class"), nullptr, 0},
+     TEXT("Unable to register new listbox class"), nullptr, 0, &QLXDlgFieldListBox::ListBoxProc},
     {TEXT("qlxlistview"), TEXT("ListViewProc()"), WC_LISTVIEW, TEXT("Unable to get listview class information"),
-     TEXT("Unable to register new listview class"), nullptr, 0, true},
+     TEXT("Unable to register new listview class"), nullptr, 0, &QLXDlgListView::ListProc},
     {TEXT("qlxtrackbar"), TEXT("TrackBarProc()"), TRACKBAR_CLASS, TEXT("Unable to get trackbar class information"),
-     TEXT("Unable to register new trackbar class"), nullptr, 0},
+     TEXT("Unable to register new trackbar class"), nullptr, 0, nullptr},
     {TEXT("qlxprogressbar"), TEXT("ProgressBarProc()"), PROGRESS_CLASS, TEXT("Unable to get progressbar class information"),
-     TEXT("Unable to register new progressbar class"), nullptr, 0},
+     TEXT("Unable to register new progressbar class"), nullptr, 0, nullptr},
 };
 
 struct Module {
@@ -80,15 +98,10 @@ LRESULT CALLBACK SuperclassProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
     if (c.pBaseProc == nullptr)
         return ::DefWindowProc(hWnd, uMsg, wParam, lParam);
     return QLXWinBarrier(c.pProcName, 0, [&]() -> LRESULT {
-        if (c.bHookFirst) {
-            auto* pItem = dynamic_cast<QLXDlgItem*>(QLXWinBoundGet(hWnd));
-            if (QLXWinBound* pTarget = pItem != nullptr ? pItem->HookTarget() : nullptr) {
-                const LRESULT r = pTarget->Command(hWnd, uMsg, wParam, lParam);
-                if (r != 0)
-                    return r;
-            }
-        }
-        return ::CallWindowProc(c.pBaseProc, hWnd, uMsg, wParam, lParam);
+        const QLXDlgProcMsg tMsg{hWnd, uMsg, wParam, lParam, c.pBaseProc};
+        // Until the control is bound to its window (and after), the system class alone.
+        auto* pControl = c.pRules != nullptr ? dynamic_cast<QLXDlgItem*>(QLXWinBoundGet(hWnd)) : nullptr;
+        return pControl != nullptr ? c.pRules(pControl, tMsg) : tMsg.Base();
     });
 }
 
@@ -131,6 +144,18 @@ void Register(size_t iIndex)
 }
 
 } // namespace
+
+void QLXDlgFocusBack(const QLXDlgProcMsg& rMsg) noexcept
+{
+    HWND hLost = reinterpret_cast<HWND>(rMsg.wParam);
+    if (hLost != nullptr && hLost != rMsg.hWnd && ::IsWindow(hLost))
+        ::SetFocus(hLost);
+}
+
+void QLXDlgFocusRetake(HWND hControl) noexcept
+{
+    ::PostMessage(::GetParent(hControl), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hControl), TRUE);
+}
 
 int QLXDlgDUToPixelsX(int iDU) noexcept
 {
@@ -497,6 +522,19 @@ HWND QLXDlgItem::LiveHandle() noexcept
         return hWnd;
     HWND hDialog = pDlg != nullptr ? pDlg->Handle() : nullptr;
     return hDialog != nullptr ? ::GetDlgItem(hDialog, static_cast<int>(tItem.id)) : nullptr;
+}
+
+void QLXDlgItem::SizeSetDU(int iHeight, int iWidth) noexcept
+{
+    if (iHeight >= 0)
+        tItem.cy = static_cast<short>(iHeight);
+    if (iWidth >= 0)
+        tItem.cx = static_cast<short>(iWidth);
+}
+
+void QLXDlgItem::SizeSetRows(int iRows, int iChars) noexcept
+{
+    SizeSetDU(iRows < 0 ? -1 : iRows * 10, iChars < 0 ? -1 : iChars * 4);
 }
 
 void QLXDlgItem::StyleSet(DWORD iSet, DWORD iClear)

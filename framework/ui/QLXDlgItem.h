@@ -11,6 +11,30 @@
 #include "framework/ui/QLXWinBarrier.h"
 
 class QLXDlg;
+class QLXDlgItem;
+
+// One message to a toolkit control's window, as its class procedure sees it.
+struct QLXDlgProcMsg {
+    HWND hWnd;
+    UINT uMsg;
+    WPARAM wParam;
+    LPARAM lParam;
+    WNDPROC pBase;
+    // The system class's handling of the message.
+    LRESULT Base() const { return ::CallWindowProc(pBase, hWnd, uMsg, wParam, lParam); }
+};
+
+// What a toolkit class adds to its system class for a bound control's window;
+// it hands on what it does not consume with rMsg.Base().
+using QLXDlgClassRules = LRESULT (*)(QLXDlgItem* pControl, const QLXDlgProcMsg& rMsg);
+
+// A display-only control's window hands the focus straight back to the window
+// that lost it (WM_SETFOCUS's wParam), when that is known and another window.
+void QLXDlgFocusBack(const QLXDlgProcMsg& rMsg) noexcept;
+// A control that refused to lose the focus takes it back once the focus change
+// is over: taking it inside the change confuses the system, and two refusing
+// fields would take it from each other.
+void QLXDlgFocusRetake(HWND hControl) noexcept;
 
 class QLXDlgItem : public QLXWinBound {
 public:
@@ -88,6 +112,10 @@ public:
     // class: the control itself, or the value part of an edit; null for none.
     QLXWinBound* HookTarget() const noexcept { return pHookTarget; }
     void HookTargetSet(QLXWinBound* pTarget) noexcept { pHookTarget = pTarget; }
+    // Template size in dialog units, or in rows (10) and characters (4); a
+    // negative value keeps the current one.
+    void SizeSetDU(int iHeight, int iWidth) noexcept;
+    void SizeSetRows(int iRows, int iChars) noexcept;
 
     // The toolkit's metrics, classes and brushes; set up once per process,
     // whichever thread asks first.

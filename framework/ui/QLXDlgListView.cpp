@@ -12,13 +12,7 @@
 
 namespace {
 
-constexpr UINT_PTR kListSubclass = 0x51584C4C; // routes the list window's messages to Command
 constexpr int kCellChars = 4096;
-
-QLXDlgListView* ListOf(HWND hWnd) noexcept
-{
-    return dynamic_cast<QLXDlgListView*>(QLXWinBoundGet(hWnd));
-}
 
 } // namespace
 
@@ -80,38 +74,34 @@ void QLXDlgListView::Init()
         const QLXOSCode e = QLXLastError();
         throw new QLXFatalError(e, TEXT("QLXDlgListView::Init()"), TEXT("Unable to find header: %d"), e.Int());
     }
-    if (!::SetWindowSubclass(h, &QLXDlgListView::ListProc, kListSubclass, 0)) {
-        const QLXOSCode e = QLXLastError();
-        throw new QLXFatalError(e, TEXT("QLXDlgListView::Init()"), TEXT("Unable to hook list: %d"), e.Int());
-    }
 }
 
-LRESULT CALLBACK QLXDlgListView::ListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+LRESULT QLXDlgListView::ListProc(QLXDlgItem* pControl, const QLXDlgProcMsg& rMsg)
 {
-    return QLXWinBarrier(TEXT("QLXDlgListView::Command()"), 0, [&]() -> LRESULT {
-        if (uMsg == WM_NCDESTROY) {
-            ::RemoveWindowSubclass(hWnd, &QLXDlgListView::ListProc, kListSubclass);
-            return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
+    auto* pList = dynamic_cast<QLXDlgListView*>(pControl);
+    if (pList == nullptr)
+        return rMsg.Base();
+    switch (rMsg.uMsg) {
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL: {
+        // Handled here so the system list view sees it exactly once.
+        pList->Scroll(false, rMsg.uMsg, rMsg.wParam, rMsg.lParam);
+        LRESULT r = rMsg.Base();
+        pList->Scroll(true, rMsg.uMsg, rMsg.wParam, rMsg.lParam);
+        return r;
+    }
+    case WM_DRAWITEM:
+        break;
+    default:
+        if (QLXWinBound* pTarget = pList->HookTarget()) {
+            LRESULT r = pTarget->Command(rMsg.hWnd, rMsg.uMsg, rMsg.wParam, rMsg.lParam);
+            if (r != 0)
+                return r;
         }
-        QLXDlgListView* pList = ListOf(hWnd);
-        if (pList == nullptr)
-            return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
-        switch (uMsg) {
-        case WM_HSCROLL:
-        case WM_VSCROLL:
-        case WM_MOUSEWHEEL: {
-            // Handled here so the system list view sees it exactly once.
-            pList->Scroll(false, uMsg, wParam, lParam);
-            LRESULT r = ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
-            pList->Scroll(true, uMsg, wParam, lParam);
-            return r;
-        }
-        default:
-            // Command sees the rest first through the class procedure (hook target).
-            break;
-        }
-        return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
-    });
+        break;
+    }
+    return rMsg.Base();
 }
 
 LRESULT QLXDlgListView::Command(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)

@@ -15,6 +15,9 @@ using QLXMesg = QLXWinMsg;
 
 class QLXDlgListView : public QLXDlgItem {
 public:
+    // The rules of the "qlxlistview" class: the scroll hooks around the
+    // system list, every other message to the hook target first.
+    static LRESULT ListProc(QLXDlgItem* pControl, const QLXDlgProcMsg& rMsg);
     // Sizes in dialog units when bDU, else in characters and rows.
     QLXDlgListView(int iWidth, int iHeight, const TCHAR* pToolTip = nullptr, DWORD iHelpId = 0, bool bDU = false);
     ~QLXDlgListView() override;
@@ -83,8 +86,6 @@ protected:
     HWND Window(const TCHAR* pLocation, const TCHAR* pMissing);
     LRESULT DrawRow(DRAWITEMSTRUCT* pDraw);
     void DisplayFree() noexcept;
-    static LRESULT CALLBACK ListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
-                                     DWORD_PTR pData);
 
     int iColumns = 0;
     int iItems = 0;

@@ -26,6 +26,10 @@
 #include "model/LUMTRAKTaskMapItem.h"
 #include "tests/support/QLXTestSupport.h"
 
+// This file's helpers and tests, apart from those of the other files
+// compiled with it in one unity batch.
+namespace LUMTRAKCourseFileTestFile {
+
 namespace {
 
 struct Course : LUMTRAKCourse {
@@ -265,3 +269,5 @@ TEST(LUMTRAKCourseFile, BuiltCourseSavesToTheFixturesRecords)
     if (!bWrite)
         ExpectSameFile(QLXTestFixture(kFixture), tPath);
 }
+
+} // namespace LUMTRAKCourseFileTestFile

@@ -26,6 +26,10 @@
 #include "model/LUMTRAKUserShare.h"
 #include "tests/support/QLXTestSupport.h"
 
+// This file's helpers and tests, apart from those of the other files
+// compiled with it in one unity batch.
+namespace LUMTRAKCourseTestFile {
+
 namespace {
 
 struct Course : LUMTRAKCourse {
@@ -239,6 +243,8 @@ TEST(LUMTRAKCourse, BothBuildsSaveAndLoadTheSameBytes)
         c.hdr.Course.tName.Set(tName);
         c.vTasks.back()->d.tDescription.Set(L"Schwei\u00dfen: \u00e9tape \u20ac");
         c.vStudents.back()->d.tName.Set(L"Ren\u00e9e Gro\u00df");
+        // numbered, as a full load numbers them
+        c.AssignTaskNumbers();
         SaveBracketed(c);
         tSaved = Fingerprint(c);
     }
@@ -252,6 +258,10 @@ TEST(LUMTRAKCourse, BothBuildsSaveAndLoadTheSameBytes)
     EXPECT_EQ(std::wstring(L"Schwei\u00dfen: \u00e9tape \u20ac"), c.vTasks.back()->Description());
     EXPECT_EQ(std::wstring(L"Ren\u00e9e Gro\u00df"), c.vStudents.back()->d.tName.Get());
     EXPECT_EQ(tName + L" - W1", QLXStringToW(c.TitleString()));
+
+    // Loaded and saved again, the course is the same bytes.
+    SaveBracketed(c);
+    EXPECT_TRUE(QLXTestReadFile(tPath) == tFixture) << "a load and save changed the bytes";
 }
 
 TEST(LUMTRAKCourse, SaveLoadRoundTripHeaderOnlyAndHeldOpen)
@@ -1107,3 +1117,5 @@ TEST(LUMTRAKCourse, GapAndGridCrossWalksFollowTheOutline)
     c.CreateGridCrossWalk();
     EXPECT_EQ(0u, g->Find(c.vTasks[2]->Id())->Value());
 }
+
+} // namespace LUMTRAKCourseTestFile

@@ -55,6 +55,7 @@ protected:
     {
         FamilyTest::SetUp();
         pPrevious = CourseFactory::Set(&SnapshotMake);
+        TaskCourseWrite(Path(TEXT("other.lum")), TaskRowsDefault(), {}, L"Other", L"O1");
         ASSERT_NE(nullptr, Open(TaskRowsDefault(), [](CrossWalkTestCourse& c) {
             PeopleAdd(c);
             LUMTRAKCurrElem* p = c.Elem<LUMTRAKCurrElem>(L"Standard 1");
@@ -189,7 +190,13 @@ TEST_F(NavContextMenuTest, OpeningAnotherCourseEmptiesTheBuffer)
 {
     Node(TEXT("1. Wear goggles"))->CrossWalkCopy();
     ASSERT_NE(nullptr, TaskMenu::Image());
-    LUMNavCourse::Select(nullptr);
+    LUMNavCourse* pOther = CourseNamed(TEXT("Other - O1"));
+    ASSERT_NE(nullptr, pOther);
+    pWindow->Pick(pOther);
+    ASSERT_EQ(pOther, LUMNavCourse::pLastSelected);
     EXPECT_EQ(nullptr, TaskMenu::Image());
+    pCourse = pOther;
+    EXPECT_EQ((std::vector<bool>{false, false, false, false}), Popup(Node(TEXT("Fire"))));
+    LUMNavCourse::Select(nullptr);
     EXPECT_FALSE(CrossWalkAllowed());
 }

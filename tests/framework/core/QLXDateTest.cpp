@@ -402,3 +402,20 @@ TEST(QLXDate, RangesOverlap)
             << c.s1.Text() << "-" << c.e1.Text() << " / " << c.s2.Text() << "-" << c.e2.Text();
     }
 }
+
+TEST(QLXDate, YearWidenWindowAndPastFlag)
+{
+    const QLXDate dReference(2026, 5, 14); // June 15, 2026
+    struct Case {
+        int iTwoDigit;
+        bool bPast;
+        int iYear;
+    };
+    const Case cases[] = {
+        {77, false, 1977}, {76, false, 2076}, {26, false, 2026}, {27, false, 2027},
+        {0, false, 2000},  {99, false, 1999}, {27, true, 1927},  {26, true, 2026},
+        {76, true, 1976},  {77, true, 1977},  {7, true, 2007},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QLXDate::YearWiden(c.iTwoDigit, dReference, c.bPast), c.iYear) << c.iTwoDigit << " " << c.bPast;
+}

@@ -105,4 +105,7 @@ public:
 
 QLXString WindowText(HWND hWnd);
 
+// What the screen shows of the window, as a 32-bit BMP file.
+bool SaveWindowShot(HWND hWnd, const TCHAR* pFile);
+
 } // namespace qlxui
