@@ -12,12 +12,12 @@
 
 namespace {
 
-short BorderX() noexcept
+short ValueBorderX() noexcept
 {
     return static_cast<short>(::GetSystemMetrics(SM_CXBORDER));
 }
 
-short BorderY() noexcept
+short ValueBorderY() noexcept
 {
     return static_cast<short>(::GetSystemMetrics(SM_CYBORDER));
 }
@@ -66,8 +66,8 @@ QLXDlgEditBase::QLXDlgEditBase()
 
 void QLXDlgEditBase::SizeChars(int iChars, int iRows)
 {
-    tItem.cx = static_cast<short>(iChars * ColumnUnit() + 2 * BorderX());
-    tItem.cy = static_cast<short>(iRows * 10 + 2 * BorderY());
+    tItem.cx = static_cast<short>(iChars * ColumnUnit() + 2 * ValueBorderX());
+    tItem.cy = static_cast<short>(iRows * 10 + 2 * ValueBorderY());
 }
 
 LRESULT QLXDlgEditBase::Command(HWND, UINT uMsg, WPARAM wParam, LPARAM)

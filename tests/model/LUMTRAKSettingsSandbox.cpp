@@ -33,7 +33,7 @@ QLXString Wide(const std::string& s)
     return QLXString(s.begin(), s.end());
 }
 
-std::string Narrow(const QLXString& t)
+std::string SandboxNarrow(const QLXString& t)
 {
     return std::string(t.begin(), t.end());
 }
@@ -94,7 +94,7 @@ LUMTRAKSettingsSandbox::~LUMTRAKSettingsSandbox()
 
 std::vector<std::string> LUMTRAKSettingsSandbox::Arguments() const
 {
-    return {Narrow(tKey), Narrow(tFolder)};
+    return {SandboxNarrow(tKey), SandboxNarrow(tFolder)};
 }
 
 void LUMTRAKSettingsSandbox::MakeFolder(const QLXString& tPath) const

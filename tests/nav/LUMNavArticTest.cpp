@@ -17,15 +17,15 @@ using ArticMenu = LUMNavContextMenu<LUMTRAKArtic>;
 using TaskMenu = LUMNavContextMenu<LUMTRAKTask>;
 using CourseFactory = LUMUndoFactory<LUMUndoCourse, const TCHAR*>;
 
-class Snapshot : public LUMUndo {
+class ArticSnapshot : public LUMUndo {
 public:
-    explicit Snapshot(const TCHAR* pText) : LUMUndo(pText) {}
+    explicit ArticSnapshot(const TCHAR* pText) : LUMUndo(pText) {}
     void Execute() override {}
 };
 
-LUMUndo* SnapshotMake(const TCHAR* pText)
+LUMUndo* ArticSnapshotMake(const TCHAR* pText)
 {
-    return new Snapshot(pText);
+    return new ArticSnapshot(pText);
 }
 
 class NavArticTest : public ElemTest {
@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         ElemTest::SetUp();
-        pPrevious = CourseFactory::Set(&SnapshotMake);
+        pPrevious = CourseFactory::Set(&ArticSnapshotMake);
     }
     void TearDown() override
     {
