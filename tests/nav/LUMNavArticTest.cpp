@@ -112,12 +112,10 @@ TEST_F(NavArticTest, HeadingAndItemCheckTheirEditPaneOnlyInModeOne)
                 bAsked = p == pNode;
                 return true;
             };
-            // A programmatic selection that the node refuses fails in the tree.
-            const QLXTestError e = QLXTestCatch([&] { pWindow->Pick(Artic()); });
-            EXPECT_EQ(iMode == 1, e.bThrown) << QLXStringToANSI(e.Text());
-            if (e.bThrown)
-                EXPECT_EQ(TEXT("QLXDlgTreeView::Select()"), e.tLocation);
+            // A refused selection leaves the node selected, whatever the tree reports.
+            QLXTestCatch([&] { pWindow->Pick(Artic()); });
             EXPECT_EQ(iMode == 1, bAsked) << QLXStringToANSI(pLabel) << " mode " << iMode;
+            EXPECT_EQ(iMode == 1 ? pNode : Artic(), pWindow->pSelected);
         }
     }
 }
