@@ -9,6 +9,8 @@
 // NavPtr), so this header needs no node class defined.
 #pragma once
 
+#include <cstdint>
+
 #include "framework/core/QLXString.h"
 
 class LUMNavItem;
@@ -180,6 +182,38 @@ public:
     // that keeps nodes of any class, such as the course's list slots.
     LUMNavItem* Item() const noexcept { return eSelectionType == selNone ? nullptr : pItem; }
     bool IsNone() const noexcept { return eSelectionType == selNone; }
+
+    // The node's location (nav/LUMNavLocate.cpp): its index among its
+    // parent's children and the indexes of the nodes above it in its family.
+    LUMNavLoc NavLoc() const;
+    // One search per kind of node that has a location; each fills its level
+    // and the levels above (category, heading, item), or throws its text.
+    void FindCategory(int32_t& iCategory) const;
+    void FindHeading(int32_t& iCategory, int32_t& iHeading) const;
+    void FindItem(int32_t& iCategory, int32_t& iHeading, int32_t& iItem) const;
+    void FindStudent(int32_t& iStudent) const;
+    void FindStudSet(int32_t& iStudSet) const;
+    void FindSeg(int32_t& iSeg) const;
+    void FindTrain(int32_t& iTrain) const;
+    void FindCurrCategory(int32_t& iCategory) const;
+    void FindCurrHeading(int32_t& iCategory, int32_t& iHeading) const;
+    void FindCurrItem(int32_t& iCategory, int32_t& iHeading, int32_t& iItem) const;
+    void FindAsgnCategory(int32_t& iCategory) const;
+    void FindAsgnHeading(int32_t& iCategory, int32_t& iHeading) const;
+    void FindAsgnItem(int32_t& iCategory, int32_t& iHeading, int32_t& iItem) const;
+    void FindRuleItem(int32_t& iRuleItem) const;
+    void FindGapCategory(int32_t& iCategory) const;
+    void FindGapHeading(int32_t& iCategory, int32_t& iHeading) const;
+    void FindGapItem(int32_t& iCategory, int32_t& iHeading, int32_t& iItem) const;
+    void FindGridCategory(int32_t& iCategory) const;
+    void FindGridHeading(int32_t& iCategory, int32_t& iHeading) const;
+    void FindGridItem(int32_t& iCategory, int32_t& iHeading, int32_t& iItem) const;
+    void FindArticCategory(int32_t& iCategory) const;
+    void FindArticHeading(int32_t& iCategory, int32_t& iHeading) const;
+    void FindArticItem(int32_t& iCategory, int32_t& iHeading, int32_t& iItem) const;
+    void FindYear(int32_t& iYear) const;
+    void FindInstructor(int32_t& iInstructor) const;
+    void FindReport(int32_t& iReport) const;
 
     SelectionType eSelectionType = selNone;
 
