@@ -24,6 +24,21 @@ foreach(mode ${QLX_MODES})
   target_precompile_headers(qlx_pch_${mode} PRIVATE ${QLX_PCH_HEADERS})
 endforeach()
 
+# Unity builds: each library and test executable compiles its sources in
+# batches of QLX_UNITY_BATCH files, one translation unit per batch, which
+# takes most of the build's time away (the headers and the inline code are
+# compiled once per batch instead of once per file).  Names a file keeps to
+# itself (anonymous namespaces, statics) must therefore be unique within its
+# folder.  -DQLX_UNITY=OFF builds file by file.
+option(QLX_UNITY "Compile libraries and tests in unity batches" ON)
+set(QLX_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
+
+function(qlx_unity target)
+  if(QLX_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QLX_UNITY_BATCH})
+  endif()
+endfunction()
+
 # qlx_library(<name> <folder> [MODES w a] [DEPS lib...] [SYSLIBS lib...])
 # One static library per mode from every .cpp in <folder>.  DEPS are our own
 # libraries (named without suffix); SYSLIBS are Windows import libraries.
@@ -39,6 +54,7 @@ function(qlx_library name folder)
   endif()
   foreach(mode ${A_MODES})
     add_library(${name}_${mode} STATIC ${srcs})
+    qlx_unity(${name}_${mode})
     target_include_directories(${name}_${mode} PUBLIC ${CMAKE_SOURCE_DIR})
     qlx_mode_definitions(${name}_${mode} ${mode})
     target_precompile_headers(${name}_${mode} REUSE_FROM qlx_pch_${mode})
@@ -98,6 +114,7 @@ function(qlx_test name folder)
   foreach(mode ${A_MODES})
     set(t ${name}_${mode})
     add_executable(${t} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/QLXTestMain.cpp)
+    qlx_unity(${t})
     qlx_mode_definitions(${t} ${mode})
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${t} PRIVATE qlxtest_${mode})

@@ -26,7 +26,7 @@ void Require(const T* p, const TCHAR* pLocation, const TCHAR* pCondition)
 
 const TCHAR* const kCopy = TEXT("CrossWalkImage::Copy()");
 const TCHAR* const kCut = TEXT("CrossWalkImage::Cut()");
-const TCHAR* const kDelete = TEXT("CrossWalkImage::Delete()");
+const TCHAR* const kDeleteLocation = TEXT("CrossWalkImage::Delete()");
 const TCHAR* const kPaste = TEXT("CrossWalkImage::Paste()");
 
 template <class T>
@@ -287,7 +287,7 @@ void CrossWalkImage::Cut(LUMTRAKCourse* pCourse, LUMTRAKTask* pTask, uint32_t uM
 
 void CrossWalkImage::Delete(LUMTRAKCourse* pCourse, LUMTRAKTask* pTask, uint32_t uMask)
 {
-    Checked(pCourse, pTask, kDelete);
+    Checked(pCourse, pTask, kDeleteLocation);
     EachKind(*pCourse, uMask, [&](auto& v) { ClearKind(v, pTask->Id()); });
 }
 
@@ -378,13 +378,13 @@ void ElemClear(LUMTRAKCourse& rCourse, E& rElem)
 
 void CrossWalkImage::Copy(LUMTRAKCourse* c, LUMTRAKArtic* p) { ElemCollect(Checked(c, p, kCopy), *p, false); }
 void CrossWalkImage::Cut(LUMTRAKCourse* c, LUMTRAKArtic* p) { ElemCollect(Checked(c, p, kCut), *p, true); }
-void CrossWalkImage::Delete(LUMTRAKCourse* c, LUMTRAKArtic* p) { ElemClear(Checked(c, p, kDelete), *p); }
+void CrossWalkImage::Delete(LUMTRAKCourse* c, LUMTRAKArtic* p) { ElemClear(Checked(c, p, kDeleteLocation), *p); }
 void CrossWalkImage::Paste(LUMTRAKCourse* c, LUMTRAKArtic* p) { ElemPaste(Checked(c, p, kPaste), *p); }
 void CrossWalkImage::Copy(LUMTRAKCourse* c, LUMTRAKAsgnElem* p) { ElemCollect(Checked(c, p, kCopy), *p, false); }
 void CrossWalkImage::Cut(LUMTRAKCourse* c, LUMTRAKAsgnElem* p) { ElemCollect(Checked(c, p, kCut), *p, true); }
-void CrossWalkImage::Delete(LUMTRAKCourse* c, LUMTRAKAsgnElem* p) { ElemClear(Checked(c, p, kDelete), *p); }
+void CrossWalkImage::Delete(LUMTRAKCourse* c, LUMTRAKAsgnElem* p) { ElemClear(Checked(c, p, kDeleteLocation), *p); }
 void CrossWalkImage::Paste(LUMTRAKCourse* c, LUMTRAKAsgnElem* p) { ElemPaste(Checked(c, p, kPaste), *p); }
 void CrossWalkImage::Copy(LUMTRAKCourse* c, LUMTRAKCurrElem* p) { ElemCollect(Checked(c, p, kCopy), *p, false); }
 void CrossWalkImage::Cut(LUMTRAKCourse* c, LUMTRAKCurrElem* p) { ElemCollect(Checked(c, p, kCut), *p, true); }
-void CrossWalkImage::Delete(LUMTRAKCourse* c, LUMTRAKCurrElem* p) { ElemClear(Checked(c, p, kDelete), *p); }
+void CrossWalkImage::Delete(LUMTRAKCourse* c, LUMTRAKCurrElem* p) { ElemClear(Checked(c, p, kDeleteLocation), *p); }
 void CrossWalkImage::Paste(LUMTRAKCourse* c, LUMTRAKCurrElem* p) { ElemPaste(Checked(c, p, kPaste), *p); }

@@ -2,9 +2,7 @@
 
 #include "framework/core/QLXStr.h"
 
-namespace {
-
-const LUMTRAKElemTexts gTexts = {
+const LUMTRAKElemTexts LUMTRAKArtic::kTexts = {
     TEXT("LUMTRAKArtic"),
     TEXT("Assess"),
     TEXT("Unable to find articulation reference for task: %u"),
@@ -14,37 +12,10 @@ const LUMTRAKElemTexts gTexts = {
     TEXT("iBufferSize!=pCourse->vTasks.size()"),
     TEXT("pAssess==NULL"),
     TEXT("pCourse->vTasks.size()!=uVarDataLength"),
+    TEXT("Illegal Articulation Format: %d"),
 };
 
-} // namespace
-
-LUMTRAKArtic::LUMTRAKArtic(const LUMTRAKRecordCourse& rCourse, const Data& rData, const uint8_t* pVarData,
-                           uint32_t uVarDataLength)
-    : LUMTRAKElemRefs(gTexts), d(rData)
-{
-    uId = d.uRecordId;
-    RefsFrom(rCourse, pVarData, uVarDataLength);
-}
-
-LUMTRAKArtic::LUMTRAKArtic(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const Data& rData)
-    : LUMTRAKElemRefs(gTexts), d(rData)
-{
-    uId = uIdValue;
-    RefInit(rCourse);
-}
-
 LUMTRAKArtic::~LUMTRAKArtic() = default;
-
-LUMTRAKArtic* LUMTRAKArtic::Clone(const LUMTRAKRecordCourse& rTarget, const LUMTRAKRecordCourse& rSource) const
-{
-    std::vector<uint8_t> v = RefBytes(rSource);
-    return new LUMTRAKArtic(rTarget, d, v.data(), static_cast<uint32_t>(v.size()));
-}
-
-LUMTRAKArtic* LUMTRAKArtic::CloneWithoutRefs(const LUMTRAKRecordCourse& rTarget) const
-{
-    return new LUMTRAKArtic(rTarget, d, nullptr, 0);
-}
 
 LUMTRAKArtic::Data LUMTRAKArtic::Widen(const DataOld& o)
 {
@@ -78,9 +49,7 @@ LUMTRAKArtic* LUMTRAKArtic::Read(LUMTRAKRecordStream& rStream, const LUMTRAKReco
                                     QLXStringFromW(n.tId.Get()).c_str(), QLXStringFromW(n.tInstitution.Get()).c_str(), static_cast<int>(uLength),
                                     static_cast<int>(iTasks));
     };
-    return LUMTRAKElemRead<LUMTRAKArtic, Data, DataOld>(rStream, rHeader, rCourse, LUMTRAKRecordArtic,
-                                                        LUMTRAKRecordArticOld, TEXT("LUMTRAKArtic::Read()"),
-                                                        TEXT("Illegal Articulation Format: %d"), Widen, check);
+    return ReadElem(rStream, rHeader, rCourse, check);
 }
 
 std::wstring LUMTRAKArtic::KeyString(wchar_t s) const

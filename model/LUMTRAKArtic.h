@@ -6,61 +6,57 @@
 
 #include "model/LUMTRAKCurrElem.h"
 
-class LUMTRAKArtic : public LUMTRAKElemRefs<LUMTRAKAssess, uint8_t> {
-public:
 #pragma pack(push, 1)
-    // Record type 16.
-    struct Data {
-        LUMTRAKRecordHeader h;
-        uint32_t uAssessCount;
-        uint32_t uRecordId;
-        uint8_t bIsHeading;
-        uint8_t bIsCategory;
-        uint8_t bIsUpper;
-        uint8_t byReserved;
-        uint8_t bIsModified;
-        LUMTRAKWText<32> tId;
-        LUMTRAKWText<64> tInstitution;
-        LUMTRAKWText<32> tIdPrefix;
-        LUMTRAKWText<2048> tDescription;
-        LUMTRAKWText<32> tSourceId;
-        uint8_t tReserved[256];
-    };
-    // Record type 15, 8-bit texts.
-    struct DataOld {
-        LUMTRAKRecordHeader h;
-        uint32_t uAssessCount;
-        uint32_t uRecordId;
-        uint8_t bIsHeading;
-        uint8_t bIsCategory;
-        uint8_t bIsUpper;
-        uint8_t byReserved;
-        uint8_t bIsModified;
-        LUMTRAKAText<32> tId;
-        LUMTRAKAText<64> tInstitution;
-        LUMTRAKAText<32> tIdPrefix;
-        LUMTRAKAText<2048> tDescription;
-        LUMTRAKAText<32> tSourceId;
-        uint8_t tReserved[256];
-    };
+// Record type 16.
+struct LUMTRAKArticData {
+    LUMTRAKRecordHeader h;
+    uint32_t uAssessCount;
+    uint32_t uRecordId;
+    uint8_t bIsHeading;
+    uint8_t bIsCategory;
+    uint8_t bIsUpper;
+    uint8_t byReserved;
+    uint8_t bIsModified;
+    LUMTRAKWText<32> tId;
+    LUMTRAKWText<64> tInstitution;
+    LUMTRAKWText<32> tIdPrefix;
+    LUMTRAKWText<2048> tDescription;
+    LUMTRAKWText<32> tSourceId;
+    uint8_t tReserved[256];
+};
+// Record type 15, 8-bit texts.
+struct LUMTRAKArticDataOld {
+    LUMTRAKRecordHeader h;
+    uint32_t uAssessCount;
+    uint32_t uRecordId;
+    uint8_t bIsHeading;
+    uint8_t bIsCategory;
+    uint8_t bIsUpper;
+    uint8_t byReserved;
+    uint8_t bIsModified;
+    LUMTRAKAText<32> tId;
+    LUMTRAKAText<64> tInstitution;
+    LUMTRAKAText<32> tIdPrefix;
+    LUMTRAKAText<2048> tDescription;
+    LUMTRAKAText<32> tSourceId;
+    uint8_t tReserved[256];
+};
 #pragma pack(pop)
 
-    LUMTRAKArtic(const LUMTRAKRecordCourse& rCourse, const Data& rData, const uint8_t* pVarData,
-                 uint32_t uVarDataLength);
-    LUMTRAKArtic(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const Data& rData);
+class LUMTRAKArtic : public LUMTRAKElem<LUMTRAKArtic, LUMTRAKAssess, uint8_t, LUMTRAKArticData> {
+public:
+    using DataOld = LUMTRAKArticDataOld;
+    static constexpr uint32_t kRecordType = LUMTRAKRecordArtic;
+    static constexpr uint32_t kRecordTypeOld = LUMTRAKRecordArticOld;
+    static const LUMTRAKElemTexts kTexts;
+
+    using LUMTRAKElem::LUMTRAKElem;
+
     ~LUMTRAKArtic() override;
 
-    LUMTRAKArtic* Clone(const LUMTRAKRecordCourse& rTarget, const LUMTRAKRecordCourse& rSource) const;
-    LUMTRAKArtic* CloneWithoutRefs(const LUMTRAKRecordCourse& rTarget) const;
     static LUMTRAKArtic* Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader,
                               const LUMTRAKRecordCourse& rCourse);
     static Data Widen(const DataOld& rOld);
-    using LUMTRAKRecord::Write;
-    void Write(LUMTRAKRecordStream& rStream, const LUMTRAKRecordCourse& rCourse)
-    {
-        WriteElem(rStream, rCourse, d, LUMTRAKRecordArtic);
-    }
-    uint32_t RecordId() const override { return d.uRecordId; }
     std::wstring KeyString(wchar_t cSeparator) const override;
 
     LUMTRAKAssess* Assess(uint32_t uTaskId) const { return Find(uTaskId); }
@@ -85,7 +81,6 @@ public:
     bool IsSameText(const LUMTRAKArtic* pOther) const;
     bool IsSamePath(const LUMTRAKArtic* pOther) const;
 
-    Data d;
     LUMTRAKArtic* pParent = nullptr;
 };
 

@@ -4,9 +4,7 @@
 
 #include "model/LUMTRAKStudent.h"
 
-namespace {
-
-const LUMTRAKElemTexts gTexts = {
+const LUMTRAKElemTexts LUMTRAKAsgnElem::kTexts = {
     TEXT("LUMTRAKAsgnElem"),
     TEXT("AsgnRef"),
     TEXT("Unable to find assignment element reference for task: %u"),
@@ -16,31 +14,10 @@ const LUMTRAKElemTexts gTexts = {
     TEXT("iBufferSize!=uExpectedSize"),
     TEXT("pAsgnRef==NULL"),
     TEXT("pCourse->vTasks.size()*sizeof(LUMTRAKAsgnRef::ASGNREF)!=uVarDataLength"),
+    TEXT("Illegal AsgnElem Format: %d"),
 };
 
-} // namespace
-
-LUMTRAKAsgnElem::LUMTRAKAsgnElem(const LUMTRAKRecordCourse& rCourse, const DATA& rData, const uint8_t* pVarData,
-                                 uint32_t uVarDataLength)
-    : LUMTRAKElemRefs(gTexts), d(rData)
-{
-    uId = d.uRecordId;
-    RefsFrom(rCourse, pVarData, uVarDataLength);
-}
-
-LUMTRAKAsgnElem::LUMTRAKAsgnElem(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const DATA& rData)
-    : LUMTRAKElemRefs(gTexts), d(rData)
-{
-    uId = uIdValue;
-    RefInit(rCourse);
-}
-
 LUMTRAKAsgnElem::~LUMTRAKAsgnElem() = default;
-
-LUMTRAKAsgnElem* LUMTRAKAsgnElem::CloneWithoutRefs(const LUMTRAKRecordCourse& rTarget) const
-{
-    return new LUMTRAKAsgnElem(rTarget, d, nullptr, 0);
-}
 
 LUMTRAKAsgnElem::DATA LUMTRAKAsgnElem::Widen(const DATAOLD& o)
 {
@@ -85,9 +62,7 @@ LUMTRAKAsgnElem* LUMTRAKAsgnElem::Read(LUMTRAKRecordStream& rStream, const LUMTR
                                     QLXStringFromW(n.tId.Get()).c_str(), QLXStringFromW(n.tCategory.Get()).c_str(), static_cast<int>(uLength),
                                     static_cast<int>(iTasks));
     };
-    return LUMTRAKElemRead<LUMTRAKAsgnElem, DATA, DATAOLD>(rStream, rHeader, rCourse, LUMTRAKRecordAsgnElem,
-                                                           LUMTRAKRecordAsgnElemOld, TEXT("LUMTRAKAsgnElem::Read()"),
-                                                           TEXT("Illegal AsgnElem Format: %d"), Widen, check);
+    return ReadElem(rStream, rHeader, rCourse, check);
 }
 
 std::wstring LUMTRAKAsgnElem::KeyString(wchar_t s) const

@@ -8,87 +8,85 @@
 #include "model/LUMTRAKElemRefs.h"
 #include "model/LUMTRAKOutline.h"
 
-class LUMTRAKAsgnElem : public LUMTRAKElemRefs<LUMTRAKAsgnRef, uint32_t> {
-public:
 #pragma pack(push, 1)
-    // Record type 22.
-    struct DATA {
-        LUMTRAKRecordHeader h;
-        uint32_t uAsgnRefCount;
-        uint32_t uRecordId;
-        uint8_t bIsHeading;
-        uint8_t bIsCategory;
-        uint8_t bIsCrossRefable;
-        uint8_t bIsModified;
-        LUMTRAKWText<32> tId;
-        LUMTRAKWText<48> tCategory;
-        uint8_t tReserved1[480];
-        LUMTRAKWText<2048> tDescription;
-        LUMTRAKWText<32> tSourceId;
-        uint8_t bNoChildren;
-        LUMTRAKWText<32> tDisplayNumber;
-        uint32_t iMasteryLevel;
-        uint8_t bInactive;
-        uint8_t bAssessHeading;
-        uint32_t dtDueDate;
-        uint32_t uOrder;
-        uint32_t uRefCount;
-        uint32_t uRefCountExp;
-        uint8_t bTruncated;
-        uint8_t bSummarize;
-        LUMTRAKWText<48> tSummarizeTitle;
-        uint8_t bManual;
-        uint8_t tReserved[140];
-    };
-    // Record type 21, 8-bit texts.
-    struct DATAOLD {
-        LUMTRAKRecordHeader h;
-        uint32_t uAsgnRefCount;
-        uint32_t uRecordId;
-        uint8_t bIsHeading;
-        uint8_t bIsCategory;
-        uint8_t bIsCrossRefable;
-        uint8_t bIsModified;
-        LUMTRAKAText<32> tId;
-        LUMTRAKAText<48> tCategory;
-        uint8_t tReserved1[240];
-        LUMTRAKAText<2048> tDescription;
-        LUMTRAKAText<32> tSourceId;
-        uint8_t bNoChildren;
-        LUMTRAKAText<32> tDisplayNumber;
-        uint32_t iMasteryLevel;
-        uint8_t bInactive;
-        uint8_t byUnread;
-        uint32_t dtDueDate;
-        uint32_t uOrder;
-        uint32_t uRefCount;
-        uint32_t uRefCountExp;
-        uint8_t bTruncated;
-        uint8_t bSummarize;
-        LUMTRAKAText<48> tSummarizeTitle;
-        uint8_t bManual;
-        uint8_t tReserved[188];
-    };
+// Record type 22.
+struct LUMTRAKAsgnElemData {
+    LUMTRAKRecordHeader h;
+    uint32_t uAsgnRefCount;
+    uint32_t uRecordId;
+    uint8_t bIsHeading;
+    uint8_t bIsCategory;
+    uint8_t bIsCrossRefable;
+    uint8_t bIsModified;
+    LUMTRAKWText<32> tId;
+    LUMTRAKWText<48> tCategory;
+    uint8_t tReserved1[480];
+    LUMTRAKWText<2048> tDescription;
+    LUMTRAKWText<32> tSourceId;
+    uint8_t bNoChildren;
+    LUMTRAKWText<32> tDisplayNumber;
+    uint32_t iMasteryLevel;
+    uint8_t bInactive;
+    uint8_t bAssessHeading;
+    uint32_t dtDueDate;
+    uint32_t uOrder;
+    uint32_t uRefCount;
+    uint32_t uRefCountExp;
+    uint8_t bTruncated;
+    uint8_t bSummarize;
+    LUMTRAKWText<48> tSummarizeTitle;
+    uint8_t bManual;
+    uint8_t tReserved[140];
+};
+// Record type 21, 8-bit texts.
+struct LUMTRAKAsgnElemDataOld {
+    LUMTRAKRecordHeader h;
+    uint32_t uAsgnRefCount;
+    uint32_t uRecordId;
+    uint8_t bIsHeading;
+    uint8_t bIsCategory;
+    uint8_t bIsCrossRefable;
+    uint8_t bIsModified;
+    LUMTRAKAText<32> tId;
+    LUMTRAKAText<48> tCategory;
+    uint8_t tReserved1[240];
+    LUMTRAKAText<2048> tDescription;
+    LUMTRAKAText<32> tSourceId;
+    uint8_t bNoChildren;
+    LUMTRAKAText<32> tDisplayNumber;
+    uint32_t iMasteryLevel;
+    uint8_t bInactive;
+    uint8_t byUnread;
+    uint32_t dtDueDate;
+    uint32_t uOrder;
+    uint32_t uRefCount;
+    uint32_t uRefCountExp;
+    uint8_t bTruncated;
+    uint8_t bSummarize;
+    LUMTRAKAText<48> tSummarizeTitle;
+    uint8_t bManual;
+    uint8_t tReserved[188];
+};
 #pragma pack(pop)
 
-    // From a record: uId is the record id, the key of every student's grade.
-    LUMTRAKAsgnElem(const LUMTRAKRecordCourse& rCourse, const DATA& rData, const uint8_t* pVarData,
-                    uint32_t uVarDataLength);
-    // A new element; the course gives it a record id (and so its uId) as it joins.
-    LUMTRAKAsgnElem(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const DATA& rData);
-    ~LUMTRAKAsgnElem() override;
+class LUMTRAKAsgnElem : public LUMTRAKElem<LUMTRAKAsgnElem, LUMTRAKAsgnRef, uint32_t, LUMTRAKAsgnElemData> {
+public:
+    using DATA = Data;
+    using DataOld = LUMTRAKAsgnElemDataOld;
+    using DATAOLD = DataOld;
+    static constexpr uint32_t kRecordType = LUMTRAKRecordAsgnElem;
+    static constexpr uint32_t kRecordTypeOld = LUMTRAKRecordAsgnElemOld;
+    static const LUMTRAKElemTexts kTexts;
 
-    LUMTRAKAsgnElem* CloneWithoutRefs(const LUMTRAKRecordCourse& rTarget) const;
+    // From a record uId is the record id, the key of every student's grade; a
+    // new element gets its record id (and so its uId) from the course as it joins.
+    using LUMTRAKElem::LUMTRAKElem;
+
+    ~LUMTRAKAsgnElem() override;
 
     static LUMTRAKAsgnElem* Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader,
                                  const LUMTRAKRecordCourse& rCourse);
     static DATA Widen(const DATAOLD& rOld);
-    using LUMTRAKRecord::Write;
-    void Write(LUMTRAKRecordStream& rStream, const LUMTRAKRecordCourse& rCourse)
-    {
-        WriteElem(rStream, rCourse, d, LUMTRAKRecordAsgnElem);
-    }
-    uint32_t RecordId() const override { return d.uRecordId; }
     std::wstring KeyString(wchar_t cSeparator) const override;
 
     LUMTRAKAsgnRef* AsgnRef(uint32_t uTaskId) const { return Find(uTaskId); }
@@ -111,7 +109,6 @@ public:
     std::wstring IdAndDescription() const { return d.tId.Get() + L" " + d.tDescription.Get(); }
     bool IsSamePath(const LUMTRAKAsgnElem* pOther) const;
 
-    DATA d;
     uint8_t bUpdateMark = 0;
     LUMTRAKAsgnElem* pParent = nullptr;
 };

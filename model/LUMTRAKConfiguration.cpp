@@ -1,7 +1,6 @@
 #include "model/LUMTRAKConfiguration.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <shlobj.h>
@@ -197,19 +196,6 @@ QLXString PathToReports(const LUMTRAKConfiguration& rSettings)
     return t;
 }
 
-void Error(const TCHAR* pFormat, ...) noexcept
-{
-    TCHAR text[1024];
-    va_list args;
-    va_start(args, pFormat);
-    QLXFormatV(text, QLXCount(text), pFormat, args);
-    va_end(args);
-    if (pQLXApp != nullptr)
-        pQLXApp->Error(TEXT("%s"), text);
-    else
-        QLXMessageBox(nullptr, text, TEXT("Error"), MB_TASKMODAL);
-}
-
 } // namespace lumtrakc
 
 const TCHAR* lumtrakDirectory(const TCHAR* pName)
@@ -284,12 +270,12 @@ void lumtrakExpandUser(TCHAR* pBuffer, size_t iSize)
             if (lumtrakc::UserName(tName, 1024, iError))
                 tOut += tName;
             else
-                lumtrakc::Error(TEXT("Unable to determine network login name"));
+                QLXAppErrorBox(TEXT("Unable to determine network login name"));
         } else {
             TCHAR value[1025] = {};
             DWORD n = ::GetEnvironmentVariable(pFound->pVariable, value, QLXCount(value));
             if (n == 0 || n >= QLXCount(value))
-                lumtrakc::Error(TEXT("Unable to get environment variable: %s"), pFound->pVariable);
+                QLXAppErrorBox(TEXT("Unable to get environment variable: %s"), pFound->pVariable);
             else
                 tOut += value;
         }
@@ -482,7 +468,7 @@ void LUMTRAKConfiguration::Read()
             if (QLXWinFile::IsDirectory(tTaskList.c_str()))
                 CopyCut(tPathToTaskList, tTaskList);
             else
-                lumtrakc::Error(
+                QLXAppErrorBox(
                     TEXT("Unable to find path to task list database.  Consultyour system administrator."));
         }
     }
@@ -592,7 +578,7 @@ void LUMTRAKConfiguration::SetValue(const TCHAR* pKey, const TCHAR* pValue)
         }
     }
     if (!bDone)
-        lumtrakc::Error(TEXT("Bad Field/Value: '%s', '%s'"), pK, pV);
+        QLXAppErrorBox(TEXT("Bad Field/Value: '%s', '%s'"), pK, pV);
     pEditedKey = pK;
     Write();
     pEditedKey = nullptr;

@@ -142,5 +142,4 @@ QLXString AppDataFolder();
 // The folder functions for a given settings object.
 QLXString PathToFiles(const LUMTRAKConfiguration& rSettings, const TCHAR* pName);
 QLXString PathToReports(const LUMTRAKConfiguration& rSettings);
-void Error(const TCHAR* pFormat, ...) noexcept;
 } // namespace lumtrakc

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/core/QLXApp.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXLog.h"
 #include "framework/core/QLXMessageBox.h"
@@ -16,7 +17,7 @@ namespace {
 const TCHAR* const kInstallKey = TEXT("Software\\Quillfeather Software\\LUMTRAK\\4.0\\Installation");
 constexpr size_t kFolderChars = 520;
 
-bool IsSet(const TCHAR* p)
+bool IsSetPath(const TCHAR* p)
 {
     return p[0] != 0 && !(p[0] == TEXT('~') && p[1] == 0);
 }
@@ -143,7 +144,7 @@ const TCHAR* lumtrakNewFilesLocation(const TCHAR* pPath)
 {
     static TCHAR result[kFolderChars];
     QLXString t;
-    if (pPath != nullptr && IsSet(pPath)) {
+    if (pPath != nullptr && IsSetPath(pPath)) {
         t = pPath;
         lumtrakCreateFolderLenient(t);
     } else {
@@ -165,7 +166,7 @@ const TCHAR* lumtrakNewFilesLocation(const TCHAR* pPath)
 const TCHAR* lumtrakOldFilesLocation(const TCHAR* pPath)
 {
     static TCHAR result[kFolderChars];
-    if (pPath != nullptr && IsSet(pPath)) {
+    if (pPath != nullptr && IsSetPath(pPath)) {
         CopyCut(result, QLXCount(result), pPath);
         return result;
     }
@@ -339,7 +340,7 @@ void LUMTRAKConfiguration::Init(bool bInteractive)
     if (!bInstall)
         return;
     if (!bInteractive) {
-        lumtrakc::Error(TEXT("Invoke LUMTRAK Before Synchronization"));
+        QLXAppErrorBox(TEXT("Invoke LUMTRAK Before Synchronization"));
         LogInformation(TEXT("Invoke LUMTRAK Before Synchronization"));
         return;
     }

@@ -124,6 +124,9 @@ public:
     void SaveProgress(uint64_t uPosition, uint64_t uTotal, const TCHAR* pFormat, va_list args) override;
     static QLXString NextNumberedExtension(const TCHAR* pBase);
     void TrimBackupFiles();
+    // The course file becomes the newest numbered backup of its name; the
+    // newest BackupsKept are kept.
+    void MoveToBackup();
     // The numbered backups of a course path, oldest first.
     static QLXStrings BackupFiles(const TCHAR* pCoursePath);
     static QLXString TempFileName(const TCHAR* pCoursePath);

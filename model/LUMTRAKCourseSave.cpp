@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 #include "framework/core/QLXAppMutex.h"
@@ -75,6 +76,28 @@ std::vector<std::pair<long, QLXString>> Numbered(const QLXString& tBase)
     }
     std::rotate(v.begin(), v.begin() + static_cast<long>((iWidest + 1) % v.size()), v.end());
     return v;
+}
+
+// Whether two files hold the same bytes; a file that cannot be read differs.
+bool SameBytes(const TCHAR* pA, const TCHAR* pB)
+{
+    QLXWinFile a;
+    QLXWinFile b;
+    if (!a.OpenShareTry(pA, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL) ||
+        !b.OpenShareTry(pB, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL))
+        return false;
+    if (a.Size() != b.Size())
+        return false;
+    std::vector<char> va(65536);
+    std::vector<char> vb(65536);
+    for (;;) {
+        const DWORD na = a.Read(va.data(), static_cast<DWORD>(va.size()));
+        const DWORD nb = b.Read(vb.data(), static_cast<DWORD>(vb.size()));
+        if (na != nb || std::memcmp(va.data(), vb.data(), na) != 0)
+            return false;
+        if (na == 0)
+            return true;
+    }
 }
 
 } // namespace
@@ -204,6 +227,16 @@ void LUMTRAKCourse::Save1()
         }
         SaveProgressF(++uPosition, uTotal, TEXT("Close: %s"), tTemp.c_str());
 
+        // A save that changed nothing keeps the course file and its backups:
+        // otherwise each unchanged visit would push a real version out of
+        // the backups kept.
+        if (QLXWinFile::Exists(tCourse.c_str()) && SameBytes(tTemp.c_str(), tCourse.c_str())) {
+            QLXWinFile::Delete(tTemp.c_str());
+            bLocked = false;
+            UnlockAccess();
+            sPath = tCourse;
+            return;
+        }
         const QLXString tBase = QLXWinFile::RemoveExtension(tCourse.c_str());
         const QLXString tBackup = tBase + NextNumberedExtension(tBase.c_str());
         if (QLXWinFile::Exists(tBackup.c_str()))
@@ -238,4 +271,15 @@ void LUMTRAKCourse::Save1()
         }
         throw;
     }
+}
+
+void LUMTRAKCourse::MoveToBackup()
+{
+    const QLXString tCourse = sPath;
+    const QLXString tBase = QLXWinFile::RemoveExtension(tCourse.c_str());
+    const QLXString tBackup = tBase + NextNumberedExtension(tBase.c_str());
+    if (QLXWinFile::Exists(tBackup.c_str()))
+        QLXWinFile::Delete(tBackup.c_str());
+    QLXWinFile::MoveRetry(tBackup.c_str(), tCourse.c_str(), 1);
+    TrimBackupFiles();
 }

@@ -1,6 +1,5 @@
 // The course object's updates from another course; the steps that need only
 // the record lists are LUMTRAKCourseUpdate's.
-#include <cstdarg>
 #include <cstring>
 #include <cwctype>
 #include <memory>
@@ -9,7 +8,6 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
-#include "framework/core/QLXMessageBox.h"
 #include "framework/files/QLXFileProgress.h"
 #include "model/CrossWalkImage.h"
 #include "model/LUMTRAKCourse.h"
@@ -19,19 +17,6 @@
 #include "model/LUMTRAKTaskMap.h"
 
 namespace {
-
-void Info(const TCHAR* pFormat, ...) noexcept
-{
-    TCHAR text[1024];
-    va_list args;
-    va_start(args, pFormat);
-    QLXFormatV(text, QLXCount(text), pFormat, args);
-    va_end(args);
-    if (pQLXApp != nullptr)
-        pQLXApp->Info(TEXT("%s"), text);
-    else
-        QLXMessageBox(nullptr, text, TEXT("Information"), MB_TASKMODAL);
-}
 
 void Parents(LUMTRAKCourseContent& c, bool bLink)
 {
@@ -127,7 +112,7 @@ void LUMTRAKCourse::UpdateAssessments(LUMTRAKCourse* pSource)
     }
     QLXFileProgressClose();
     QLXFileLogErrDone();
-    Info(TEXT("Successful Assessment Updates: %d"), static_cast<int>(iCopied));
+    QLXAppInfoBox(TEXT("Successful Assessment Updates: %d"), static_cast<int>(iCopied));
 }
 
 void LUMTRAKCourse::UpdateTaskList(LUMTRAKCourse* pNew, bool bParents)
@@ -194,7 +179,7 @@ void LUMTRAKCourse::UpdateTaskListCrossWalks(size_t iFirstNew, bool bParents)
         vMoved.push_back(t);
     }
     AssignParentsAll();
-    Info(TEXT("%d Active Original Tasks Had Their Cross Walks Moved"), static_cast<int>(vMoved.size()));
+    QLXAppInfoBox(TEXT("%d Active Original Tasks Had Their Cross Walks Moved"), static_cast<int>(vMoved.size()));
 
     QLXFileProgressTitle(TEXT("Delete Original Tasks After Moving Cross Walks ..."));
     std::vector<bool> vDeleted(vMoved.size(), false);

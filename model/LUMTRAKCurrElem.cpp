@@ -2,9 +2,7 @@
 
 #include "framework/core/QLXStr.h"
 
-namespace {
-
-const LUMTRAKElemTexts gTexts = {
+const LUMTRAKElemTexts LUMTRAKCurrElem::kTexts = {
     TEXT("LUMTRAKCurrElem"),
     TEXT("CurrRef"),
     TEXT("Unable to find curriculum element reference for task: %u"),
@@ -14,30 +12,12 @@ const LUMTRAKElemTexts gTexts = {
     TEXT("iBufferSize!=pCourse->vTasks.size()"),
     TEXT("pCurrRef==NULL"),
     TEXT("uVarDataLength!=pCourse->vTasks.size()"),
+    TEXT("Illegal Curriculum Element Format: %d"),
 };
-
-} // namespace
-
-LUMTRAKCurrElem::LUMTRAKCurrElem(const LUMTRAKRecordCourse& rCourse, const Data& rData, const uint8_t* pVarData,
-                                 uint32_t uVarDataLength)
-    : LUMTRAKElemRefs(gTexts), d(rData)
-{
-    uId = d.uRecordId;
-    RefsFrom(rCourse, pVarData, uVarDataLength);
-}
-
-LUMTRAKCurrElem::LUMTRAKCurrElem(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const Data& rData)
-    : LUMTRAKElemRefs(gTexts), d(rData)
-{
-    uId = uIdValue;
-    RefInit(rCourse);
-}
 
 LUMTRAKCurrElem::LUMTRAKCurrElem(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const LUMTRAKTask& rTask,
                                  bool bCrossRefable)
-    : LUMTRAKElemRefs(gTexts)
 {
-    std::memset(&d, 0, sizeof(d));
     uId = uIdValue;
     d.bIsHeading = rTask.d.bHeading;
     d.bIsCategory = rTask.d.bIsCategory;
@@ -59,17 +39,6 @@ LUMTRAKCurrElem::LUMTRAKCurrElem(const LUMTRAKRecordCourse& rCourse, uint32_t uI
 }
 
 LUMTRAKCurrElem::~LUMTRAKCurrElem() = default;
-
-LUMTRAKCurrElem* LUMTRAKCurrElem::Clone(const LUMTRAKRecordCourse& rTarget, const LUMTRAKRecordCourse& rSource) const
-{
-    std::vector<uint8_t> v = RefBytes(rSource);
-    return new LUMTRAKCurrElem(rTarget, d, v.data(), static_cast<uint32_t>(v.size()));
-}
-
-LUMTRAKCurrElem* LUMTRAKCurrElem::CloneWithoutRefs(const LUMTRAKRecordCourse& rTarget) const
-{
-    return new LUMTRAKCurrElem(rTarget, d, nullptr, 0);
-}
 
 LUMTRAKCurrElem::Data LUMTRAKCurrElem::Widen(const DataOld& o)
 {
@@ -109,10 +78,7 @@ LUMTRAKCurrElem* LUMTRAKCurrElem::Read(LUMTRAKRecordStream& rStream, const LUMTR
                                     QLXStringFromW(n.tStandard.Get()).c_str(), QLXStringFromW(n.tLevel.Get()).c_str(), QLXStringFromW(n.tBenchmark.Get()).c_str(),
                                     static_cast<int>(uLength), static_cast<int>(iTasks));
     };
-    return LUMTRAKElemRead<LUMTRAKCurrElem, Data, DataOld>(rStream, rHeader, rCourse, LUMTRAKRecordCurrElem,
-                                                           LUMTRAKRecordCurrElemOld, TEXT("LUMTRAKCurrElem::Read()"),
-                                                           TEXT("Illegal Curriculum Element Format: %d"), Widen,
-                                                           check);
+    return ReadElem(rStream, rHeader, rCourse, check);
 }
 
 std::wstring LUMTRAKCurrElem::KeyString(wchar_t s) const

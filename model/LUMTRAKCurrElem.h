@@ -7,75 +7,72 @@
 #include "model/LUMTRAKElemRefs.h"
 #include "model/LUMTRAKOutline.h"
 
-class LUMTRAKCurrElem : public LUMTRAKElemRefs<LUMTRAKCurrRef, uint8_t> {
-public:
 #pragma pack(push, 1)
-    // Record type 13.
-    struct Data {
-        LUMTRAKRecordHeader h;
-        uint32_t uCurrRefCount;
-        uint32_t uRecordId;
-        uint8_t bIsHeading;
-        uint8_t bIsCategory;
-        uint8_t bIsCrossRefable;
-        uint8_t bIsModified;
-        LUMTRAKWText<32> tId;
-        LUMTRAKWText<32> tSubject;
-        LUMTRAKWText<32> tSubjectAbbrev;
-        LUMTRAKWText<128> tStrand;
-        LUMTRAKWText<32> tStandard;
-        LUMTRAKWText<32> tLevel;
-        LUMTRAKWText<32> tBenchmark;
-        LUMTRAKWText<2048> tDescription;
-        LUMTRAKWText<32> tSourceId;
-        uint8_t bNoChildren;
-        uint8_t bExcludeAbbrevFromPrintedId;
-        uint8_t bIsCrossRefableValid;
-        uint8_t tReserved[125];
-    };
-    // Record type 6, 8-bit texts.
-    struct DataOld {
-        LUMTRAKRecordHeader h;
-        uint32_t uCurrRefCount;
-        uint32_t uRecordId;
-        uint8_t bIsHeading;
-        uint8_t bIsCategory;
-        uint8_t bIsCrossRefable;
-        uint8_t bIsModified;
-        LUMTRAKAText<32> tId;
-        LUMTRAKAText<32> tSubject;
-        LUMTRAKAText<32> tSubjectAbbrev;
-        LUMTRAKAText<128> tStrand;
-        LUMTRAKAText<32> tStandard;
-        LUMTRAKAText<32> tLevel;
-        LUMTRAKAText<32> tBenchmark;
-        LUMTRAKAText<2048> tDescription;
-        LUMTRAKAText<32> tSourceId;
-        uint8_t bNoChildren;
-        uint8_t bExcludeAbbrevFromPrintedId;
-        uint8_t bIsCrossRefableValid;
-        uint8_t tReserved[125];
-    };
+// Record type 13.
+struct LUMTRAKCurrElemData {
+    LUMTRAKRecordHeader h;
+    uint32_t uCurrRefCount;
+    uint32_t uRecordId;
+    uint8_t bIsHeading;
+    uint8_t bIsCategory;
+    uint8_t bIsCrossRefable;
+    uint8_t bIsModified;
+    LUMTRAKWText<32> tId;
+    LUMTRAKWText<32> tSubject;
+    LUMTRAKWText<32> tSubjectAbbrev;
+    LUMTRAKWText<128> tStrand;
+    LUMTRAKWText<32> tStandard;
+    LUMTRAKWText<32> tLevel;
+    LUMTRAKWText<32> tBenchmark;
+    LUMTRAKWText<2048> tDescription;
+    LUMTRAKWText<32> tSourceId;
+    uint8_t bNoChildren;
+    uint8_t bExcludeAbbrevFromPrintedId;
+    uint8_t bIsCrossRefableValid;
+    uint8_t tReserved[125];
+};
+// Record type 6, 8-bit texts.
+struct LUMTRAKCurrElemDataOld {
+    LUMTRAKRecordHeader h;
+    uint32_t uCurrRefCount;
+    uint32_t uRecordId;
+    uint8_t bIsHeading;
+    uint8_t bIsCategory;
+    uint8_t bIsCrossRefable;
+    uint8_t bIsModified;
+    LUMTRAKAText<32> tId;
+    LUMTRAKAText<32> tSubject;
+    LUMTRAKAText<32> tSubjectAbbrev;
+    LUMTRAKAText<128> tStrand;
+    LUMTRAKAText<32> tStandard;
+    LUMTRAKAText<32> tLevel;
+    LUMTRAKAText<32> tBenchmark;
+    LUMTRAKAText<2048> tDescription;
+    LUMTRAKAText<32> tSourceId;
+    uint8_t bNoChildren;
+    uint8_t bExcludeAbbrevFromPrintedId;
+    uint8_t bIsCrossRefableValid;
+    uint8_t tReserved[125];
+};
 #pragma pack(pop)
 
-    // From a record: uId is the record id, so undo and lookups have a fixed key.
-    LUMTRAKCurrElem(const LUMTRAKRecordCourse& rCourse, const Data& rData, const uint8_t* pVarData,
-                    uint32_t uVarDataLength);
-    LUMTRAKCurrElem(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const Data& rData);
+class LUMTRAKCurrElem : public LUMTRAKElem<LUMTRAKCurrElem, LUMTRAKCurrRef, uint8_t, LUMTRAKCurrElemData> {
+public:
+    using DataOld = LUMTRAKCurrElemDataOld;
+    static constexpr uint32_t kRecordType = LUMTRAKRecordCurrElem;
+    static constexpr uint32_t kRecordTypeOld = LUMTRAKRecordCurrElemOld;
+    static const LUMTRAKElemTexts kTexts;
+
+    using LUMTRAKElem::LUMTRAKElem;
+
     // The element a task becomes when a task list is imported as a framework.
     LUMTRAKCurrElem(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const LUMTRAKTask& rTask,
                     bool bCrossRefable);
     ~LUMTRAKCurrElem() override;
 
-    LUMTRAKCurrElem* Clone(const LUMTRAKRecordCourse& rTarget, const LUMTRAKRecordCourse& rSource) const;
-    LUMTRAKCurrElem* CloneWithoutRefs(const LUMTRAKRecordCourse& rTarget) const;
-
     static LUMTRAKCurrElem* Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader,
                                  const LUMTRAKRecordCourse& rCourse);
     static Data Widen(const DataOld& rOld);
-    using LUMTRAKRecord::Write;
-    void Write(LUMTRAKRecordStream& rStream, const LUMTRAKRecordCourse& rCourse) { WriteElem(rStream, rCourse, d, LUMTRAKRecordCurrElem); }
-    uint32_t RecordId() const override { return d.uRecordId; }
     std::wstring KeyString(wchar_t cSeparator) const override;
 
     LUMTRAKCurrRef* CurrRef(uint32_t uTaskId) const { return Find(uTaskId); }
@@ -102,7 +99,6 @@ public:
     bool IsSamePath(const LUMTRAKCurrElem* pOther) const;
     bool IsSameAsTask(const LUMTRAKTask& rTask) const;
 
-    Data d;
     LUMTRAKCurrElem* pParent = nullptr;
     uint32_t uReportKey = 0;
     uint8_t bReported = 0;

@@ -24,6 +24,7 @@ struct LUMTRAKElemTexts {
     const TCHAR* pRestoreSize;
     const TCHAR* pRestoreNull;
     const TCHAR* pLength;      // record constructor given the wrong variable length
+    const TCHAR* pIllegal;     // a record of neither of the kind's types, %d the type
 };
 
 template <class Ref, class Word>
@@ -175,3 +176,64 @@ Elem* LUMTRAKElemRead(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& r
     }
     return new Elem(rCourse, n, vVar.empty() ? nullptr : vVar.data(), static_cast<uint32_t>(vVar.size()));
 }
+
+// One element kind: its record image d and what every kind does alike with
+// it (the record constructors, the clones, the write and the read of either
+// record type).  Self names its texts (kTexts), its record types (kRecordType,
+// kRecordTypeOld), its old image (DataOld) and the widening of that (Widen).
+template <class Self, class Ref, class Word, class DataT>
+class LUMTRAKElem : public LUMTRAKElemRefs<Ref, Word> {
+    using Base = LUMTRAKElemRefs<Ref, Word>;
+
+public:
+    using Data = DataT;
+
+    // From a record: uId is the record id, so undo and lookups have a fixed key.
+    LUMTRAKElem(const LUMTRAKRecordCourse& rCourse, const Data& rData, const uint8_t* pVarData,
+                uint32_t uVarDataLength)
+        : Base(Self::kTexts), d(rData)
+    {
+        this->uId = d.uRecordId;
+        this->RefsFrom(rCourse, pVarData, uVarDataLength);
+    }
+    // A new element with a value 0 for every task of the course.
+    LUMTRAKElem(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const Data& rData)
+        : Base(Self::kTexts), d(rData)
+    {
+        this->uId = uIdValue;
+        this->RefInit(rCourse);
+    }
+
+    // The same element for the target course, with the values it has for the source course's tasks.
+    Self* Clone(const LUMTRAKRecordCourse& rTarget, const LUMTRAKRecordCourse& rSource) const
+    {
+        std::vector<uint8_t> v = this->RefBytes(rSource);
+        return new Self(rTarget, d, v.data(), static_cast<uint32_t>(v.size()));
+    }
+    Self* CloneWithoutRefs(const LUMTRAKRecordCourse& rTarget) const { return new Self(rTarget, d, nullptr, 0); }
+
+    using LUMTRAKRecord::Write;
+    void Write(LUMTRAKRecordStream& rStream, const LUMTRAKRecordCourse& rCourse)
+    {
+        this->WriteElem(rStream, rCourse, d, Self::kRecordType);
+    }
+    uint32_t RecordId() const override { return d.uRecordId; }
+
+    Data d;
+
+protected:
+    // For a kind's own constructors: the image starts zeroed.
+    LUMTRAKElem() : Base(Self::kTexts) { std::memset(&d, 0, sizeof(d)); }
+
+    // Reads a record of the current or the old type (anything else is the
+    // kind's illegal format); fCheck refuses a variable length.
+    template <class Check>
+    static Self* ReadElem(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader,
+                          const LUMTRAKRecordCourse& rCourse, Check fCheck)
+    {
+        const QLXString tLocation = QLXString(Self::kTexts.pClass) + TEXT("::Read()");
+        return LUMTRAKElemRead<Self, Data, typename Self::DataOld>(rStream, rHeader, rCourse, Self::kRecordType,
+                                                                    Self::kRecordTypeOld, tLocation.c_str(),
+                                                                    Self::kTexts.pIllegal, Self::Widen, fCheck);
+    }
+};

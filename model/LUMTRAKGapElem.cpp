@@ -4,40 +4,14 @@
 
 namespace {
 
-const LUMTRAKElemTexts gGapTexts = {
-    TEXT("LUMTRAKGapElem"),
-    TEXT("GapRef"),
-    TEXT("Unable to find gap element reference for task: %u"),
-    TEXT("GapRef doubly assigned: %u"),
-    TEXT("GapRef already exists: %u"),
-    TEXT("p==mapGapRef.end()"),
-    TEXT("iBufferSize!=pCourse->vTasks.size()"),
-    TEXT("pGapRef==NULL"),
-    TEXT("pCourse->vTasks.size()!=uVarDataLength"),
-};
-
-const LUMTRAKElemTexts gGridTexts = {
-    TEXT("LUMTRAKGridElem"),
-    TEXT("GridRef"),
-    TEXT("Unable to find grid element reference for task: %u"),
-    TEXT("GridRef doubly assigned: %u"),
-    TEXT("GridRef already exists: %u"),
-    TEXT("p==mapGridRef.end()"),
-    TEXT("iBufferSize!=pCourse->vTasks.size()"),
-    TEXT("pGridRef==NULL"),
-    TEXT("pCourse->vTasks.size()!=uVarDataLength"),
-};
-
 // A wrong variable length is the constructor's refusal; none at all is the
 // reader's "not enough references".
-template <class Elem>
-Elem* ReadGapGrid(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader, const LUMTRAKRecordCourse& rCourse,
-                  uint32_t uType, uint32_t uOldType, const TCHAR* pClass, const TCHAR* pIllegal, const TCHAR* pShort)
+auto GapGridCheck(const LUMTRAKRecordCourse& rCourse, const TCHAR* pClass, const TCHAR* pShort)
 {
-    size_t iTasks = rCourse.vTasks.size();
-    QLXString tRead = QLXString(pClass) + TEXT("::Read()");
-    QLXString tCtor = QLXString(pClass) + TEXT("::") + pClass + TEXT("()");
-    auto check = [&](const LUMTRAKGapGridData& n, uint32_t uLength) {
+    const size_t iTasks = rCourse.vTasks.size();
+    const QLXString tRead = QLXString(pClass) + TEXT("::Read()");
+    const QLXString tCtor = QLXString(pClass) + TEXT("::") + pClass + TEXT("()");
+    return [iTasks, tRead, tCtor, pShort](const LUMTRAKGapGridData& n, uint32_t uLength) {
         if (uLength != 0 && uLength != iTasks)
             throw new QLXFatalError(tCtor.c_str(), TEXT("pCourse->vTasks.size()!=uVarDataLength"));
         if (uLength != iTasks)
@@ -47,8 +21,6 @@ Elem* ReadGapGrid(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHead
                                     QLXStringFromW(n.tBenchmark.Get()).c_str(), static_cast<int>(uLength),
                                     static_cast<int>(iTasks));
     };
-    return LUMTRAKElemRead<Elem, LUMTRAKGapGridData, LUMTRAKGapGridDataOld>(
-        rStream, rHeader, rCourse, uType, uOldType, tRead.c_str(), pIllegal, LUMTRAKGapGridWiden, check);
 }
 
 } // namespace
@@ -79,23 +51,20 @@ LUMTRAKGapGridData LUMTRAKGapGridWiden(const LUMTRAKGapGridDataOld& o)
     return n;
 }
 
-LUMTRAKGapElem::LUMTRAKGapElem(const LUMTRAKRecordCourse& rCourse, const Data& rData, const uint8_t* pVarData,
-                               uint32_t uVarDataLength)
-    : LUMTRAKGapGridElem(gGapTexts, rData)
-{
-    uId = d.uRecordId;
-    RefsFrom(rCourse, pVarData, uVarDataLength);
-}
-
-LUMTRAKGapElem::LUMTRAKGapElem(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const Data& rData)
-    : LUMTRAKGapGridElem(gGapTexts, rData)
-{
-    uId = uIdValue;
-    RefInit(rCourse);
-}
+const LUMTRAKElemTexts LUMTRAKGapElem::kTexts = {
+    TEXT("LUMTRAKGapElem"),
+    TEXT("GapRef"),
+    TEXT("Unable to find gap element reference for task: %u"),
+    TEXT("GapRef doubly assigned: %u"),
+    TEXT("GapRef already exists: %u"),
+    TEXT("p==mapGapRef.end()"),
+    TEXT("iBufferSize!=pCourse->vTasks.size()"),
+    TEXT("pGapRef==NULL"),
+    TEXT("pCourse->vTasks.size()!=uVarDataLength"),
+    TEXT("Illegal GapElem Format: %d"),
+};
 
 LUMTRAKGapElem::LUMTRAKGapElem(const LUMTRAKRecordCourse& rCourse, const LUMTRAKTask& rTask)
-    : LUMTRAKGapGridElem(gGapTexts, Data{})
 {
     d.bIsHeading = rTask.d.bHeading;
     d.bIsCategory = rTask.d.bIsCategory;
@@ -118,23 +87,12 @@ LUMTRAKGapElem::LUMTRAKGapElem(const LUMTRAKRecordCourse& rCourse, const LUMTRAK
 
 LUMTRAKGapElem::~LUMTRAKGapElem() = default;
 
-LUMTRAKGapElem* LUMTRAKGapElem::Clone(const LUMTRAKRecordCourse& rTarget, const LUMTRAKRecordCourse& rSource) const
-{
-    std::vector<uint8_t> v = RefBytes(rSource);
-    return new LUMTRAKGapElem(rTarget, d, v.data(), static_cast<uint32_t>(v.size()));
-}
-
-LUMTRAKGapElem* LUMTRAKGapElem::CloneWithoutRefs(const LUMTRAKRecordCourse& rTarget) const
-{
-    return new LUMTRAKGapElem(rTarget, d, nullptr, 0);
-}
-
 LUMTRAKGapElem* LUMTRAKGapElem::Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader,
                                      const LUMTRAKRecordCourse& rCourse)
 {
-    return ReadGapGrid<LUMTRAKGapElem>(rStream, rHeader, rCourse, LUMTRAKRecordGapElem, LUMTRAKRecordGapElemOld,
-                                       TEXT("LUMTRAKGapElem"), TEXT("Illegal GapElem Format: %d"),
-                                       TEXT("Not enough references for gap element: %s, %s, %s.%s.%s.%s %d, %d"));
+    return ReadElem(rStream, rHeader, rCourse,
+                    GapGridCheck(rCourse, kTexts.pClass,
+                                 TEXT("Not enough references for gap element: %s, %s, %s.%s.%s.%s %d, %d")));
 }
 
 std::wstring LUMTRAKGapElem::KeyString(wchar_t s) const
@@ -150,40 +108,27 @@ std::wstring LUMTRAKGapElem::IdStringFirstWord() const
     return t.substr(0, t.find(L' '));
 }
 
-LUMTRAKGridElem::LUMTRAKGridElem(const LUMTRAKRecordCourse& rCourse, const Data& rData, const uint8_t* pVarData,
-                                 uint32_t uVarDataLength)
-    : LUMTRAKGapGridElem(gGridTexts, rData)
-{
-    uId = d.uRecordId;
-    RefsFrom(rCourse, pVarData, uVarDataLength);
-}
-
-LUMTRAKGridElem::LUMTRAKGridElem(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const Data& rData)
-    : LUMTRAKGapGridElem(gGridTexts, rData)
-{
-    uId = uIdValue;
-    RefInit(rCourse);
-}
+const LUMTRAKElemTexts LUMTRAKGridElem::kTexts = {
+    TEXT("LUMTRAKGridElem"),
+    TEXT("GridRef"),
+    TEXT("Unable to find grid element reference for task: %u"),
+    TEXT("GridRef doubly assigned: %u"),
+    TEXT("GridRef already exists: %u"),
+    TEXT("p==mapGridRef.end()"),
+    TEXT("iBufferSize!=pCourse->vTasks.size()"),
+    TEXT("pGridRef==NULL"),
+    TEXT("pCourse->vTasks.size()!=uVarDataLength"),
+    TEXT("Illegal GridElem Format: %d"),
+};
 
 LUMTRAKGridElem::~LUMTRAKGridElem() = default;
-
-LUMTRAKGridElem* LUMTRAKGridElem::Clone(const LUMTRAKRecordCourse& rTarget, const LUMTRAKRecordCourse& rSource) const
-{
-    std::vector<uint8_t> v = RefBytes(rSource);
-    return new LUMTRAKGridElem(rTarget, d, v.data(), static_cast<uint32_t>(v.size()));
-}
-
-LUMTRAKGridElem* LUMTRAKGridElem::CloneWithoutRefs(const LUMTRAKRecordCourse& rTarget) const
-{
-    return new LUMTRAKGridElem(rTarget, d, nullptr, 0);
-}
 
 LUMTRAKGridElem* LUMTRAKGridElem::Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader,
                                        const LUMTRAKRecordCourse& rCourse)
 {
-    return ReadGapGrid<LUMTRAKGridElem>(rStream, rHeader, rCourse, LUMTRAKRecordGridElem, LUMTRAKRecordGridElemOld,
-                                        TEXT("LUMTRAKGridElem"), TEXT("Illegal GridElem Format: %d"),
-                                        TEXT("Not enough references for grid element: %s, %s, %s.%s.%s.%s %d, %d"));
+    return ReadElem(rStream, rHeader, rCourse,
+                    GapGridCheck(rCourse, kTexts.pClass,
+                                 TEXT("Not enough references for grid element: %s, %s, %s.%s.%s.%s %d, %d")));
 }
 
 std::wstring LUMTRAKGridElem::KeyString(wchar_t s) const

@@ -58,10 +58,14 @@ struct LUMTRAKGapGridDataOld {
 LUMTRAKGapGridData LUMTRAKGapGridWiden(const LUMTRAKGapGridDataOld& rOld);
 
 template <class Ref, class Self>
-class LUMTRAKGapGridElem : public LUMTRAKElemRefs<Ref, uint8_t> {
+class LUMTRAKGapGridElem : public LUMTRAKElem<Self, Ref, uint8_t, LUMTRAKGapGridData> {
 public:
     using Data = LUMTRAKGapGridData;
     using DataOld = LUMTRAKGapGridDataOld;
+    using LUMTRAKElem<Self, Ref, uint8_t, LUMTRAKGapGridData>::LUMTRAKElem;
+    using LUMTRAKElem<Self, Ref, uint8_t, LUMTRAKGapGridData>::d;
+
+    static Data Widen(const DataOld& rOld) { return LUMTRAKGapGridWiden(rOld); }
 
     bool IsHeading() const noexcept { return d.bIsHeading != 0; }
     bool IsCategory() const noexcept { return d.bIsCategory != 0; }
@@ -105,35 +109,25 @@ public:
         }
     }
 
-    Data d;
     Self* pParent = nullptr;
 
 protected:
-    LUMTRAKGapGridElem(const LUMTRAKElemTexts& rTexts, const Data& rData)
-        : LUMTRAKElemRefs<Ref, uint8_t>(rTexts), d(rData)
-    {
-    }
+    LUMTRAKGapGridElem() = default;
 };
 
 class LUMTRAKGapElem : public LUMTRAKGapGridElem<LUMTRAKGapRef, LUMTRAKGapElem> {
 public:
-    LUMTRAKGapElem(const LUMTRAKRecordCourse& rCourse, const Data& rData, const uint8_t* pVarData,
-                   uint32_t uVarDataLength);
-    LUMTRAKGapElem(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const Data& rData);
+    static constexpr uint32_t kRecordType = LUMTRAKRecordGapElem;
+    static constexpr uint32_t kRecordTypeOld = LUMTRAKRecordGapElemOld;
+    static const LUMTRAKElemTexts kTexts;
+
+    using LUMTRAKGapGridElem::LUMTRAKGapGridElem;
     // The element a task of another course's list becomes when gap elements merge.
     LUMTRAKGapElem(const LUMTRAKRecordCourse& rCourse, const LUMTRAKTask& rTask);
     ~LUMTRAKGapElem() override;
 
-    LUMTRAKGapElem* Clone(const LUMTRAKRecordCourse& rTarget, const LUMTRAKRecordCourse& rSource) const;
-    LUMTRAKGapElem* CloneWithoutRefs(const LUMTRAKRecordCourse& rTarget) const;
     static LUMTRAKGapElem* Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader,
                                 const LUMTRAKRecordCourse& rCourse);
-    using LUMTRAKRecord::Write;
-    void Write(LUMTRAKRecordStream& rStream, const LUMTRAKRecordCourse& rCourse)
-    {
-        WriteElem(rStream, rCourse, d, LUMTRAKRecordGapElem);
-    }
-    uint32_t RecordId() const override { return d.uRecordId; }
     std::wstring KeyString(wchar_t cSeparator) const override;
 
     LUMTRAKGapRef* GapRef(uint32_t uTaskId) const { return Find(uTaskId); }
@@ -160,21 +154,15 @@ public:
 
 class LUMTRAKGridElem : public LUMTRAKGapGridElem<LUMTRAKGridRef, LUMTRAKGridElem> {
 public:
-    LUMTRAKGridElem(const LUMTRAKRecordCourse& rCourse, const Data& rData, const uint8_t* pVarData,
-                    uint32_t uVarDataLength);
-    LUMTRAKGridElem(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const Data& rData);
+    static constexpr uint32_t kRecordType = LUMTRAKRecordGridElem;
+    static constexpr uint32_t kRecordTypeOld = LUMTRAKRecordGridElemOld;
+    static const LUMTRAKElemTexts kTexts;
+
+    using LUMTRAKGapGridElem::LUMTRAKGapGridElem;
     ~LUMTRAKGridElem() override;
 
-    LUMTRAKGridElem* Clone(const LUMTRAKRecordCourse& rTarget, const LUMTRAKRecordCourse& rSource) const;
-    LUMTRAKGridElem* CloneWithoutRefs(const LUMTRAKRecordCourse& rTarget) const;
     static LUMTRAKGridElem* Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader,
                                  const LUMTRAKRecordCourse& rCourse);
-    using LUMTRAKRecord::Write;
-    void Write(LUMTRAKRecordStream& rStream, const LUMTRAKRecordCourse& rCourse)
-    {
-        WriteElem(rStream, rCourse, d, LUMTRAKRecordGridElem);
-    }
-    uint32_t RecordId() const override { return d.uRecordId; }
     std::wstring KeyString(wchar_t cSeparator) const override;
 
     LUMTRAKGridRef* GridRef(uint32_t uTaskId) const { return Find(uTaskId); }

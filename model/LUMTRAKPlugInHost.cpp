@@ -53,3 +53,21 @@ QLXDlgItem* lumtrak7DatabaseSelect(TCHAR* pDatabase, size_t iSize)
 {
     return gHost != nullptr ? gHost->DatabaseSelect(pDatabase, iSize) : nullptr;
 }
+
+namespace {
+bool FlagBit(unsigned uBit)
+{
+    return gHost != nullptr && (gHost->Flags7() & (1u << uBit)) != 0;
+}
+} // namespace
+
+bool lumtrak7FlagBit0() { return FlagBit(0); }
+bool lumtrak7FlagBit1() { return FlagBit(1); }
+bool lumtrak7FlagBit2() { return FlagBit(2); }
+bool lumtrak7FlagBit3() { return FlagBit(3); }
+
+void lumtrak7Update(LUMNavCourse* pCourse, bool bFlag)
+{
+    if (gHost != nullptr)
+        gHost->Update7(pCourse, bFlag);
+}

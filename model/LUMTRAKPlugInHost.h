@@ -7,6 +7,7 @@
 
 #include "framework/core/QLXString.h"
 
+class LUMNavCourse;
 class LUMTRAKConfiguration;
 class QLXDlg;
 class QLXDlgItem;
@@ -23,6 +24,16 @@ QLXDlg* lumtrakxConfigPage(QLXWin* pParent, LUMTRAKConfiguration& rSettings);
 // A chooser bound to the buffer (iSize characters) offering an empty entry and
 // every loaded database plug-in, or null when none is loaded.  The caller owns it.
 QLXDlgItem* lumtrak7DatabaseSelect(TCHAR* pDatabase, size_t iSize);
+// Bits 0 to 3 of the active database plug-in's flags; false without one.
+// Bits 0 and 1 add the year and academic year to student-set labels, bit 2:
+// the plug-in manages the students, bit 3: it supplies the grading.
+bool lumtrak7FlagBit0();
+bool lumtrak7FlagBit1();
+bool lumtrak7FlagBit2();
+bool lumtrak7FlagBit3();
+// After a course is opened: the plug-in's update of its students, grades and
+// curriculum; nothing without a plug-in.
+void lumtrak7Update(LUMNavCourse* pCourse, bool bFlag);
 
 // The answers of a host that has plug-ins loaded.
 class LUMTRAKPlugInHost {
@@ -35,6 +46,8 @@ public:
     virtual QLXDlg* ConfigPage7(QLXWin*, LUMTRAKConfiguration&) { return nullptr; }
     virtual QLXDlg* ConfigPageX(QLXWin*, LUMTRAKConfiguration&) { return nullptr; }
     virtual QLXDlgItem* DatabaseSelect(TCHAR*, size_t) { return nullptr; }
+    virtual unsigned Flags7() { return 0; }
+    virtual void Update7(LUMNavCourse*, bool) {}
 };
 // Installs a host (null: no plug-in loaded) and returns the previous one; not owned.
 LUMTRAKPlugInHost* lumtrakPlugInHostSet(LUMTRAKPlugInHost* pHost) noexcept;

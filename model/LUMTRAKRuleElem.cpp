@@ -9,18 +9,6 @@
 
 namespace {
 
-const LUMTRAKElemTexts gTexts = {
-    TEXT("LUMTRAKRuleElem"),
-    TEXT("RuleRef"),
-    TEXT("Unable to find rule element reference for task: %u"),
-    TEXT("RuleRef doubly assigned: %u"),
-    TEXT("RuleRef already exists: %u"),
-    TEXT("p==mapRuleRef.end()"),
-    TEXT("iBufferSize!=pCourse->vTasks.size()*sizeof(LUMTRAKRuleRef::RULEREF)"),
-    TEXT("pRuleRef==NULL"),
-    TEXT("pCourse->vTasks.size()*sizeof(LUMTRAKRuleRef::RULEREF)!=uVarDataLength"),
-};
-
 std::wstring Lower(std::wstring t)
 {
     if (!t.empty())
@@ -30,33 +18,20 @@ std::wstring Lower(std::wstring t)
 
 } // namespace
 
-LUMTRAKRuleElem::LUMTRAKRuleElem(const LUMTRAKRecordCourse& rCourse, const Data& rData, const uint8_t* pVarData,
-                                 uint32_t uVarDataLength)
-    : LUMTRAKElemRefs(gTexts), d(rData)
-{
-    uId = d.uRecordId;
-    RefsFrom(rCourse, pVarData, uVarDataLength);
-}
-
-LUMTRAKRuleElem::LUMTRAKRuleElem(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const Data& rData)
-    : LUMTRAKElemRefs(gTexts), d(rData)
-{
-    uId = uIdValue;
-    RefInit(rCourse);
-}
+const LUMTRAKElemTexts LUMTRAKRuleElem::kTexts = {
+    TEXT("LUMTRAKRuleElem"),
+    TEXT("RuleRef"),
+    TEXT("Unable to find rule element reference for task: %u"),
+    TEXT("RuleRef doubly assigned: %u"),
+    TEXT("RuleRef already exists: %u"),
+    TEXT("p==mapRuleRef.end()"),
+    TEXT("iBufferSize!=pCourse->vTasks.size()*sizeof(LUMTRAKRuleRef::RULEREF)"),
+    TEXT("pRuleRef==NULL"),
+    TEXT("pCourse->vTasks.size()*sizeof(LUMTRAKRuleRef::RULEREF)!=uVarDataLength"),
+    TEXT("Illegal RuleElem Format: %d"),
+};
 
 LUMTRAKRuleElem::~LUMTRAKRuleElem() = default;
-
-LUMTRAKRuleElem* LUMTRAKRuleElem::Clone(const LUMTRAKRecordCourse& rTarget, const LUMTRAKRecordCourse& rSource) const
-{
-    std::vector<uint8_t> v = RefBytes(rSource);
-    return new LUMTRAKRuleElem(rTarget, d, v.data(), static_cast<uint32_t>(v.size()));
-}
-
-LUMTRAKRuleElem* LUMTRAKRuleElem::CloneWithoutRefs(const LUMTRAKRecordCourse& rTarget) const
-{
-    return new LUMTRAKRuleElem(rTarget, d, nullptr, 0);
-}
 
 LUMTRAKRuleElem::Data LUMTRAKRuleElem::Widen(const DataOld& o)
 {
@@ -87,9 +62,7 @@ LUMTRAKRuleElem* LUMTRAKRuleElem::Read(LUMTRAKRecordStream& rStream, const LUMTR
                                     static_cast<int>(n.uType), QLXStringFromW(n.tExpr.Get()).c_str(), static_cast<int>(n.uCatType),
                                     QLXStringFromW(n.tCatExpr.Get()).c_str(), static_cast<int>(uLength), static_cast<int>(iTasks));
     };
-    return LUMTRAKElemRead<LUMTRAKRuleElem, Data, DataOld>(rStream, rHeader, rCourse, LUMTRAKRecordRuleElem,
-                                                           LUMTRAKRecordRuleElemOld, TEXT("LUMTRAKRuleElem::Read()"),
-                                                           TEXT("Illegal RuleElem Format: %d"), Widen, check);
+    return ReadElem(rStream, rHeader, rCourse, check);
 }
 
 std::wstring LUMTRAKRuleElem::KeyString(wchar_t s) const

@@ -9,40 +9,47 @@
 
 class LUMTRAKAsgnElem;
 
-class LUMTRAKRuleElem : public LUMTRAKElemRefs<LUMTRAKRuleRef, uint32_t> {
-public:
 #pragma pack(push, 1)
-    // Record type 25.
-    struct Data {
-        LUMTRAKRecordHeader h;
-        uint32_t uRuleRefCount;
-        uint32_t uRecordId;
-        uint8_t bIsModified;
-        uint8_t bIsInactive;
-        uint32_t uType;
-        LUMTRAKWText<256> tExpr;
-        uint32_t uCatType;
-        LUMTRAKWText<48> tCatExpr;
-        uint8_t bSummarize;
-        LUMTRAKWText<48> tSummarizeTitle;
-        uint8_t tReserved[59];
-    };
-    // Record type 24, 8-bit texts.
-    struct DataOld {
-        LUMTRAKRecordHeader h;
-        uint32_t uRuleRefCount;
-        uint32_t uRecordId;
-        uint8_t bIsModified;
-        uint8_t bIsInactive;
-        uint32_t uType;
-        LUMTRAKAText<256> tExpr;
-        uint32_t uCatType;
-        LUMTRAKAText<48> tCatExpr;
-        uint8_t bSummarize;
-        LUMTRAKAText<48> tSummarizeTitle;
-        uint8_t tReserved[155];
-    };
+// Record type 25.
+struct LUMTRAKRuleElemData {
+    LUMTRAKRecordHeader h;
+    uint32_t uRuleRefCount;
+    uint32_t uRecordId;
+    uint8_t bIsModified;
+    uint8_t bIsInactive;
+    uint32_t uType;
+    LUMTRAKWText<256> tExpr;
+    uint32_t uCatType;
+    LUMTRAKWText<48> tCatExpr;
+    uint8_t bSummarize;
+    LUMTRAKWText<48> tSummarizeTitle;
+    uint8_t tReserved[59];
+};
+// Record type 24, 8-bit texts.
+struct LUMTRAKRuleElemDataOld {
+    LUMTRAKRecordHeader h;
+    uint32_t uRuleRefCount;
+    uint32_t uRecordId;
+    uint8_t bIsModified;
+    uint8_t bIsInactive;
+    uint32_t uType;
+    LUMTRAKAText<256> tExpr;
+    uint32_t uCatType;
+    LUMTRAKAText<48> tCatExpr;
+    uint8_t bSummarize;
+    LUMTRAKAText<48> tSummarizeTitle;
+    uint8_t tReserved[155];
+};
 #pragma pack(pop)
+
+class LUMTRAKRuleElem : public LUMTRAKElem<LUMTRAKRuleElem, LUMTRAKRuleRef, uint32_t, LUMTRAKRuleElemData> {
+public:
+    using DataOld = LUMTRAKRuleElemDataOld;
+    static constexpr uint32_t kRecordType = LUMTRAKRecordRuleElem;
+    static constexpr uint32_t kRecordTypeOld = LUMTRAKRecordRuleElemOld;
+    static const LUMTRAKElemTexts kTexts;
+
+    using LUMTRAKElem::LUMTRAKElem;
 
     enum : uint32_t {
         TypeExactly = 0,
@@ -53,23 +60,11 @@ public:
         TypeAny = 5,
     };
 
-    LUMTRAKRuleElem(const LUMTRAKRecordCourse& rCourse, const Data& rData, const uint8_t* pVarData,
-                    uint32_t uVarDataLength);
-    LUMTRAKRuleElem(const LUMTRAKRecordCourse& rCourse, uint32_t uIdValue, const Data& rData);
     ~LUMTRAKRuleElem() override;
-
-    LUMTRAKRuleElem* Clone(const LUMTRAKRecordCourse& rTarget, const LUMTRAKRecordCourse& rSource) const;
-    LUMTRAKRuleElem* CloneWithoutRefs(const LUMTRAKRecordCourse& rTarget) const;
 
     static LUMTRAKRuleElem* Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader,
                                  const LUMTRAKRecordCourse& rCourse);
     static Data Widen(const DataOld& rOld);
-    using LUMTRAKRecord::Write;
-    void Write(LUMTRAKRecordStream& rStream, const LUMTRAKRecordCourse& rCourse)
-    {
-        WriteElem(rStream, rCourse, d, LUMTRAKRecordRuleElem);
-    }
-    uint32_t RecordId() const override { return d.uRecordId; }
     std::wstring KeyString(wchar_t cSeparator) const override;
 
     LUMTRAKRuleRef* RuleRef(uint32_t uTaskId) const { return Find(uTaskId); }
@@ -95,7 +90,6 @@ public:
     std::wstring Description() const;
     bool IsSamePath(const LUMTRAKRuleElem* pOther) const;
 
-    Data d;
     LUMTRAKRuleElem* pParent = nullptr;
 
 private:

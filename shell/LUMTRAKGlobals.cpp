@@ -13,3 +13,5 @@ QLXSemaphore& LUMTRAKToolTipSemaphore()
     static QLXSemaphore s(TEXT("Quillfeather Software LUMTRAK.ToolTipLock"));
     return s;
 }
+
+const TCHAR* lumtrakSelectedFile = nullptr;

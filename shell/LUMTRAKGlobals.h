@@ -17,3 +17,7 @@ extern const TCHAR* const kLUMTRAKMutexName;
 // be read without running the program (its only export is the tool tip's).
 extern "C" const bool lumtrakDataWarehouse;
 constexpr UINT kLUMTRAKEditionString = 32001;
+
+// The teacher edition's single course file named on its command line; null
+// in the data-warehouse edition and without one.
+extern const TCHAR* lumtrakSelectedFile;

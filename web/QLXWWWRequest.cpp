@@ -7,12 +7,12 @@
 #include "framework/core/QLXErrorLog.h"
 
 namespace {
-const wchar_t kAgent[] = L"Microsoft Internet Explorer";
+const wchar_t kRequestAgent[] = L"Microsoft Internet Explorer";
 }
 
 QLXWWWRequest::QLXWWWRequest()
 {
-    HINTERNET h = ::InternetOpenW(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    HINTERNET h = ::InternetOpenW(kRequestAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     if (h == nullptr) {
         const QLXOSCode e = QLXLastError();
         throw new QLXFatalError(e, TEXT("QLXWWWRequest::QLXWWWRequest()"), TEXT("Unable to open handle to internet: 0x%08x"),

@@ -21,7 +21,7 @@ const TCHAR* const MonthNames[12] = {TEXT("January"), TEXT("February"), TEXT("Ma
                                      TEXT("July"),    TEXT("August"),   TEXT("September"),
                                      TEXT("October"), TEXT("November"), TEXT("December")};
 
-bool IsDigit(TCHAR c) { return c >= TEXT('0') && c <= TEXT('9'); }
+bool IsDateDigit(TCHAR c) { return c >= TEXT('0') && c <= TEXT('9'); }
 
 // Only ASCII digits count: the wide classification also takes other scripts' digits.
 int DigitsValue(const TCHAR* p, size_t n)
@@ -35,7 +35,7 @@ int DigitsValue(const TCHAR* p, size_t n)
 size_t DigitRun(const TCHAR* p)
 {
     size_t n = 0;
-    while (IsDigit(p[n]))
+    while (IsDateDigit(p[n]))
         ++n;
     return n;
 }
@@ -50,7 +50,7 @@ bool FixedShape(const TCHAR* p, size_t nYear)
         return false;
     for (size_t i = 0; i < len; ++i) {
         bool slash = (i == 2 || i == 5);
-        if (slash ? p[i] != TEXT('/') : !IsDigit(p[i]))
+        if (slash ? p[i] != TEXT('/') : !IsDateDigit(p[i]))
             return false;
     }
     return true;

@@ -11,7 +11,7 @@
 
 namespace {
 
-TCHAR* Copy(const TCHAR* p)
+TCHAR* ProfCopy(const TCHAR* p)
 {
     if (p == nullptr)
         return nullptr;
@@ -46,9 +46,9 @@ void Split(const TCHAR* p, size_t n, QLXStrings& v)
 
 QLXProf::QLXProf(const TCHAR* pFileName, const TCHAR* pKeyPath, bool bWrite) : bWritable(bWrite ? 1 : 0)
 {
-    pFile = Copy(pFileName);
+    pFile = ProfCopy(pFileName);
     try {
-        pKey = Copy(pKeyPath);
+        pKey = ProfCopy(pKeyPath);
         bool bRegistryOS = QLXApp::IsWinNT() || QLXApp::VersionGet(nullptr, nullptr, nullptr) >= 4;
         bRegistry = pKey != nullptr && bRegistryOS ? 1 : 0;
         if (bRegistry)
@@ -103,7 +103,7 @@ QLXRegKey& QLXProf::Key()
 void QLXProf::Section(const TCHAR* pName)
 {
     if (!SameName(pName, pSection)) {
-        TCHAR* pNew = Copy(pName);
+        TCHAR* pNew = ProfCopy(pName);
         std::free(pSection);
         pSection = pNew;
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-TCHAR* Copy(const TCHAR* p)
+TCHAR* RegCopy(const TCHAR* p)
 {
     if (p == nullptr)
         return nullptr;
@@ -61,7 +61,7 @@ QLXRegValue::QLXRegValue(const TCHAR* pValueName, DWORD dwValueType, const void*
 {
     static const TCHAR* const kLocation = TEXT("QLXRegValue::QLXRegValue()");
     if (pValueName != nullptr) {
-        pName = Copy(pValueName);
+        pName = RegCopy(pValueName);
         if (pName == nullptr)
             throw new QLXRegError(kLocation, TEXT("Unable to allocate value '%s'"), pValueName);
     }
@@ -128,7 +128,7 @@ DWORD QLXRegValue::Number() const noexcept
 // ---------------------------------------------------------------- keys
 
 QLXRegKey::QLXRegKey(HKEY hHandle, const TCHAR* pKeyName, const TCHAR* pKeyClass, const TCHAR* pParentFullName)
-    : pClass(Copy(pKeyClass)), pName(Copy(pKeyName != nullptr ? pKeyName : TEXT(""))), hKey(hHandle)
+    : pClass(RegCopy(pKeyClass)), pName(RegCopy(pKeyName != nullptr ? pKeyName : TEXT(""))), hKey(hHandle)
 {
     tFullName = pParentFullName != nullptr ? pParentFullName : TEXT("");
     tFullName += TEXT("\\");

@@ -18,7 +18,7 @@ constexpr int FractionDigitsMax = 9;
 
 const TCHAR* const ParseLocation = TEXT("QLXSCLI::QLXSCLI(LPCTSTR)");
 
-bool IsDigit(TCHAR c) { return c >= TEXT('0') && c <= TEXT('9'); }
+bool IsNumberDigit(TCHAR c) { return c >= TEXT('0') && c <= TEXT('9'); }
 
 bool IsCSpace(TCHAR c)
 {
@@ -84,7 +84,7 @@ QLXSCLI::QLXSCLI(const TCHAR* pText)
     // The fraction is digits only: no sign, no blank, nothing after it.
     const TCHAR* pFraction = pEnd + 1;
     size_t digits = 0;
-    while (IsDigit(pFraction[digits]))
+    while (IsNumberDigit(pFraction[digits]))
         ++digits;
     if (pFraction[digits] != 0)
         throw new QLXFatalError(ParseLocation, TEXT("Bad Format"));

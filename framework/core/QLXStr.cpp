@@ -1,6 +1,5 @@
 #include "framework/core/QLXStr.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
@@ -18,29 +17,33 @@ DWORD ToANSIFlags() noexcept
     return cp == CP_UTF8 || cp == 54936 ? 0 : WC_NO_BEST_FIT_CHARS;
 }
 
-using UChar = std::make_unsigned_t<TCHAR>;
-
-inline unsigned Code(TCHAR c) noexcept
+// The character tests classify UTF-16: an 8-bit character is first read
+// through the ANSI code page, so both builds answer alike for the same
+// character (\xE9 is the letter \u00e9 on a Western code page, as it is wide).
+// A byte that is no character of its own there (a lead byte) is none of them.
+inline wchar_t WideChar(TCHAR c) noexcept
 {
-    return static_cast<UChar>(c);
+#ifdef UNICODE
+    return c;
+#else
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+        return static_cast<wchar_t>(b);
+    wchar_t w = 0;
+    if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &c, 1, &w, 1) != 1)
+        return 0;
+    return w;
+#endif
 }
 
 inline bool IsDigit(TCHAR c) noexcept
 {
-#ifdef UNICODE
-    return std::iswdigit(static_cast<wint_t>(c)) != 0;
-#else
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-#endif
+    return std::iswdigit(static_cast<wint_t>(WideChar(c))) != 0;
 }
 
 inline bool IsAlpha(TCHAR c) noexcept
 {
-#ifdef UNICODE
-    return std::iswalpha(static_cast<wint_t>(c)) != 0;
-#else
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
-#endif
+    return std::iswalpha(static_cast<wint_t>(WideChar(c))) != 0;
 }
 
 // Length of the run of digits starting at iPos.
@@ -265,8 +268,8 @@ QLXStr::~QLXStr() = default;
 
 bool QLXStr::IsSpace(TCHAR c) noexcept
 {
-    unsigned u = Code(c);
-    return u == 9 || u == 32 || u == 160;
+    const wchar_t w = WideChar(c);
+    return w == 9 || w == 32 || w == 0xA0;
 }
 
 void QLXStr::Trim(QLXString& tText)

@@ -51,7 +51,9 @@ void QLXStrCopy(wchar_t* pTarget, size_t iRoom, const wchar_t* pSource) noexcept
 // The one heap copy of a text: new[], freed with delete[]; null copies the empty text.
 TCHAR* QLXStrDup(const TCHAR* pText);
 
-// Blanks are tab, space and no-break space (160), and only these.
+// Blanks are tab, space and no-break space (160), and only these.  Every
+// character test classifies the character as UTF-16 (an 8-bit character is
+// read through the ANSI code page first), so both builds give one answer.
 class QLXStr {
 public:
     virtual ~QLXStr();

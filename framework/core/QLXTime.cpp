@@ -11,7 +11,7 @@ namespace {
 
 constexpr DWORD LastShown = 23 * QLXTime::PerHour + 59 * QLXTime::PerMinute + 59 * QLXTime::PerSecond;
 
-bool IsDigit(TCHAR c) { return c >= TEXT('0') && c <= TEXT('9'); }
+bool IsTimeDigit(TCHAR c) { return c >= TEXT('0') && c <= TEXT('9'); }
 
 int Pair(const TCHAR* p) { return (p[0] - TEXT('0')) * 10 + (p[1] - TEXT('0')); }
 
@@ -75,7 +75,7 @@ QLXTime::QLXTime(const TCHAR* pText)
     const TCHAR* p = pText ? pText : TEXT("");
     bool shape = lstrlen(p) == 8;
     for (int i = 0; shape && i < 8; ++i)
-        shape = (i == 2 || i == 5) ? p[i] == TEXT(':') : IsDigit(p[i]);
+        shape = (i == 2 || i == 5) ? p[i] == TEXT(':') : IsTimeDigit(p[i]);
     if (!shape || !Set(Pair(p), Pair(p + 3), Pair(p + 6)))
         throw new QLXFatalError(TEXT("QLXTime"), TEXT("Illegal Time String"));
 }

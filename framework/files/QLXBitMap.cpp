@@ -9,7 +9,7 @@
 
 namespace {
 
-HINSTANCE ModuleInstance() noexcept
+HINSTANCE BitMapInstance() noexcept
 {
     return pQLXApp ? pQLXApp->Instance() : GetModuleHandle(nullptr);
 }
@@ -51,7 +51,7 @@ void QLXBitMapDialogUnits(LONG iWidth, LONG iHeight, int iBaseX, int iBaseY, WOR
 
 QLXBitMap::QLXBitMap(const wchar_t* pResourceName) : wName(pResourceName ? pResourceName : L""), bNamed(true)
 {
-    hBitMap = LoadBitmapW(ModuleInstance(), wName.c_str());
+    hBitMap = LoadBitmapW(BitMapInstance(), wName.c_str());
     if (!hBitMap) {
         const QLXOSCode e = QLXLastError();
         throw new QLXFatalError(e, TEXT("QLXBitMap::QLXBitMap()"), TEXT("Unable to load bitmap: %s"),

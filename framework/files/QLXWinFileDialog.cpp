@@ -12,7 +12,7 @@ namespace {
 
 QLXWinFileDialogSeam tSeam;
 
-HINSTANCE ModuleInstance() noexcept
+HINSTANCE DialogInstance() noexcept
 {
     return pQLXApp ? pQLXApp->Instance() : GetModuleHandle(nullptr);
 }
@@ -67,7 +67,7 @@ QLXString Show(const Request& r)
     std::memset(&ofn, 0, sizeof(ofn));
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = r.hOwner;
-    ofn.hInstance = ModuleInstance();
+    ofn.hInstance = DialogInstance();
     ofn.lpstrFilter = r.pFilter;
     ofn.lpstrFile = vFile.data();
     ofn.nMaxFile = static_cast<DWORD>(iBuffer);

@@ -23,7 +23,7 @@ void Run(const TCHAR* pProgram, const TCHAR* pFile, const TCHAR* pVerb)
     }
 }
 
-void Shell(HWND hOwner, const TCHAR* pLocation, const TCHAR* pVerb, const TCHAR* pFile)
+void ShellRun(HWND hOwner, const TCHAR* pLocation, const TCHAR* pVerb, const TCHAR* pFile)
 {
     TCHAR folder[261];
     DWORD n = ::GetCurrentDirectory(static_cast<DWORD>(QLXCount(folder)), folder);
@@ -66,7 +66,7 @@ void dsp::ShellFileOpen(HWND hOwner, const TCHAR* pViewer, const TCHAR* pFile)
     if (pViewer != nullptr && pViewer[0] != 0)
         Run(pViewer, pFile, nullptr);
     else
-        Shell(hOwner, TEXT("dsp:ShellFileOpen()"), TEXT("open"), pFile);
+        ShellRun(hOwner, TEXT("dsp:ShellFileOpen()"), TEXT("open"), pFile);
 }
 
 void dsp::ShellFilePrint(HWND hOwner, const TCHAR* pPrinter, const TCHAR* pFile)
@@ -74,5 +74,5 @@ void dsp::ShellFilePrint(HWND hOwner, const TCHAR* pPrinter, const TCHAR* pFile)
     if (pPrinter != nullptr && pPrinter[0] != 0)
         Run(pPrinter, pFile, TEXT("print"));
     else
-        Shell(hOwner, TEXT("dsp:ShellFilePrint()"), TEXT("print"), pFile);
+        ShellRun(hOwner, TEXT("dsp:ShellFilePrint()"), TEXT("print"), pFile);
 }

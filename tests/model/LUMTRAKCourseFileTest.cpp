@@ -26,6 +26,10 @@
 #include "model/LUMTRAKTaskMapItem.h"
 #include "tests/support/QLXTestSupport.h"
 
+// This file's helpers and tests, apart from those of the other files
+// compiled with it in one unity batch.
+namespace LUMTRAKCourseFileTestFile {
+
 namespace {
 
 struct Course : LUMTRAKCourse {
@@ -237,9 +241,9 @@ TEST(LUMTRAKCourseFile, EarlierWritersFileLoadsAndSavesToTheSameRecords)
         EXPECT_EQ(1u, c.vTaskMapItems.size());
         c.Save();
     }
-    const QLXStrings vBackups = LUMTRAKCourse::BackupFiles(tPath.c_str());
-    ASSERT_EQ(1u, vBackups.size());
-    ExpectSameFile(vBackups[0], tPath);
+    // The same bytes: the file stays and no backup is rotated.
+    EXPECT_EQ(0u, LUMTRAKCourse::BackupFiles(tPath.c_str()).size());
+    ExpectSameFile(QLXTestFixture(kFixture), tPath);
     // Twice: what the new writer wrote loads and saves to itself.
     {
         Course c(tPath);
@@ -265,3 +269,5 @@ TEST(LUMTRAKCourseFile, BuiltCourseSavesToTheFixturesRecords)
     if (!bWrite)
         ExpectSameFile(QLXTestFixture(kFixture), tPath);
 }
+
+} // namespace LUMTRAKCourseFileTestFile

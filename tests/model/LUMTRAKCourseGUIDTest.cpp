@@ -9,6 +9,10 @@
 #include "tests/web/QLXWebStandIn.h"
 #include "tests/web/QLXWebTestApp.h"
 
+// This file's helpers and tests, apart from those of the other files
+// compiled with it in one unity batch.
+namespace LUMTRAKCourseGUIDTestFile {
+
 namespace {
 
 struct Course : LUMTRAKRecordCourse {
@@ -122,3 +126,5 @@ TEST_F(CourseGUIDTest, FailuresKeepTheIds)
 }
 
 } // namespace
+
+} // namespace LUMTRAKCourseGUIDTestFile

@@ -16,6 +16,10 @@
 #include "model/LUMTRAKTask.h"
 #include "tests/support/QLXTestSupport.h"
 
+// This file's helpers and tests, apart from those of the other files
+// compiled with it in one unity batch.
+namespace LUMTRAKCourseMergeTestFile {
+
 namespace {
 
 struct Course : LUMTRAKCourse {
@@ -644,3 +648,5 @@ TEST(LUMTRAKCourseMerge, TracedWalkPairsOneSourceItem)
     EXPECT_NE(std::wstring::npos, t.find(L". 0/5 ")) << t;
     EXPECT_NE(std::wstring::npos, t.find(L"Strike\r\n2,2\r\n")) << t;
 }
+
+} // namespace LUMTRAKCourseMergeTestFile

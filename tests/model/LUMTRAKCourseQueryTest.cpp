@@ -20,6 +20,10 @@
 #include "model/LUMTRAKTask.h"
 #include "tests/support/QLXTestSupport.h"
 
+// This file's helpers and tests, apart from those of the other files
+// compiled with it in one unity batch.
+namespace LUMTRAKCourseQueryTestFile {
+
 namespace {
 
 struct Course : LUMTRAKCourse {
@@ -571,3 +575,5 @@ TEST(LUMTRAKCourse, ArticFromTask)
         EXPECT_EQ(1, a->d.bIsModified);
     }
 }
+
+} // namespace LUMTRAKCourseQueryTestFile

@@ -8,6 +8,10 @@
 #include "model/LUMTRAKTask.h"
 #include "model/LUMTRAKTaskMapItem.h"
 
+// This file's helpers and tests, apart from those of the other files
+// compiled with it in one unity batch.
+namespace LUMTRAKCourseRecordsTestFile {
+
 namespace {
 
 template <class R>
@@ -369,3 +373,5 @@ TEST(LUMTRAKHeader, WriteProtection)
     EXPECT_FALSE(c.AsgnListWriteProtectSet(true));
     EXPECT_EQ(0x100u, c.hdr.Course.eMiscFlags2);
 }
+
+} // namespace LUMTRAKCourseRecordsTestFile

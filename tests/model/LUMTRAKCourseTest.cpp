@@ -26,6 +26,10 @@
 #include "model/LUMTRAKUserShare.h"
 #include "tests/support/QLXTestSupport.h"
 
+// This file's helpers and tests, apart from those of the other files
+// compiled with it in one unity batch.
+namespace LUMTRAKCourseTestFile {
+
 namespace {
 
 struct Course : LUMTRAKCourse {
@@ -239,6 +243,8 @@ TEST(LUMTRAKCourse, BothBuildsSaveAndLoadTheSameBytes)
         c.hdr.Course.tName.Set(tName);
         c.vTasks.back()->d.tDescription.Set(L"Schwei\u00dfen: \u00e9tape \u20ac");
         c.vStudents.back()->d.tName.Set(L"Ren\u00e9e Gro\u00df");
+        // numbered, as a full load numbers them
+        c.AssignTaskNumbers();
         SaveBracketed(c);
         tSaved = Fingerprint(c);
     }
@@ -252,6 +258,10 @@ TEST(LUMTRAKCourse, BothBuildsSaveAndLoadTheSameBytes)
     EXPECT_EQ(std::wstring(L"Schwei\u00dfen: \u00e9tape \u20ac"), c.vTasks.back()->Description());
     EXPECT_EQ(std::wstring(L"Ren\u00e9e Gro\u00df"), c.vStudents.back()->d.tName.Get());
     EXPECT_EQ(tName + L" - W1", QLXStringToW(c.TitleString()));
+
+    // Loaded and saved again, the course is the same bytes.
+    SaveBracketed(c);
+    EXPECT_TRUE(QLXTestReadFile(tPath) == tFixture) << "a load and save changed the bytes";
 }
 
 TEST(LUMTRAKCourse, SaveLoadRoundTripHeaderOnlyAndHeldOpen)
@@ -437,6 +447,7 @@ TEST(LUMTRAKCourse, BackupNumbering)
         Course c(d / TEXT("c.lum"));
         Fill(c, 1);
         SaveBracketed(c);
+        c.hdr.Course.tLegend.Set(L"changed");
         SaveBracketed(c);
         auto names = Names(d);
         EXPECT_TRUE(names.count(k.tCreated)) << "created";
@@ -452,6 +463,43 @@ TEST(LUMTRAKCourse, BackupNumbering)
             EXPECT_EQ(20u, nNumbered);
         }
     }
+}
+
+TEST(LUMTRAKCourse, UnchangedSaveRotatesNoBackup)
+{
+    QLXTestTempDir d;
+    Course c(d / TEXT("c.lum"));
+    Fill(c, 1);
+    SaveBracketed(c);
+    c.hdr.Course.tLegend.Set(L"second");
+    SaveBracketed(c);
+    ASSERT_EQ(1u, LUMTRAKCourse::BackupFiles(c.PathName().c_str()).size());
+    // twenty visits that change nothing keep the one real earlier version
+    for (int i = 0; i < 21; i++)
+        SaveBracketed(c);
+    const QLXStrings v = LUMTRAKCourse::BackupFiles(c.PathName().c_str());
+    ASSERT_EQ(1u, v.size());
+    EXPECT_EQ(d / TEXT("c.00000"), v[0]);
+    EXPECT_FALSE(QLXTestFileExists(d / TEXT("c.tmp")));
+    EXPECT_EQ(0, c.LockCount());
+}
+
+TEST(LUMTRAKCourse, MoveToBackupMakesTheNewestBackup)
+{
+    QLXTestTempDir d;
+    for (int i = 0; i < 20; i++)
+        QLXTestWriteFile(d / QLXStringFormat(16, TEXT("c.%05d"), i), "x");
+    Course c(d / TEXT("c.lum"));
+    Fill(c, 1);
+    SaveBracketed(c);
+    const std::string bytes = QLXTestReadFile(c.PathName());
+    c.MoveToBackup();
+    EXPECT_FALSE(QLXTestFileExists(c.PathName()));
+    const QLXStrings v = LUMTRAKCourse::BackupFiles(c.PathName().c_str());
+    ASSERT_EQ(20u, v.size());
+    EXPECT_EQ(d / TEXT("c.00020"), v.back());
+    EXPECT_EQ(bytes, QLXTestReadFile(v.back()));
+    EXPECT_FALSE(QLXTestFileExists(d / TEXT("c.00000")));
 }
 
 TEST(LUMTRAKCourse, TemporaryNamesCarryALetter)
@@ -492,7 +540,9 @@ TEST(LUMTRAKCourse, SaveAskedDuringASaveRunsOnceMore)
     Fill(c, 1);
     c.Save();
     EXPECT_EQ(2, c.iWrites);
-    EXPECT_TRUE(QLXTestFileExists(d / TEXT("c.00000")));
+    // the second write found nothing changed: no backup
+    EXPECT_FALSE(QLXTestFileExists(d / TEXT("c.00000")));
+    EXPECT_TRUE(QLXTestFileExists(d / TEXT("c.lum")));
 }
 
 TEST(LUMTRAKCourse, ReadOnlyCourseRefusesToSave)
@@ -847,6 +897,7 @@ TEST(LUMTRAKCourse, MissingFileWithoutCopyOrDeclinedFails)
         Course c(tPath);
         Fill(c, 1);
         SaveBracketed(c);
+        c.hdr.Course.tLegend.Set(L"changed");
         SaveBracketed(c);
     }
     QLXWinFile::Delete(tPath.c_str());
@@ -1066,3 +1117,5 @@ TEST(LUMTRAKCourse, GapAndGridCrossWalksFollowTheOutline)
     c.CreateGridCrossWalk();
     EXPECT_EQ(0u, g->Find(c.vTasks[2]->Id())->Value());
 }
+
+} // namespace LUMTRAKCourseTestFile

@@ -19,6 +19,10 @@
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/support/QLXTestSupport.h"
 
+// This file's helpers and tests, apart from those of the other files
+// compiled with it in one unity batch.
+namespace LUMTRAKCourseUpdateOpsTestFile {
+
 namespace {
 
 // What the progress and error-list front ends were given.
@@ -361,3 +365,5 @@ TEST(LUMTRAKConfigurationGUID, ServiceSettingsReachTheClient)
 }
 
 } // namespace
+
+} // namespace LUMTRAKCourseUpdateOpsTestFile

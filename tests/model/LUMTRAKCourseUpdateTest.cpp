@@ -12,6 +12,10 @@
 #include "tests/model/LUMTRAKRecordTestSupport.h"
 #include "tests/support/QLXTestSupport.h"
 
+// This file's helpers and tests, apart from those of the other files
+// compiled with it in one unity batch.
+namespace LUMTRAKCourseUpdateTestFile {
+
 namespace {
 
 struct Course : TestCourse {
@@ -190,3 +194,5 @@ TEST(LUMTRAKCourseUpdate, FirstNewTaskBeyondTheListIsCorrupt)
 }
 
 } // namespace
+
+} // namespace LUMTRAKCourseUpdateTestFile

@@ -5,6 +5,10 @@
 #include "model/LUMTRAKTaskMap.h"
 #include "tests/model/LUMTRAKRecordTestSupport.h"
 
+// This file's helpers and tests, apart from those of the other files
+// compiled with it in one unity batch.
+namespace LUMTRAKTaskMapTestFile {
+
 namespace {
 
 // An outline written as "C:" category, "H:" heading, anything else an item.
@@ -128,3 +132,5 @@ TEST(LUMTRAKTaskMap, ProgressNamesEachStepAndUnresolvedTask)
     EXPECT_NE(std::wstring::npos, gSteps[2].find(L"Art"));
     EXPECT_EQ(gSteps[2], gSteps[3]);
 }
+
+} // namespace LUMTRAKTaskMapTestFile

@@ -180,6 +180,38 @@ TEST(QLXStr, ShapeTests)
     EXPECT_FALSE(QLXStr::HasTextAfterTerminator(buf, 4));
 }
 
+// The same characters, from the same UTF-16 texts, in both builds: the
+// 8-bit build sees them through the code page (\xE9, \x80, \xDF, \xA0).
+TEST(QLXStr, CharacterTestsAgreeBeyondASCII)
+{
+    struct Case {
+        const wchar_t* pText;
+        bool bLetter, bDigitsLetter, bLetterDigits, bDigits, bSpace;
+    } cases[] = {
+        {L"\u00e9", true, false, false, false, false},
+        {L"\u00c4", true, false, false, false, false},
+        {L"\u00df", true, false, false, false, false},
+        {L"\u20ac", false, false, false, false, false},
+        {L"\u00a7", false, false, false, false, false},
+        {L"12\u00e9", false, true, false, false, false},
+        {L"\u00f812", false, false, true, false, false},
+        {L"12\u20ac", false, false, false, false, false},
+        {L"1\u00a02", false, false, false, false, true},
+        {L"\u00e9\u00e9", false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        const QLXString t = QLXStringFromW(c.pText);
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        ASSERT_EQ(std::wstring(c.pText), QLXStringToW(t));  // each one a character of the code page
+        EXPECT_EQ(c.bLetter, QLXStr::IsLetter(t));
+        EXPECT_EQ(c.bDigitsLetter, QLXStr::IsDigitsLetter(t));
+        EXPECT_EQ(c.bLetterDigits, QLXStr::IsLetterDigits(t));
+        EXPECT_EQ(c.bDigits, QLXStr::IsDigits(t));
+        EXPECT_EQ(c.bSpace, QLXStr::HasSpace(t));
+    }
+    EXPECT_EQ(QLXString(QLXStringFromW(L"\u00e9")), QLXStr::TrimLeft(QLXStringFromW(L"\u00a0\t \u00e9")));
+}
+
 TEST(QLXStr, Replace)
 {
     struct Case {

@@ -7,19 +7,19 @@ namespace {
 
 constexpr DWORD H = 360000, M = 6000, S = 100, Day = 8640000;
 
-QLXDate D(int y, int m, int d)
+QLXDate DateOf(int y, int m, int d)
 {
     return QLXDate(y, m - 1, d - 1);
 }
 
 QLXDateTime Stamp(int y, int mo, int d, int h, int mi, int s)
 {
-    return QLXDateTime(D(y, mo, d), QLXTime(h, mi, s));
+    return QLXDateTime(DateOf(y, mo, d), QLXTime(h, mi, s));
 }
 
 QLXDateTimeSpan SpanOf(ULONGLONG uHundredths)
 {
-    QLXDateTime start(D(2020, 1, 1), QLXTime());
+    QLXDateTime start(DateOf(2020, 1, 1), QLXTime());
     QLXDate endDate = start.Date() + static_cast<int>(uHundredths / Day);
     return QLXDateTimeSpan(start, QLXDateTime(endDate, QLXTime::FromValue(static_cast<DWORD>(uHundredths % Day))));
 }
@@ -208,7 +208,7 @@ TEST(QLXDateTime, DifferenceOfStamps)
         {Stamp(2023, 2, 28, 23, 59, 50), Stamp(2023, 3, 1, 0, 0, 10), -2000},
         {Stamp(2024, 3, 1, 0, 0, 10), Stamp(2024, 2, 28, 23, 59, 50), Day + 2000},
         {Stamp(2024, 3, 1, 12, 0, 0), Stamp(2024, 3, 1, 12, 0, 0), 0},
-        {Stamp(2024, 3, 1, 12, 0, 0), QLXDateTime(D(2024, 3, 1), QLXTime()), 12 * H},
+        {Stamp(2024, 3, 1, 12, 0, 0), QLXDateTime(DateOf(2024, 3, 1), QLXTime()), 12 * H},
         // 248 days still fit 32 bits; 249 and more do not.
         {Stamp(2024, 9, 5, 0, 0, 0), Stamp(2024, 1, 1, 0, 0, 0), 248LL * Day},
         {Stamp(2024, 9, 6, 0, 0, 0), Stamp(2024, 1, 1, 0, 0, 0), 249LL * Day},

@@ -9,12 +9,6 @@
 
 namespace {
 
-template <class F>
-QLXString Fault(F f)
-{
-    return QLXTestThrown(f, TEXT("no error"));
-}
-
 // One record read back: its fields as name=value, or the error text.
 struct Read {
     bool bError = false;
@@ -104,7 +98,7 @@ TEST_F(CSV, RecordsAgainstTheHeadingRow)
     EXPECT_TRUE(Next(csv).bEnd);
     EXPECT_TRUE(Next(csv).bEnd);
     csv.Close();
-    EXPECT_EQ(QLXString(TEXT("QLXCSVFile::Close()|File not open")), Fault([&] { csv.Close(); }));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVFile::Close()|File not open")), QLXTestThrown([&] { csv.Close(); }));
 }
 
 TEST_F(CSV, WithoutHeadingRowFieldsAreNamedByPosition)
@@ -151,7 +145,7 @@ TEST_F(CSV, QuotedFieldsOverSeveralLines)
         csv.Open(tPath.c_str(), true);
         // the line break stays in the value
         EXPECT_EQ((Fields{{TEXT("a"), TEXT("1")}, {TEXT("b"), TEXT("two\nlines")}}), Next(csv).vFields);
-        EXPECT_EQ(QLXString(TEXT("QLXCSVFile::FieldRead()|End Of File reached reloading buffer")), Fault([&] { Next(csv); }));
+        EXPECT_EQ(QLXString(TEXT("QLXCSVFile::FieldRead()|End Of File reached reloading buffer")), QLXTestThrown([&] { Next(csv); }));
     }
     QLXCSVFile csv(true, TEXT(','));
     csv.Open(tPath.c_str(), true);
@@ -168,18 +162,18 @@ TEST_F(CSV, OpeningFaults)
     QLXString tFolder = QLXWinFile::CurrentDirectoryGet();
     EXPECT_EQ(QLXString(TEXT("QLXCSVFile::Open()|Unable to open file: CD='")) + tFolder + TEXT("' FN='") + tMissing +
                   TEXT("', bRead: 1, dwError: 2"),
-              Fault([&] { csv.Open(tMissing.c_str(), true); }));
+              QLXTestThrown([&] { csv.Open(tMissing.c_str(), true); }));
 
     // a heading that cannot be read is shown once and fails the open
     QLXString tBad = Put(std::string(5000, 'h') + "\n1\n");
     QLXCSVFile bad(true, TEXT(','));
-    QLXString t = Fault([&] { bad.Open(tBad.c_str(), true); });
+    QLXString t = QLXTestThrown([&] { bad.Open(tBad.c_str(), true); });
     QLXString tPrefix = TEXT("QLXCSVFile::Open()|Unable to open file: CD='");
     EXPECT_EQ(tPrefix, t.substr(0, tPrefix.size()));
     ASSERT_EQ(1u, boxes.Count());
     EXPECT_EQ(QLXString(TEXT("Bad format CSV file: ")) + tBad, boxes.Shown()[0].tText);
     EXPECT_EQ(QLXString(TEXT("QLXCSVFile::OpenCondShare()|File Already Open: ")) + tBad,
-              Fault([&] { bad.Open(tBad.c_str(), true); }));
+              QLXTestThrown([&] { bad.Open(tBad.c_str(), true); }));
     bad.Close();
 
     // so does a heading with a broken field, and an empty file
@@ -195,7 +189,7 @@ TEST_F(CSV, OpeningFaults)
     empty.Open(Put("\n1\n").c_str(), true);
     ASSERT_NE(nullptr, empty.Heading());
     EXPECT_EQ(0, empty.Heading()->IndexOf(TEXT("")));
-    EXPECT_EQ(QLXString(TEXT("QLXCSVFile::FieldAdd()|Unable to add field to file")), Fault([&] { empty.FieldAdd(TEXT("x")); }));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVFile::FieldAdd()|Unable to add field to file")), QLXTestThrown([&] { empty.FieldAdd(TEXT("x")); }));
 }
 
 TEST_F(CSV, Validation)
@@ -248,7 +242,7 @@ TEST(QLXCSVField, BooleansAndNumbers)
         QLXCSVField f(TEXT("Passed"), b.pValue);
         if (b.iResult < 0)
             EXPECT_EQ(QLXString(TEXT("QLXCSVField::ValueBool()|Bad Boolean Value Format: ")) + b.pValue + TEXT(", Passed"),
-                      Fault([&] { f.ValueBool(); }));
+                      QLXTestThrown([&] { f.ValueBool(); }));
         else
             EXPECT_EQ(b.iResult == 1, f.ValueBool()) << b.pValue;
     }
@@ -263,7 +257,7 @@ TEST(QLXCSVField, BooleansAndNumbers)
         QLXCSVField f(TEXT("n"), i.pValue);
         if (i.bRefused)
             EXPECT_EQ(QLXString(TEXT("QLXCSVField::ValueInt()|Illegal Format Integer: '")) + i.pValue + TEXT("'"),
-                      Fault([&] { f.ValueInt(); }));
+                      QLXTestThrown([&] { f.ValueInt(); }));
         else
             EXPECT_EQ(i.iResult, f.ValueInt()) << i.pValue;
     }
@@ -286,17 +280,17 @@ TEST(QLXCSVRecord, AccessAndItsFaults)
     EXPECT_EQ(-1, r.IndexOf(TEXT("A")));
     EXPECT_EQ(QLXString(TEXT("2")), r[TEXT("b")].Value());
     EXPECT_EQ(QLXString(TEXT("again")), r[2].Value());
-    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::Field()|Illegal Field Index: 3")), Fault([&] { r.Field(3); }));
-    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::Field()|Illegal Name: z")), Fault([&] { r.Field(TEXT("z")); }));
-    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::operator[]()|Illegal Index: -1")), Fault([&] { r[-1]; }));
-    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::operator[]()|Illegal Name: z")), Fault([&] { r[TEXT("z")]; }));
-    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::FieldName()|Illegal Index: 9")), Fault([&] { r.FieldName(9); }));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::Field()|Illegal Field Index: 3")), QLXTestThrown([&] { r.Field(3); }));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::Field()|Illegal Name: z")), QLXTestThrown([&] { r.Field(TEXT("z")); }));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::operator[]()|Illegal Index: -1")), QLXTestThrown([&] { r[-1]; }));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::operator[]()|Illegal Name: z")), QLXTestThrown([&] { r[TEXT("z")]; }));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVRecord::FieldName()|Illegal Index: 9")), QLXTestThrown([&] { r.FieldName(9); }));
     QLXCSVHeading h;
     h.Add(TEXT("x"));
     h.Add(TEXT("x"));
     EXPECT_EQ(2, h.Count());
     EXPECT_EQ(0, h.IndexOf(TEXT("x")));
-    EXPECT_EQ(QLXString(TEXT("QLXCSVHeading::FieldName()|Illegal Index: 2")), Fault([&] { h.FieldName(2); }));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVHeading::FieldName()|Illegal Index: 2")), QLXTestThrown([&] { h.FieldName(2); }));
 }
 
 TEST_F(CSV, WritersAndReadingBack)
@@ -320,10 +314,10 @@ TEST_F(CSV, WritersAndReadingBack)
             else
                 csv.RecordWrite(r, 0);
         }
-        EXPECT_EQ(QLXString(TEXT("QLXCSVFile::FieldAdd()|Unable to add field to file")), Fault([&] { csv.FieldAdd(TEXT("x")); }));
+        EXPECT_EQ(QLXString(TEXT("QLXCSVFile::FieldAdd()|Unable to add field to file")), QLXTestThrown([&] { csv.FieldAdd(TEXT("x")); }));
         QLXCSVRecord wrong;
         wrong.Add(QLXCSVField(TEXT("name"), TEXT("n")));
-        EXPECT_EQ(QLXString(TEXT("QLXCSVFile::RecordWrite()|Mismatched Record Size: 2, 1")), Fault([&] { csv.RecordWrite(wrong); }));
+        EXPECT_EQ(QLXString(TEXT("QLXCSVFile::RecordWrite()|Mismatched Record Size: 2, 1")), QLXTestThrown([&] { csv.RecordWrite(wrong); }));
     }
     EXPECT_EQ("\"name\",\"note, quoted\"\n"
               "\"n\",\"plain\"\n\"n\",\"a,b\"\n\"n\",\"say \"\"hi\"\"\"\n\"n\",\"two\nlines\"\n\"n\",\"caf\xE9\"\n\"n\",\"\"\n",
@@ -359,7 +353,7 @@ TEST_F(CSV, WritersWithoutHeadingRow)
 
     QLXCSVFile reading(false, TEXT(','));
     reading.Open(tPath.c_str(), true);
-    EXPECT_EQ(QLXString(TEXT("QLXCSVFile::EmitHeading()|No Heading")), Fault([&] { reading.EmitHeading(reading.Text(), TEXT("")); }));
+    EXPECT_EQ(QLXString(TEXT("QLXCSVFile::EmitHeading()|No Heading")), QLXTestThrown([&] { reading.EmitHeading(reading.Text(), TEXT("")); }));
 
     QLXString tRaw = dir / TEXT("raw.txt");
     {

@@ -15,12 +15,6 @@
 
 namespace {
 
-template <class F>
-QLXString Fault(F f)
-{
-    return QLXTestThrown(f, TEXT("no error"));
-}
-
 // Records what MoveRetry shows in the progress window.
 struct ProgressSpy {
     static inline int iShown = 0;
@@ -121,7 +115,7 @@ TEST(QLXWinFileMoveRetry, ZeroSecondsTriesOnceWithoutAWindow)
     ProgressSpy spy;
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::MoveRetry()|Unable to move files: '")) + tDestination + TEXT("' <- '") +
                   tSource + TEXT("'"),
-              Fault([&] { QLXWinFile::MoveRetry(tDestination.c_str(), tSource.c_str(), 0); }));
+              QLXTestThrown([&] { QLXWinFile::MoveRetry(tDestination.c_str(), tSource.c_str(), 0); }));
     EXPECT_EQ(0, spy.iShown);
     EXPECT_TRUE(spy.vSteps.empty());
     EXPECT_TRUE(QLXWinFile::Exists(tSource.c_str()));
@@ -137,7 +131,7 @@ TEST(QLXWinFileMoveRetry, TwoSecondsTries21TimesShowingProgress)
     holder.Open(tSource.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     ProgressSpy spy;
     auto t0 = std::chrono::steady_clock::now();
-    EXPECT_NE(QLXString(TEXT("no error")), Fault([&] { QLXWinFile::MoveRetry(tDestination.c_str(), tSource.c_str(), 2); }));
+    EXPECT_NE(QLXString(TEXT("(nothing thrown)")), QLXTestThrown([&] { QLXWinFile::MoveRetry(tDestination.c_str(), tSource.c_str(), 2); }));
     auto elapsed = std::chrono::steady_clock::now() - t0;
     // one first attempt and one after each of the 20 steps
     ASSERT_EQ(20u, spy.vSteps.size());
@@ -184,7 +178,7 @@ TEST(QLXWinFileMoveRetry, OpenEndedWaitEndsWhenCancelled)
     spy.iCancelAfter = 3;
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::MoveRetry()|Unable to move files: '")) + tDestination + TEXT("' <- '") +
                   tSource + TEXT("'"),
-              Fault([&] { QLXWinFile::MoveRetry(tDestination.c_str(), tSource.c_str(), -1); }));
+              QLXTestThrown([&] { QLXWinFile::MoveRetry(tDestination.c_str(), tSource.c_str(), -1); }));
     EXPECT_EQ(3u, spy.vSteps.size());
     EXPECT_EQ(1, spy.iClosed);
 }
@@ -220,14 +214,14 @@ TEST(QLXWinFileCopy, FailuresLeaveTheDestinationAlone)
     QLXString tDestination = dir / TEXT("destination.txt");
     QLXString tSource = dir / TEXT("missing.txt");
     Write(tDestination, "keep me");
-    QLXString t = Fault([&] { QLXWinFile::FileCopy(tDestination.c_str(), tSource.c_str()); });
+    QLXString t = QLXTestThrown([&] { QLXWinFile::FileCopy(tDestination.c_str(), tSource.c_str()); });
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::Open()|Unable to create file: ")) + tSource + TEXT(", 2, -2147483648,3,128"), t);
     EXPECT_EQ("keep me", QLXTestReadFile(tDestination));
     EXPECT_EQ(1, FilesIn(dir.Path()));
 
     // the same file under another spelling
     QLXString tOther = dir.Path() + TEXT("/./DESTINATION.TXT");
-    t = Fault([&] { QLXWinFile::FileCopy(tOther.c_str(), tDestination.c_str()); });
+    t = QLXTestThrown([&] { QLXWinFile::FileCopy(tOther.c_str(), tDestination.c_str()); });
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::FileCopy()|Unable to copy file onto itself: '")) + tOther + TEXT("' <- '") +
                   tDestination + TEXT("'"),
               t);
@@ -235,7 +229,7 @@ TEST(QLXWinFileCopy, FailuresLeaveTheDestinationAlone)
 
     // a destination folder that does not exist
     QLXString tNowhere = dir / TEXT("no\\such\\folder.txt");
-    t = Fault([&] { QLXWinFile::FileCopy(tNowhere.c_str(), tDestination.c_str()); });
+    t = QLXTestThrown([&] { QLXWinFile::FileCopy(tNowhere.c_str(), tDestination.c_str()); });
     // Windows answers 3 (path not found), Wine 267 (not a folder)
     QLXString tPrefix = TEXT("QLXWinFile::TempFileNameInPath()|Unable to get temporary file: ");
     EXPECT_EQ(tPrefix, t.substr(0, tPrefix.size()));
@@ -259,22 +253,22 @@ TEST(QLXWinFileFolders, CreateDirectoryPath)
     // strict: the first existing folder throws, so does the final one named again with its separator
     QLXString tExisting = dir / TEXT("a");
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::CreateDirectory()|Unable to create directory: ")) + tExisting + TEXT(", 183"),
-              Fault([&] { QLXWinFile::CreateDirectory(tExisting.c_str(), true); }));
+              QLXTestThrown([&] { QLXWinFile::CreateDirectory(tExisting.c_str(), true); }));
     QLXString tSaved = QLXWinFile::CurrentDirectoryGet();
     QLXWinFile::CurrentDirectorySet(dir.Path().c_str());
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::CreateDirectory()|Unable to create directory: n\\m\\, 183")),
-              Fault([&] { QLXWinFile::CreateDirectoryPath(TEXT("n\\m\\"), true); }));
+              QLXTestThrown([&] { QLXWinFile::CreateDirectoryPath(TEXT("n\\m\\"), true); }));
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::CreateDirectory()|Unable to create directory: n, 183")),
-              Fault([&] { QLXWinFile::CreateDirectoryPath(TEXT("n\\o\\"), true); }));
+              QLXTestThrown([&] { QLXWinFile::CreateDirectoryPath(TEXT("n\\o\\"), true); }));
     QLXWinFile::CurrentDirectorySet(tSaved.c_str());
     EXPECT_TRUE(QLXWinFile::IsDirectory((dir / TEXT("n\\m")).c_str()));
     EXPECT_FALSE(QLXWinFile::IsDirectory((dir / TEXT("n\\o")).c_str()));
     // an absolute path in strict mode stops at its first existing folder
-    EXPECT_NE(QLXString(TEXT("no error")), Fault([&] { QLXWinFile::CreateDirectoryPath((dir / TEXT("p\\")).c_str(), true); }));
+    EXPECT_NE(QLXString(TEXT("(nothing thrown)")), QLXTestThrown([&] { QLXWinFile::CreateDirectoryPath((dir / TEXT("p\\")).c_str(), true); }));
 
     QLXString tDeep = dir / TEXT("missing\\deeper");
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::CreateDirectory()|Unable to create directory: ")) + tDeep + TEXT(", 3"),
-              Fault([&] { QLXWinFile::CreateDirectory(tDeep.c_str()); }));
+              QLXTestThrown([&] { QLXWinFile::CreateDirectory(tDeep.c_str()); }));
 }
 
 TEST(QLXWinFileFolders, DeleteDirectoryRemovesTheTree)
@@ -289,7 +283,7 @@ TEST(QLXWinFileFolders, DeleteDirectoryRemovesTheTree)
     QLXWinFile::DeleteDirectory(tTree.c_str());
     EXPECT_FALSE(QLXWinFile::Exists(tTree.c_str()));
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::DeleteDirectory()|Unable to delete directory: 2, '")) + tTree + TEXT("'"),
-              Fault([&] { QLXWinFile::DeleteDirectory(tTree.c_str()); }));
+              QLXTestThrown([&] { QLXWinFile::DeleteDirectory(tTree.c_str()); }));
 }
 
 TEST(QLXWinFileFolders, DeleteDirectoryRemovesAJunctionNotItsTarget)
@@ -343,12 +337,12 @@ TEST(QLXWinFileFolders, NamesAndTemporaryFiles)
     QLXWinFile::CurrentDirectorySet(tSaved.c_str());
     QLXString tMissing = dir / TEXT("none");
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::CurrentDirectorySet()|Unable to set current directory: ")) + tMissing + TEXT(", 2"),
-              Fault([&] { QLXWinFile::CurrentDirectorySet(tMissing.c_str()); }));
+              QLXTestThrown([&] { QLXWinFile::CurrentDirectorySet(tMissing.c_str()); }));
 
     EXPECT_EQ(0, ::lstrcmpi(tFile.c_str(), QLXWinFile::GetLongPathNameEx(tFile.c_str()).c_str()));
     EXPECT_FALSE(QLXWinFile::GetShortPathNameEx(tFile.c_str()).empty());
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::GetLongPathNameEx()|Unable to get long path name: ")) + tMissing + TEXT(", 2"),
-              Fault([&] { QLXWinFile::GetLongPathNameEx(tMissing.c_str()); }));
+              QLXTestThrown([&] { QLXWinFile::GetLongPathNameEx(tMissing.c_str()); }));
 }
 
 TEST(QLXWinFileFolders, LogicalDriveLegal)
@@ -365,7 +359,7 @@ TEST(QLXWinFileFolders, LogicalDriveLegal)
     }
     for (const TCHAR* p : {TEXT("C:\\"), TEXT("C"), TEXT("1:"), TEXT(""), TEXT("CC")})
         EXPECT_EQ(QLXString(TEXT("QLXWinFile::LogicalDriveLegal()|Illegal Drive Name: '")) + p + TEXT("'"),
-                  Fault([&] { QLXWinFile::LogicalDriveLegal(p); }));
+                  QLXTestThrown([&] { QLXWinFile::LogicalDriveLegal(p); }));
 }
 
 TEST(QLXWinFileShell, ArgumentsReachTheProgramWhole)
@@ -450,7 +444,7 @@ TEST(QLXWinFileTimes, LocalTimesToTheSecond)
 
     QLXString tMissing = dir / TEXT("missing.txt");
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::DateMod()|Unable to open file: ")) + tMissing,
-              Fault([&] { QLXWinFile::DateMod(tMissing.c_str()); }));
+              QLXTestThrown([&] { QLXWinFile::DateMod(tMissing.c_str()); }));
 }
 
 TEST(QLXWinFileShell, AFileThatCannotBeOpenedIsReportedInABox)
@@ -496,8 +490,8 @@ TEST(QLXWinFileLock, LocksTheWholeFileAgainstOtherProcesses)
                     FILE_ATTRIBUTE_NORMAL);
     owner.Lock();
     EXPECT_EQ(static_cast<DWORD>(ERROR_LOCK_VIOLATION), QLXTestChild("lock_one_byte", {path8}).Wait());
-    EXPECT_EQ(QLXString(TEXT("QLXWinFile::Lock()|Unable to lock file: ")) + tPath, Fault([&] { owner.Lock(); }));
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::Lock()|Unable to lock file: ")) + tPath, QLXTestThrown([&] { owner.Lock(); }));
     owner.Unlock();
     EXPECT_EQ(0u, QLXTestChild("lock_one_byte", {path8}).Wait());
-    EXPECT_EQ(QLXString(TEXT("QLXWinFile::Unlock()|Unable to unlock file: ")) + tPath, Fault([&] { owner.Unlock(); }));
+    EXPECT_EQ(QLXString(TEXT("QLXWinFile::Unlock()|Unable to unlock file: ")) + tPath, QLXTestThrown([&] { owner.Unlock(); }));
 }

@@ -8,13 +8,6 @@
 
 namespace {
 
-// Runs f, expects a QLXFatalError and returns "location|message".
-template <class F>
-QLXString Fault(F f)
-{
-    return QLXTestThrown(f, TEXT("no error"));
-}
-
 // The OS code of the error f throws (the error is deleted); ~0 when it returns.
 template <class F>
 DWORD ThrownCode(F f)
@@ -178,28 +171,28 @@ TEST(QLXWinFile, FailuresCarryTheWindowsError)
     EXPECT_EQ(tMissing, file.Path());
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::Open()|Unable to create file: ")) + tMissing + TEXT(", 2, -2147483648,3,128"),
-              Fault([&] { file.Open(tMissing.c_str(), GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL); }));
+              QLXTestThrown([&] { file.Open(tMissing.c_str(), GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL); }));
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::OpenShare()|Unable to create file: ")) + tMissing + TEXT(", 2, 1073741824,3,128"),
-              Fault([&] { file.OpenShare(tMissing.c_str(), GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, 128); }));
+              QLXTestThrown([&] { file.OpenShare(tMissing.c_str(), GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, 128); }));
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::Delete()|Unable to delete file 2 ")) + tMissing,
-              Fault([&] { QLXWinFile::Delete(tMissing.c_str()); }));
+              QLXTestThrown([&] { QLXWinFile::Delete(tMissing.c_str()); }));
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::Move()|Unable to move files: 'b' <- '")) + tMissing + TEXT("', 2"),
-              Fault([&] { QLXWinFile::Move(TEXT("b"), tMissing.c_str()); }));
+              QLXTestThrown([&] { QLXWinFile::Move(TEXT("b"), tMissing.c_str()); }));
 
     // held without sharing: a second open is refused with a sharing violation
     QLXString tHeld = dir / TEXT("held.txt");
     QLXWinFile holder;
     holder.Open(tHeld.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::Open()|Unable to create file: ")) + tHeld + TEXT(", 32, -2147483648,3,128"),
-              Fault([&] { file.Open(tHeld.c_str(), GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL); }));
+              QLXTestThrown([&] { file.Open(tHeld.c_str(), GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL); }));
 
     // reading a file opened for writing only
     char c;
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::Read()|Unable to read data: 5, '")) + tHeld + TEXT("'"),
-              Fault([&] { holder.Read(&c, 1); }));
+              QLXTestThrown([&] { holder.Read(&c, 1); }));
     bool bEof = false;
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::ReadByte()|Unexpected error reading from file: 5, ")) + tHeld,
-              Fault([&] { holder.ReadByte(bEof); }));
+              QLXTestThrown([&] { holder.ReadByte(bEof); }));
 }
 
 TEST(QLXWinFile, FailuresCarryTheOSCodeAsData)
@@ -348,7 +341,7 @@ TEST(QLXWinFile, PathTexts)
         EXPECT_EQ(QLXString(s.pOut), QLXWinFile::PathSplice(QLXString(s.pFolder), s.pName));
     }
     EXPECT_EQ(QLXString(TEXT("QLXWinFile::PathSplice()|pPath==NULL")),
-              Fault([] { QLXWinFile::PathSplice(static_cast<const TCHAR*>(nullptr), TEXT("x")); }));
+              QLXTestThrown([] { QLXWinFile::PathSplice(static_cast<const TCHAR*>(nullptr), TEXT("x")); }));
 
     EXPECT_EQ(QLXString(TEXT("C:\\a\\course")), QLXWinFile::FileExtensionRemove(TEXT("C:\\a\\course.LUM"), TEXT(".lum")));
     EXPECT_EQ(QLXString(TEXT(".lum")), QLXWinFile::FileExtensionRemove(TEXT(".lum"), TEXT(".lum")));

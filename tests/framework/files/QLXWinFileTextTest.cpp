@@ -7,12 +7,6 @@
 
 namespace {
 
-template <class F>
-QLXString Fault(F f)
-{
-    return QLXTestThrown(f, TEXT("no error"));
-}
-
 unsigned Code(TCHAR c)
 {
     return static_cast<std::make_unsigned_t<TCHAR>>(c);
@@ -59,7 +53,7 @@ TEST(QLXWinFileText, ByteOrderMarks)
         QLXWinFileText text;
         text.Open(tPath.c_str(), kRead, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
         if (c.pFault != nullptr) {
-            EXPECT_EQ(QLXString(TEXT("QLXWinFileText::UnicodeTypeSet()|")) + c.pFault, Fault([&] { text.UnicodeTypeSet(); }));
+            EXPECT_EQ(QLXString(TEXT("QLXWinFileText::UnicodeTypeSet()|")) + c.pFault, QLXTestThrown([&] { text.UnicodeTypeSet(); }));
             EXPECT_TRUE(text.IsOpen());
             continue;
         }
@@ -93,7 +87,7 @@ TEST(QLXWinFileText, IncompleteLastCharacter)
         text.UnicodeTypeSet();
         bool bEof = false;
         EXPECT_EQ(TEXT('A'), text.GetChar(bEof));
-        EXPECT_EQ(QLXString(TEXT("QLXWinFileText::ReadChar()|")) + c.pFault, Fault([&] { text.GetChar(bEof); }));
+        EXPECT_EQ(QLXString(TEXT("QLXWinFileText::ReadChar()|")) + c.pFault, QLXTestThrown([&] { text.GetChar(bEof); }));
         EXPECT_TRUE(bEof);
     }
 }
@@ -171,7 +165,7 @@ TEST(QLXWinFileText, PeekAndPosition)
     text.UnicodeTypeSet();
     EXPECT_EQ(2u, text.FilePosition());
     EXPECT_EQ(TEXT('a'), text.PeekChar(bEof));
-    EXPECT_EQ(QLXString(TEXT("QLXWinFileText::FilePosition()|Unsupported Type: 2")), Fault([&] { text.FilePosition(); }));
+    EXPECT_EQ(QLXString(TEXT("QLXWinFileText::FilePosition()|Unsupported Type: 2")), QLXTestThrown([&] { text.FilePosition(); }));
     EXPECT_EQ(TEXT('a'), text.GetChar(bEof));
     EXPECT_EQ(4u, text.FilePosition());
 }
@@ -263,11 +257,11 @@ TEST(QLXWinFileText, Failures)
     QLXWinFileText text;
     EXPECT_FALSE(text.OpenTry(tMissing.c_str(), kRead, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
     EXPECT_EQ(QLXString(TEXT("QLXWinFileText::Open()|Unable to open file: ")) + tMissing + TEXT(", 2"),
-              Fault([&] { text.Open(tMissing.c_str(), kRead, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL); }));
+              QLXTestThrown([&] { text.Open(tMissing.c_str(), kRead, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL); }));
 
     QLXWinFileText checking(true);
     EXPECT_EQ(QLXString(TEXT("QLXWinFileText::OpenCondShare()|bCheckForUnicode")),
-              Fault([&] { checking.OpenTry(tMissing.c_str(), kRead, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL); }));
+              QLXTestThrown([&] { checking.OpenTry(tMissing.c_str(), kRead, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL); }));
 
     QLXTestWriteFile(tMissing, "x");
     text.Open(tMissing.c_str(), kRead, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
@@ -275,10 +269,10 @@ TEST(QLXWinFileText, Failures)
     text.ContextSave(pContext);
     ASSERT_NE(nullptr, pContext);
     EXPECT_EQ(8192u, pContext->uBufferSize);
-    EXPECT_EQ(QLXString(TEXT("QLXWinFileText::ContextRestore()|true")), Fault([&] { text.ContextRestore(pContext); }));
+    EXPECT_EQ(QLXString(TEXT("QLXWinFileText::ContextRestore()|true")), QLXTestThrown([&] { text.ContextRestore(pContext); }));
     pContext->uBufferSize = 1;
     EXPECT_EQ(QLXString(TEXT("QLXWinFileText::ContextRestore()|p->uBufferSize!=uBufferSize")),
-              Fault([&] { text.ContextRestore(pContext); }));
+              QLXTestThrown([&] { text.ContextRestore(pContext); }));
     QLXWinFileText::ContextFree(pContext);
     EXPECT_EQ(nullptr, pContext);
 }
@@ -317,11 +311,11 @@ TEST(QLXSTDIO, OpenWriteCloseAndTheirFaults)
     QLXString tPath = dir / TEXT("out.bin");
     QLXSTDIO io;
     EXPECT_EQ(QLXString(TEXT("QLXSTDIO::Open()|Illegal Mode Combination: -2147483648, 2")),
-              Fault([&] { io.Open(tPath.c_str(), GENERIC_READ, CREATE_ALWAYS, 0, false); }));
-    EXPECT_EQ(QLXString(TEXT("QLXSTDIO::Close()|File is not open: ")) + tPath, Fault([&] { io.Close(); }));
+              QLXTestThrown([&] { io.Open(tPath.c_str(), GENERIC_READ, CREATE_ALWAYS, 0, false); }));
+    EXPECT_EQ(QLXString(TEXT("QLXSTDIO::Close()|File is not open: ")) + tPath, QLXTestThrown([&] { io.Close(); }));
     QLXString tMissing = dir / TEXT("missing.bin");
     EXPECT_EQ(QLXString(TEXT("QLXSTDIO::Open()|Unable to opoen file: ")) + tMissing + TEXT(", rb"),
-              Fault([&] { io.Open(tMissing.c_str(), GENERIC_READ, OPEN_EXISTING, 0, false); }));
+              QLXTestThrown([&] { io.Open(tMissing.c_str(), GENERIC_READ, OPEN_EXISTING, 0, false); }));
     EXPECT_FALSE(io.IsOpen());
 
     io.BufferSizeSet(4096);
@@ -329,7 +323,7 @@ TEST(QLXSTDIO, OpenWriteCloseAndTheirFaults)
     EXPECT_TRUE(io.IsOpen());
     io.Write("ab", 2);
     io.Printf(TEXT("%d"), 5);
-    EXPECT_EQ(QLXString(TEXT("QLXSTDIO::Write()|Unable to write data: 0, ")) + tPath, Fault([&] { io.Write("", 0); }));
+    EXPECT_EQ(QLXString(TEXT("QLXSTDIO::Write()|Unable to write data: 0, ")) + tPath, QLXTestThrown([&] { io.Write("", 0); }));
     io.Close();
     EXPECT_EQ(sizeof(TCHAR) == 2 ? std::string("ab5\0", 4) : std::string("ab5"), QLXTestReadFile(tPath));
 

@@ -17,6 +17,10 @@
 
 using namespace qlxui;
 
+// This file's helpers and tests, apart from those of the other files
+// compiled with it in one unity batch.
+namespace DlgConfigurationTestFile {
+
 namespace {
 
 // A plug-in page editing one more setting.
@@ -334,3 +338,5 @@ TEST(DlgConfigurationFirstRun, AFailingWriteIsWarnedOnceAndTheDialogStillCloses)
     QLXTestChild child("settings_first_run", vArgs);
     EXPECT_EQ(111u, child.Wait()) << "one dialog, closed, one warning for two failed writes";
 }
+
+} // namespace DlgConfigurationTestFile

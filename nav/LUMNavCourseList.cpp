@@ -1,0 +1,214 @@
+#include "nav/LUMNavCourseList.h"
+
+#include <map>
+#include <memory>
+
+#include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
+#include "framework/core/QLXStr.h"
+#include "framework/files/QLXFileList.h"
+#include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKCourse.h"
+#include "nav/LUMNavCourse.h"
+#include "nav/LUMNavMain.h"
+#include "nav/LUMNavTreeView.h"
+#include "nav/LUMNavYear.h"
+#include "shell/LUMTRAKGlobals.h"
+#include "shell/LUMTRAKNotifierLink.h"
+
+LUMTRAKCourse* LUMNavCourseHeaderRead(const TCHAR* pPath)
+{
+    std::unique_ptr<LUMTRAKCourse> p(new LUMTRAKCourse(pPath));
+    // One try: a list must not wait on a file another program is writing.
+    if (p->LockAccessReadOnlyRetry(false)) {
+        try {
+            p->Load(false, true);
+        } catch (...) {
+            p->UnlockAccess();
+            throw;
+        }
+        p->UnlockAccess();
+    } else {
+        p->hdr.Course.tName.Set(L" FILE IN USE!!! ");
+        const QLXString tName = QLXWinFile::RemoveExtension(QLXWinFile::RemovePath(pPath).c_str());
+        p->hdr.Course.tId.Set(tName.c_str());
+    }
+    return p.release();
+}
+
+LUMNavCourseList::LUMNavCourseList(LUMNavTreeView* pTreeView, LUMNavItem* pParent, const TCHAR* pPath)
+    : LUMNavItem(pTreeView, pParent), tPath(pPath != nullptr ? pPath : TEXT(""))
+{
+}
+
+LUMNavCourseList::~LUMNavCourseList() = default;
+
+unsigned LUMNavCourseList::ItemCount() { return ChildCount(); }
+
+const TCHAR* LUMNavCourseList::Label()
+{
+    return lumtrakSelectedFile != nullptr ? TEXT("Selected File") : TEXT("Course List");
+}
+
+void LUMNavCourseList::Select(bool bSelected)
+{
+    if (!bSelected)
+        return;
+    LUMNavCourse::Select(nullptr);
+    LUMNavMain().ItemSelect(true, this);
+}
+
+bool LUMNavCourseList::SelectChangingGate(QLXDlgTreeViewItem* pNewItem)
+{
+    LUMNavMainWindow& rMain = LUMNavMain();
+    if (rMain.SelectAllowed(pNewItem)) {
+        auto* pNav = pNewItem != nullptr ? dynamic_cast<LUMNavItem*>(pNewItem) : nullptr;
+        if (pLUMTRAKNotification == nullptr || pNav == nullptr || !pNav->IsCourse())
+            return true;
+        // A flag granted here is the course's: released when no course opens.
+        if (LUMNavCourse::EditFlagBegin(TEXT("Wait for HotSync to Finish Before Selecting Course")))
+            return true;
+    }
+    rMain.CourseUnlockItem(pNewItem);
+    return false;
+}
+
+bool LUMNavCourseList::SelectChanging(QLXDlgTreeViewItem* pNewItem)
+{
+    return SelectChangingGate(pNewItem);
+}
+
+void LUMNavCourseList::InitFields()
+{
+    QLXFileList list(QLXWinFile::PathSplice(tPath.c_str(), TEXT("*.lum")).c_str());
+    if (lumtrakSelectedFile != nullptr)
+        list.Add(lumtrakSelectedFile);
+    else
+        list.Rebuild();
+    list.Sort();
+    std::vector<QLXString> vFiles;
+    for (int i = 0; i < list.Count(); i++)
+        vFiles.push_back(list.Element(i));
+
+    // A course whose header cannot be read is reported once and left out;
+    // the others are listed.
+    std::multimap<std::wstring, size_t> mapNames;
+    size_t iIgnore = 0;
+    for (size_t i = 0; i < vFiles.size(); i++) {
+        std::unique_ptr<LUMTRAKCourse> p;
+        try {
+            p.reset(LUMNavCourseHeaderRead(vFiles[i].c_str()));
+        } catch (QLXError* pError) {
+            QLXErrorDisplay(pError);
+            QLXErrorEnd(pError);
+            iIgnore++;
+            continue;
+        }
+        std::wstring tKey = LUMNavCourseLabel(*p);
+        QLXStringToLower(tKey.data());
+        mapNames.emplace(tKey, i);
+        p->Prune();
+    }
+    if (mapNames.size() + iIgnore != vFiles.size())
+        throw new QLXFatalError(TEXT("LUMNavCourseList::InitFields()"),
+                                TEXT("mapNames.size()+iIgnore!=pFileList->Elements()"));
+    for (const auto& e : mapNames) {
+        LUMTRAKCourse* pCourse = nullptr;
+        try {
+            pCourse = LUMNavCourseHeaderRead(vFiles[e.second].c_str());
+        } catch (...) {
+            // changed since the first pass: it was shown then, or is left out now
+            QLXErrorLogQuiet(QLXErrorCurrent(TEXT("LUMNavCourseList::InitFields()"), TEXT("Uncaught exception")));
+            continue;
+        }
+        AddLast(new LUMNavCourse(pNavTreeView, this, pCourse));
+    }
+    if (lumtrakSelectedFile == nullptr) {
+        pCourseNew = new LUMNavCourseNew(pNavTreeView, this);
+        AddLast(pCourseNew);
+    }
+    pNavTreeView->Expand(this, true);
+}
+
+bool LUMNavCourseList::IsCourseList() { return true; }
+bool LUMNavCourseList::NewAllowed() { return lumtrakSelectedFile == nullptr; }
+
+void LUMNavCourseList::ItemNew()
+{
+    LUMNavMain().ItemSelect(pCourseNew);
+}
+
+LUMNavPtr LUMNavCourseList::NavPtr() { return LUMNavPtr(this); }
+
+void LUMNavCourseList::Add(LUMNavCourse* pCourse)
+{
+    vItems.push_back(pCourse);
+    pNavTreeView->AddBeforeLast(pCourse);
+}
+
+LUMNavCourse* LUMNavCourseList::Child(int i)
+{
+    if (i < 0 || i >= static_cast<int>(vItems.size()))
+        throw new QLXFatalError(TEXT("LUMNavCourseList::Child()"), TEXT("Unable to find child item: %d"), i);
+    return vItems[static_cast<size_t>(i)]->NavPtr();
+}
+
+int LUMNavCourseList::UnselectedCourseCount()
+{
+    int n = 0;
+    for (LUMNavItem* p : vItems)
+        if (p->SelectionType() == selLUMNavCourse && p != LUMNavCourse::pLastSelected)
+            n++;
+    return n;
+}
+
+void LUMNavCourseList::CoursePathsUpdate()
+{
+    for (LUMNavItem* p : vItems) {
+        if (p->SelectionType() != selLUMNavCourse)
+            continue;
+        LUMTRAKCourse* pCourse = static_cast<LUMNavCourse*>(p->NavPtr())->Course();
+        const QLXString tName = QLXWinFile::RemovePath(pCourse->PathName().c_str());
+        pCourse->PathSet(QLXWinFile::PathSplice(tPath.c_str(), tName.c_str()).c_str());
+    }
+}
+
+LUMNavYear* LUMNavCourseList::Year()
+{
+    if (pParentItem == nullptr)
+        throw new QLXFatalError(TEXT("LUMNavCourseList::Year()"), TEXT("p==NULL"));
+    const LUMNavPtr t = pParentItem->NavPtr();
+    if (t.eSelectionType != selLUMNavYear)
+        throw new QLXFatalError(TEXT("LUMNavCourseList::Year()"), TEXT("pLUMNavYear==NULL"));
+    return t;
+}
+
+void LUMNavCourseList::PruneList()
+{
+    PruneChildren();
+    pCourseNew = nullptr;
+}
+
+LUMNavCourseNew::LUMNavCourseNew(LUMNavTreeView* pTreeView, LUMNavCourseList* pList)
+    : LUMNavItem(pTreeView, pList), pLUMNavCourseList(pList)
+{
+}
+
+const TCHAR* LUMNavCourseNew::Label() { return TEXT("New Course ..."); }
+
+void LUMNavCourseNew::Select(bool bSelected)
+{
+    LUMNavCourse::Select(nullptr);
+    LUMNavMainWindow& rMain = LUMNavMain();
+    rMain.ItemSelect(bSelected, this);
+    rMain.Enable(bSelected, NavPtr());
+}
+
+LUMNavPtr LUMNavCourseNew::NavPtr() { return LUMNavPtr(this); }
+
+LUMNavCourseList* LUMNavCourseNew::CourseList() const
+{
+    if (pLUMNavCourseList == nullptr)
+        throw new QLXFatalError(TEXT("LUMNavCourseNew::CourseList()"), TEXT("pLUMNavCourseList==NULL"));
+    return pLUMNavCourseList;
+}

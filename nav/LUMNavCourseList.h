@@ -1,0 +1,71 @@
+// The node that lists the course files of one folder, one course node per
+// file sorted by label, then the "New Course ..." placeholder.  In the
+// data-warehouse edition every course list is an instructor; the teacher
+// edition's root is a course list over the data folder.
+#pragma once
+
+#include <string>
+
+#include "nav/LUMNavItem.h"
+
+class LUMTRAKCourse;
+
+class LUMNavCourseList : public LUMNavItem {
+public:
+    LUMNavCourseList(LUMNavTreeView* pTreeView, LUMNavItem* pParent, const TCHAR* pPath);
+    ~LUMNavCourseList() override;
+
+    unsigned ItemCount() override;
+    const TCHAR* Label() override;
+    void Select(bool bSelected) override;
+    bool SelectChanging(QLXDlgTreeViewItem* pNewItem) override;
+    void InitFields() override;
+    bool IsCourseList() override;
+    bool NewAllowed() override;
+    void ItemNew() override;
+    LUMNavPtr NavPtr() override;
+
+    // A new course: after the courses, before the placeholder.
+    void Add(LUMNavCourse* pCourse);
+    // "Unable to find child item: %d" outside the children.
+    LUMNavCourse* Child(int i);
+    int UnselectedCourseCount();
+    // Every course's file moves into the list's folder (after the folder moved).
+    void CoursePathsUpdate();
+    QLXString Path() const { return tPath; }
+    // "p==NULL" without a parent, "pLUMNavYear==NULL" when it is no year.
+    LUMNavYear* Year();
+    LUMNavCourseNew* Placeholder() const noexcept { return pCourseNew; }
+
+    // The gate of the move from a list level to a course: no notifier, no
+    // course, or the notifier grants "Wait for HotSync ...".
+    static bool SelectChangingGate(QLXDlgTreeViewItem* pNewItem);
+
+protected:
+    // Removes the children and the placeholder (retired).
+    void PruneList();
+
+    LUMNavCourseNew* pCourseNew = nullptr;
+    QLXString tPath;
+};
+
+class LUMNavCourseNew : public LUMNavItem {
+public:
+    LUMNavCourseNew(LUMNavTreeView* pTreeView, LUMNavCourseList* pCourseList);
+
+    const TCHAR* Label() override;
+    void Select(bool bSelected) override;
+    LUMNavPtr NavPtr() override;
+    // "pLUMNavCourseList==NULL" without one.
+    LUMNavCourseList* CourseList() const;
+
+private:
+    LUMNavCourseList* pLUMNavCourseList;
+};
+
+// A course file's header as a course list shows it: read under read-only
+// access, or " FILE IN USE!!! " and the file name while another user holds it.
+// The caller owns the course.  A header that cannot be read throws.
+LUMTRAKCourse* LUMNavCourseHeaderRead(const TCHAR* pPath);
+// The course label: name, ", " and section when there is one, " - ", id.
+std::wstring LUMNavCourseLabel(const LUMTRAKCourse& rCourse);

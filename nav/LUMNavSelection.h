@@ -1,0 +1,196 @@
+// The selection types: one number per node class of the navigation tree,
+// and the typed handle of one node (its selection type and the node).
+//
+// The one table below names every node class with its number and what the
+// handle accepts for it: a typed conversion (1) or none (0); a conversion to
+// LUMNavItem* (1) or "Illegal Type: %d" (0); a comparison (1) or "Illegal
+// Types: %d" (0).  The handle keeps the node as its own class and as its
+// LUMNavItem part, taken when it is made from a complete class (a node's
+// NavPtr), so this header needs no node class defined.
+#pragma once
+
+#include "framework/core/QLXString.h"
+
+class LUMNavItem;
+
+// X(value, class, typed conversion, to LUMNavItem*, operator==)
+#define LUMNAV_SELECTION_TABLE(X)                          \
+    X(1, LUMNavCourse, 1, 1, 0)                            \
+    X(2, LUMNavCourseList, 0, 1, 0)                        \
+    X(3, LUMNavCourseNew, 1, 0, 0)                         \
+    X(4, LUMNavTaskCategory, 1, 1, 1)                      \
+    X(5, LUMNavTaskCategoryList, 1, 0, 1)                  \
+    X(6, LUMNavTaskCategoryNew, 1, 0, 1)                   \
+    X(7, LUMNavTaskCategoryLevelAssess, 1, 1, 1)           \
+    X(8, LUMNavTaskMasteryLevelAssess, 1, 1, 1)            \
+    X(9, LUMNavTaskHeading, 1, 1, 1)                       \
+    X(10, LUMNavTaskHeadingNew, 1, 0, 1)                   \
+    X(11, LUMNavTaskItem, 1, 1, 1)                         \
+    X(12, LUMNavTaskItemNew, 1, 0, 1)                      \
+    X(13, LUMNavStudent, 1, 1, 1)                          \
+    X(14, LUMNavStudentList, 1, 0, 1)                      \
+    X(15, LUMNavStudentNew, 1, 0, 0)                       \
+    X(16, LUMNavStudSet, 1, 1, 1)                          \
+    X(17, LUMNavStudSetList, 1, 1, 1)                      \
+    X(18, LUMNavStudSetNew, 1, 1, 1)                       \
+    X(19, LUMNavSeg, 1, 1, 1)                              \
+    X(20, LUMNavSegList, 1, 0, 1)                          \
+    X(21, LUMNavSegNew, 1, 1, 0)                           \
+    X(22, LUMNavTrain, 1, 1, 1)                            \
+    X(23, LUMNavTrainList, 1, 0, 1)                        \
+    X(24, LUMNavTrainNew, 1, 1, 0)                         \
+    X(25, LUMNavCurrCategory, 1, 1, 1)                     \
+    X(26, LUMNavCurrCategoryList, 1, 0, 1)                 \
+    X(27, LUMNavCurrCategoryNew, 1, 0, 1)                  \
+    X(28, LUMNavCurrHeading, 1, 1, 1)                      \
+    X(29, LUMNavCurrHeadingNew, 1, 0, 1)                   \
+    X(30, LUMNavCurrItem, 1, 1, 1)                         \
+    X(31, LUMNavCurrItemNew, 1, 0, 1)                      \
+    X(32, LUMNavAsgnCategory, 1, 1, 1)                     \
+    X(33, LUMNavAsgnCategoryList, 1, 0, 1)                 \
+    X(34, LUMNavAsgnCategoryNew, 1, 0, 1)                  \
+    X(35, LUMNavAsgnHeading, 1, 1, 1)                      \
+    X(36, LUMNavAsgnHeadingNew, 1, 0, 1)                   \
+    X(37, LUMNavAsgnItem, 1, 1, 1)                         \
+    X(38, LUMNavAsgnItemNew, 1, 0, 1)                      \
+    X(39, LUMNavAsgnLevelAssess, 1, 0, 1)                  \
+    X(40, LUMNavRuleItem, 1, 1, 1)                         \
+    X(41, LUMNavRuleItemList, 1, 1, 1)                     \
+    X(42, LUMNavRuleItemNew, 1, 1, 1)                      \
+    X(43, LUMNavGapCategory, 1, 1, 1)                      \
+    X(44, LUMNavGapCategoryList, 1, 0, 1)                  \
+    X(45, LUMNavGapCategoryNew, 1, 0, 1)                   \
+    X(46, LUMNavGapHeading, 1, 1, 1)                       \
+    X(47, LUMNavGapHeadingNew, 1, 0, 1)                    \
+    X(48, LUMNavGapItem, 1, 1, 1)                          \
+    X(49, LUMNavGapItemNew, 1, 0, 1)                       \
+    X(50, LUMNavGapLevelAssess, 1, 0, 1)                   \
+    X(51, LUMNavGridCategory, 1, 1, 1)                     \
+    X(52, LUMNavGridCategoryList, 1, 0, 1)                 \
+    X(53, LUMNavGridCategoryNew, 1, 0, 1)                  \
+    X(54, LUMNavGridHeading, 1, 1, 1)                      \
+    X(55, LUMNavGridHeadingNew, 1, 0, 1)                   \
+    X(56, LUMNavGridItem, 1, 1, 1)                         \
+    X(57, LUMNavGridItemNew, 1, 0, 1)                      \
+    X(58, LUMNavGridLevelAssess, 1, 0, 1)                  \
+    X(59, LUMNavArticCategory, 1, 1, 1)                    \
+    X(60, LUMNavArticCategoryList, 1, 0, 1)                \
+    X(61, LUMNavArticCategoryNew, 1, 0, 1)                 \
+    X(62, LUMNavArticHeading, 1, 1, 1)                     \
+    X(63, LUMNavArticHeadingNew, 1, 0, 1)                  \
+    X(64, LUMNavArticItem, 1, 1, 1)                        \
+    X(65, LUMNavArticItemNew, 1, 0, 1)                     \
+    X(66, LUMNavYear, 1, 1, 1)                             \
+    X(67, LUMNavYearList, 0, 0, 0)                         \
+    X(68, LUMNavYearNew, 1, 0, 1)                          \
+    X(69, LUMNavInstructor, 1, 1, 1)                       \
+    X(70, LUMNavInstructorList, 0, 0, 0)                   \
+    X(71, LUMNavInstructorNew, 1, 0, 1)                    \
+    X(72, LUMNavReport, 1, 1, 1)                           \
+    X(73, LUMNavReportList, 1, 1, 1)                       \
+    X(74, LUMNavReportTaskList, 1, 1, 1)                   \
+    X(75, LUMNavReportProgress, 1, 1, 1)                   \
+    X(76, LUMNavReportTRAK, 1, 1, 1)                       \
+    X(77, LUMNavReportCertificate, 1, 1, 1)                \
+    X(78, LUMNavReportSummary, 1, 1, 1)                    \
+    X(79, LUMNavReportCrossWalk, 1, 1, 1)                  \
+    X(80, LUMNavReportCrossWalkAsgn, 1, 1, 1)              \
+    X(81, LUMNavReportCrossWalkGap, 1, 1, 1)               \
+    X(82, LUMNavReportCrossWalkQuality, 1, 1, 1)           \
+    X(83, LUMNavReportGapAnalysis, 1, 1, 1)                \
+    X(84, LUMNavReportMastery, 1, 1, 1)                    \
+    X(85, LUMNavReportSegmentation, 1, 1, 1)               \
+    X(86, LUMNavReportTrainPlan, 1, 1, 1)                  \
+    X(87, LUMNavReportTrainAgreement, 1, 1, 1)             \
+    X(88, LUMNavReportAcadComp, 1, 1, 1)                   \
+    X(89, LUMNavReportArtic, 1, 1, 1)
+
+#define LUMNAV_DECLARE_CLASS(v, c, conv, item, eq) class c;
+LUMNAV_SELECTION_TABLE(LUMNAV_DECLARE_CLASS)
+#undef LUMNAV_DECLARE_CLASS
+
+enum SelectionType : int {
+    selNone = 0,
+#define LUMNAV_ENUM(v, c, conv, item, eq) sel##c = v,
+    LUMNAV_SELECTION_TABLE(LUMNAV_ENUM)
+#undef LUMNAV_ENUM
+};
+
+constexpr int kLUMNavSelectionTypes = 89;
+
+// "selLUMNavTaskCategory" and so on; "selNone" for 0, null beyond 89.
+const TCHAR* LUMNavSelectionName(int eType) noexcept;
+
+// The selection type of a node class.
+template <class T>
+struct LUMNavSelectionOf;
+#define LUMNAV_TRAIT(v, c, conv, item, eq)                          \
+    template <>                                                     \
+    struct LUMNavSelectionOf<c> {                                   \
+        static constexpr SelectionType value = sel##c;              \
+    };
+LUMNAV_SELECTION_TABLE(LUMNAV_TRAIT)
+#undef LUMNAV_TRAIT
+
+class LUMNavLoc;
+
+class LUMNavPtr {
+public:
+    LUMNavPtr() noexcept = default;
+    LUMNavPtr(const LUMNavPtr&) noexcept = default;
+    LUMNavPtr& operator=(const LUMNavPtr&) noexcept = default;
+    virtual ~LUMNavPtr() = default;
+
+    // The converting constructor of every node class: instantiated where the
+    // class is complete (the node's NavPtr), so the LUMNavItem part is the
+    // class's own conversion, never the stored address reinterpreted.
+    template <class T, SelectionType = LUMNavSelectionOf<T>::value>
+    LUMNavPtr(T* pNode) noexcept
+        : eSelectionType(LUMNavSelectionOf<T>::value), pNode(pNode), pItem(ItemPart(pNode))
+    {
+    }
+
+    // Typed conversions: the node when the type is that of the class, else
+    // "eSelectionType!=sel<Class>".
+#define LUMNAV_CONVERSION(v, c, conv, item, eq) LUMNAV_CONVERSION_##conv(c)
+#define LUMNAV_CONVERSION_1(c) operator c*() const;
+#define LUMNAV_CONVERSION_0(c)
+    LUMNAV_SELECTION_TABLE(LUMNAV_CONVERSION)
+#undef LUMNAV_CONVERSION_1
+#undef LUMNAV_CONVERSION_0
+#undef LUMNAV_CONVERSION
+
+    // A handle from its stored parts, unchecked: for tables of every type
+    // (tests) and code that keeps the parts apart.
+    static LUMNavPtr FromParts(SelectionType eType, void* pNode, LUMNavItem* pItem) noexcept
+    {
+        LUMNavPtr t;
+        t.eSelectionType = eType;
+        t.pNode = pNode;
+        t.pItem = pItem;
+        return t;
+    }
+
+    // Null for selNone; "Illegal Type: %d" for the types without it.
+    operator LUMNavItem*() const;
+    bool operator==(const LUMNavPtr& rOther) const;
+    bool operator!=(LUMNavPtr tOther) const;
+
+    // The LUMNavItem part whatever the type (null for selNone); for code
+    // that keeps nodes of any class, such as the course's list slots.
+    LUMNavItem* Item() const noexcept { return eSelectionType == selNone ? nullptr : pItem; }
+    bool IsNone() const noexcept { return eSelectionType == selNone; }
+
+    SelectionType eSelectionType = selNone;
+
+private:
+    template <class T>
+    static LUMNavItem* ItemPart(T* p) noexcept
+    {
+        return p ? static_cast<LUMNavItem*>(p) : nullptr;
+    }
+    void* Typed(SelectionType eWanted, const TCHAR* pLocation, const TCHAR* pName) const;
+
+    void* pNode = nullptr;
+    LUMNavItem* pItem = nullptr;
+};

@@ -1,0 +1,78 @@
+// The top of the data-warehouse tree: the year list (the root) with one
+// year per four-digit folder of the data folder, then "New Year ...".  A
+// year is an instructor list over its folder.  At most one year is open.
+#pragma once
+
+#include <string>
+
+#include "nav/LUMNavInstructor.h"
+
+class LUMNavYearList : public LUMNavItem {
+public:
+    explicit LUMNavYearList(LUMNavTreeView* pTreeView);
+    ~LUMNavYearList() override;
+
+    unsigned ItemCount() override;
+    const TCHAR* Label() override;
+    void Select(bool bSelected) override;
+    bool SelectChanging(QLXDlgTreeViewItem* pNewItem) override;
+    void InitFields() override;
+    bool NewAllowed() override;
+    void ItemNew() override;
+    LUMNavPtr NavPtr() override;
+
+    // "Unble to find child item: %d" outside the children.
+    LUMNavYear* Child(int i);
+    void Add(LUMNavYear* pYear);
+    void Append(LUMNavYear* pYear);
+    LUMNavYearNew* Placeholder() const noexcept { return pYearNew; }
+
+private:
+    LUMNavYearNew* pYearNew = nullptr;
+};
+
+class LUMNavYear : public LUMNavInstructorList {
+public:
+    LUMNavYear(LUMNavTreeView* pTreeView, LUMNavYearList* pYearList, const TCHAR* pPath);
+    ~LUMNavYear() override;
+
+    const TCHAR* Label() override;
+    void Delete() override;
+    using LUMNavItem::Delete;
+    void Select(bool bSelected) override;
+    bool SelectChanging(QLXDlgTreeViewItem* pNewItem) override;
+    bool DeleteAllowed() override;
+    bool IsYear() override;
+    bool FindAllowed() override;
+    LUMNavPtr NavPtr() override;
+    // False for every year: no plug-in update that needs the current year runs.
+    virtual bool IsCurrentYear();
+
+    // "pLastSelected==NULL" when required and none is open.
+    static LUMNavYear* CurrentYear(bool bRequired);
+    static void Select(LUMNavYear* pYear);
+    QLXString FileNameYear() const;
+    void PathSet(const TCHAR* pPath);
+    void InstructorPathsUpdate();
+    void Prune();
+    LUMNavYearList* YearList() const noexcept { return pYearList; }
+
+    static LUMNavYear* pLastSelected;
+
+private:
+    std::wstring tLabel;
+    QLXString tYearPath;
+    LUMNavYearList* pYearList;
+};
+
+class LUMNavYearNew : public LUMNavItem {
+public:
+    LUMNavYearNew(LUMNavTreeView* pTreeView, LUMNavYearList* pYearList);
+    const TCHAR* Label() override;
+    void Select(bool bSelected) override;
+    LUMNavPtr NavPtr() override;
+    LUMNavYearList* YearList() const noexcept { return pYearList; }
+
+private:
+    LUMNavYearList* pYearList;
+};

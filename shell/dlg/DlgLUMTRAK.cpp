@@ -1,0 +1,206 @@
+// The main dialog: what it holds, how it is built and torn down, and what
+// happens around its modal loop.
+#include "shell/dlg/DlgLUMTRAK.h"
+
+#include <algorithm>
+
+#include "framework/core/QLXErrorLog.h"
+#include "framework/ui/QLXDlgText.h"
+#include "framework/ui/QLXToolTipTrack.h"
+#include "model/LUMTRAKConfiguration.h"
+#include "nav/LUMNavCourse.h"
+#include "nav/LUMNavTreeView.h"
+#include "nav/LUMNavYear.h"
+#include "shell/dlg/DlgFind.h"
+#include "shell/TrainingAgreementInfo.h"
+
+DlgLUMTRAK* pDlgLUMTRAK = nullptr;
+QLXWin* pLUMTRAKMainWindow = nullptr;
+QLXToolTipTrack* pLUMTRAKToolTipTrack = nullptr;
+bool bLUMTRAKMainWindowShown = false;
+
+namespace {
+
+// Stop and Term run once per process.
+unsigned char bStopped = 0;
+unsigned char bTerminated = 0;
+
+} // namespace
+
+void DlgLUMTRAK::OnceFlagsReset() noexcept
+{
+    bStopped = 0;
+    bTerminated = 0;
+    bLUMTRAKMainWindowShown = false;
+}
+
+DlgLUMTRAK::DlgLUMTRAK() : QLXDlgWin(TEXT("LUMTRAK-DW: Data-Warehouse"))
+{
+    HasToolBar = true;
+    HasStatusBar = true;
+    pLUMNavMainWindow = this;
+    vPages.reserve(pgCount);
+    try {
+        for (const DlgPageEntry& e : kDlgPages)
+            vPages.push_back(e.pMake(this));
+    } catch (...) {
+        PanesDelete();
+        throw;
+    }
+}
+
+DlgLUMTRAK::~DlgLUMTRAK()
+{
+    bDestroying = 1;
+    UndoPush(nullptr);
+    if (pLUMNavMainWindow == this)
+        pLUMNavMainWindow = nullptr;
+    PanesDelete();
+    if (pDlgLUMTRAK == this) {
+        pDlgLUMTRAK = nullptr;
+        pLUMTRAKMainWindow = nullptr;
+    }
+    bLUMTRAKMainWindowShown = false;
+}
+
+void DlgLUMTRAK::PanesDelete() noexcept
+{
+    for (DlgPane* p : vPages) {
+        try {
+            delete p;
+        } catch (...) {
+            QLXErrorLogQuiet(QLXErrorCurrent(TEXT("DlgLUMTRAK::~DlgLUMTRAK()"), TEXT("Uncaught exception")));
+        }
+    }
+    vPages.clear();
+    vPanes.clear();
+}
+
+void DlgLUMTRAK::Init()
+{
+    int iScreen = ::GetSystemMetrics(SM_CXSCREEN);
+    uint32_t uForce = pLUMTRAKConfiguration != nullptr ? pLUMTRAKConfiguration->uForceWidth : 0;
+    tTier = DlgLUMTRAKTierFor(iScreen, uForce);
+    DlgLUMTRAKTextRowsSet(tTier.iTextRows);
+
+    const int iTreeHeight = RowsToDU(tTier.iRows) + RowsToDU(1) + 4;
+    const int iTreeWidth = CharsToDU(tTier.iTreeChars);
+    AddressTypeSet(1);
+    Margin(0, 0, 0, 0);
+
+    pNavTree = new LUMNavTreeView(tTier.iTreeChars, tTier.iRows + 1);
+    pNavTree->SizeSetDU(iTreeHeight, iTreeWidth);
+    Add(0, 0, pNavTree);
+    pNavTree->ExStyleSet(WS_EX_CLIENTEDGE, 0);
+
+    int iLowest = 0;
+    for (DlgPageId e : kDlgPageInitOrder) {
+        DlgPane* p = vPages[static_cast<size_t>(e)];
+        int iRow = 0;
+        int iColumn = CharsToDU(tTier.iTreeChars + 13);
+        p->Init(iRow, iColumn, tTier.iTreeChars, 4, 4, tTier.iFieldChars, tTier.iRows);
+        if (e != pgDlgPrint)
+            p->TreeViewSet(pNavTree);
+        iLowest = std::max(iLowest, iRow);
+        vPanes.push_back(p);
+    }
+
+    pStatusText = new QLXDlgText(TEXT(""));
+    Add(iLowest + RowsToDU(1), CharsToDU(tTier.iFieldChars + 15 + tTier.iTreeChars) + 4, pStatusText);
+    QLXDlgWin::Init();
+}
+
+void DlgLUMTRAK::InitFields()
+{
+    const int iBand = RectHeight(rToolBar) + 1;
+    for (QLXDlgItem* p : vItems)
+        p->MoveWindowRel(0, iBand);
+    if (pNavTree != nullptr)
+        pNavTree->RootCreate();
+    for (DlgPane* p : vPages)
+        p->Enable(false);
+    iPaneMode = -1;
+    SelectRoot();
+    LUMNavYear::Select(nullptr);
+    LUMNavCourse::Select(nullptr);
+    if (pLUMTRAKConfiguration != nullptr)
+        ::SetWindowPos(WindowHandle(), nullptr, pLUMTRAKConfiguration->iPositionX, pLUMTRAKConfiguration->iPositionY,
+                       0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void DlgLUMTRAK::InitFieldsAfterShow()
+{
+    int iFont = pLUMTRAKConfiguration != nullptr ? static_cast<int>(pLUMTRAKConfiguration->uFontSize) : 0;
+    delete pLUMTRAKToolTipTrack;
+    pLUMTRAKToolTipTrack = new QLXToolTipTrack(WindowHandle(), iFont);
+    ::SendMessage(pLUMTRAKToolTipTrack->Handle(), CCM_SETUNICODEFORMAT, 1, 0);
+    if (pNavTree != nullptr)
+        ::SendMessage(pNavTree->Handle(), CCM_SETUNICODEFORMAT, 1, 0);
+
+    RECT r{};
+    ::GetWindowRect(WindowHandle(), &r);
+    const int iBands = RectHeight(rToolBar) + RectHeight(rStatus);
+    ::SetWindowPos(WindowHandle(), nullptr, 0, 0, RectWidth(r), RectHeight(r) + iBands,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    for (DlgPageId e : kDlgPageAfterShowOrder)
+        vPages[static_cast<size_t>(e)]->InitFieldsAfterShow();
+
+    if (pStatusText != nullptr)
+        pStatusText->Show(false);
+    WindowPosCapture();
+    bLUMTRAKMainWindowShown = true;
+}
+
+void DlgLUMTRAK::ModalEnd()
+{
+    LUMNavCourse::Select(nullptr);
+    if (pNavTree != nullptr && pNavTree->CachedHandle() != nullptr)
+        QLXWinUnbind(pNavTree->CachedHandle());
+}
+
+LRESULT DlgLUMTRAK::MesgDestroy(const QLXMesg& rMsg)
+{
+    LRESULT r = QLXDlgWin::MesgDestroy(rMsg);
+    hToolBar = nullptr;
+    hStatus = nullptr;
+    return r;
+}
+
+void DlgLUMTRAK::Stop()
+{
+    if (bStopped)
+        return;
+    bStopped = 1;
+    ::OutputDebugString(TEXT("DlgLUMTRAK::Stop()"));
+    delete pLUMTRAKToolTipTrack;
+    pLUMTRAKToolTipTrack = nullptr;
+    QLXDlgWin::Stop();
+}
+
+void DlgLUMTRAK::Term()
+{
+    if (bTerminated)
+        return;
+    bTerminated = 1;
+    try {
+        SelectRoot();
+    } catch (...) {
+        // The window stays open and the next close tries again; the user
+        // learns why.
+        CloseCancel();
+        bTerminated = 0;
+        QLXError* pError = QLXErrorCurrent(TEXT("DlgLUMTRAK::Term()"), TEXT("Uncaught exception"));
+        QLXErrorDisplay(pError);
+        QLXErrorLogQuiet(pError);
+    }
+    if (pLUMTRAKConfiguration != nullptr) {
+        int x = 0, y = 0;
+        PositionGet(&x, &y);
+        pLUMTRAKConfiguration->iPositionX = x;
+        pLUMTRAKConfiguration->iPositionY = y;
+        pLUMTRAKConfiguration->Write();
+    }
+    if (auto* pPage = dynamic_cast<DlgReportTrainAgreementPage*>(Page(pgDlgReportTrainAgreement)))
+        pPage->Info().Reset();
+}

@@ -1,0 +1,179 @@
+// The main window and composition root: the navigation tree on the left, one
+// page object for every node kind and mode sharing the pane area on the
+// right, the course pre-lock, the current selection and the pane mode.  One
+// instance, reached through pDlgLUMTRAK.
+#pragma once
+
+#include <vector>
+
+#include "framework/ui/QLXDlgWin.h"
+#include "nav/LUMNavMain.h"
+#include "nav/LUMNavSelection.h"
+#include "shell/dlg/DlgLUMTRAKLayout.h"
+#include "shell/dlg/DlgPages.h"
+
+class DlgFind;
+class LUMNavItem;
+class LUMNavTreeView;
+class LUMTRAKCourse;
+class LUMUndo;
+class QLXDlgListView;
+class QLXDlgText;
+class QLXToolTipTrack;
+
+class DlgLUMTRAK : public QLXDlgWin, public LUMNavMainWindow, private DlgPageFacts {
+public:
+    DlgLUMTRAK();
+    ~DlgLUMTRAK() override;
+
+    // Lifecycle.
+    void Init() override;
+    void InitFields() override;
+    void Stop() override;
+    void Term() override;
+    void InitFieldsAfterShow();
+    void ModalEnd();
+    void ShowDone() override { InitFieldsAfterShow(); }
+    void LoopDone() override { ModalEnd(); }
+    LRESULT MesgDestroy(const QLXMesg& rMsg) override;
+    LRESULT WindowProc(const QLXMesg& rMsg) override;
+
+    // Selection and pane activation.
+    void ItemSelect(LUMNavItem* pNode) override;
+    void ItemSelect(bool bSelected, LUMNavItem* pNode) override;
+    void Enable(bool bEnable, LUMNavPtr p) override;
+    void PaneActivate(DlgPane* pPane, LUMNavPtr p);
+    bool IsCurrentPane(const DlgPane* pPane) const noexcept { return pPane == pCurrentPane; }
+    LUMNavPtr CurrentSelection() override { return navCurrent; }
+    int SelectSuspended() override { return iPaneMode; }
+    void SelectSuspendedSet(int iMode) noexcept { iPaneMode = iMode; }
+    void EnableCurrent(bool bEnable);
+    void ItemReselect();
+    bool SelectAllowed(QLXDlgTreeViewItem* pNewItem) override;
+    void SelectRoot();
+    void ItemSelectNone();
+    void ItemNew();
+    void NavEnsureVisible(LUMNavItem* pNode);
+    void SelectedYear();
+    void RefreshRoot() override;
+    void Find();
+    void FindEnable(bool bEnable);
+    void FindRefresh() override;
+    void ValueGet() override { QLXDlgWin::ValueGet(); }
+    bool PaneShown(LUMNavPane ePane) override;
+    // The pages' own checks come with the pages; until then nothing keeps the selection.
+    bool PaneCheck(LUMNavItem*) override { return false; }
+    LUMNavTaskCategory* CurrentCategory() override;
+    LUMNavTaskHeading* CurrentHeading() override;
+    LUMNavCurrCategory* CurrentCategoryCurr() override;
+    LUMNavCurrHeading* CurrentHeadingCurr() override;
+    LUMNavAsgnCategory* CurrentCategoryAsgn() override;
+    LUMNavAsgnHeading* CurrentHeadingAsgn() override;
+    LUMNavArticCategory* CurrentCategoryArtic() override;
+    LUMNavArticHeading* CurrentHeadingArtic() override;
+    bool TaskListProtected() override;
+    bool StudentListProtected() override;
+    bool TaskItemAssessable(LUMNavPtr p) override;
+    bool AsgnItemAssessable(LUMNavPtr p) override;
+    // While above 0 no selection may change.
+    void UndoEnable(bool bEnable) override;
+    // The undo stack as far as the tree needs it: records pushed are kept,
+    // null empties the stack.
+    void UndoPush(LUMUndo* pRecord) override;
+    size_t UndoCount() const noexcept { return vUndo.size(); }
+    int FontEnlargement() override;
+    void TitleSet(const TCHAR* pTitle) override { QLXWin::TitleSet(pTitle); }
+    HWND Window() override { return WindowHandle(); }
+    void ItemDestroying(LUMNavItem* pItem) override;
+
+    // Course pre-lock.
+    bool CourseLock(LUMTRAKCourse* pCourse, int iRetries) override;
+    bool CourseLockRO(LUMTRAKCourse* pCourse) override;
+    void CourseUnlock(LUMTRAKCourse* pCourse) override;
+    bool CourseUnlockItem(QLXDlgTreeViewItem* pItem) override;
+    LUMTRAKCourse* LockedCourse() const noexcept { return pLockedCourse; }
+
+    // Layout.
+    void WindowPosCapture();
+    void WindowPosChanged(const WINDOWPOS* pPos, bool bForce);
+    void WindowPosResizeTab(DlgPane* pPane);
+    bool WindowPosResize(QLXDlgItem* pControl, bool bStretch);
+    bool WindowPosResizeGroup(QLXDlgItem* pControl);
+    void WindowPosResizeList(DlgPane* pPane, QLXDlgListView* pList);
+    // Takes (retrying once a second up to iRetries more times) or releases the
+    // tool-tip semaphore; a try never waits for it.
+    void ToolTipLock(bool bGrab, int iRetries) override { ToolTipSemaphore(bGrab, iRetries); }
+    static void ToolTipSemaphore(bool bGrab, int iRetries);
+    void FontBigger();
+    void FontSmaller();
+    QLXWin* HelpShow(const TCHAR* pCaption, const TCHAR* pPage);
+
+    // What tests and the command surface read.
+    LUMNavTreeView* NavTree() const noexcept { return pNavTree; }
+    DlgPane* Page(DlgPageId e) const noexcept { return vPages[static_cast<size_t>(e)]; }
+    const std::vector<DlgPane*>& Panes() const noexcept { return vPanes; }
+    DlgPane* CurrentPane() const noexcept { return pCurrentPane; }
+    LUMNavItem* SelectedItem() const noexcept { return pSelectedItem; }
+    // The Delete command's state as the selected page leaves it.
+    bool DeleteEnabled() const noexcept { return bDeleteEnabled; }
+    void DeleteEnabledSet(bool bOn) noexcept { bDeleteEnabled = bOn; }
+    const DlgLUMTRAKTier& Tier() const noexcept { return tTier; }
+    const DlgLUMTRAKLayout& Layout() const noexcept { return tLayout; }
+    int UndoSuspended() const noexcept { return iUndoSuspend; }
+    bool Destroying() const noexcept { return bDestroying != 0; }
+
+    // Once per process each; tests start over with Reset.
+    static void OnceFlagsReset() noexcept;
+
+private:
+    bool TaskHeadingAssessed(LUMNavPtr p) override;
+    bool AsgnListProtected(LUMNavPtr p) override;
+    bool AsgnItemDeletable(LUMNavPtr p) override;
+    bool CourseReadOnly() override;
+    void PanesDelete() noexcept;
+    void FontApply();
+    LUMNavItem* CurrentNode() const noexcept { return navCurrent.Item(); }
+    RECT ItemRect(QLXDlgItem* pControl) const;
+    void ItemRectSet(QLXDlgItem* pControl, const RECT& rScreen) const;
+    void FollowersMove(QLXDlgItem* pControl, POINT ptOffset) const;
+    RECT ClientRect() const;
+
+    unsigned char bDestroying = 0;
+    DlgFind* pFind = nullptr;
+    LUMNavTreeView* pNavTree = nullptr;
+    LUMNavItem* pSelectedItem = nullptr;
+    QLXDlgText* pStatusText = nullptr;
+    DlgPane* pCurrentPane = nullptr;
+    LUMNavPtr navCurrent;
+    LUMNavPtr navSaved;
+    unsigned char bUndoRunning = 0;
+    int iUndoDiscard = 0;
+    int iUndoSuspend = 0;
+    LUMTRAKCourse* pLockedCourse = nullptr;
+    unsigned char bCurrSubject = 1;
+    int iPaneMode = -1;
+    std::vector<LUMUndo*> vUndo;
+    std::vector<DlgPane*> vPages;
+    DlgLUMTRAKLayout tLayout;
+    DlgLUMTRAKTier tTier{};
+    std::vector<DlgPane*> vPanes;
+    std::vector<unsigned char> vEnableState;
+    bool bDeleteEnabled = false;
+    // Set by the refusal path of a selection change.
+    bool bSelectRefused = false;
+};
+
+// The one main dialog and its window part; set by the main routine.
+extern DlgLUMTRAK* pDlgLUMTRAK;
+extern QLXWin* pLUMTRAKMainWindow;
+// The tracking tool tip of the main window, from its first show until Stop.
+extern QLXToolTipTrack* pLUMTRAKToolTipTrack;
+// Set once the main window has been shown: from then on size changes are laid out.
+extern bool bLUMTRAKMainWindowShown;
+
+// Where the help pages open; the web module installs the embedded browser
+// window.  Without one HelpShow opens nothing and returns null.
+using DlgLUMTRAKHelpFn = QLXWin* (*)(const TCHAR* pWindowTitle, const TCHAR* pCaption, const TCHAR* pAddress);
+DlgLUMTRAKHelpFn DlgLUMTRAKHelpSeamSet(DlgLUMTRAKHelpFn pShow) noexcept;
+// The help site's base address, ending in '/'.
+extern const TCHAR* pDlgLUMTRAKHelpBase;

@@ -1,0 +1,390 @@
+#include "shell/dlg/DlgPages.h"
+
+#include "framework/core/QLXErrorLog.h"
+#include "framework/ui/QLXDlgListView.h"
+#include "framework/ui/QLXDlgTabControl.h"
+#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/TrainingAgreementInfo.h"
+
+namespace {
+
+// The student list of the assessment page: empty rows until the list of its
+// own comes with the assessment lists.
+class StudentList : public QLXDlgListView {
+public:
+    StudentList(int iWidth, int iHeight) : QLXDlgListView(iWidth, iHeight) {}
+    TCHAR** DisplayFields(TCHAR** ppText, LPARAM, int) override { return ppText; }
+};
+
+template <DlgPageId E>
+DlgPane* MakePlaceholder(DlgLUMTRAK* pMain)
+{
+    return new DlgPagePlaceholder(pMain, E);
+}
+
+DlgPane* MakeTrainAgreement(DlgLUMTRAK* pMain)
+{
+    return new DlgReportTrainAgreementPage(pMain);
+}
+
+} // namespace
+
+const DlgPageEntry kDlgPages[pgCount] = {
+    {TEXT("DlgYearEdit"), &MakePlaceholder<pgDlgYearEdit>},
+    {TEXT("DlgYearNew"), &MakePlaceholder<pgDlgYearNew>},
+    {TEXT("DlgInstructorEdit"), &MakePlaceholder<pgDlgInstructorEdit>},
+    {TEXT("DlgInstructorNew"), &MakePlaceholder<pgDlgInstructorNew>},
+    {TEXT("DlgCourseEdit"), &MakePlaceholder<pgDlgCourseEdit>},
+    {TEXT("DlgCourseNew"), &MakePlaceholder<pgDlgCourseNew>},
+    {TEXT("DlgTaskCategoryList"), &MakePlaceholder<pgDlgTaskCategoryList>},
+    {TEXT("DlgTaskCategoryEdit"), &MakePlaceholder<pgDlgTaskCategoryEdit>},
+    {TEXT("DlgTaskCategoryNew"), &MakePlaceholder<pgDlgTaskCategoryNew>},
+    {TEXT("DlgTaskLevelAssess"), &MakePlaceholder<pgDlgTaskLevelAssess>},
+    {TEXT("DlgTaskMasteryAssess"), &MakePlaceholder<pgDlgTaskMasteryAssess>},
+    {TEXT("DlgTaskHeadingAssess"), &MakePlaceholder<pgDlgTaskHeadingAssess>},
+    {TEXT("DlgTaskHeadingEdit"), &MakePlaceholder<pgDlgTaskHeadingEdit>},
+    {TEXT("DlgTaskHeadingCrossWalkCurr"), &MakePlaceholder<pgDlgTaskHeadingCrossWalkCurr>},
+    {TEXT("DlgTaskHeadingCrossWalkAsgn"), &MakePlaceholder<pgDlgTaskHeadingCrossWalkAsgn>},
+    {TEXT("DlgTaskHeadingNew"), &MakePlaceholder<pgDlgTaskHeadingNew>},
+    {TEXT("DlgTaskItemAssess"), &MakePlaceholder<pgDlgTaskItemAssess>},
+    {TEXT("DlgTaskItemCrossWalkCurr"), &MakePlaceholder<pgDlgTaskItemCrossWalkCurr>},
+    {TEXT("DlgTaskItemCrossWalkAsgn"), &MakePlaceholder<pgDlgTaskItemCrossWalkAsgn>},
+    {TEXT("DlgTaskItemCrossWalkGap"), &MakePlaceholder<pgDlgTaskItemCrossWalkGap>},
+    {TEXT("DlgTaskItemCrossWalkGrid"), &MakePlaceholder<pgDlgTaskItemCrossWalkGrid>},
+    {TEXT("DlgTaskItemEdit"), &MakePlaceholder<pgDlgTaskItemEdit>},
+    {TEXT("DlgTaskItemNew"), &MakePlaceholder<pgDlgTaskItemNew>},
+    {TEXT("DlgStudentAssess"), &MakePlaceholder<pgDlgStudentAssess>},
+    {TEXT("DlgStudentEdit"), &MakePlaceholder<pgDlgStudentEdit>},
+    {TEXT("DlgStudentGrade"), &MakePlaceholder<pgDlgStudentGrade>},
+    {TEXT("DlgStudentNew"), &MakePlaceholder<pgDlgStudentNew>},
+    {TEXT("DlgStudSetEdit"), &MakePlaceholder<pgDlgStudSetEdit>},
+    {TEXT("DlgStudSetNew"), &MakePlaceholder<pgDlgStudSetNew>},
+    {TEXT("DlgCurrCategoryEdit"), &MakePlaceholder<pgDlgCurrCategoryEdit>},
+    {TEXT("DlgCurrCategoryNew"), &MakePlaceholder<pgDlgCurrCategoryNew>},
+    {TEXT("DlgCurrHeadingAssess"), &MakePlaceholder<pgDlgCurrHeadingAssess>},
+    {TEXT("DlgCurrHeadingEdit"), &MakePlaceholder<pgDlgCurrHeadingEdit>},
+    {TEXT("DlgCurrHeadingNew"), &MakePlaceholder<pgDlgCurrHeadingNew>},
+    {TEXT("DlgCurrItemAssess"), &MakePlaceholder<pgDlgCurrItemAssess>},
+    {TEXT("DlgCurrItemEdit"), &MakePlaceholder<pgDlgCurrItemEdit>},
+    {TEXT("DlgCurrItemNew"), &MakePlaceholder<pgDlgCurrItemNew>},
+    {TEXT("DlgAsgnCategoryEdit"), &MakePlaceholder<pgDlgAsgnCategoryEdit>},
+    {TEXT("DlgAsgnCategoryNew"), &MakePlaceholder<pgDlgAsgnCategoryNew>},
+    {TEXT("DlgAsgnHeadingAssessGrade"), &MakePlaceholder<pgDlgAsgnHeadingAssessGrade>},
+    {TEXT("DlgAsgnHeadingEdit"), &MakePlaceholder<pgDlgAsgnHeadingEdit>},
+    {TEXT("DlgAsgnHeadingNew"), &MakePlaceholder<pgDlgAsgnHeadingNew>},
+    {TEXT("DlgAsgnItemAssess"), &MakePlaceholder<pgDlgAsgnItemAssess>},
+    {TEXT("DlgAsgnItemAssessGrade"), &MakePlaceholder<pgDlgAsgnItemAssessGrade>},
+    {TEXT("DlgAsgnItemEdit"), &MakePlaceholder<pgDlgAsgnItemEdit>},
+    {TEXT("DlgAsgnItemNew"), &MakePlaceholder<pgDlgAsgnItemNew>},
+    {TEXT("DlgAsgnLevelAssess"), &MakePlaceholder<pgDlgAsgnLevelAssess>},
+    {TEXT("DlgRuleItemEdit"), &MakePlaceholder<pgDlgRuleItemEdit>},
+    {TEXT("DlgRuleItemMatch"), &MakePlaceholder<pgDlgRuleItemMatch>},
+    {TEXT("DlgRuleItemNew"), &MakePlaceholder<pgDlgRuleItemNew>},
+    {TEXT("DlgGapCategoryEdit"), &MakePlaceholder<pgDlgGapCategoryEdit>},
+    {TEXT("DlgGapCategoryNew"), &MakePlaceholder<pgDlgGapCategoryNew>},
+    {TEXT("DlgGapHeadingEdit"), &MakePlaceholder<pgDlgGapHeadingEdit>},
+    {TEXT("DlgGapHeadingNew"), &MakePlaceholder<pgDlgGapHeadingNew>},
+    {TEXT("DlgGapItemAssess"), &MakePlaceholder<pgDlgGapItemAssess>},
+    {TEXT("DlgGapItemEdit"), &MakePlaceholder<pgDlgGapItemEdit>},
+    {TEXT("DlgGapItemNew"), &MakePlaceholder<pgDlgGapItemNew>},
+    {TEXT("DlgGapLevelAssess"), &MakePlaceholder<pgDlgGapLevelAssess>},
+    {TEXT("DlgGridCategoryEdit"), &MakePlaceholder<pgDlgGridCategoryEdit>},
+    {TEXT("DlgGridCategoryNew"), &MakePlaceholder<pgDlgGridCategoryNew>},
+    {TEXT("DlgGridHeadingEdit"), &MakePlaceholder<pgDlgGridHeadingEdit>},
+    {TEXT("DlgGridHeadingNew"), &MakePlaceholder<pgDlgGridHeadingNew>},
+    {TEXT("DlgGridItemAssess"), &MakePlaceholder<pgDlgGridItemAssess>},
+    {TEXT("DlgGridItemEdit"), &MakePlaceholder<pgDlgGridItemEdit>},
+    {TEXT("DlgGridItemNew"), &MakePlaceholder<pgDlgGridItemNew>},
+    {TEXT("DlgGridLevelAssess"), &MakePlaceholder<pgDlgGridLevelAssess>},
+    {TEXT("DlgArticCategoryEdit"), &MakePlaceholder<pgDlgArticCategoryEdit>},
+    {TEXT("DlgArticCategoryNew"), &MakePlaceholder<pgDlgArticCategoryNew>},
+    {TEXT("DlgArticHeadingAssess"), &MakePlaceholder<pgDlgArticHeadingAssess>},
+    {TEXT("DlgArticHeadingEdit"), &MakePlaceholder<pgDlgArticHeadingEdit>},
+    {TEXT("DlgArticHeadingNew"), &MakePlaceholder<pgDlgArticHeadingNew>},
+    {TEXT("DlgArticItemAssess"), &MakePlaceholder<pgDlgArticItemAssess>},
+    {TEXT("DlgArticItemEdit"), &MakePlaceholder<pgDlgArticItemEdit>},
+    {TEXT("DlgArticItemNew"), &MakePlaceholder<pgDlgArticItemNew>},
+    {TEXT("DlgSegItems"), &MakePlaceholder<pgDlgSegItems>},
+    {TEXT("DlgSegNew"), &MakePlaceholder<pgDlgSegNew>},
+    {TEXT("DlgTrainPreamble"), &MakePlaceholder<pgDlgTrainPreamble>},
+    {TEXT("DlgTrainItems"), &MakePlaceholder<pgDlgTrainItems>},
+    {TEXT("DlgTrainSuffix"), &MakePlaceholder<pgDlgTrainSuffix>},
+    {TEXT("DlgTrainNew"), &MakePlaceholder<pgDlgTrainNew>},
+    {TEXT("DlgReportTaskList"), &MakePlaceholder<pgDlgReportTaskList>},
+    {TEXT("DlgReportProgress"), &MakePlaceholder<pgDlgReportProgress>},
+    {TEXT("DlgReportTRAK"), &MakePlaceholder<pgDlgReportTRAK>},
+    {TEXT("DlgReportCertificate"), &MakePlaceholder<pgDlgReportCertificate>},
+    {TEXT("DlgReportSummary"), &MakePlaceholder<pgDlgReportSummary>},
+    {TEXT("DlgReportCrossWalk"), &MakePlaceholder<pgDlgReportCrossWalk>},
+    {TEXT("DlgReportCrossWalkAsgn"), &MakePlaceholder<pgDlgReportCrossWalkAsgn>},
+    {TEXT("DlgReportCrossWalkGap"), &MakePlaceholder<pgDlgReportCrossWalkGap>},
+    {TEXT("DlgReportCrossWalkQuality"), &MakePlaceholder<pgDlgReportCrossWalkQuality>},
+    {TEXT("DlgReportGapAnalysis"), &MakePlaceholder<pgDlgReportGapAnalysis>},
+    {TEXT("DlgReportMastery"), &MakePlaceholder<pgDlgReportMastery>},
+    {TEXT("DlgReportSegmentation"), &MakePlaceholder<pgDlgReportSegmentation>},
+    {TEXT("DlgReportTrainPlan"), &MakePlaceholder<pgDlgReportTrainPlan>},
+    {TEXT("DlgReportTrainAgreement"), &MakeTrainAgreement},
+    {TEXT("DlgReportAcadComp"), &MakePlaceholder<pgDlgReportAcadComp>},
+    {TEXT("DlgReportArtic"), &MakePlaceholder<pgDlgReportArtic>},
+    {TEXT("DlgPrint"), &MakePlaceholder<pgDlgPrint>},
+};
+
+// An edit page is placed before the assess page of the same node kind.
+const DlgPageId kDlgPageInitOrder[pgCount] = {
+    pgDlgYearEdit, pgDlgYearNew, pgDlgInstructorEdit, pgDlgInstructorNew, pgDlgCourseEdit, pgDlgCourseNew,
+    pgDlgTaskCategoryList, pgDlgTaskCategoryEdit, pgDlgTaskCategoryNew, pgDlgTaskLevelAssess,
+    pgDlgTaskMasteryAssess, pgDlgTaskHeadingAssess, pgDlgTaskHeadingEdit, pgDlgTaskHeadingCrossWalkCurr,
+    pgDlgTaskHeadingCrossWalkAsgn, pgDlgTaskHeadingNew, pgDlgTaskItemEdit, pgDlgTaskItemAssess,
+    pgDlgTaskItemCrossWalkCurr, pgDlgTaskItemCrossWalkAsgn, pgDlgTaskItemCrossWalkGap, pgDlgTaskItemCrossWalkGrid,
+    pgDlgTaskItemNew, pgDlgStudentAssess, pgDlgStudentEdit, pgDlgStudentGrade, pgDlgStudentNew, pgDlgStudSetEdit,
+    pgDlgStudSetNew, pgDlgSegItems, pgDlgSegNew, pgDlgTrainItems, pgDlgTrainPreamble, pgDlgTrainSuffix,
+    pgDlgTrainNew, pgDlgCurrCategoryEdit, pgDlgCurrCategoryNew, pgDlgCurrHeadingAssess, pgDlgCurrHeadingEdit,
+    pgDlgCurrHeadingNew, pgDlgCurrItemEdit, pgDlgCurrItemAssess, pgDlgCurrItemNew, pgDlgAsgnCategoryEdit,
+    pgDlgAsgnCategoryNew, pgDlgAsgnHeadingAssessGrade, pgDlgAsgnHeadingEdit, pgDlgAsgnHeadingNew, pgDlgAsgnItemEdit,
+    pgDlgAsgnItemAssess, pgDlgAsgnItemAssessGrade, pgDlgAsgnItemNew, pgDlgAsgnLevelAssess, pgDlgRuleItemEdit,
+    pgDlgRuleItemMatch, pgDlgRuleItemNew, pgDlgGapCategoryEdit, pgDlgGapCategoryNew, pgDlgGapHeadingEdit,
+    pgDlgGapHeadingNew, pgDlgGapItemEdit, pgDlgGapItemAssess, pgDlgGapItemNew, pgDlgGapLevelAssess,
+    pgDlgGridCategoryEdit, pgDlgGridCategoryNew, pgDlgGridHeadingEdit, pgDlgGridHeadingNew, pgDlgGridItemEdit,
+    pgDlgGridItemAssess, pgDlgGridItemNew, pgDlgGridLevelAssess, pgDlgArticCategoryEdit, pgDlgArticCategoryNew,
+    pgDlgArticHeadingAssess, pgDlgArticHeadingEdit, pgDlgArticHeadingNew, pgDlgArticItemEdit, pgDlgArticItemAssess,
+    pgDlgArticItemNew, pgDlgReportTaskList, pgDlgReportProgress, pgDlgReportTRAK, pgDlgReportCertificate,
+    pgDlgReportSummary, pgDlgReportCrossWalk, pgDlgReportCrossWalkAsgn, pgDlgReportCrossWalkGap,
+    pgDlgReportCrossWalkQuality, pgDlgReportGapAnalysis, pgDlgReportMastery, pgDlgReportSegmentation,
+    pgDlgReportTrainPlan, pgDlgReportTrainAgreement, pgDlgReportAcadComp, pgDlgReportArtic, pgDlgPrint,
+};
+
+// The pages whose after-show steps build tabs that depend on others' come last.
+const DlgPageId kDlgPageAfterShowOrder[pgCount] = {
+    pgDlgYearEdit, pgDlgYearNew, pgDlgInstructorEdit, pgDlgInstructorNew, pgDlgCourseEdit, pgDlgCourseNew,
+    pgDlgTaskCategoryList, pgDlgTaskCategoryEdit, pgDlgTaskCategoryNew, pgDlgTaskLevelAssess,
+    pgDlgTaskMasteryAssess, pgDlgTaskHeadingAssess, pgDlgTaskHeadingEdit, pgDlgTaskHeadingCrossWalkCurr,
+    pgDlgTaskHeadingCrossWalkAsgn, pgDlgTaskHeadingNew, pgDlgTaskItemEdit, pgDlgTaskItemNew, pgDlgStudentAssess,
+    pgDlgStudentEdit, pgDlgStudentGrade, pgDlgStudentNew, pgDlgStudSetEdit, pgDlgStudSetNew, pgDlgSegItems,
+    pgDlgSegNew, pgDlgTrainPreamble, pgDlgTrainItems, pgDlgTrainSuffix, pgDlgTrainNew, pgDlgCurrCategoryEdit,
+    pgDlgCurrCategoryNew, pgDlgCurrHeadingEdit, pgDlgCurrHeadingNew, pgDlgCurrItemEdit, pgDlgCurrItemNew,
+    pgDlgAsgnCategoryEdit, pgDlgAsgnCategoryNew, pgDlgAsgnHeadingEdit, pgDlgAsgnHeadingNew, pgDlgAsgnItemEdit,
+    pgDlgAsgnItemNew, pgDlgAsgnLevelAssess, pgDlgRuleItemEdit, pgDlgRuleItemNew, pgDlgGapCategoryEdit,
+    pgDlgGapCategoryNew, pgDlgGapHeadingEdit, pgDlgGapHeadingNew, pgDlgGapItemEdit, pgDlgGapItemNew,
+    pgDlgGapLevelAssess, pgDlgGridCategoryEdit, pgDlgGridCategoryNew, pgDlgGridHeadingEdit, pgDlgGridHeadingNew,
+    pgDlgGridItemEdit, pgDlgGridItemNew, pgDlgGridLevelAssess, pgDlgArticCategoryEdit, pgDlgArticCategoryNew,
+    pgDlgArticHeadingEdit, pgDlgArticHeadingNew, pgDlgArticItemEdit, pgDlgArticItemNew, pgDlgReportTaskList,
+    pgDlgReportProgress, pgDlgReportTRAK, pgDlgReportCertificate, pgDlgReportSummary, pgDlgReportCrossWalk,
+    pgDlgReportCrossWalkAsgn, pgDlgReportCrossWalkGap, pgDlgReportCrossWalkQuality, pgDlgReportGapAnalysis,
+    pgDlgReportMastery, pgDlgReportSegmentation, pgDlgReportTrainPlan, pgDlgReportTrainAgreement,
+    pgDlgReportAcadComp, pgDlgReportArtic, pgDlgTaskItemAssess, pgDlgTaskItemCrossWalkCurr,
+    pgDlgTaskItemCrossWalkAsgn, pgDlgTaskItemCrossWalkGap, pgDlgTaskItemCrossWalkGrid, pgDlgCurrHeadingAssess,
+    pgDlgCurrItemAssess, pgDlgAsgnHeadingAssessGrade, pgDlgAsgnItemAssess, pgDlgAsgnItemAssessGrade,
+    pgDlgRuleItemMatch, pgDlgGapItemAssess, pgDlgGridItemAssess, pgDlgArticHeadingAssess, pgDlgArticItemAssess,
+    pgDlgPrint,
+};
+
+DlgPagePlaceholder::DlgPagePlaceholder(DlgLUMTRAK* pMain, DlgPageId e) : DlgPane(pMain), eId(e)
+{
+    TitleSet(kDlgPages[e].pName);
+}
+
+DlgPagePlaceholder::~DlgPagePlaceholder() = default;
+
+void DlgPagePlaceholder::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars,
+                              int iRows)
+{
+    vCalls.push_back({DlgPageCall::Init, false, 0});
+    if (eId != pgDlgCourseEdit && eId != pgDlgTaskItemAssess)
+        return;
+    // The framing tab control and the student list, at the sizes of the real
+    // pages, so the main window's layout references exist.
+    const int xPane = CharsToDU(iTreeWidth) + iGapX;
+    const int cxTab = CharsToDU(iFieldChars + 1) + iColumn + 4 - CharsToDU(iTreeWidth);
+    const int cyTab = RowsToDU(iRows) + iGapY + RowsToDU(1);
+    pTabControl = new QLXDlgTabControl(cxTab, cyTab, nullptr, 0, true);
+    AddBordered(xPane, iRow, pTabControl);
+    if (eId == pgDlgTaskItemAssess) {
+        pList = new StudentList(iFieldChars + 13, iRows - 3);
+        AddBordered(xPane + 4, iRow + RowsToDU(3), pList);
+    }
+    iRow += cyTab;
+}
+
+void DlgPagePlaceholder::Enable(bool bEnable, LUMNavPtr p)
+{
+    vCalls.push_back({DlgPageCall::Enable, bEnable, static_cast<int>(p.eSelectionType)});
+    bEnabled = bEnable;
+    Activate(bEnable ? p : LUMNavPtr());
+}
+
+void DlgPagePlaceholder::Resize()
+{
+    vCalls.push_back({DlgPageCall::Resize, false, 0});
+    if (pList != nullptr)
+        WindowPosResizeList(pList);
+    DlgPane::Resize();
+}
+
+void DlgPagePlaceholder::InitFieldsAfterShow()
+{
+    vCalls.push_back({DlgPageCall::AfterShow, false, 0});
+}
+
+DlgReportTrainAgreementPage::DlgReportTrainAgreementPage(DlgLUMTRAK* pMain)
+    : DlgPagePlaceholder(pMain, pgDlgReportTrainAgreement), pInfo(new TrainingAgreementInfo())
+{
+    try {
+        pInfo->Read();
+    } catch (...) {
+        delete pInfo;
+        throw;
+    }
+}
+
+DlgReportTrainAgreementPage::~DlgReportTrainAgreementPage()
+{
+    try {
+        pInfo->Write();
+    } catch (...) {
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("DlgReportTrainAgreement::~DlgReportTrainAgreement()"),
+                                         TEXT("Uncaught exception")));
+    }
+    delete pInfo;
+}
+
+namespace {
+
+DlgPageChoice Page(DlgPageId e, DlgPageChoice::Delete d = DlgPageChoice::AsSet)
+{
+    return {e, d};
+}
+
+DlgPageChoice OnUnless(DlgPageId e, bool bProtected)
+{
+    return {e, bProtected ? DlgPageChoice::Off : DlgPageChoice::On};
+}
+
+// Delete that the page allows, while the open course can be written.
+DlgPageChoice OnWritable(DlgPageId e, DlgPageFacts& rFacts)
+{
+    return {e, rFacts.CourseReadOnly() ? DlgPageChoice::Off : DlgPageChoice::On};
+}
+
+} // namespace
+
+DlgPageChoice DlgPageFor(LUMNavPtr p, int iMode, DlgPageFacts& rFacts)
+{
+    using D = DlgPageChoice;
+    switch (p.eSelectionType) {
+    case selNone:
+    case selLUMNavCourseList:
+    case selLUMNavStudentList:
+    case selLUMNavStudSetList:
+    case selLUMNavSegList:
+    case selLUMNavTrainList:
+    case selLUMNavCurrCategoryList:
+    case selLUMNavAsgnCategoryList:
+    case selLUMNavGapCategoryList:
+    case selLUMNavGridCategoryList:
+    case selLUMNavArticCategoryList:
+        return {-1, D::AsSet};
+    case selLUMNavCourse: return Page(pgDlgCourseEdit);
+    case selLUMNavCourseNew: return Page(pgDlgCourseNew);
+    case selLUMNavYear: return Page(pgDlgYearEdit);
+    case selLUMNavYearNew: return Page(pgDlgYearNew);
+    case selLUMNavInstructor: return Page(pgDlgInstructorEdit);
+    case selLUMNavInstructorNew: return Page(pgDlgInstructorNew);
+    case selLUMNavTaskCategory: return Page(pgDlgTaskCategoryEdit);
+    case selLUMNavTaskCategoryList: return Page(pgDlgTaskCategoryList);
+    case selLUMNavTaskCategoryNew: return Page(pgDlgTaskCategoryNew);
+    case selLUMNavTaskCategoryLevelAssess: return Page(pgDlgTaskLevelAssess);
+    case selLUMNavTaskMasteryLevelAssess: return Page(pgDlgTaskMasteryAssess);
+    case selLUMNavTaskHeading:
+        if (iMode == 1)
+            return OnUnless(pgDlgTaskHeadingEdit, rFacts.TaskListProtected());
+        if (iMode == 2)
+            return Page(pgDlgTaskHeadingCrossWalkCurr, D::Off);
+        if (iMode == 7)
+            return Page(pgDlgTaskHeadingCrossWalkAsgn, D::Off);
+        if (rFacts.TaskHeadingAssessed(p))
+            return Page(pgDlgTaskHeadingAssess, D::Off);
+        return OnUnless(pgDlgTaskHeadingEdit, rFacts.TaskListProtected());
+    case selLUMNavTaskHeadingNew: return Page(pgDlgTaskHeadingNew);
+    case selLUMNavTaskItemNew: return Page(pgDlgTaskItemNew);
+    case selLUMNavTaskItem:
+        switch (iMode) {
+        case 1: return OnUnless(pgDlgTaskItemEdit, rFacts.TaskListProtected());
+        case 2: return Page(pgDlgTaskItemCrossWalkCurr, D::Off);
+        case 7: return Page(pgDlgTaskItemCrossWalkAsgn, D::Off);
+        case 3: return Page(pgDlgTaskItemCrossWalkGap, D::Off);
+        case 4: return Page(pgDlgTaskItemCrossWalkGrid, D::Off);
+        default:
+            if (rFacts.TaskItemAssessable(p))
+                return Page(pgDlgTaskItemAssess, D::Off);
+            return OnUnless(pgDlgTaskItemEdit, rFacts.TaskListProtected());
+        }
+    case selLUMNavStudent:
+        if (iMode == 1)
+            return OnUnless(pgDlgStudentEdit, rFacts.StudentListProtected());
+        return Page(iMode == 8 ? pgDlgStudentGrade : pgDlgStudentAssess, D::Off);
+    case selLUMNavStudentNew: return Page(pgDlgStudentNew);
+    case selLUMNavStudSet: return Page(pgDlgStudSetEdit);
+    case selLUMNavStudSetNew: return Page(pgDlgStudSetNew);
+    case selLUMNavSeg: return Page(pgDlgSegItems);
+    case selLUMNavSegNew: return Page(pgDlgSegNew);
+    case selLUMNavTrain:
+        if (iMode == 5)
+            return OnWritable(pgDlgTrainPreamble, rFacts);
+        if (iMode == 6)
+            return OnWritable(pgDlgTrainSuffix, rFacts);
+        return Page(pgDlgTrainItems, D::Off);
+    case selLUMNavTrainNew: return Page(pgDlgTrainNew);
+    case selLUMNavCurrCategory: return Page(pgDlgCurrCategoryEdit);
+    case selLUMNavCurrCategoryNew: return Page(pgDlgCurrCategoryNew);
+    case selLUMNavCurrHeadingNew: return Page(pgDlgCurrHeadingNew);
+    case selLUMNavCurrItemNew: return Page(pgDlgCurrItemNew);
+    case selLUMNavCurrHeading: return Page(iMode == 1 ? pgDlgCurrHeadingEdit : pgDlgCurrHeadingAssess, D::Off);
+    case selLUMNavCurrItem: return Page(iMode == 1 ? pgDlgCurrItemEdit : pgDlgCurrItemAssess, D::Off);
+    case selLUMNavAsgnCategory: return Page(pgDlgAsgnCategoryEdit);
+    case selLUMNavAsgnCategoryNew: return Page(pgDlgAsgnCategoryNew);
+    case selLUMNavAsgnHeadingNew: return Page(pgDlgAsgnHeadingNew);
+    case selLUMNavAsgnItemNew: return Page(pgDlgAsgnItemNew);
+    case selLUMNavAsgnLevelAssess: return Page(pgDlgAsgnLevelAssess);
+    case selLUMNavAsgnHeading: return OnUnless(pgDlgAsgnHeadingEdit, rFacts.AsgnListProtected(p));
+    case selLUMNavAsgnItem:
+        if (iMode == 1) {
+            if (!rFacts.AsgnItemDeletable(p))
+                return Page(pgDlgAsgnItemEdit, D::Off);
+            return OnWritable(pgDlgAsgnItemEdit, rFacts);
+        }
+        if (iMode == 8)
+            return Page(rFacts.AsgnItemAssessable(p) ? pgDlgAsgnItemAssessGrade : pgDlgAsgnItemEdit, D::Off);
+        return Page(pgDlgAsgnItemAssess, D::Off);
+    case selLUMNavRuleItem:
+        if (iMode == 9)
+            return Page(pgDlgRuleItemMatch, D::Off);
+        return OnWritable(pgDlgRuleItemEdit, rFacts);
+    case selLUMNavRuleItemNew: return Page(pgDlgRuleItemNew);
+    case selLUMNavGapCategory: return Page(pgDlgGapCategoryEdit);
+    case selLUMNavGapCategoryNew: return Page(pgDlgGapCategoryNew);
+    case selLUMNavGapHeading: return Page(pgDlgGapHeadingEdit);
+    case selLUMNavGapHeadingNew: return Page(pgDlgGapHeadingNew);
+    case selLUMNavGapItemNew: return Page(pgDlgGapItemNew);
+    case selLUMNavGapLevelAssess: return Page(pgDlgGapLevelAssess);
+    case selLUMNavGapItem: return Page(iMode == 1 ? pgDlgGapItemEdit : pgDlgGapItemAssess, D::Off);
+    case selLUMNavGridCategory: return Page(pgDlgGridCategoryEdit);
+    case selLUMNavGridCategoryNew: return Page(pgDlgGridCategoryNew);
+    case selLUMNavGridHeading: return Page(pgDlgGridHeadingEdit);
+    case selLUMNavGridHeadingNew: return Page(pgDlgGridHeadingNew);
+    case selLUMNavGridItemNew: return Page(pgDlgGridItemNew);
+    case selLUMNavGridLevelAssess: return Page(pgDlgGridLevelAssess);
+    case selLUMNavGridItem: return Page(iMode == 1 ? pgDlgGridItemEdit : pgDlgGridItemAssess, D::Off);
+    case selLUMNavArticCategory: return Page(pgDlgArticCategoryEdit);
+    case selLUMNavArticCategoryNew: return Page(pgDlgArticCategoryNew);
+    case selLUMNavArticHeadingNew: return Page(pgDlgArticHeadingNew);
+    case selLUMNavArticItemNew: return Page(pgDlgArticItemNew);
+    case selLUMNavArticHeading: return Page(iMode == 1 ? pgDlgArticHeadingEdit : pgDlgArticHeadingAssess, D::Off);
+    case selLUMNavArticItem: return Page(iMode == 1 ? pgDlgArticItemEdit : pgDlgArticItemAssess, D::Off);
+    default:
+        break;
+    }
+    const int iType = static_cast<int>(p.eSelectionType);
+    if (iType >= static_cast<int>(selLUMNavReportTaskList) && iType <= static_cast<int>(selLUMNavReportArtic))
+        return Page(static_cast<DlgPageId>(pgDlgReportTaskList + (iType - static_cast<int>(selLUMNavReportTaskList))));
+    throw new QLXFatalError(TEXT("DlgLUMTRAK::Enable()"), TEXT("Illegal Pointer Type: %d"), iType);
+}

@@ -1,0 +1,61 @@
+#include "shell/dlg/DlgPane.h"
+
+#include "framework/ui/QLXDlgItem.h"
+#include "framework/ui/QLXDlgListView.h"
+#include "framework/ui/QLXDlgTabControl.h"
+#include "shell/dlg/DlgLUMTRAK.h"
+
+DlgPane::DlgPane(DlgLUMTRAK* pMain) : QLXDlgGroup(pMain), pMainDlg(pMain) {}
+
+DlgPane::~DlgPane() = default;
+
+void DlgPane::Init()
+{
+    throw new QLXFatalError(TEXT("DlgPane::Init()"), TEXT("Should Never Execute"));
+}
+
+void DlgPane::InitFieldsAfterShow() {}
+
+void DlgPane::Activate(LUMNavPtr p)
+{
+    if (pMainDlg != nullptr)
+        pMainDlg->PaneActivate(this, p);
+}
+
+bool DlgPane::WindowPosResize(QLXDlgItem* pControl, bool bStretch)
+{
+    if (pMainDlg == nullptr || pControl == nullptr)
+        return false;
+    return pMainDlg->WindowPosResize(pControl, bStretch);
+}
+
+void DlgPane::WindowPosResizeList(QLXDlgListView* pList)
+{
+    if (pMainDlg != nullptr && pTabControl != nullptr && pList != nullptr)
+        pMainDlg->WindowPosResizeList(this, pList);
+}
+
+void DlgPane::WindowPosResizeTab(QLXDlgTabControl* pTab)
+{
+    if (pMainDlg != nullptr && pTab != nullptr)
+        pMainDlg->WindowPosResizeTab(this);
+}
+
+bool DlgPane::WindowPosResizeGroup(QLXDlgItem* pControl)
+{
+    if (pMainDlg == nullptr || pControl == nullptr)
+        return false;
+    return pMainDlg->WindowPosResizeGroup(pControl);
+}
+
+void DlgPane::Resize()
+{
+    if (pMainDlg == nullptr)
+        return;
+    for (QLXDlgItem* p : vItems) {
+        if (p != pTabControl)
+            pMainDlg->WindowPosResize(p, false);
+    }
+    if (pTabControl != nullptr)
+        pMainDlg->WindowPosResizeTab(this);
+}

@@ -1,0 +1,55 @@
+// The base of every page the main window shows for the selected node: an
+// editor, assessor, cross-walk list or report page.  A pane is a control group
+// of the main dialog with a back pointer to it; the main dialog builds it
+// (Init), hands it the tree, enables and disables it with the selection and
+// lays it out (Resize).
+#pragma once
+
+#include "framework/ui/QLXDlgGroup.h"
+#include "nav/LUMNavSelection.h"
+
+class DlgLUMTRAK;
+class LUMNavTreeView;
+class QLXDlgItem;
+class QLXDlgTabControl;
+class QLXDlgListView;
+class TabControlItem;
+
+class DlgPane : public QLXDlgGroup {
+public:
+    explicit DlgPane(DlgLUMTRAK* pMain);
+    ~DlgPane() override;
+
+    // The group's own Init is replaced by the one with the main dialog's
+    // layout values: starting at (iRow, iColumn) the pane places its controls
+    // and advances both.
+    void Init() final;
+    virtual void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars,
+                      int iRows) = 0;
+    // Load (true) or store (false) the pane for the selection.
+    virtual void Enable(bool bEnable, LUMNavPtr p) = 0;
+    virtual void Resize();
+    // Once the window is first shown: tabs, list columns, tool tips.
+    virtual void InitFieldsAfterShow();
+    // The group's show or hide of every control.
+    using QLXDlgGroup::Enable;
+
+    // Makes this pane the main dialog's current one with the selection.
+    void Activate(LUMNavPtr p);
+    bool WindowPosResize(QLXDlgItem* pControl, bool bStretch);
+    void WindowPosResizeList(QLXDlgListView* pList);
+    void WindowPosResizeTab(QLXDlgTabControl* pTab);
+    bool WindowPosResizeGroup(QLXDlgItem* pControl);
+    void TreeViewSet(LUMNavTreeView* pTree) noexcept { pTreeView = pTree; }
+
+    DlgLUMTRAK* Main() const noexcept { return pMainDlg; }
+    LUMNavTreeView* TreeView() const noexcept { return pTreeView; }
+    QLXDlgTabControl* TabControl() const noexcept { return pTabControl; }
+    const std::vector<QLXDlgItem*>& Items() const noexcept { return vItems; }
+
+protected:
+    DlgLUMTRAK* const pMainDlg;
+    LUMNavTreeView* pTreeView = nullptr;
+    QLXDlgTabControl* pTabControl = nullptr;
+    TabControlItem* pTabItem = nullptr;
+};

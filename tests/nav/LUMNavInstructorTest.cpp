@@ -1,0 +1,189 @@
+// instruct.ini: created when missing, read with its bad entries skipped,
+// written whole (and never half, even when the writer is killed); the course
+// lists of instructors, and the teacher edition's one course list.
+#include "framework/core/QLXStr.h"
+#include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKConfiguration.h"
+#include "nav/LUMNavCourse.h"
+#include "nav/LUMNavEdition.h"
+#include "nav/LUMNavYear.h"
+#include "tests/nav/LUMNavTestWindow.h"
+
+using namespace lumnavtest;
+
+namespace {
+
+class NavInstructorTest : public qlxui::UiTest {
+protected:
+    void SetUp() override
+    {
+        qlxui::UiTest::SetUp();
+        pData = std::make_unique<DataFolder>();
+    }
+    void TearDown() override
+    {
+        pWindow.reset();
+        LUMNavWarehouseSet(-1);
+        pData.reset();
+        qlxui::UiTest::TearDown();
+    }
+    void Start() { pWindow = std::make_unique<TestWindow>(); }
+    LUMNavItem* Year(const TCHAR* pLabel)
+    {
+        LUMNavItem* p = TestWindow::ChildNamed(pWindow->Root(), pLabel);
+        pWindow->Pick(p);
+        return p;
+    }
+
+    std::unique_ptr<DataFolder> pData;
+    std::unique_ptr<TestWindow> pWindow;
+};
+
+// An instructor list whose children are set without a tree (a second program).
+struct BareList : LUMNavInstructorList {
+    using LUMNavInstructorList::LUMNavInstructorList;
+    void Set(const std::vector<LUMNavItem*>& v) { ChildrenSet(v); }
+};
+
+void SaveForever(const QLXString& tFolder)
+{
+    BareList list(nullptr, nullptr, tFolder.c_str());
+    std::vector<std::unique_ptr<LUMNavInstructor>> v;
+    std::vector<LUMNavItem*> vItems;
+    for (int i = 0; i < 200; i++) {
+        v.push_back(std::make_unique<LUMNavInstructor>(
+            nullptr, &list, (tFolder + TEXT("\\f") + std::to_wstring(i)).c_str(), TEXT("A rather long name to write")));
+        vItems.push_back(v.back().get());
+    }
+    list.Set(vItems);
+    for (int n = 0;; n++) {
+        for (auto& p : v)
+            p->NameSet(n % 2 ? TEXT("Odd name of some length") : TEXT("A rather long name to write"));
+        list.Save();
+    }
+}
+
+} // namespace
+
+QLXTEST_CHILD(nav_ini_writer)
+{
+    SaveForever(QLXStringFromW(QLXStringFromANSI(vArgs.at(0))));
+    return 0;
+}
+
+TEST_F(NavInstructorTest, MissingFileIsMadeFromTheFolders)
+{
+    for (const TCHAR* p : {TEXT("2008"), TEXT("2008\\Smith"), TEXT("2008\\2006"), TEXT("2008\\Jones")})
+        QLXWinFile::CreateDirectory((*pData / p).c_str());
+    QLXTestWriteFile(*pData / TEXT("2008\\notes.txt"), "a file");
+    Start();
+    LUMNavItem* pYear = Year(TEXT("2008-2009"));
+    EXPECT_EQ((std::vector<QLXString>{TEXT("Jones"), TEXT("Smith"), TEXT("New Instructor ...")}),
+              TestWindow::Labels(pYear));
+    EXPECT_EQ(L"\xFEFF[Instructors]\r\nFolder1=Jones\r\nFolder2=Smith\r\n", IniRead(*pData / TEXT("2008\\instruct.ini")));
+    EXPECT_FALSE(QLXWinFile::Exists((*pData / TEXT("2008\\instruct.ini.tmp")).c_str()));
+}
+
+TEST_F(NavInstructorTest, BadEntriesAreSkipped)
+{
+    QLXWinFile::CreateDirectory((*pData / TEXT("2009")).c_str());
+    IniWrite(*pData / TEXT("2009\\instruct.ini"),
+             L"[Instructors]\r\nFolder1=\r\nFolder2=lee\r\nFolder3=..\\..\r\nFolder4=a/b\r\nFolder5=c:\r\n"
+             L"Folder6=.\r\nFolder7=..\r\nFolder8=2005\r\nFolder9=kim\r\nFolder10=a\\b\r\n"
+             L"[kim]\r\nName=Kim Park\r\n[lee]\r\nName=\r\n");
+    Start();
+    LUMNavItem* pYear = Year(TEXT("2009-2010"));
+    EXPECT_EQ((std::vector<QLXString>{TEXT("lee"), TEXT("Kim Park"), TEXT("New Instructor ...")}),
+              TestWindow::Labels(pYear));
+    auto* pKim = static_cast<LUMNavInstructor*>(TestWindow::ChildNamed(pYear, TEXT("Kim Park"))->NavPtr());
+    EXPECT_EQ(*pData / TEXT("2009\\kim"), pKim->Path());
+    EXPECT_EQ(TEXT("kim"), pKim->Folder());
+    // a folder named in the file that does not exist: an empty course list
+    pWindow->Pick(pKim);
+    EXPECT_EQ((std::vector<QLXString>{TEXT("New Course ...")}), TestWindow::Labels(pKim));
+}
+
+TEST_F(NavInstructorTest, SaveWritesFoldersThenSectionsAndRefusesLineBreaks)
+{
+    Start();
+    LUMNavItem* pYear = Year(TEXT("2007-2008"));
+    auto* pList = static_cast<LUMNavYear*>(pYear->NavPtr());
+    auto* pSmith = static_cast<LUMNavInstructor*>(TestWindow::ChildNamed(pYear, TEXT("Tom Smith"))->NavPtr());
+    pSmith->NameSet(TEXT("Thomas Smith"));
+    pList->Save();
+    const std::wstring tExpected = L"\xFEFF[Instructors]\r\nFolder1=jones\r\nFolder2=smith\r\n"
+                                   L"[jones]\r\nName=Mary Jones\r\n[smith]\r\nName=Thomas Smith\r\n";
+    EXPECT_EQ(tExpected, IniRead(*pData / TEXT("2007\\instruct.ini")));
+    pSmith->NameSet(TEXT("Tom\r\n[jones]"));
+    EXPECT_EQ(TEXT("LUMNavInstructorList::Save()|Bad Instructor: Tom\r\n[jones]"),
+              QLXTestThrown([&] { pList->Save(); }));
+    EXPECT_EQ(tExpected, IniRead(*pData / TEXT("2007\\instruct.ini")));
+}
+
+TEST_F(NavInstructorTest, KilledWriterLeavesAWholeFile)
+{
+    const QLXString tFolder = *pData / TEXT("2010");
+    QLXWinFile::CreateDirectory(tFolder.c_str());
+    for (int i = 0; i < 3; i++) {
+        QLXTestChild child("nav_ini_writer", {QLXStringToANSI(tFolder)});
+        ::Sleep(300 + 170 * i);
+        child.Kill();
+        child.Wait();
+        const std::wstring t = IniRead(tFolder + TEXT("\\instruct.ini"));
+        if (t.empty())
+            continue; // killed before the first save ended: no file yet
+        const bool bWhole = t.size() > 2 && t.substr(t.size() - 2) == L"\r\n" &&
+                            t.find(L"[f199]\r\nName=") != std::wstring::npos;
+        EXPECT_TRUE(bWhole) << "round " << i << ": " << t.size() << " characters";
+    }
+}
+
+TEST_F(NavInstructorTest, UnreadableCourseIsReportedOnceAndLeftOut)
+{
+    QLXTestWriteFile(*pData / TEXT("2007\\jones\\99999.lum"), "not a course at all");
+    Start();
+    Year(TEXT("2007-2008"));
+    LUMNavItem* pJones = TestWindow::ChildNamed(LUMNavYear::CurrentYear(true), TEXT("Mary Jones"));
+    QLXTestBoxes boxes;
+    pWindow->Pick(pJones);
+    EXPECT_EQ(1u, boxes.Count());
+    EXPECT_EQ((std::vector<QLXString>{TEXT("Auto Body - AB2"), TEXT("Welding I, AM - W1"), TEXT("New Course ...")}),
+              TestWindow::Labels(pJones));
+}
+
+TEST_F(NavInstructorTest, InstructorFolderMovesWithItsCourses)
+{
+    Start();
+    LUMNavItem* pYear = Year(TEXT("2007-2008"));
+    auto* pSmith = static_cast<LUMNavInstructor*>(TestWindow::ChildNamed(pYear, TEXT("Tom Smith"))->NavPtr());
+    pWindow->Pick(pSmith);
+    ASSERT_TRUE(::MoveFile((*pData / TEXT("2007\\smith")).c_str(), (*pData / TEXT("2007\\tsmith")).c_str()));
+    pSmith->PathToFilesSet((*pData / TEXT("2007\\tsmith")).c_str());
+    pSmith->CoursePathsUpdate();
+    EXPECT_EQ(TEXT("tsmith"), pSmith->Folder());
+    LUMNavCourse* pCourse = pSmith->Child(0);
+    EXPECT_EQ(*pData / TEXT("2007\\tsmith\\30303.lum"), pCourse->PathName());
+    EXPECT_EQ(1, pSmith->UnselectedCourseCount());
+    pWindow->Pick(pCourse);
+    EXPECT_EQ(0, pSmith->UnselectedCourseCount());
+    EXPECT_EQ(TEXT("LUMNavCourseList::Child()|Unable to find child item: -1"), QLXTestThrown([&] { pSmith->Child(-1); }));
+}
+
+TEST_F(NavInstructorTest, TeacherEditionListsTheDataFolder)
+{
+    LUMNavWarehouseSet(0);
+    const QLXString tFolder = *pData / TEXT("2007\\jones");
+    ::lstrcpyn(pLUMTRAKConfiguration->tPathToFiles, tFolder.c_str(), LUMTRAKConfiguration::TextChars);
+    Start();
+    EXPECT_STREQ(TEXT("Course List"), pWindow->Root()->Label());
+    EXPECT_EQ((std::vector<QLXString>{TEXT("Auto Body - AB2"), TEXT("Welding I, AM - W1"), TEXT("New Course ...")}),
+              TestWindow::Labels(pWindow->Root()));
+    auto* pCourse = static_cast<LUMNavCourse*>(TestWindow::ChildNamed(pWindow->Root(), TEXT("Auto Body - AB2"))->NavPtr());
+    // the program starts with its root selected: the main window pre-locks from there
+    pWindow->Pick(pWindow->Root());
+    pWindow->Pick(pCourse);
+    EXPECT_EQ(TEXT("LUMTRAK: Auto Body - AB2"), pWindow->tTitle);
+    EXPECT_TRUE(pCourse->IsCurrentYear());
+    pWindow->Pick(pWindow->Root());
+    EXPECT_EQ(TEXT("LUMTRAK: Learner Unit Mastery Tracking Record"), pWindow->tTitle);
+}
