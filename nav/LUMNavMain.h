@@ -15,8 +15,14 @@ class QLXDlgTreeViewItem;
 class QLXWin;
 
 // Panes whose being shown changes what a node checks before the selection
-// leaves it.
-enum class LUMNavPane { TaskHeadingAssess, TaskHeadingCrossWalkCurr, TaskHeadingCrossWalkAsgn };
+// leaves it, and the grading panes that can be redrawn in place.
+enum class LUMNavPane {
+    TaskHeadingAssess,
+    TaskHeadingCrossWalkCurr,
+    TaskHeadingCrossWalkAsgn,
+    AsgnHeadingAssessGrade,
+    AsgnItemAssessGrade
+};
 
 class LUMNavMainWindow {
 public:
@@ -52,6 +58,9 @@ public:
     // instructor folder, element descriptions ...): true after it showed
     // its message, when the selection must stay.
     virtual bool PaneCheck(LUMNavItem* pItem) = 0;
+    // A grading pane ends its list's cell edit and redraws every row (after
+    // an undo of grades); nothing while it has no window.
+    virtual void PaneRefresh(LUMNavPane) {}
     // The category or heading node of a family at or above the selection.
     virtual LUMNavTaskCategory* CurrentCategory() = 0;
     virtual LUMNavTaskHeading* CurrentHeading() = 0;

@@ -12,16 +12,6 @@
 
 namespace {
 
-int BorderX() noexcept
-{
-    return ::GetSystemMetrics(SM_CXBORDER);
-}
-
-int BorderY() noexcept
-{
-    return ::GetSystemMetrics(SM_CYBORDER);
-}
-
 int DecimalLength(int iValue) noexcept
 {
     TCHAR text[16];
@@ -32,7 +22,7 @@ int DecimalLength(int iValue) noexcept
 
 // --- the box ---------------------------------------------------------------
 
-QLXDlgField::QLXDlgField(const TCHAR* pTip, DWORD iHelp) : iNextX(BorderX()), iWidth(2 * BorderX())
+QLXDlgField::QLXDlgField(const TCHAR* pTip, DWORD iHelp) : iNextX(QLXDlgBorderX()), iWidth(2 * QLXDlgBorderX())
 {
     pName = TEXT("QLXDlgField");
     pClassName = TEXT("edit");
@@ -41,7 +31,7 @@ QLXDlgField::QLXDlgField(const TCHAR* pTip, DWORD iHelp) : iNextX(BorderX()), iW
     iHelpId = iHelp;
     tItem.style = 0x58810000u;
     tItem.cx = static_cast<short>(iWidth);
-    tItem.cy = static_cast<short>(10 + 2 * BorderY());
+    tItem.cy = static_cast<short>(10 + 2 * QLXDlgBorderY());
 }
 
 QLXDlgField::~QLXDlgField()
@@ -60,7 +50,7 @@ QLXDlgItem* QLXDlgField::AddPart(int iPartWidth, int iOffset, QLXDlgItem* pContr
         iShift = -x;
     else if (bOwnWidth && x > 0)
         iShift = x;
-    pControl->MoveRelDU(BorderY(), iOffset + iNextX + iShift);
+    pControl->MoveRelDU(QLXDlgBorderY(), iOffset + iNextX + iShift);
     iWidth += iDU;
     iNextX += iDU;
     vParts.push_back(pControl);
@@ -72,7 +62,7 @@ QLXDlgUpDown* QLXDlgField::AddUpDown(int iChars, const TCHAR* pTip, DWORD iHelp)
 {
     pUpDown = new QLXDlgUpDown(iChars, pTip, iHelp);
     vParts.push_back(pUpDown);
-    pUpDown->MoveRelDU(BorderY(), iWidth + 1);
+    pUpDown->MoveRelDU(QLXDlgBorderY(), iWidth + 1);
     return pUpDown;
 }
 

@@ -10,19 +10,15 @@
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgModule.h"
 
-namespace {
-
-short BorderX() noexcept
+int QLXDlgBorderX() noexcept
 {
-    return static_cast<short>(::GetSystemMetrics(SM_CXBORDER));
+    return ::GetSystemMetrics(SM_CXBORDER);
 }
 
-short BorderY() noexcept
+int QLXDlgBorderY() noexcept
 {
-    return static_cast<short>(::GetSystemMetrics(SM_CYBORDER));
+    return ::GetSystemMetrics(SM_CYBORDER);
 }
-
-} // namespace
 
 QLXDlgFieldValue::~QLXDlgFieldValue() = default;
 void QLXDlgFieldValue::Enter() {}
@@ -66,8 +62,8 @@ QLXDlgEditBase::QLXDlgEditBase()
 
 void QLXDlgEditBase::SizeChars(int iChars, int iRows)
 {
-    tItem.cx = static_cast<short>(iChars * ColumnUnit() + 2 * BorderX());
-    tItem.cy = static_cast<short>(iRows * 10 + 2 * BorderY());
+    tItem.cx = static_cast<short>(iChars * ColumnUnit() + 2 * QLXDlgBorderX());
+    tItem.cy = static_cast<short>(iRows * 10 + 2 * QLXDlgBorderY());
 }
 
 LRESULT QLXDlgEditBase::Command(HWND, UINT uMsg, WPARAM wParam, LPARAM)

@@ -14,6 +14,9 @@ bool QLXDlgItemProcessTab(TCHAR cChar, QLXDlgItem* pItem);
 // the beginning (right-justified) when it does not fit.
 void DisplayListViewItem(HDC hDC, const TCHAR* pText, const RECT* pCell, bool bRight);
 bool QLXDlgIsDigit(TCHAR c) noexcept;
+// Width and height of a window border, in pixels.
+int QLXDlgBorderX() noexcept;
+int QLXDlgBorderY() noexcept;
 size_t QLXDlgCountNoAmpersand(const TCHAR* pText) noexcept;
 size_t QLXDlgRoundUp4(size_t iBytes) noexcept;
 // One template item: header, class and title (always UTF-16), no creation data.

@@ -662,13 +662,6 @@ QLXTEST_CHILD(course_holder)
     return 0;
 }
 
-namespace {
-std::string Narrow(const QLXString& t)
-{
-    return std::string(t.begin(), t.end());
-}
-} // namespace
-
 TEST(LUMTRAKFile, SecondProgramIsRefusedAndReadsTheHolder)
 {
     QLXTestTempDir d;
@@ -676,7 +669,7 @@ TEST(LUMTRAKFile, SecondProgramIsRefusedAndReadsTheHolder)
     QLXTestWriteFile(tPath, "x");
     const QLXString tReady = QLXTestUniqueName(TEXT("ready")), tDone = QLXTestUniqueName(TEXT("done"));
     QLXTestEvent ready(tReady), done(tDone);
-    QLXTestChild child("course_holder", {Narrow(tPath), Narrow(tReady), Narrow(tDone)});
+    QLXTestChild child("course_holder", {QLXTestNarrow(tPath), QLXTestNarrow(tReady), QLXTestNarrow(tDone)});
     ASSERT_TRUE(ready.Wait(30000));
 
     Course c(tPath);
@@ -712,7 +705,7 @@ TEST(LUMTRAKFile, LockLeftByADeadProgramIsTakenOver)
     const QLXString tReady = QLXTestUniqueName(TEXT("ready")), tDone = QLXTestUniqueName(TEXT("done"));
     QLXTestEvent ready(tReady), done(tDone);
     {
-        QLXTestChild child("course_holder", {Narrow(tPath), Narrow(tReady), Narrow(tDone)});
+        QLXTestChild child("course_holder", {QLXTestNarrow(tPath), QLXTestNarrow(tReady), QLXTestNarrow(tDone)});
         ASSERT_TRUE(ready.Wait(30000));
         child.Kill();
         child.Wait();
@@ -873,7 +866,7 @@ TEST(LUMTRAKCourse, ProcessDyingAtEveryStepOfASaveLosesNothing)
             c.Add(NewTask(c, L"more"));
             tNew = Fingerprint(c);
         }
-        QLXTestChild child("course_save_dies", {Narrow(tPath), std::to_string(static_cast<int>(e))});
+        QLXTestChild child("course_save_dies", {QLXTestNarrow(tPath), std::to_string(static_cast<int>(e))});
         EXPECT_EQ(99u, child.Wait());
         QLXTestBoxes boxes(IDYES);
         Course c(tPath);

@@ -33,11 +33,6 @@ QLXString Wide(const std::string& s)
     return QLXString(s.begin(), s.end());
 }
 
-std::string Narrow(const QLXString& t)
-{
-    return std::string(t.begin(), t.end());
-}
-
 } // namespace
 
 LUMTRAKSettingsSandbox::LUMTRAKSettingsSandbox() : pTemp(new QLXTestTempDir), bOwner(true)
@@ -94,7 +89,7 @@ LUMTRAKSettingsSandbox::~LUMTRAKSettingsSandbox()
 
 std::vector<std::string> LUMTRAKSettingsSandbox::Arguments() const
 {
-    return {Narrow(tKey), Narrow(tFolder)};
+    return {QLXTestNarrow(tKey), QLXTestNarrow(tFolder)};
 }
 
 void LUMTRAKSettingsSandbox::MakeFolder(const QLXString& tPath) const

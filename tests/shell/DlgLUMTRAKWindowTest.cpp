@@ -25,11 +25,6 @@ QLXString Title(HWND hWnd)
     return t;
 }
 
-std::string Narrow(const QLXString& t)
-{
-    return std::string(t.begin(), t.end());
-}
-
 class MainWindowTest : public qlxui::UiTest {
 protected:
     void SetUp() override
@@ -49,7 +44,7 @@ protected:
     static LUMNavItem* Child(LUMNavItem* pParent, const TCHAR* pLabel)
     {
         LUMNavItem* p = pParent != nullptr ? TestWindow::ChildNamed(pParent, pLabel) : nullptr;
-        EXPECT_NE(p, nullptr) << Narrow(pLabel);
+        EXPECT_NE(p, nullptr) << QLXTestNarrow(pLabel);
         return p;
     }
     LUMNavItem* Year(DlgLUMTRAK& r) { return Child(r.NavTree()->Root(), TEXT("2007-2008")); }
@@ -300,7 +295,7 @@ public:
     Holder(const char* pChild, std::vector<std::string> vArgs)
         : tEvent(QLXTestUniqueName(TEXT("Hold"))), held(tEvent + TEXT(".held")), release(tEvent + TEXT(".release"))
     {
-        vArgs.push_back(Narrow(tEvent));
+        vArgs.push_back(QLXTestNarrow(tEvent));
         pProcess = std::make_unique<QLXTestChild>(pChild, vArgs);
         bHeld = held.Wait(20000);
     }
@@ -323,7 +318,7 @@ private:
 
 TEST_F(MainWindowTest, ACourseWhoseLockIsHeldElsewhereOpensReadOnly)
 {
-    Holder other("HoldCourse", {"write", Narrow(WeldingFile())});
+    Holder other("HoldCourse", {"write", QLXTestNarrow(WeldingFile())});
     ASSERT_TRUE(other.Held());
     DlgLUMTRAK dlg;
     QLXString tTitle;
@@ -353,7 +348,7 @@ TEST_F(MainWindowTest, ACourseThatCanBeLockedNeitherWayIsRefusedAndLocksNobodyOu
         LUMNavItem* pWelding = Welding(dlg);
         {
             // Taken once the course list has read the course's header.
-            Holder other("HoldCourse", {"exclusive", Narrow(WeldingFile())});
+            Holder other("HoldCourse", {"exclusive", QLXTestNarrow(WeldingFile())});
             bHeld = other.Held();
             dlg.ItemSelect(pWelding);
         }

@@ -8,6 +8,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
 #include "framework/core/QLXMessageBox.h"
 
 namespace {
@@ -131,6 +132,15 @@ void QLXTestWriteFile(const QLXString& tPath, const std::string& bytes)
                       << " bytes";
     }
     ::CloseHandle(h);
+}
+
+std::string QLXTestNarrow(const QLXString& t)
+{
+#ifdef UNICODE
+    return QLXStringToANSI(t);
+#else
+    return t;
+#endif
 }
 
 std::string QLXTestReadFile(const QLXString& tPath)
@@ -357,6 +367,26 @@ bool QLXTestSaveWindowPicture(HWND hWnd, const QLXString& tPath)
     ::ReleaseDC(nullptr, hScreen);
     QLXTestWriteFile(tPath, bytes);
     return true;
+}
+
+bool QLXTestPngFromBitmap(const QLXString& tBitmap, const QLXString& tPng)
+{
+    for (const TCHAR* pTool : {TEXT("Z:\\usr\\local\\bin\\convert"), TEXT("Z:\\usr\\bin\\convert")}) {
+        QLXString tCommand = QLXString(pTool) + TEXT(" ") + tBitmap + TEXT(" ") + tPng;
+        STARTUPINFO tStart{};
+        tStart.cb = sizeof(STARTUPINFO);
+        PROCESS_INFORMATION tProcess{};
+        if (!::CreateProcess(pTool, &tCommand[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &tStart, &tProcess))
+            continue;
+        // A Unix child's handle does not wait for its end: wait for the file.
+        ::WaitForSingleObject(tProcess.hProcess, 30000);
+        ::CloseHandle(tProcess.hThread);
+        ::CloseHandle(tProcess.hProcess);
+        for (int i = 0; i < 100 && ::GetFileAttributes(tPng.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+            ::Sleep(100);
+        return true;
+    }
+    return false;
 }
 
 testing::AssertionResult QLXTestMsgRecorder::Matches(const std::vector<QLXTestMsg>& vExpected) const

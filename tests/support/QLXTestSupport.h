@@ -45,7 +45,12 @@ void QLXTestWriteFile(const QLXString& tPath, const std::string& bytes);
 // What the screen shows of a window, frame included, as a 24-bit bitmap file;
 // the window's messages are pumped first so every control has painted.
 bool QLXTestSaveWindowPicture(HWND hWnd, const QLXString& tPath);
+// A PNG beside a bitmap file through ImageMagick's convert, when there is
+// one (Wine starts Unix programs); false without it.
+bool QLXTestPngFromBitmap(const QLXString& tBitmap, const QLXString& tPng);
 std::string QLXTestReadFile(const QLXString& tPath);
+// A text in the 8-bit characters of the ANSI code page (program arguments, paths).
+std::string QLXTestNarrow(const QLXString& t);
 bool QLXTestFileExists(const QLXString& tPath);
 
 // While alive, every message box goes to this object: it records what was

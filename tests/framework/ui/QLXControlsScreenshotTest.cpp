@@ -55,22 +55,7 @@ bool Screenshot(const RECT& rArea, const TCHAR* pBitmap, const TCHAR* pPng)
     tBytes.append(reinterpret_cast<const char*>(&tInfo), sizeof(tInfo));
     tBytes += tPixels;
     QLXTestWriteFile(pBitmap, tBytes);
-    for (const TCHAR* pTool : {TEXT("Z:\\usr\\local\\bin\\convert"), TEXT("Z:\\usr\\bin\\convert")}) {
-        QLXString tCommand = QLXString(pTool) + TEXT(" ") + pBitmap + TEXT(" ") + pPng;
-        STARTUPINFO tStart{};
-        tStart.cb = sizeof(STARTUPINFO);
-        PROCESS_INFORMATION tProcess{};
-        if (!::CreateProcess(pTool, &tCommand[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &tStart, &tProcess))
-            continue;
-        // A Unix child's handle does not wait for its end: wait for the file.
-        ::WaitForSingleObject(tProcess.hProcess, 30000);
-        ::CloseHandle(tProcess.hThread);
-        ::CloseHandle(tProcess.hProcess);
-        for (int i = 0; i < 100 && ::GetFileAttributes(pPng) == INVALID_FILE_ATTRIBUTES; ++i)
-            ::Sleep(100);
-        return true;
-    }
-    return false;
+    return QLXTestPngFromBitmap(pBitmap, pPng);
 }
 
 void Settle()

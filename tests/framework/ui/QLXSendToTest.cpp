@@ -56,15 +56,6 @@ protected:
     QLXString tOldFolder, tOldLibrary, tLog;
 };
 
-std::string Narrow(const QLXString& t)
-{
-#ifdef UNICODE
-    return std::string(t.begin(), t.end()); // the test paths are ASCII
-#else
-    return t;
-#endif
-}
-
 } // namespace
 
 TEST_F(SendToTest, SubmenuMirrorsTheFolder)
@@ -102,7 +93,7 @@ TEST_F(SendToTest, MailRecipientReachesTheMailLibrary)
 {
     const QLXString tCourse = work / TEXT("Course 2027.lum");
     QLXTestWriteFile(tCourse, "course");
-    const std::string sPath = Narrow(tCourse);
+    const std::string sPath = QLXTestNarrow(tCourse);
     const std::string sLogon = "logon profile=(null) password=(null) flags=1\n";
     const std::string sSend = "send session=20816 flags=8 files=1 position=-1 path=" + sPath +
                               " name=Course 2027.lum readable=yes\n";
@@ -123,7 +114,7 @@ TEST_F(SendToTest, MailRecipientReachesTheMailLibrary)
         {TEXT("Mail Recipient"), TEXT("logoff"), sLogon + sSend + sLogoff, TEXT("Unable to log off from mail: 2")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << Narrow(c.pEntry) << " " << (c.pFail ? Narrow(c.pFail) : "-"));
+        SCOPED_TRACE(testing::Message() << QLXTestNarrow(c.pEntry) << " " << (c.pFail ? QLXTestNarrow(c.pFail) : "-"));
         SetEnvironmentVariable(TEXT("QLX_MAPI_FAIL"), c.pFail);
         QLXTestBoxes boxes;
         QLXSendToFile(c.pEntry, tCourse.c_str());
@@ -175,7 +166,7 @@ TEST_F(SendToTest, DropOnAFolderTarget)
     {
         QLXTestBoxes boxes;
         QLXSendToFile(TEXT("archive"), tCourse.c_str());
-        EXPECT_EQ(0u, boxes.Count()) << (boxes.Count() ? Narrow(boxes.Shown()[0].tText) : "");
+        EXPECT_EQ(0u, boxes.Count()) << (boxes.Count() ? QLXTestNarrow(boxes.Shown()[0].tText) : "");
         // Wine's folder drop target accepts the drop without copying, so only
         // the way there is checked here.
     }
