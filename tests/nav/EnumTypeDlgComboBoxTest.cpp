@@ -58,7 +58,7 @@ TEST_F(EnumComboTest, ValuesMapToTheirPositionsAndBack)
         vBoxes.push_back(new EnumTypeDlgComboBox<uint32_t>(&vFields[i], *cases[i].pTable));
         pDialog->Add(static_cast<int>(i) * 2, 0, vBoxes.back());
     }
-    pDialog->Show();
+    ShownDialog tShown(pDialog);
     ASSERT_NE(pDialog->Handle(), nullptr);
     pDialog->ValueSet(false);
     for (size_t i = 0; i < QLXCount(cases); ++i) {
@@ -85,7 +85,7 @@ TEST_F(EnumComboTest, UnknownValueFailsToLoadAtEitherVariantsLocation)
     auto* pBoxDO = new EnumTypeDlgComboBoxDO<uint32_t>(&uTypeDO, kEnumRuleType);
     pDialog->Add(0, 0, pBox);
     pDialog->Add(2, 0, pBoxDO);
-    pDialog->Show();
+    ShownDialog tShown(pDialog);
     pDialog->ValueSet(false);
     uType = uTypeDO = 4;
     EXPECT_EQ(QLXTestThrown([&] { pBox->ValueSet(false); }),
@@ -103,7 +103,7 @@ TEST_F(EnumComboTest, InitTwiceKeepsOneCopyAndNothingChosenKeepsTheField)
     uint32_t uYear = 3;
     auto* pBox = new EnumTypeDlgComboBox<uint32_t>(&uYear, kEnumStudentYear);
     pDialog->Add(0, 0, pBox);
-    pDialog->Show();
+    ShownDialog tShown(pDialog);
     pBox->Init();
     pBox->Init();
     EXPECT_EQ(pBox->StringCount(), 5);

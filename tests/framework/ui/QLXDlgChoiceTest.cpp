@@ -28,12 +28,8 @@ protected:
         delete pDialog;
         UiTest::TearDown();
     }
-    void Show()
-    {
-        pDialog->Show();
-        ASSERT_NE(pDialog->Handle(), nullptr);
-        DrainQueue();
-    }
+    // Kept by the test after its bound data, so the dialog ends first.
+    [[nodiscard]] ShownDialog Show() { return ShownDialog(pDialog); }
     HWND Window(QLXDlgItem* p) { return ::GetDlgItem(pDialog->Handle(), static_cast<int>(p->Id())); }
     void Type(HWND h, const TCHAR* pText)
     {
@@ -64,7 +60,7 @@ TEST_F(ChoiceTest, ComboBoxTypedTextMustMatchAnEntryExactly)
     int iChosen = 3;
     auto* pBox = Filled(new QLXDlgComboBox(1, &iChosen, 12, 5));
     pDialog->Add(0, 0, pBox);
-    Show();
+    ShownDialog tShown = Show();
     HWND h = Window(pBox);
     struct Case {
         const TCHAR* pTyped;
@@ -106,7 +102,7 @@ TEST_F(ChoiceTest, ComboBoxRefusedLeaveBeepsAndKeepsTheFocus)
     auto* pNext = new QLXDlgString(other, 16, 10);
     pDialog->Add(0, 0, pBox);
     pDialog->Add(2, 0, pNext);
-    Show();
+    ShownDialog tShown = Show();
     HWND h = Window(pBox);
     ::SetFocus(h);
     DrainQueue();
@@ -129,7 +125,7 @@ TEST_F(ChoiceTest, ComboBoxLoadsListOnceAndTextSelectsByPrefix)
     auto* pTextBox = Filled(new QLXDlgComboBox(1, text, 16, 12, 5));
     pDialog->Add(0, 0, pIndexBox);
     pDialog->Add(2, 0, pTextBox);
-    Show();
+    ShownDialog tShown = Show();
     pDialog->ValueSet(false);
     pDialog->ValueSet(false);
     EXPECT_EQ(::SendMessage(Window(pIndexBox), CB_GETCOUNT, 0, 0), 4);
@@ -176,7 +172,7 @@ TEST_F(ChoiceTest, CheckBoxClicksReachClickedOnlyWhenEditable)
     auto* pLocked = new CountingCheckBox(&bLocked, TEXT("Locked"));
     pDialog->Add(0, 0, pOpen);
     pDialog->Add(1, 0, pLocked);
-    Show();
+    ShownDialog tShown = Show();
     pLocked->DisplayOnlySet(true);
     for (QLXDlgItem* p : {static_cast<QLXDlgItem*>(pOpen), static_cast<QLXDlgItem*>(pLocked)})
         ::SendMessage(pDialog->Handle(), WM_COMMAND, MAKEWPARAM(p->Id(), BN_CLICKED),
@@ -199,7 +195,7 @@ TEST_F(ChoiceTest, RadioGroupStoresTheCheckedButtonOnly)
     for (int i = 0; i < 3; ++i)
         pButtons[i] = static_cast<QLXDlgRadioButton*>(pBox->Add(i, 0, new QLXDlgRadioButton(&b[i], pCaptions[i], i == 0)));
     pDialog->Add(0, 0, pBox);
-    Show();
+    ShownDialog tShown = Show();
     EXPECT_EQ(::SendMessage(Window(pButtons[0]), BM_GETCHECK, 0, 0), BST_CHECKED);
     ::SendMessage(Window(pButtons[1]), BM_CLICK, 0, 0);
     pDialog->ValueGet();
@@ -224,7 +220,7 @@ TEST_F(ChoiceTest, GroupBoxPlacesGrowsAndForwards)
     EXPECT_EQ(pTitled->Item().cy, w.y + w.cy + QLXDlgItem::RowUnit() + 2);
     pDialog->Add(0, 0, pTitled);
     pDialog->Add(6, 5, pUntitled);
-    Show();
+    ShownDialog tShown = Show();
     RECT rDialog, rA;
     ::GetWindowRect(Window(pA), &rA);
     ::MapWindowPoints(nullptr, pDialog->Handle(), reinterpret_cast<POINT*>(&rA), 2);
@@ -261,7 +257,7 @@ TEST_F(ChoiceTest, CompositeWidthsDigitsAndPadding)
     EXPECT_EQ(pField->Item().cx, 2 * ::GetSystemMetrics(SM_CXBORDER) + 8 + 4 + 8);
     EXPECT_EQ(pFirst->Digits(), 2);
     pDialog->Add(0, 0, pField);
-    Show();
+    ShownDialog tShown = Show();
     EXPECT_EQ(WindowText(Window(pFirst)), TEXT("5"));
     EXPECT_EQ(WindowText(Window(pSecond)), TEXT("07"));
 }
@@ -273,7 +269,7 @@ TEST_F(ChoiceTest, IntegerSubFieldParsesDigitsWithinItsRange)
     auto* pInt = new QLXDlgFieldInt(pField, &iValue, 1, 12, true);
     pField->AddPart(2, 0, pInt);
     pDialog->Add(0, 0, pField);
-    Show();
+    ShownDialog tShown = Show();
     struct Case {
         const TCHAR* pText;
         bool bParsed;
@@ -300,7 +296,7 @@ TEST_F(ChoiceTest, UpArrowAtTheMaximumWraps)
     QLXDate d(2007, 11, 30);
     auto* pDate = new QLXDlgDate(&d, false, true, true);
     pDialog->Add(0, 0, pDate);
-    Show();
+    ShownDialog tShown = Show();
     HWND hMonth = Window(pDate->MonthField());
     Focus(pDate->MonthField());
     EXPECT_EQ(WindowText(hMonth), TEXT("12"));
@@ -316,7 +312,7 @@ TEST_F(ChoiceTest, DateFieldStoresLoadsAndCorrects)
     QLXDate d(2007, 2, 6); // Wednesday, March 7, 2007
     auto* pDate = new QLXDlgDate(&d, true, true, true);
     pDialog->Add(0, 0, pDate);
-    Show();
+    ShownDialog tShown = Show();
     HWND hMonth = Window(pDate->MonthField()), hDay = Window(pDate->DayField()),
          hYear = Window(pDate->YearField());
     EXPECT_EQ(WindowText(hMonth) + TEXT("/") + WindowText(hDay) + TEXT("/") + WindowText(hYear), TEXT("3/07/07"));
@@ -415,7 +411,7 @@ TEST_F(ChoiceTest, DisplayOnlyFormsNeverTakeTheFocus)
     EXPECT_TRUE(pDate->WeekdayList()->DisplayOnly());
     EXPECT_FALSE(pCheck->DisplayOnlySet(false) && false);
     EXPECT_TRUE(pCheck->DisplayOnly());
-    Show();
+    ShownDialog tShown = Show();
     EXPECT_TRUE(pString->DisplayOnly()) << "the dialog's state does not make it editable";
     Focus(pFirst);
     ::SendMessage(pDialog->Handle(), WM_NEXTDLGCTL, 0, FALSE);
@@ -454,7 +450,7 @@ TEST_F(ChoiceTest, ControlGroupsShowHideFocusAndStore)
     auto* pOutside = tOther.Add(0, tPane.RowsToDU(2), new QLXDlgString(outside, 8, 6));
     EXPECT_EQ(tPane.ItemCount(), 2);
     tPane.FocusItemSet(pFirst);
-    Show();
+    ShownDialog tShown = Show();
     Focus(pOutside);
     tPane.Enable(false);
     for (int i = 0; i < tPane.ItemCount(); ++i)
@@ -482,7 +478,7 @@ TEST_F(ChoiceTest, EditRulesFilterTypedCharacters)
     TCHAR text[16] = TEXT("");
     auto* pEdit = new QLXDlgString(text, 16, 10);
     pDialog->Add(0, 0, pEdit);
-    Show();
+    ShownDialog tShown = Show();
     HWND h = Window(pEdit);
     struct Case {
         bool bDigits, bEnter;
@@ -515,7 +511,7 @@ TEST_F(ChoiceTest, DisplayOnlyCheckBoxIgnoresClicksAndHandsTheFocusBack)
     auto* pCheck = new QLXDlgCheckBox(&bFlag, TEXT("Flag"));
     pDialog->Add(0, 0, pEdit);
     pDialog->Add(1, 0, pCheck);
-    Show();
+    ShownDialog tShown = Show();
     pCheck->DisplayOnlySet(true);
     HWND h = Window(pCheck);
     ::SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
@@ -530,12 +526,10 @@ TEST_F(ChoiceTest, DisplayOnlyCheckBoxIgnoresClicksAndHandsTheFocusBack)
 
 TEST_F(ChoiceTest, ListSubFieldTextIsTheBoundIndex)
 {
-    if (sizeof(TCHAR) == 1)
-        GTEST_SKIP() << "the 8-bit list sub-field corrupts the heap on its text messages: open, see the notes";
     QLXDate d(2007, 2, 6);
     auto* pDate = new QLXDlgDate(&d, true, true, false);
     pDialog->Add(0, 0, pDate);
-    Show();
+    ShownDialog tShown = Show();
     HWND h = Window(pDate->WeekdayList());
     TCHAR small[2] = {TEXT('?'), TEXT('?')};
     EXPECT_EQ(::SendMessage(h, WM_GETTEXT, 2, reinterpret_cast<LPARAM>(small)), 1);
@@ -574,9 +568,9 @@ TEST_F(ChoiceTest, ScreenshotOfEveryControl)
 {
     ShowcaseValues tValues;
     ShowcaseBuild(pDialog, &tValues);
-    Show();
+    ShownDialog tShown = Show();
     const TCHAR* pFile = sizeof(TCHAR) == 1 ? TEXT("controls_a.bmp") : TEXT("controls_w.bmp");
-    EXPECT_TRUE(SaveWindowShot(pDialog->Handle(), pFile));
+    EXPECT_TRUE(QLXTestSaveWindowPicture(pDialog->Handle(), pFile));
     pDialog->ValueGet();
     EXPECT_TRUE(tValues.bRadio[1]);
     EXPECT_EQ(tValues.dDue, QLXDate(2007, 2, 6));

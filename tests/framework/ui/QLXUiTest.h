@@ -103,9 +103,21 @@ public:
     std::function<void()> fInitFields;
 };
 
-QLXString WindowText(HWND hWnd);
+// Shows a modeless dialog and ends its window and controls when it goes out
+// of scope.  Declared after the data the controls are bound to, it ends the
+// dialog while that data still lives: a control losing the focus as its
+// window goes stores into its data.
+class ShownDialog {
+public:
+    explicit ShownDialog(QLXDlg* pDialog);
+    ~ShownDialog();
+    ShownDialog(const ShownDialog&) = delete;
+    ShownDialog& operator=(const ShownDialog&) = delete;
 
-// What the screen shows of the window, as a 32-bit BMP file.
-bool SaveWindowShot(HWND hWnd, const TCHAR* pFile);
+private:
+    QLXDlg* pShown;
+};
+
+QLXString WindowText(HWND hWnd);
 
 } // namespace qlxui

@@ -176,44 +176,18 @@ QLXString WindowText(HWND hWnd)
     return text;
 }
 
-bool SaveWindowShot(HWND hWnd, const TCHAR* pFile)
+ShownDialog::ShownDialog(QLXDlg* pDialog) : pShown(pDialog)
 {
-    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT r{};
-    ::GetWindowRect(hWnd, &r);
-    const int cx = r.right - r.left, cy = r.bottom - r.top;
-    if (cx <= 0 || cy <= 0)
-        return false;
-    HDC hScreen = ::GetDC(nullptr);
-    HDC hMemory = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, cx, cy);
-    HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
-    ::BitBlt(hMemory, 0, 0, cx, cy, hScreen, r.left, r.top, SRCCOPY);
-    ::SelectObject(hMemory, hOld);
-    BITMAPINFOHEADER tInfo{};
-    tInfo.biSize = sizeof(BITMAPINFOHEADER);
-    tInfo.biWidth = cx;
-    tInfo.biHeight = cy;
-    tInfo.biPlanes = 1;
-    tInfo.biBitCount = 32;
-    tInfo.biCompression = BI_RGB;
-    std::string pixels(static_cast<size_t>(cx) * static_cast<size_t>(cy) * 4, '\0');
-    int iLines = ::GetDIBits(hMemory, hBitmap, 0, static_cast<UINT>(cy), pixels.data(),
-                             reinterpret_cast<BITMAPINFO*>(&tInfo), DIB_RGB_COLORS);
-    ::DeleteObject(hBitmap);
-    ::DeleteDC(hMemory);
-    ::ReleaseDC(nullptr, hScreen);
-    if (iLines != cy)
-        return false;
-    BITMAPFILEHEADER tFile{};
-    tFile.bfType = 0x4D42;
-    tFile.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    tFile.bfSize = static_cast<DWORD>(tFile.bfOffBits + pixels.size());
-    std::string bytes(reinterpret_cast<const char*>(&tFile), sizeof(tFile));
-    bytes.append(reinterpret_cast<const char*>(&tInfo), sizeof(tInfo));
-    bytes += pixels;
-    QLXTestWriteFile(pFile, bytes);
-    return true;
+    pShown->Show();
+    EXPECT_NE(pShown->Handle(), nullptr) << "the dialog is up";
+    DrainQueue();
+}
+
+ShownDialog::~ShownDialog()
+{
+    const QLXString tThrown = QLXTestThrown([&] { pShown->Destroy(); }, TEXT(""));
+    EXPECT_EQ(tThrown, TEXT("")) << "ending the dialog";
+    DrainQueue();
 }
 
 } // namespace qlxui
