@@ -21,7 +21,7 @@ constexpr Test As = LUMNavLocAs<C>;
 // is used picks the row.  The levels index the course's list, then the child
 // found, then its child; a level with a test must be that class.  Rows
 // without a list resolve to the open year or instructor.
-struct Row {
+struct LocRow {
     Member aLevel[3];
     Test aTest[3];
     LUMNavCourseSlot eList;
@@ -44,7 +44,7 @@ constexpr LUMNavCourseSlot kNoList = LUMNavCourseSlot::Count;
 // The order of the rows is the order in which the members are tested.  The
 // articulation row follows the grid row: articulation locations resolve as
 // gap and grid ones do, so their undo finds the node it recorded.
-const Row kRows[] = {
+const LocRow kLocRows[] = {
     {{&LUMNavLoc::iCategory, &LUMNavLoc::iHeading, &LUMNavLoc::iItem},
      {nullptr, nullptr, As<LUMNavTaskItem>},
      LUMNavCourseSlot::TaskCategoryList,
@@ -223,7 +223,7 @@ LUMNavLoc::~LUMNavLoc() = default;
 
 LUMNavPtr LUMNavLoc::ItemPtr(LUMNavCourse* pLUMNavCourse) const
 {
-    for (const Row& r : kRows) {
+    for (const LocRow& r : kLocRows) {
         if (this->*r.aLevel[0] < 0)
             continue;
         if (r.pCurrent != nullptr)
