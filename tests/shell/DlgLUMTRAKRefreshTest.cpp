@@ -19,8 +19,8 @@
 #include "nav/LUMNavTask.h"
 #include "nav/LUMNavYear.h"
 #include "shell/dlg/DlgLUMTRAK.h"
-#include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavElemFixture.h"
+#include "tests/shell/DlgLUMTRAKTestFixture.h"
 
 namespace dlgrefreshtest {
 
@@ -99,14 +99,11 @@ void CallsClear(DlgLUMTRAK& rDlg)
 // "Test - T1" under Mary Jones: the default tasks, Bob and Carl, a segment,
 // a plan, curriculum, assignments and rules, and a gap, a grid and an
 // articulation category.
-class RefreshTest : public qlxui::UiTest {
+class RefreshTest : public dlgtest::MainDialogTest {
 protected:
     void SetUp() override
     {
-        qlxui::UiTest::SetUp();
-        pSandbox = std::make_unique<LUMTRAKSettingsSandbox>();
-        pData = std::make_unique<DataFolder>();
-        DlgLUMTRAK::OnceFlagsReset();
+        dlgtest::MainDialogTest::SetUp();
         TaskCourseWrite(*pData / TEXT("2007\\jones\\40404.lum"), TaskRowsDefault(), [](CrossWalkTestCourse& c) {
             PeopleAdd(c);
             ElemsAdd(c);
@@ -114,12 +111,6 @@ protected:
             c.Elem<LUMTRAKGridElem>(L"Grid one", LevelCategory);
             c.Elem<LUMTRAKArtic>(L"Artic one", LevelCategory);
         });
-    }
-    void TearDown() override
-    {
-        pData.reset();
-        pSandbox.reset();
-        qlxui::UiTest::TearDown();
     }
 
     // Runs f inside the main window's loop with the course open.
@@ -144,9 +135,6 @@ protected:
         dlg.Run();
         pDlgLUMTRAK = nullptr;
     }
-
-    std::unique_ptr<LUMTRAKSettingsSandbox> pSandbox;
-    std::unique_ptr<DataFolder> pData;
 };
 
 } // namespace dlgrefreshtest
