@@ -19,6 +19,8 @@ class LUMNavTreeView;
 class LUMTRAKCourse;
 class LUMUndo;
 class QLXDlgListView;
+class QLXDlgListViewField;
+class LUMTRAKTask;
 class QLXDlgText;
 class QLXMenuItem;
 class QLXToolTipTrack;
@@ -155,6 +157,10 @@ public:
     bool OtherCoursesExist();
     void CurrSubjectSet(bool bSubject) noexcept { bCurrSubject = bSubject ? 1 : 0; }
     bool CurrSubject() const noexcept { return bCurrSubject != 0; }
+    // The in-place editor of an assessment cell (the caller owns it) and the
+    // status hint for it; none while the course's assessments are protected.
+    QLXDlgListViewField* AssessListCreate(QLXDlgListView* pList, LUMTRAKCourse* pCourse, LUMTRAKTask* pTask,
+                                          const RECT& rCell, int iRow);
     // The Edit menu's Undo item and the toolbar's Undo button.
     void UndoItemSet(const TCHAR* pText, bool bEnable);
     QLXToolBar* ToolBar() const noexcept { return pToolBar; }
@@ -228,5 +234,11 @@ extern bool bLUMTRAKMainWindowShown;
 // window.  Without one HelpShow opens nothing and returns null.
 using DlgLUMTRAKHelpFn = QLXWin* (*)(const TCHAR* pWindowTitle, const TCHAR* pCaption, const TCHAR* pAddress);
 DlgLUMTRAKHelpFn DlgLUMTRAKHelpSeamSet(DlgLUMTRAKHelpFn pShow) noexcept;
+// Where assessment cell editors come from; the lists module installs the
+// maker (bGraded: a graded task's editor).  Without one no editor is made.
+using DlgAssessEditorFn = QLXDlgListViewField* (*)(bool bGraded, QLXDlgListView* pList, LUMTRAKCourse* pCourse,
+                                                   LUMTRAKTask* pTask, const RECT& rCell, int iRow);
+DlgAssessEditorFn DlgAssessEditorSeamSet(DlgAssessEditorFn pMaker) noexcept;
+
 // The help site's base address, ending in '/'.
 extern const TCHAR* pDlgLUMTRAKHelpBase;

@@ -9,6 +9,7 @@
 #include "framework/ui/QLXMenu.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavItem.h"
 #include "nav/LUMNavReport.h"
@@ -68,6 +69,8 @@ void On(Button* pButton, bool bEnable)
     if (pButton != nullptr)
         pButton->Enable(bEnable);
 }
+
+DlgAssessEditorFn pAssessEditor = nullptr;
 
 // The dialog whose surface the course-file bracket switches.
 DlgLUMTRAK* pSurfaceOwner = nullptr;
@@ -386,6 +389,30 @@ bool DlgLUMTRAK::OtherCoursesExist()
     // The data-warehouse edition finds other courses in other years and
     // instructors; the commands look themselves.
     return true;
+}
+
+DlgAssessEditorFn DlgAssessEditorSeamSet(DlgAssessEditorFn pMaker) noexcept
+{
+    DlgAssessEditorFn p = pAssessEditor;
+    pAssessEditor = pMaker;
+    return p;
+}
+
+QLXDlgListViewField* DlgLUMTRAK::AssessListCreate(QLXDlgListView* pList, LUMTRAKCourse* pCourse, LUMTRAKTask* pTask,
+                                                  const RECT& rCell, int iRow)
+{
+    if (pCourse == nullptr || pTask == nullptr)
+        throw new QLXFatalError(TEXT("DlgLUMTRAK::AssessListCreate()"), TEXT("pCourse==NULL || pTask==NULL"));
+    if (pCourse->IsAssessWriteProtected())
+        return nullptr;
+    const bool bGraded = pTask->IsGraded();
+    QLXDlgListViewField* pEditor =
+        pAssessEditor != nullptr ? pAssessEditor(bGraded, pList, pCourse, pTask, rCell, iRow) : nullptr;
+    if (bGraded)
+        StatusTextSet(TEXT("ALT-0, ALT-1, ALT-2, ALT-3, ALT-4, ALT-5, ALT-6, ALT-7, ALT-8, ALT-9 To Set All Graded"));
+    else
+        StatusTextSet(pCourse->MassEntryText(TEXT(" To Set All Competencies")));
+    return pEditor;
 }
 
 void DlgLUMTRAK::UndoItemSet(const TCHAR* pText, bool bEnable)

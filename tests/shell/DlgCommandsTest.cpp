@@ -291,4 +291,26 @@ TEST_F(MenuTest, EveryItemReachesTheEntryOfItsCommand)
         DlgCommandSeamSet(static_cast<DlgCommand>(i), aSaved[i]);
 }
 
+TEST_F(MenuTest, AHandleWithoutANodeTurnsTheItemCrossWalkItemsOff)
+{
+    Built menu{DlgMenuBarBuild(DlgMenuBarOptions{})};
+    const DlgCommand four[] = {DlgCommand::CrossWalkCopy, DlgCommand::CrossWalkCut, DlgCommand::CrossWalkDelete,
+                               DlgCommand::CrossWalkPaste};
+    int iDummy = 0;
+    const LUMNavPtr handles[] = {LUMNavPtr(), LUMNavPtr::FromParts(selLUMNavCourseNew, &iDummy, nullptr)};
+    for (const LUMNavPtr& p : handles) {
+        SCOPED_TRACE(static_cast<int>(p.eSelectionType));
+        for (DlgCommand e : four)
+            DlgMenuSlot(e)->Enable(true);
+        lumtrakCrossWalkMenuUpdate(p);
+        for (DlgCommand e : four) {
+            EXPECT_FALSE(DlgMenuSlot(e)->Enabled()) << static_cast<int>(e);
+            EXPECT_TRUE(::GetMenuState(DlgMenuSlot(e)->Menu()->Handle(), DlgMenuSlot(e)->Id(), MF_BYCOMMAND) &
+                        MF_GRAYED);
+        }
+        // And the commands find no node to act on.
+        menuEditCrossWalkPaste(DlgMenuSlot(DlgCommand::CrossWalkPaste));
+    }
+}
+
 } // namespace DlgCommandsTestFile

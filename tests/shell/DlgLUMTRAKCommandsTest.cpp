@@ -12,6 +12,7 @@
 #include "framework/ui/QLXSendTo.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavReport.h"
 #include "nav/LUMNavTreeView.h"
@@ -438,6 +439,51 @@ TEST_F(CommandWindowTest, TheSurfaceIsOffInsideNestedBracketsAndComesBackAsItWas
         EXPECT_FALSE(ButtonOn(dlg, idSave));
         dlg.SelectRoot();
     });
+}
+
+namespace {
+std::vector<int> gMade;  // the graded flag of each editor asked for
+QLXDlgListViewField* MakeEditor(bool bGraded, QLXDlgListView*, LUMTRAKCourse*, LUMTRAKTask*, const RECT&, int)
+{
+    gMade.push_back(bGraded ? 1 : 0);
+    return nullptr;
+}
+} // namespace
+
+TEST_F(CommandWindowTest, AnAssessmentCellEditorIsMadeOnlyWhereAssessingIsAllowed)
+{
+    const DlgAssessEditorFn pOld = DlgAssessEditorSeamSet(&MakeEditor);
+    Run([&](DlgLUMTRAK& dlg, HWND) {
+        LUMTRAKCourse& c = *OpenWelding(dlg)->Course();
+        LUMTRAKTask* pTask = c.vTasks.back();
+        struct Row {
+            bool bProtected, bGraded;
+            std::vector<int> vMade;
+            const TCHAR* pHint;
+        } rows[] = {
+            {false, false, {0}, TEXT("ALT-0, ALT-1, ALT-2, ALT-3, or ALT-4 To Set All Competencies")},
+            {false, true, {1}, TEXT("ALT-0, ALT-1, ALT-2, ALT-3, ALT-4, ALT-5, ALT-6, ALT-7, ALT-8, ALT-9 To Set All Graded")},
+            {true, false, {}, TEXT("")},
+            {true, true, {}, TEXT("")},
+        };
+        const uint32_t uFlags = c.hdr.Course.eMiscFlags;
+        const uint8_t bGraded = pTask->d.bGraded;
+        for (const Row& r : rows) {
+            SCOPED_TRACE(testing::Message() << r.bProtected << r.bGraded);
+            gMade.clear();
+            dlg.StatusTextSet(TEXT(""));
+            c.hdr.Course.eMiscFlags = r.bProtected ? LUMTRAKHeader::ProtectAssess : 0;
+            pTask->d.bGraded = r.bGraded ? 1 : 0;
+            EXPECT_EQ(nullptr, dlg.AssessListCreate(nullptr, &c, pTask, RECT{}, 0));
+            EXPECT_EQ(r.vMade, gMade);
+            TCHAR a[256] = {};
+            ::SendMessage(dlg.StatusHandle(), SB_GETTEXT, 0, reinterpret_cast<LPARAM>(a));
+            EXPECT_EQ(QLXString(r.pHint), QLXString(a));
+        }
+        c.hdr.Course.eMiscFlags = uFlags;
+        pTask->d.bGraded = bGraded;
+    });
+    DlgAssessEditorSeamSet(pOld);
 }
 
 TEST_F(CommandWindowTest, ExitSavesAndUnlocksTheCourseFirstAndStaysOpenWhenThatFails)
