@@ -19,6 +19,8 @@
 #include "shell/dlg/DlgCommands.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/dlg/DlgToolBar.h"
+#include "nav/LUMUndoFactory.h"
+#include "undo/LUMUndo.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
 
@@ -484,6 +486,44 @@ TEST_F(CommandWindowTest, AnAssessmentCellEditorIsMadeOnlyWhereAssessingIsAllowe
         pTask->d.bGraded = bGraded;
     });
     DlgAssessEditorSeamSet(pOld);
+}
+
+namespace {
+// A whole-course snapshot that only records what the pane had been told when it was made.
+class Snapshot : public LUMUndo {
+public:
+    explicit Snapshot(const TCHAR* p) : LUMUndo(p) {}
+    void Execute() override {}
+};
+DlgPagePlaceholder* gPane = nullptr;
+std::vector<DlgPageCall> gCallsAtSnapshot;
+LUMUndo* MakeSnapshot(const TCHAR* pDescription)
+{
+    gCallsAtSnapshot = gPane->Calls();
+    return new Snapshot(pDescription);
+}
+} // namespace
+
+TEST_F(CommandWindowTest, DeletingTheMappingsCommitsThePaneBeforeTheSnapshot)
+{
+    auto pOld = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeSnapshot);
+    Run([&](DlgLUMTRAK& dlg, HWND) {
+        OpenWelding(dlg);
+        gPane = dynamic_cast<DlgPagePlaceholder*>(dlg.Page(pgDlgCourseEdit));
+        ASSERT_NE(nullptr, gPane);
+        const size_t nBefore = gPane->Calls().size();
+        const size_t nUndo = dlg.UndoCount();
+        EXPECT_TRUE(On(DlgCommand::DeleteCurrCrossWalkMappings));
+        Choose(dlg, DlgCommand::DeleteCurrCrossWalkMappings);
+        ASSERT_EQ(nBefore + 2, gCallsAtSnapshot.size()) << "the pane was stored and shown again first";
+        EXPECT_FALSE(gCallsAtSnapshot[nBefore].bEnable);
+        EXPECT_TRUE(gCallsAtSnapshot[nBefore + 1].bEnable);
+        EXPECT_EQ(nUndo + 1, dlg.UndoCount());
+        EXPECT_TRUE(LUMNavCourse::CurrentCourse(true)->vTaskMapItems.empty());
+        dlg.UndoPush(nullptr);
+        dlg.SelectRoot();
+    });
+    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOld);
 }
 
 TEST_F(CommandWindowTest, ExitSavesAndUnlocksTheCourseFirstAndStaysOpenWhenThatFails)
