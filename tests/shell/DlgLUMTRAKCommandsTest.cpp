@@ -23,6 +23,7 @@
 #include "undo/LUMUndo.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
+#include "tests/shell/DlgLUMTRAKTestWindow.h"
 
 using namespace lumnavtest;
 using qlxui::ModalAnswer;
@@ -54,26 +55,21 @@ size_t Count(const std::wstring& t, const std::wstring& tWhat)
     return n;
 }
 
-class CommandWindowTest : public qlxui::UiTest {
+class CommandWindowTest : public dlgshelltest::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        qlxui::UiTest::SetUp();
-        pSandbox = std::make_unique<LUMTRAKSettingsSandbox>();
-        pData = std::make_unique<DataFolder>();
+        dlgshelltest::MainWindowFixture::SetUp();
         // The settings dialog wants a task-list folder.
         pSandbox->MakeFolder(pSandbox->Program() + TEXT("\\Data\\TaskList"));
         pLUMTRAKConfiguration->bEnableGap = 1;
         pLUMTRAKConfiguration->bEnableGrid = 1;
-        DlgLUMTRAK::OnceFlagsReset();
     }
     void TearDown() override
     {
         LUMTRAKSaveFaultSet(nullptr);
         LUMTRAKFile::OpenReadOnlySet(false);
-        pData.reset();
-        pSandbox.reset();
-        qlxui::UiTest::TearDown();
+        dlgshelltest::MainWindowFixture::TearDown();
     }
 
     // Runs the main window with the menu bar; fBody runs once it shows, then
@@ -106,15 +102,6 @@ protected:
         DlgMenuBarDelete(pMenu);
     }
 
-    static LUMNavItem* Child(LUMNavItem* pParent, const TCHAR* pLabel)
-    {
-        LUMNavItem* p = pParent != nullptr ? TestWindow::ChildNamed(pParent, pLabel) : nullptr;
-        EXPECT_NE(p, nullptr) << QLXTestNarrow(pLabel);
-        return p;
-    }
-    LUMNavItem* Year(DlgLUMTRAK& r) { return Child(r.NavTree()->Root(), TEXT("2007-2008")); }
-    LUMNavItem* Jones(DlgLUMTRAK& r) { return Child(Year(r), TEXT("Mary Jones")); }
-    LUMNavItem* Welding(DlgLUMTRAK& r) { return Child(Jones(r), TEXT("Welding I, AM - W1")); }
     LUMNavCourse* OpenWelding(DlgLUMTRAK& r)
     {
         r.ItemSelect(Year(r));
@@ -122,7 +109,6 @@ protected:
         r.ItemSelect(Welding(r));
         return LUMNavCourse::pLastSelected;
     }
-    QLXString WeldingFile() const { return *pData / TEXT("2007\\jones\\10101.lum"); }
     std::wstring LegendOnDisk() const
     {
         LUMTRAKCourse c(WeldingFile().c_str());
@@ -156,9 +142,6 @@ protected:
             return false;
         return (::GetMenuState(p->Menu()->Handle(), p->Id(), MF_BYCOMMAND) & MF_GRAYED) == 0;
     }
-
-    std::unique_ptr<LUMTRAKSettingsSandbox> pSandbox;
-    std::unique_ptr<DataFolder> pData;
 };
 
 // A seam entry that notes how many trace lines of its button were written
