@@ -244,7 +244,7 @@ protected:
     DlgUndoDeleteFactory::Maker pOld = nullptr;
 };
 
-TEST_F(DeleteWindowTest, AStudentGoesWithItsRecordAndNoToTheCourseQuestionKeepsTheCourse)
+TEST_F(DeleteWindowTest, AStudentGoesWithItsRecordAndNoToTheCourseOrYearQuestionKeepsThem)
 {
     QLXTestBoxes boxes(IDNO);
     DlgLUMTRAK dlg;
@@ -268,11 +268,16 @@ TEST_F(DeleteWindowTest, AStudentGoesWithItsRecordAndNoToTheCourseQuestionKeepsT
             nStudents = LUMNavCourse::CurrentCourse(true)->vStudents.size();
             nUndo = dlg.UndoCount();
         }
-        dlg.ItemSelect(pWelding);
-        dlg.ItemDelete();
+        // No to the question: the node, its files and its pane stay, the stack too.
+        for (LUMNavItem* p : {pWelding, pYear}) {
+            dlg.ItemSelect(p);
+            const size_t n = dlg.UndoCount();
+            dlg.ItemDelete();
+            EXPECT_EQ(dlg.CurrentSelection().Item(), p) << "its pane is back";
+            EXPECT_EQ(dlg.UndoCount(), n);
+        }
         bFileKept = QLXWinFile::Exists(tFile.c_str());
-        bPaneBack = dlg.CurrentPane() == dlg.Page(pgDlgCourseEdit) && dlg.CurrentSelection().Item() == pWelding;
-        EXPECT_EQ(dlg.UndoCount(), nUndo);
+        bPaneBack = dlg.CurrentPane() == dlg.Page(pgDlgYearEdit);
         dlg.SelectRoot();
         ::SendMessage(hWnd, WM_CLOSE, 0, 0);
     });
@@ -283,8 +288,9 @@ TEST_F(DeleteWindowTest, AStudentGoesWithItsRecordAndNoToTheCourseQuestionKeepsT
     EXPECT_EQ(tSeen.pTreeSelected, pStudent) << "making the record selected nothing";
     EXPECT_EQ(nStudents, 1u);
     EXPECT_EQ(nUndo, 1u);
-    ASSERT_EQ(boxes.Count(), 1u);
+    ASSERT_EQ(boxes.Count(), 2u);
     EXPECT_EQ(boxes.Shown()[0].tCaption, TEXT("LUMTRAK: Confirm Course Deletion"));
+    EXPECT_EQ(boxes.Shown()[1].tCaption, TEXT("LUMTRAK: Confirm Academic Year Deletion"));
     EXPECT_TRUE(bFileKept);
     EXPECT_TRUE(bPaneBack);
 }
