@@ -12,6 +12,7 @@
 #include "nav/LUMNavTreeView.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
+#include "tests/shell/DlgLUMTRAKFixedDlg.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/support/QLXTestSupport.h"
 #include "undo/LUMUndo.h"
@@ -36,17 +37,7 @@ public:
     void Execute() override {}
 };
 
-class Dlg : public DlgLUMTRAK {
-private:
-    bool TaskHeadingAssessed(LUMNavPtr) override { return false; }
-    bool TaskItemAssessable(LUMNavPtr) override { return true; }
-    bool AsgnItemAssessable(LUMNavPtr) override { return true; }
-    bool TaskListProtected() override { return false; }
-    bool StudentListProtected() override { return false; }
-    bool AsgnListProtected(LUMNavPtr) override { return false; }
-    bool AsgnItemDeletable(LUMNavPtr) override { return true; }
-    bool CourseReadOnly() override { return false; }
-};
+using Dlg = DlgLUMTRAKFixed;
 
 // What the factory saw when the main dialog asked it for a record.
 struct Made {

@@ -11,6 +11,7 @@
 #include "nav/LUMNavItem.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
+#include "tests/shell/DlgLUMTRAKFixedDlg.h"
 #include "tests/support/QLXTestSupport.h"
 #include "undo/LUMUndo.h"
 
@@ -39,17 +40,7 @@ private:
 };
 
 // The main dialog with every course and node answer fixed: nothing is open.
-class Dlg : public DlgLUMTRAK {
-private:
-    bool TaskHeadingAssessed(LUMNavPtr) override { return false; }
-    bool TaskItemAssessable(LUMNavPtr) override { return true; }
-    bool AsgnItemAssessable(LUMNavPtr) override { return true; }
-    bool TaskListProtected() override { return false; }
-    bool StudentListProtected() override { return false; }
-    bool AsgnListProtected(LUMNavPtr) override { return false; }
-    bool AsgnItemDeletable(LUMNavPtr) override { return true; }
-    bool CourseReadOnly() override { return false; }
-};
+using Dlg = DlgLUMTRAKFixed;
 
 struct Item {
     QLXString tText;
