@@ -42,23 +42,27 @@ private:
 // The main dialog with every course and node answer fixed: nothing is open.
 using Dlg = DlgLUMTRAKFixed;
 
-struct Item {
-    QLXString tText;
-    bool bEnabled;
-};
-
-Item UndoItem(const DlgLUMTRAK& r)
+DlgUndoItemShown UndoItem(const DlgLUMTRAK&)
 {
-    return {r.UndoItemText(), r.UndoItemEnabled()};
+    return DlgUndoItem();
 }
 
 class UndoStackTest : public ::testing::Test {
 protected:
-    void SetUp() override { pSandbox = std::make_unique<LUMTRAKSettingsSandbox>(); }
-    void TearDown() override { pSandbox.reset(); }
+    void SetUp() override
+    {
+        pSandbox = std::make_unique<LUMTRAKSettingsSandbox>();
+        pMenu = DlgMenuBarBuild(DlgMenuBarOptions{});
+    }
+    void TearDown() override
+    {
+        DlgMenuBarDelete(pMenu);
+        pSandbox.reset();
+    }
     Rec* Make(const TCHAR* p, std::function<void()> f = {}) { return new Rec(p, log, std::move(f)); }
 
     std::unique_ptr<LUMTRAKSettingsSandbox> pSandbox;
+    QLXMenu* pMenu = nullptr;
     Log log;
 };
 
@@ -66,9 +70,6 @@ protected:
 TEST_F(UndoStackTest, PushesRelabelWithAmpersandUndoesWithoutAndTheEmptyStackDisables)
 {
     Dlg dlg;
-    EXPECT_EQ(UndoItem(dlg).tText, TEXT("Undo"));
-    EXPECT_FALSE(UndoItem(dlg).bEnabled);
-
     dlg.UndoPush(Make(TEXT("Assess Student")));
     EXPECT_EQ(UndoItem(dlg).tText, TEXT("&Undo Assess Student"));
     EXPECT_TRUE(UndoItem(dlg).bEnabled);
