@@ -35,6 +35,8 @@ std::array<DlgCommandFn, kCommands> MakeHandlers() noexcept
     a[Index(DlgCommand::Configuration)] = &menuConfiguration;
     a[Index(DlgCommand::Exit)] = &menuExit;
     a[Index(DlgCommand::Help)] = &menuHelp;
+    a[Index(DlgCommand::Undo)] = &menuUndo;
+    a[Index(DlgCommand::Delete)] = &menuDelete;
     a[Index(DlgCommand::DeleteCurrCrossWalkMappings)] = &menuDeleteCurrCrossWalkMappings;
     a[Index(DlgCommand::CrossWalkCopy)] = &menuEditCrossWalkCopy;
     a[Index(DlgCommand::CrossWalkCut)] = &menuEditCrossWalkCut;
@@ -365,6 +367,18 @@ void QLXSendToMenuItem(QLXMenuItem* pItem)
     if (!pCourse->IsReadOnly())
         LUMNavCourse::SaveSelected();
     QLXSendToFile(pItem->Name(), pCourse->PathName().c_str());
+}
+
+void menuUndo(QLXMenuItem*)
+{
+    if (pDlgLUMTRAK != nullptr)
+        pDlgLUMTRAK->Undo();
+}
+
+void menuDelete(QLXMenuItem*)
+{
+    if (pDlgLUMTRAK != nullptr)
+        pDlgLUMTRAK->ItemDelete();
 }
 
 void menuDeleteCurrCrossWalkMappings(QLXMenuItem*)

@@ -118,6 +118,9 @@ void lumtrakConfiguration(bool bRefresh);
 void menuExit(QLXMenuItem* pItem);
 void menuHelp(QLXMenuItem* pItem);
 void QLXSendToMenuItem(QLXMenuItem* pItem);
+// The undo stack's newest record, and deleting the selected node.
+void menuUndo(QLXMenuItem* pItem);
+void menuDelete(QLXMenuItem* pItem);
 void menuDeleteCurrCrossWalkMappings(QLXMenuItem* pItem);
 void menuEditCrossWalkCopy(QLXMenuItem* pItem);
 void menuEditCrossWalkCut(QLXMenuItem* pItem);

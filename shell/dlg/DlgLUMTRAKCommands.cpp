@@ -93,8 +93,7 @@ TBUndo::TBUndo() : QLXToolBarButton(new QLXToolBarBitmapStd(kImageUndo), TEXT("U
 int TBDelete::Command(const QLXMesg&)
 {
     QLXLogTestTrace(TEXT("%s"), TEXT("TBDelete::Command()"));
-    Main(TEXT("TBDelete::Command()"));
-    DlgCommandRun(DlgCommand::Delete, nullptr);
+    Main(TEXT("TBDelete::Command()")).ItemDelete();
     return 0;
 }
 
@@ -131,8 +130,7 @@ int TBSave::Command(const QLXMesg&)
 int TBUndo::Command(const QLXMesg&)
 {
     QLXLogTestTrace(TEXT("%s"), TEXT("TBUndo::Command()"));
-    Main(TEXT("TBUndo::Command()"));
-    DlgCommandRun(DlgCommand::Undo, nullptr);
+    Main(TEXT("TBUndo::Command()")).Undo();
     return 0;
 }
 

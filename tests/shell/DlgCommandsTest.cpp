@@ -236,6 +236,8 @@ TEST_F(MenuTest, EveryItemReachesTheEntryOfItsCommand)
         {DlgCommand::Configuration, &menuConfiguration},
         {DlgCommand::Exit, &menuExit},
         {DlgCommand::Help, &menuHelp},
+        {DlgCommand::Undo, &menuUndo},
+        {DlgCommand::Delete, &menuDelete},
         {DlgCommand::DeleteCurrCrossWalkMappings, &menuDeleteCurrCrossWalkMappings},
         {DlgCommand::CrossWalkCopy, &menuEditCrossWalkCopy},
         {DlgCommand::CrossWalkCut, &menuEditCrossWalkCut},
@@ -280,12 +282,12 @@ TEST_F(MenuTest, EveryItemReachesTheEntryOfItsCommand)
         QLXTestBoxes boxes;
         menu.p->Command(0, DlgMenuSlot(DlgCommand::GenerateCourseFiles)->Id(), 0);
         menu.p->Command(0, DlgMenuSlot(DlgCommand::ImportTasksFile)->Id(), 0);
-        DlgCommandRun(DlgCommand::Delete, nullptr);
+        DlgCommandRun(DlgCommand::Print, nullptr);
         const auto v = boxes.Shown();
         ASSERT_EQ(3u, v.size());
         EXPECT_EQ(QLXString(TEXT("Course Files is not available yet")), v[0].tText);
         EXPECT_EQ(QLXString(TEXT("Tasks from File (CSV,LUM,TXT,XLS) is not available yet")), v[1].tText);
-        EXPECT_EQ(QLXString(TEXT("Delete is not available yet")), v[2].tText);
+        EXPECT_EQ(QLXString(TEXT("Print is not available yet")), v[2].tText);
     }
     for (size_t i = 0; i < n; ++i)
         DlgCommandSeamSet(static_cast<DlgCommand>(i), aSaved[i]);

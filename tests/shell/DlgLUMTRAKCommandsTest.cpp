@@ -144,14 +144,15 @@ protected:
     }
 };
 
-// A seam entry that notes how many trace lines of its button were written
-// when it ran.
+// A record that notes, when it is undone, how many trace lines of the button
+// had been written.
 std::wstring gButton;
 size_t gLinesSeen = 0;
-void NoteTrace(QLXMenuItem*)
-{
-    gLinesSeen = Count(IniRead(QLXLogTestObject().FileName()), gButton);
-}
+class TraceRecord : public LUMUndo {
+public:
+    TraceRecord() : LUMUndo(TEXT("Trace")) {}
+    void Execute() override { gLinesSeen = Count(IniRead(QLXLogTestObject().FileName()), gButton); }
+};
 
 } // namespace
 
@@ -162,7 +163,6 @@ TEST_F(CommandWindowTest, TheToolbarsButtonsTheirClicksAndTheirTraceLines)
     ::GetCurrentDirectory(MAX_PATH, aSaved);
     ::SetCurrentDirectory(trace.Path().c_str());
     QLXLogTestEnable(true);
-    const DlgCommandFn pOldDelete = DlgCommandSeamSet(DlgCommand::Delete, &NoteTrace);
     Run([&](DlgLUMTRAK& dlg, HWND hWnd) {
         // Save, Print, -, New, Delete, -, Undo, -, -, Find; ids 0 to 5.
         HWND hBar = dlg.ToolBarHandle();
@@ -205,17 +205,20 @@ TEST_F(CommandWindowTest, TheToolbarsButtonsTheirClicksAndTheirTraceLines)
         Click(dlg, idSave);
         Click(dlg, idPrint);
         EXPECT_EQ(static_cast<LUMNavItem*>(pCourse->ReportList()), dlg.SelectedItem());
-        gButton = L"TBDelete::Command()";
-        Click(dlg, idDelete);
-        EXPECT_EQ(1u, gLinesSeen) << "the line comes before the command acts";
         {
-            QLXTestBoxes boxes;
-            Click(dlg, idUndo);
-            ASSERT_EQ(1u, boxes.Count());
-            EXPECT_EQ(QLXString(TEXT("Undo is not available yet")), boxes.Shown()[0].tText);
+            // No to the course question: the course stays.
+            dlg.ItemSelect(Welding(dlg));
+            QLXTestBoxes boxes(IDNO);
+            Click(dlg, idDelete);
+            EXPECT_EQ(1u, boxes.Count());
+            EXPECT_EQ(pCourse, LUMNavCourse::pLastSelected);
         }
+        gButton = L"TBUndo::Command()";
+        dlg.UndoPush(new TraceRecord());
+        Click(dlg, idUndo);
+        EXPECT_EQ(1u, gLinesSeen) << "the line comes before the command acts";
+        EXPECT_EQ(0u, dlg.UndoCount());
     });
-    DlgCommandSeamSet(DlgCommand::Delete, pOldDelete);
     QLXLogTestEnable(false);
     const std::wstring t = IniRead(QLXLogTestObject().FileName());
     ::SetCurrentDirectory(aSaved);

@@ -290,6 +290,8 @@ TEST_F(DeleteWindowTest, AStudentGoesWithItsRecordAndNoToTheCourseOrYearQuestion
     });
     dlg.Run();
     pDlgLUMTRAK = nullptr;
+    // The dialog outlives the menu here: it must not forget the menu's handles later.
+    dlg.MenuSet(nullptr);
     DlgMenuBarDelete(pMenu);
     ASSERT_NE(pStudent, nullptr);
     EXPECT_EQ(tItem, TEXT("&Undo Delete Student"));
