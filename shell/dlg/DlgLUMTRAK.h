@@ -8,12 +8,14 @@
 
 #include "framework/ui/QLXDlgWin.h"
 #include "nav/LUMNavMain.h"
+#include "nav/LUMUndoFactory.h"
 #include "nav/LUMNavSelection.h"
 #include "shell/dlg/DlgLUMTRAKLayout.h"
 #include "shell/dlg/DlgPages.h"
 
 class DlgFind;
 class LUMNavCourseList;
+class LUMNavCourse;
 class LUMNavItem;
 class LUMNavYear;
 class LUMTRAKAsgnElem;
@@ -25,8 +27,28 @@ class LUMNavTreeView;
 class LUMTRAKCourse;
 class LUMUndo;
 class QLXDlgListView;
+class QLXDlgListViewField;
+class LUMTRAKTask;
 class QLXDlgText;
+class QLXMenuItem;
 class QLXToolTipTrack;
+class QLXToolBar;
+class TBDelete;
+class TBFind;
+class TBNew;
+class TBPrint;
+class TBSave;
+class TBUndo;
+
+// Undo stack: the pending slots and the record factories the main window uses.
+class LUMUndoAssess;
+class LUMUndoDelete;
+// One armed record per slot, in this order.
+enum class DlgUndoSlot : int { General, Curr, Asgn, Rule, Gap, Grid, Artic, Count };
+// The delete record of the selected node (the node's typed handle), and the
+// fresh assessment record of a level-assessment node after its undo.
+using DlgUndoDeleteFactory = LUMUndoFactory<LUMUndoDelete, LUMNavPtr>;
+using DlgUndoAssessFactory = LUMUndoFactory<LUMUndoAssess, LUMNavPtr>;
 
 class DlgLUMTRAK : public QLXDlgWin, public LUMNavMainWindow, private DlgPageFacts {
 public:
@@ -84,8 +106,8 @@ public:
     bool AsgnItemAssessable(LUMNavPtr p) override;
     // While above 0 no selection may change.
     void UndoEnable(bool bEnable) override;
-    // The undo stack as far as the tree needs it: records pushed are kept,
-    // null empties the stack.
+    // Hands a record to the undo stack, which owns it from then on; null
+    // empties the stack.
     void UndoPush(LUMUndo* pRecord) override;
     size_t UndoCount() const noexcept { return vUndo.size(); }
     int FontEnlargement() override;
@@ -121,6 +143,40 @@ public:
     LUMNavYear* CurrentYear(bool bRequired);
     // "No Current Course List" when required and there is none.
     LUMNavCourseList* CurrentCourseList(bool bRequired);
+    // Undo stack and deleting the selected node.
+    // Executes the newest record and drops it; nothing on an empty stack.
+    void Undo();
+    // true raises, false lowers the discard counter: while it is above zero
+    // every record pushed is destroyed at once.
+    void UndoDiscard(bool bDiscard);
+    // Arms a record in a slot, destroying the one still waiting there; Flush
+    // pushes the slot's record, if any, and empties the slot.
+    void UndoPendingSet(DlgUndoSlot eSlot, LUMUndo* pRecord);
+    void UndoPendingFlush(DlgUndoSlot eSlot);
+    void UndoPendingSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::General, p); }
+    void UndoPendingFlush() { UndoPendingFlush(DlgUndoSlot::General); }
+    void UndoPendingCurrSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Curr, p); }
+    void UndoPendingCurrFlush() { UndoPendingFlush(DlgUndoSlot::Curr); }
+    void UndoPendingAsgnSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Asgn, p); }
+    void UndoPendingAsgnFlush() { UndoPendingFlush(DlgUndoSlot::Asgn); }
+    void UndoPendingRuleSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Rule, p); }
+    void UndoPendingRuleFlush() { UndoPendingFlush(DlgUndoSlot::Rule); }
+    void UndoPendingGapSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Gap, p); }
+    void UndoPendingGapFlush() { UndoPendingFlush(DlgUndoSlot::Gap); }
+    void UndoPendingGridSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Grid, p); }
+    void UndoPendingGridFlush() { UndoPendingFlush(DlgUndoSlot::Grid); }
+    void UndoPendingArticSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Artic, p); }
+    void UndoPendingArticFlush() { UndoPendingFlush(DlgUndoSlot::Artic); }
+    // Around an assessment record's write-back: the level-assessment pane on
+    // screen keeps its row and, afterwards, arms a fresh record.
+    void UndoAssessRefresh(SelectionType eType, bool bBefore);
+    // Deletes the selected node (the Delete command), recording it for undo
+    // where it can be restored.
+    void ItemDelete();
+    LUMUndo* UndoPending(DlgUndoSlot eSlot) const noexcept { return aUndoPending[static_cast<size_t>(eSlot)]; }
+    const LUMUndo* UndoTop() const noexcept { return vUndo.empty() ? nullptr : vUndo.back(); }
+    int UndoDiscarding() const noexcept { return iUndoDiscard; }
+    bool UndoRunning() const noexcept { return bUndoRunning != 0; }
 
     // Course pre-lock.
     bool CourseLock(LUMTRAKCourse* pCourse, int iRetries) override;
@@ -161,6 +217,42 @@ public:
     // Once per process each; tests start over with Reset.
     static void OnceFlagsReset() noexcept;
 
+    // The command surface: toolbar, menu enabling and permission rules.
+    using QLXDlgWin::Command;
+    LRESULT Command(const QLXMesg& rMsg) override;
+    void MenuEnable(LUMNavCourse* pCourse, LUMNavPtr p);
+    static void MenuEnableCourse(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableCurr(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableGrid(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableSeg(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableTask(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableTrain(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    // False switches the tree, the toolbar, the close item and the menu bar
+    // off and saves their states; true restores them.  Calls nest.
+    void EnableUI(bool bEnable);
+    static bool CurrentCourseReadOnly();
+    static bool GapEnabled();
+    static bool GridEnabled();
+    TCHAR MaxAssessChar();
+    const TCHAR* MassEntryText(const TCHAR* pSuffix);
+    bool OtherCoursesExist();
+    void CurrSubjectSet(bool bSubject) noexcept { bCurrSubject = bSubject ? 1 : 0; }
+    bool CurrSubject() const noexcept { return bCurrSubject != 0; }
+    // The in-place editor of an assessment cell (the caller owns it) and the
+    // status hint for it; none while the course's assessments are protected.
+    QLXDlgListViewField* AssessListCreate(QLXDlgListView* pList, LUMTRAKCourse* pCourse, LUMTRAKTask* pTask,
+                                          const RECT& rCell, int iRow);
+    // The Edit menu's Undo item and the toolbar's Undo button.
+    void UndoItemSet(const TCHAR* pText, bool bEnable);
+    QLXToolBar* ToolBar() const noexcept { return pToolBar; }
+    TBDelete* DeleteButton() const noexcept { return pTBDelete; }
+    TBFind* FindButton() const noexcept { return pTBFind; }
+    TBNew* NewButton() const noexcept { return pTBNew; }
+    TBPrint* PrintButton() const noexcept { return pTBPrint; }
+    TBSave* SaveButton() const noexcept { return pTBSave; }
+    TBUndo* UndoButton() const noexcept { return pTBUndo; }
+    size_t EnableDepth() const noexcept { return vEnableState.size(); }
+
 private:
     bool TaskHeadingAssessed(LUMNavPtr p) override;
     bool AsgnListProtected(LUMNavPtr p) override;
@@ -198,6 +290,23 @@ private:
     bool bDeleteEnabled = false;
     // Set by the refusal path of a selection change.
     bool bSelectRefused = false;
+
+    // Undo stack: the relabelling of the Undo item and the pending slots.
+    void UndoItemRelabel(const TCHAR* pPrefix);
+    void UndoPendingDelete() noexcept;
+    LUMUndo* aUndoPending[static_cast<size_t>(DlgUndoSlot::Count)] = {};
+
+    // The command surface.
+    void ToolBarCreate();
+    void ToolBarDelete() noexcept;
+    void DeleteButtonSet(bool bOn);
+    QLXToolBar* pToolBar = nullptr;
+    TBDelete* pTBDelete = nullptr;
+    TBFind* pTBFind = nullptr;
+    TBNew* pTBNew = nullptr;
+    TBPrint* pTBPrint = nullptr;
+    TBSave* pTBSave = nullptr;
+    TBUndo* pTBUndo = nullptr;
 };
 
 // The one main dialog and its window part; set by the main routine.
@@ -212,5 +321,11 @@ extern bool bLUMTRAKMainWindowShown;
 // window.  Without one HelpShow opens nothing and returns null.
 using DlgLUMTRAKHelpFn = QLXWin* (*)(const TCHAR* pWindowTitle, const TCHAR* pCaption, const TCHAR* pAddress);
 DlgLUMTRAKHelpFn DlgLUMTRAKHelpSeamSet(DlgLUMTRAKHelpFn pShow) noexcept;
+// Where assessment cell editors come from; the lists module installs the
+// maker (bGraded: a graded task's editor).  Without one no editor is made.
+using DlgAssessEditorFn = QLXDlgListViewField* (*)(bool bGraded, QLXDlgListView* pList, LUMTRAKCourse* pCourse,
+                                                   LUMTRAKTask* pTask, const RECT& rCell, int iRow);
+DlgAssessEditorFn DlgAssessEditorSeamSet(DlgAssessEditorFn pMaker) noexcept;
+
 // The help site's base address, ending in '/'.
 extern const TCHAR* pDlgLUMTRAKHelpBase;

@@ -44,16 +44,6 @@ void DlgLUMTRAK::ItemSelect(LUMNavItem* pNode)
     }
 }
 
-void DlgLUMTRAK::ItemSelect(bool bSelected, LUMNavItem* pNode)
-{
-    // The toolbar and the menus follow the node with the command surface.
-    if (bSelected) {
-        if (pNode == nullptr)
-            throw new QLXFatalError(TEXT("DlgLUMTRAK::ItemSelect()"), TEXT("pItem==NULL"));
-        pSelectedItem = pNode;
-    }
-}
-
 void DlgLUMTRAK::Enable(bool bEnable, LUMNavPtr p)
 {
     const DlgPageChoice c = DlgPageFor(p, iPaneMode, *this);
@@ -61,7 +51,7 @@ void DlgLUMTRAK::Enable(bool bEnable, LUMNavPtr p)
         return;
     vPages[static_cast<size_t>(c.iPage)]->Enable(bEnable, p);
     if (c.eDelete != DlgPageChoice::AsSet)
-        bDeleteEnabled = c.eDelete == DlgPageChoice::On;
+        DeleteButtonSet(c.eDelete == DlgPageChoice::On);
 }
 
 void DlgLUMTRAK::PaneActivate(DlgPane* pPane, LUMNavPtr p)
@@ -176,19 +166,6 @@ void DlgLUMTRAK::UndoEnable(bool bEnable)
         --iUndoSuspend;
     else
         ++iUndoSuspend;
-}
-
-void DlgLUMTRAK::UndoPush(LUMUndo* pRecord)
-{
-    // The records themselves, their execution and their disposal come with
-    // the undo records' module; here the stack is only kept and emptied.
-    if (pRecord == nullptr) {
-        if (!bUndoRunning)
-            vUndo.clear();
-        return;
-    }
-    if (iUndoDiscard == 0)
-        vUndo.push_back(pRecord);
 }
 
 bool DlgLUMTRAK::PaneShown(LUMNavPane ePane)

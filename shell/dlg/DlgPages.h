@@ -72,8 +72,8 @@ extern const DlgPageId kDlgPageAfterShowOrder[pgCount];
 
 // What a placeholder was asked, in order.
 struct DlgPageCall {
-    enum Kind { Init, Enable, Resize, AfterShow, Refresh } eKind;
-    bool bEnable;
+    enum Kind { Init, Enable, Resize, AfterShow, Refresh, UndoRefresh } eKind;
+    bool bEnable;  // Enable's flag, UndoRefresh's "before"
     int iSelectionType;
 };
 
@@ -90,6 +90,7 @@ public:
     void Resize() override;
     void InitFieldsAfterShow() override;
     void Refresh() override;
+    void UndoRefresh(bool bBefore) override;
 
     DlgPageId Id() const noexcept { return eId; }
     const std::vector<DlgPageCall>& Calls() const noexcept { return vCalls; }

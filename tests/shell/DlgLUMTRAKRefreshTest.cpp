@@ -20,7 +20,7 @@
 #include "nav/LUMNavYear.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "tests/nav/LUMNavElemFixture.h"
-#include "tests/shell/DlgLUMTRAKTestFixture.h"
+#include "tests/shell/DlgLUMTRAKTestWindow.h"
 
 namespace dlgrefreshtest {
 
@@ -99,11 +99,11 @@ void CallsClear(DlgLUMTRAK& rDlg)
 // "Test - T1" under Mary Jones: the default tasks, Bob and Carl, a segment,
 // a plan, curriculum, assignments and rules, and a gap, a grid and an
 // articulation category.
-class RefreshTest : public dlgtest::MainDialogTest {
+class RefreshTest : public dlgshelltest::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        dlgtest::MainDialogTest::SetUp();
+        dlgshelltest::MainWindowFixture::SetUp();
         TaskCourseWrite(*pData / TEXT("2007\\jones\\40404.lum"), TaskRowsDefault(), [](CrossWalkTestCourse& c) {
             PeopleAdd(c);
             ElemsAdd(c);

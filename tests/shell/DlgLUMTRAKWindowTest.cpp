@@ -10,7 +10,9 @@
 #include "framework/ui/QLXDlgTabControl.h"
 #include "shell/LUMTRAKGlobals.h"
 #include "shell/TrainingAgreementInfo.h"
-#include "tests/shell/DlgLUMTRAKTestFixture.h"
+#include "tests/model/LUMTRAKSettingsSandbox.h"
+#include "tests/nav/LUMNavTestWindow.h"
+#include "tests/shell/DlgLUMTRAKTestWindow.h"
 
 using namespace lumnavtest;
 using qlxui::ModalAnswer;
@@ -24,19 +26,9 @@ QLXString Title(HWND hWnd)
     return t;
 }
 
-class MainWindowTest : public dlgtest::MainDialogTest {
+class MainWindowTest : public dlgshelltest::MainWindowFixture {
 protected:
-    static LUMNavItem* Child(LUMNavItem* pParent, const TCHAR* pLabel)
-    {
-        LUMNavItem* p = pParent != nullptr ? TestWindow::ChildNamed(pParent, pLabel) : nullptr;
-        EXPECT_NE(p, nullptr) << QLXTestNarrow(pLabel);
-        return p;
-    }
-    LUMNavItem* Year(DlgLUMTRAK& r) { return Child(r.NavTree()->Root(), TEXT("2007-2008")); }
-    LUMNavItem* Jones(DlgLUMTRAK& r) { return Child(Year(r), TEXT("Mary Jones")); }
-    LUMNavItem* Welding(DlgLUMTRAK& r) { return Child(Jones(r), TEXT("Welding I, AM - W1")); }
     LUMNavItem* AutoBody(DlgLUMTRAK& r) { return Child(Jones(r), TEXT("Auto Body - AB2")); }
-    QLXString WeldingFile() const { return *pData / TEXT("2007\\jones\\10101.lum"); }
     QLXString WeldingLock() const { return LUMTRAKFile::LockPathOf(WeldingFile().c_str()); }
     void ToJones(DlgLUMTRAK& r)
     {
