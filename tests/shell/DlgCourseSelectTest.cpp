@@ -16,6 +16,10 @@
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/dlg/DlgShellSmall.h"
 #include "shell/dlg/LUMExHost.h"
+#include "shell/dlg/LUMTRAKShellFunctions.h"
+#include "model/LUMTRAKAsgnElem.h"
+#include "model/LUMTRAKStudent.h"
+#include "nav/LUMNavPeopleNodes.h"
 #include "nav/LUMUndoFactory.h"
 #include "undo/LUMUndo.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
@@ -404,4 +408,113 @@ TEST_F(CourseSelectTest, APlugInBuiltApartReachesEveryHostServiceInSlotOrder)
     EXPECT_EQ(HostSnapshot::vMade,
               (std::vector<QLXString>{TEXT("Pushed by the plug-in"), TEXT("Dropped by the plug-in")}));
     EXPECT_GE(HostSnapshot::iDeleted, 1) << "the snapshot never pushed is deleted by the host";
+}
+
+namespace dlgcoursetest {
+
+struct AsgnImportCase {
+    const char* pName;
+    bool bOpenTasks;    // the open course has a task list
+    bool bSourceRefs;   // the source links a task with its assignment
+    std::vector<int> vAnswers;
+    const TCHAR* pBox;  // the message shown
+    bool bCrossWalk;    // the open course has the assignment cross-walk afterwards
+};
+
+} // namespace dlgcoursetest
+
+TEST_F(CourseSelectTest, AssignmentsOfAnotherCourseArriveWithTheirCrossWalkOnlyWhenAsked)
+{
+    const std::vector<AsgnImportCase> vCases = {
+        {"no cross-walk", true, false, {IDOK}, TEXT("The Source Course Assignment Cross Walk is Empty"), false},
+        {"no task list", false, true, {IDOK},
+         TEXT("Import the Assignment Cross-Walk From the Same Course After Creating or Importing a Task List"), false},
+        {"declined", true, true, {IDNO}, TEXT("The Source Course Contains an Assignment Cross-Walk, Would You Like to Import It?"),
+         false},
+        {"accepted", true, true, {IDYES}, TEXT("The Source Course Contains an Assignment Cross-Walk, Would You Like to Import It?"),
+         true},
+    };
+    const QLXString tSource = *pData / TEXT("source.lum");
+    for (const AsgnImportCase& c : vCases) {
+        SCOPED_TRACE(c.pName);
+        TaskCourseWrite(tSource, TaskRowsDefault(), [&](CrossWalkTestCourse& s) {
+            LUMTRAKAsgnElem* p = s.Elem<LUMTRAKAsgnElem>(L"Quiz");
+            if (c.bSourceRefs)
+                p->mapRef.Find(s.FindTask(L"Wear goggles")->Id())->ValueSet(1);
+        }, L"Source", L"S1");
+        TaskCourseWrite(*pData / TEXT("2007\\smith\\50505.lum"),
+                        c.bOpenTasks ? TaskRowsDefault() : std::vector<TaskRow>{});
+        QLXTestBoxes boxes;
+        boxes.Script(c.vAnswers);
+        bool bQuiz = false;
+        bool bCrossWalk = false;
+        WithCourse(TEXT("Tom Smith"), TEXT("Test - T1"), [&](DlgLUMTRAK& dlg) {
+            LUMNavItem* pSelected = dlg.SelectedItem();
+            LUMTRAKCourse source(tSource.c_str());
+            lumtrakImportAssignmentsCourse(&source);
+            LUMTRAKCourse* pOpen = LUMNavCourse::CurrentCourse(true);
+            for (const LUMTRAKAsgnElem* p : pOpen->vAsgnElems)
+                bQuiz = bQuiz || p->d.tDescription.Get() == L"Quiz";
+            bCrossWalk = !pOpen->IsAsgnRefEmpty();
+            EXPECT_EQ(dlg.SelectedItem(), pSelected) << "the selection is kept";
+        });
+        EXPECT_TRUE(bQuiz) << "the assignments are merged in every case";
+        EXPECT_EQ(bCrossWalk, c.bCrossWalk);
+        const std::vector<QLXTestBoxes::Box> v = boxes.Shown();
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_EQ(v[0].tText, c.pBox);
+    }
+}
+
+TEST_F(CourseSelectTest, AnImportedStudentIsAddedOnceAndAKnownIdOnlyMarksTheImport)
+{
+    TaskCourseWrite(*pData / TEXT("2007\\smith\\50505.lum"), TaskRowsDefault(), [](CrossWalkTestCourse& c) {
+        PeopleAdd(c);
+        c.Elem<LUMTRAKAsgnElem>(L"Quiz");
+        c.Elem<LUMTRAKAsgnElem>(L"Test");
+    });
+    QLXTestBoxes boxes;
+    WithCourse(TEXT("Tom Smith"), TEXT("Test - T1"), [&](DlgLUMTRAK&) {
+        LUMNavCourse* pNode = LUMNavCourse::pLastSelected;
+        LUMTRAKCourse* pCourse = pNode->Course();
+        const size_t nStudents = pCourse->vStudents.size();
+        const size_t nNodes = pNode->StudentList()->ChildCount();
+        const uint32_t uNextId = pCourse->hdr.Course.uNextRecordId;
+
+        LUMTRAKStudentImportRecord r{};
+        wcscpy(r.tId, L"D4");
+        wcscpy(r.tName, L"Dave");
+        r.dtEntry = QLXDate::FromValue(QLXDate::Today().Value() - 30);
+        r.dtExit = QLXDate::FromValue(QLXDate::Today().Value() + 300);
+        EXPECT_TRUE(lumtrakImportStudentRecords(r));
+        ASSERT_EQ(pCourse->vStudents.size(), nStudents + 1);
+        const LUMTRAKStudent* pDave = pCourse->FindStudent(L"D4");
+        ASSERT_NE(pDave, nullptr);
+        EXPECT_EQ(pDave->d.tName.Get(), L"Dave");
+        EXPECT_EQ(pDave->d.uRecordId, uNextId);
+        EXPECT_EQ(pCourse->hdr.Course.uNextRecordId, uNextId + 1);
+        EXPECT_EQ(pDave->d.dtEntry, r.dtEntry.Value());
+        EXPECT_EQ(pDave->d.dtExit, r.dtExit.Value());
+        EXPECT_EQ(pDave->d.dtLastImported, QLXDate::Today().Value());
+        EXPECT_EQ(pDave->mapAssess.Size(), pCourse->vTasks.size()) << "one assessment per task";
+        EXPECT_EQ(pDave->mapGrade.Size(), 2u) << "one grade per assignment";
+        EXPECT_EQ(pNode->StudentList()->ChildCount(), nNodes + 1);
+
+        // Bob is there already: only his last-import date moves to today.
+        LUMTRAKStudent* pBob = pCourse->FindStudent(L"B1");
+        ASSERT_NE(pBob, nullptr);
+        pBob->d.dtLastImported = QLXDate::Today().Value() - 10;
+        LUMTRAKStudent::Data tBefore = pBob->d;
+        LUMTRAKStudentImportRecord b{};
+        wcscpy(b.tId, L"B1");
+        wcscpy(b.tName, L"Robert");
+        EXPECT_FALSE(lumtrakImportStudentRecords(b));
+        EXPECT_EQ(pCourse->vStudents.size(), nStudents + 1);
+        EXPECT_EQ(pBob->d.dtLastImported, QLXDate::Today().Value());
+        tBefore.dtLastImported = pBob->d.dtLastImported;
+        EXPECT_EQ(std::memcmp(&tBefore, &pBob->d, sizeof(tBefore)), 0) << "nothing else changes";
+    });
+    const std::vector<QLXTestBoxes::Box> v = boxes.Shown();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].tText, TEXT("B1, Robert : Student with Id Already Exists in Course, Imported Student Ignored"));
 }
