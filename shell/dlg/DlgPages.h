@@ -71,8 +71,8 @@ extern const DlgPageId kDlgPageAfterShowOrder[pgCount];
 
 // What a placeholder was asked, in order.
 struct DlgPageCall {
-    enum Kind { Init, Enable, Resize, AfterShow } eKind;
-    bool bEnable;
+    enum Kind { Init, Enable, Resize, AfterShow, UndoRefresh } eKind;
+    bool bEnable;  // Enable's flag, UndoRefresh's "before"
     int iSelectionType;
 };
 
@@ -86,6 +86,7 @@ public:
     using DlgPane::Enable;
     void Resize() override;
     void InitFieldsAfterShow() override;
+    void UndoRefresh(bool bBefore) override;
 
     DlgPageId Id() const noexcept { return eId; }
     const std::vector<DlgPageCall>& Calls() const noexcept { return vCalls; }

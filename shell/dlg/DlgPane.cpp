@@ -16,6 +16,8 @@ void DlgPane::Init()
 
 void DlgPane::InitFieldsAfterShow() {}
 
+void DlgPane::UndoRefresh(bool) {}
+
 void DlgPane::Activate(LUMNavPtr p)
 {
     if (pMainDlg != nullptr)

@@ -31,6 +31,11 @@ public:
     virtual void Resize();
     // Once the window is first shown: tabs, list columns, tool tips.
     virtual void InitFieldsAfterShow();
+    // Around the undo of the values the pane's list shows: before, the list
+    // remembers its selected row and lets go of it (ending a cell edit);
+    // after, it redraws every row and selects the remembered row again.
+    // Panes without such a list do nothing.
+    virtual void UndoRefresh(bool bBefore);
     // The group's show or hide of every control.
     using QLXDlgGroup::Enable;
 
