@@ -1,7 +1,7 @@
 // Moving task nodes one step and combining topics in the main window, over
 // a course written through the model: what the tree and the course's task
-// order become, what is pushed for undo, and that the reverse step that the
-// move's undo record takes puts the node back.
+// order become, what is pushed for undo, and that undoing a move (its record
+// takes the reverse step) puts the node back and leaves the stack as it was.
 #include <memory>
 #include <vector>
 
@@ -312,7 +312,8 @@ TEST_F(MoveTest, MovesOneStepAcrossIntoTheNearestOpenParentAndTheReverseStepPuts
             ASSERT_EQ(dlg.UndoCount(), nUndo + 1);
             RecordedMove* pRecord = RecordedMove::pLast;
             EXPECT_EQ(pRecord->tAfter < pRecord->tBefore, c.bUp);
-            pRecord->Execute();
+            dlg.Undo();
+            EXPECT_EQ(dlg.UndoCount(), nUndo) << "the reverse step's own record is discarded";
             EXPECT_EQ(TaskTree(dlg.NavTree(), pList), pStart) << "the reverse step";
             EXPECT_EQ(TaskOrder(pCourse), Flat(pStart));
             EXPECT_EQ(QLXString(pNode->Label()), tLabel);
