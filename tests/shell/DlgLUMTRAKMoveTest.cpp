@@ -9,6 +9,7 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavLoc.h"
 #include "nav/LUMNavTask.h"
+#include "framework/core/QLXLogTest.h"
 #include "nav/LUMUndoFactory.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/dlg/DlgLUMTRAKMove.h"
@@ -425,4 +426,45 @@ TEST_F(MoveTest, LookupsFindTheFamilyNodeAtOrAboveTheSelectionOrSayWhy)
     EXPECT_EQ(QLXTestThrown([&] { dlg.CurrentHeadingAsgn(); }),
               TEXT("DlgLUMTRAK::CurrentHeadingAsgn()|No assignment item selected"));
     EXPECT_TRUE(dlg.CurrentCourseReadOnly()) << "no course open";
+}
+
+TEST_F(MoveTest, ThePaneButtonsTraceTheirClickAndCallTheMainWindow)
+{
+    QLXTestTempDir tDir;
+    wchar_t aSaved[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, aSaved);
+    ::SetCurrentDirectoryW(tDir.Path().c_str());
+    QLXLogTestEnable(true);
+    QLXString tAfterUp, tAfterDown, tAfterCombine;
+    WithCourse(CombineRows(), [&](DlgLUMTRAK& dlg, LUMNavCourse* pCourse) {
+        LUMNavTaskCategoryList* pList = pCourse->TaskCategoryList();
+        DlgMoveUp up;
+        DlgMoveDown down;
+        DlgCategoryCombine combine;
+        EXPECT_EQ(QLXString(up.Caption()), TEXT("Move Up"));
+        EXPECT_EQ(QLXString(down.Caption()), TEXT("Move Down"));
+        EXPECT_EQ(QLXString(combine.Caption()), TEXT("Combine"));
+        dlg.ItemSelect(TaskNode(pCourse, TEXT("S3")));
+        up.Click();
+        tAfterUp = TaskTree(dlg.NavTree(), pList);
+        down.Click();
+        tAfterDown = TaskTree(dlg.NavTree(), pList);
+        dlg.ItemSelect(TaskNode(pCourse, TEXT("safety")));
+        combine.Click();
+        tAfterCombine = TaskTree(dlg.NavTree(), pList);
+    });
+    QLXLogTestEnable(false);
+    std::string tTrace = QLXTestReadFile(QLXLogTestObject().FileName());
+    ::SetCurrentDirectoryW(aSaved);
+    std::erase(tTrace, '\0'); // the trace is UTF-16; its texts here are ASCII
+    EXPECT_EQ(tAfterUp, TEXT("Safety(S1*(s1x)) Welding(W1*(w1x)) SAFETY(S3* S2*(s2x)) safety(S4*)"));
+    EXPECT_EQ(tAfterDown, TEXT("Safety(S1*(s1x)) Welding(W1*(w1x)) SAFETY(S2*(s2x) S3*) safety(S4*)"));
+    EXPECT_EQ(tAfterCombine, TEXT("Welding(W1*(w1x)) safety(S1*(s1x) S2*(s2x) S3* S4*)"));
+    const size_t iUp = tTrace.find("DlgMoveUp::Click()");
+    const size_t iDown = tTrace.find("DlgMoveDown::Click()");
+    const size_t iCombine = tTrace.find("DlgCategoryCombine::Click()");
+    EXPECT_NE(iUp, std::string::npos);
+    EXPECT_NE(iDown, std::string::npos);
+    EXPECT_NE(iCombine, std::string::npos);
+    EXPECT_TRUE(iUp < iDown && iDown < iCombine) << tTrace;
 }
