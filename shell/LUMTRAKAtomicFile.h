@@ -6,3 +6,8 @@
 
 // Begin waits for the course-write semaphore, end releases it; never fails.
 void lumtrakAtomicFile(bool bBegin, const TCHAR* pLocation) noexcept;
+
+// What the main window switches off around a write (false before the write,
+// true after it); null: nothing.  Returns the previous hook.
+using LUMTRAKAtomicFileUIFn = void (*)(bool bEnable);
+LUMTRAKAtomicFileUIFn lumtrakAtomicFileUISet(LUMTRAKAtomicFileUIFn pHook) noexcept;

@@ -14,13 +14,22 @@
 #include "shell/dlg/DlgPages.h"
 
 class DlgFind;
+class LUMNavCourse;
 class LUMNavItem;
 class LUMNavTreeView;
 class LUMTRAKCourse;
 class LUMUndo;
 class QLXDlgListView;
 class QLXDlgText;
+class QLXMenuItem;
 class QLXToolTipTrack;
+class QLXToolBar;
+class TBDelete;
+class TBFind;
+class TBNew;
+class TBPrint;
+class TBSave;
+class TBUndo;
 
 // Undo stack: the pending slots and the record factories the main window uses.
 class LUMUndoAssess;
@@ -131,9 +140,7 @@ public:
     const LUMUndo* UndoTop() const noexcept { return vUndo.empty() ? nullptr : vUndo.back(); }
     int UndoDiscarding() const noexcept { return iUndoDiscard; }
     bool UndoRunning() const noexcept { return bUndoRunning != 0; }
-    // The Edit menu's Undo item and the toolbar's Undo button: text and state.
-    void UndoItemSet(const TCHAR* pText, bool bEnable);
-    // Stand-in of the command surface: what the Undo item was last given.
+    // What the Undo item was last given (UndoItemSet, below).
     const QLXString& UndoItemText() const noexcept { return tUndoItemText; }
     bool UndoItemEnabled() const noexcept { return bUndoItemEnabled; }
 
@@ -176,6 +183,38 @@ public:
     // Once per process each; tests start over with Reset.
     static void OnceFlagsReset() noexcept;
 
+    // The command surface: toolbar, menu enabling and permission rules.
+    using QLXDlgWin::Command;
+    LRESULT Command(const QLXMesg& rMsg) override;
+    void MenuEnable(LUMNavCourse* pCourse, LUMNavPtr p);
+    static void MenuEnableCourse(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableCurr(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableGrid(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableSeg(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableTask(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableTrain(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    // False switches the tree, the toolbar, the close item and the menu bar
+    // off and saves their states; true restores them.  Calls nest.
+    void EnableUI(bool bEnable);
+    static bool CurrentCourseReadOnly();
+    static bool GapEnabled();
+    static bool GridEnabled();
+    TCHAR MaxAssessChar();
+    const TCHAR* MassEntryText(const TCHAR* pSuffix);
+    bool OtherCoursesExist();
+    void CurrSubjectSet(bool bSubject) noexcept { bCurrSubject = bSubject ? 1 : 0; }
+    bool CurrSubject() const noexcept { return bCurrSubject != 0; }
+    // The Edit menu's Undo item and the toolbar's Undo button.
+    void UndoItemSet(const TCHAR* pText, bool bEnable);
+    QLXToolBar* ToolBar() const noexcept { return pToolBar; }
+    TBDelete* DeleteButton() const noexcept { return pTBDelete; }
+    TBFind* FindButton() const noexcept { return pTBFind; }
+    TBNew* NewButton() const noexcept { return pTBNew; }
+    TBPrint* PrintButton() const noexcept { return pTBPrint; }
+    TBSave* SaveButton() const noexcept { return pTBSave; }
+    TBUndo* UndoButton() const noexcept { return pTBUndo; }
+    size_t EnableDepth() const noexcept { return vEnableState.size(); }
+
     // Task-list commands: moving task nodes one step, combining topics of
     // one description, the lookups of the families the tree does not ask
     // for, and the closing step.
@@ -192,7 +231,6 @@ public:
     LUMNavGapHeading* CurrentHeadingGap();
     LUMNavGridCategory* CurrentCategoryGrid();
     LUMNavGridHeading* CurrentHeadingGrid();
-    bool CurrentCourseReadOnly();
     void CheckExit(LUMTRAKCourse* pCourse);
     void CheckExitMove(const wchar_t* pDestinationFolder, const wchar_t* pSourceFile);
 
@@ -238,9 +276,21 @@ private:
     void UndoItemRelabel(const TCHAR* pPrefix);
     void UndoPendingDelete() noexcept;
     LUMUndo* aUndoPending[static_cast<size_t>(DlgUndoSlot::Count)] = {};
-    // Stand-in of the command surface's Undo item.
+    // What the Undo item was told last (tests read it).
     QLXString tUndoItemText = TEXT("Undo");
     bool bUndoItemEnabled = false;
+
+    // The command surface.
+    void ToolBarCreate();
+    void ToolBarDelete() noexcept;
+    void DeleteButtonSet(bool bOn);
+    QLXToolBar* pToolBar = nullptr;
+    TBDelete* pTBDelete = nullptr;
+    TBFind* pTBFind = nullptr;
+    TBNew* pTBNew = nullptr;
+    TBPrint* pTBPrint = nullptr;
+    TBSave* pTBSave = nullptr;
+    TBUndo* pTBUndo = nullptr;
 };
 
 // The one main dialog and its window part; set by the main routine.

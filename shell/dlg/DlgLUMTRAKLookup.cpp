@@ -1,6 +1,6 @@
 // Where a new or imported element goes (the category and heading at or above
-// the selected node, one pair per element family), the read-only test of the
-// open course, and the main window's closing step.
+// the selected node, one pair per element family) and the main window's
+// closing step.
 #include "shell/dlg/DlgLUMTRAK.h"
 
 #include "framework/core/QLXApp.h"
@@ -39,12 +39,6 @@ DLG_LOOKUP(CurrentHeadingGrid, GridHeading, LUMNavGridHeading, TEXT("No item sel
 DLG_LOOKUP(CurrentCategoryArtic, ArticCategory, LUMNavArticCategory, TEXT("No Item Selected"), TEXT("No category selection implied"))
 DLG_LOOKUP(CurrentHeadingArtic, ArticHeading, LUMNavArticHeading, TEXT("No item selected"), TEXT("No heading selection implied: %s"))
 #undef DLG_LOOKUP
-
-bool DlgLUMTRAK::CurrentCourseReadOnly()
-{
-    LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(false);
-    return pCourse == nullptr || pCourse->LUMTRAKFile::IsReadOnly();
-}
 
 void DlgLUMTRAK::CheckExit(LUMTRAKCourse*)
 {

@@ -261,20 +261,30 @@ void DlgLUMTRAK::Combine()
         UndoPush(pSnapshot);
 }
 
+namespace {
+
+// The button's trace line, then the main window it acts on.
+DlgLUMTRAK& ButtonMain(const TCHAR* pLocation)
+{
+    QLXLogTestTrace(TEXT("%s"), pLocation);
+    if (pDlgLUMTRAK == nullptr)
+        throw new QLXFatalError(pLocation, TEXT("pDlgLUMTRAK==NULL"));
+    return *pDlgLUMTRAK;
+}
+
+} // namespace
+
 void DlgMoveUp::Click()
 {
-    QLXLogTestTrace(TEXT("%s"), TEXT("DlgMoveUp::Click()"));
-    pDlgLUMTRAK->MoveUp();
+    ButtonMain(TEXT("DlgMoveUp::Click()")).MoveUp();
 }
 
 void DlgMoveDown::Click()
 {
-    QLXLogTestTrace(TEXT("%s"), TEXT("DlgMoveDown::Click()"));
-    pDlgLUMTRAK->MoveDown();
+    ButtonMain(TEXT("DlgMoveDown::Click()")).MoveDown();
 }
 
 void DlgCategoryCombine::Click()
 {
-    QLXLogTestTrace(TEXT("%s"), TEXT("DlgCategoryCombine::Click()"));
-    pDlgLUMTRAK->Combine();
+    ButtonMain(TEXT("DlgCategoryCombine::Click()")).Combine();
 }

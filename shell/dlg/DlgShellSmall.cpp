@@ -12,6 +12,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKCurrElem.h"
 #include "nav/LUMNavCourse.h"
+#include "shell/dlg/DlgCommands.h"
 #include "shell/dlg/DlgCourseSelect.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 
@@ -123,26 +124,12 @@ void DlgGradeMassEntry::Init()
 
 // ---- Font commands
 
-namespace {
-QLXMenuItem* pFontSmallerItem = nullptr;
-} // namespace
-
-QLXMenuItem* DlgFontSmallerItem() noexcept
-{
-    return pFontSmallerItem;
-}
-
-void DlgFontSmallerItemSet(QLXMenuItem* pItem) noexcept
-{
-    pFontSmallerItem = pItem;
-}
-
 void menuFontBigger(QLXMenuItem*)
 {
     if (pDlgLUMTRAK != nullptr)
         pDlgLUMTRAK->FontBigger();
     if (pLUMTRAKConfiguration != nullptr && pLUMTRAKConfiguration->uFontSize > 0)
-        if (QLXMenuItem* pSmaller = DlgFontSmallerItem())
+        if (QLXMenuItem* pSmaller = DlgMenuSlot(DlgCommand::FontSmaller))
             pSmaller->Enable(true);
 }
 
@@ -151,6 +138,6 @@ void menuFontSmaller(QLXMenuItem*)
     if (pDlgLUMTRAK != nullptr)
         pDlgLUMTRAK->FontSmaller();
     if (pLUMTRAKConfiguration != nullptr && pLUMTRAKConfiguration->uFontSize == 0)
-        if (QLXMenuItem* pSmaller = DlgFontSmallerItem())
+        if (QLXMenuItem* pSmaller = DlgMenuSlot(DlgCommand::FontSmaller))
             pSmaller->Enable(false);
 }

@@ -90,6 +90,3 @@ private:
 // grows or shrinks by 2, and "&Smaller" is enabled only while it can shrink.
 void menuFontBigger(QLXMenuItem* pItem);
 void menuFontSmaller(QLXMenuItem* pItem);
-// The "&Smaller" item, null while it does not exist.
-QLXMenuItem* DlgFontSmallerItem() noexcept;
-void DlgFontSmallerItemSet(QLXMenuItem* pItem) noexcept;

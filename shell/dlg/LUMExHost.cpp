@@ -10,14 +10,14 @@
 
 namespace {
 
-DlgLUMTRAK& Main(const TCHAR* pLocation)
+DlgLUMTRAK& HostMain(const TCHAR* pLocation)
 {
     if (pDlgLUMTRAK == nullptr)
         throw new QLXFatalError(pLocation, TEXT("pDlgLUMTRAK==NULL"));
     return *pDlgLUMTRAK;
 }
 
-LUMTRAKCourse& CourseOf(LUMNavCourse* pCourse, const TCHAR* pLocation)
+LUMTRAKCourse& HostCourse(LUMNavCourse* pCourse, const TCHAR* pLocation)
 {
     if (pCourse == nullptr || pCourse->Course() == nullptr)
         throw new QLXFatalError(pLocation, TEXT("pLUMNavCourse==NULL"));
@@ -35,12 +35,12 @@ LUMTRAKConfiguration* LUMExHost::Configuration()
 
 bool LUMExHost::TaskListWriteProtected(LUMNavCourse* pCourse)
 {
-    return CourseOf(pCourse, TEXT("LUMExHost::TaskListWriteProtected()")).IsTaskListWriteProtected();
+    return HostCourse(pCourse, TEXT("LUMExHost::TaskListWriteProtected()")).IsTaskListWriteProtected();
 }
 
 bool LUMExHost::CurrListWriteProtected(LUMNavCourse* pCourse)
 {
-    return CourseOf(pCourse, TEXT("LUMExHost::CurrListWriteProtected()")).IsCurrListWriteProtected();
+    return HostCourse(pCourse, TEXT("LUMExHost::CurrListWriteProtected()")).IsCurrListWriteProtected();
 }
 
 QLXMenuItem* LUMExHost::MenuItemAdd(QLXMenu* pPopup, const TCHAR* pCaption, int iId, const TCHAR* pHelp,
@@ -58,12 +58,12 @@ QLXDlg* LUMExHost::MainWindow()
 
 void LUMExHost::Reselect()
 {
-    Main(TEXT("LUMExHost::Reselect()")).ItemReselect();
+    HostMain(TEXT("LUMExHost::Reselect()")).ItemReselect();
 }
 
 void LUMExHost::UndoPush(LUMUndo* pRecord)
 {
-    Main(TEXT("LUMExHost::UndoPush()")).UndoPush(pRecord);
+    HostMain(TEXT("LUMExHost::UndoPush()")).UndoPush(pRecord);
 }
 
 LUMUndo* LUMExHost::CourseSnapshot(const TCHAR* pDescription)

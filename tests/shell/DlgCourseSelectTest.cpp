@@ -12,6 +12,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKCurrElem.h"
 #include "nav/LUMNavCourse.h"
+#include "shell/dlg/DlgCommands.h"
 #include "shell/dlg/DlgCourseSelect.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/dlg/DlgShellSmall.h"
@@ -319,23 +320,23 @@ TEST_F(CourseSelectTest, SmallerIsGreyAtTheSmallestFontAndEachChangeIsWritten)
 {
     DlgLUMTRAK dlg;
     pDlgLUMTRAK = &dlg;
-    QLXMenu menu(true, true);
-    QLXMenuItem* pSmaller = menu.ItemAdd(TEXT("&Smaller"), 2, TEXT("Select Smaller Font"), nullptr);
-    DlgFontSmallerItemSet(pSmaller);
     pLUMTRAKConfiguration->uFontSize = 0;
+    QLXMenu* pBar = DlgMenuBarBuild(DlgMenuBarOptions{});
+    QLXMenuItem* pSmaller = DlgMenuSlot(DlgCommand::FontSmaller);
+    ASSERT_NE(pSmaller, nullptr);
     pSmaller->Enable(false);
     int iStored = -1;
-    menuFontBigger(nullptr);
+    DlgCommandRun(DlgCommand::FontBigger, DlgMenuSlot(DlgCommand::FontBigger));
     EXPECT_TRUE(pSmaller->Enabled());
     EXPECT_TRUE(pSandbox->User().ValueGet(TEXT("FontSize"), iStored));
     EXPECT_EQ(iStored, 2);
-    menuFontSmaller(nullptr);
+    DlgCommandRun(DlgCommand::FontSmaller, pSmaller);
     EXPECT_FALSE(pSmaller->Enabled());
     EXPECT_TRUE(pSandbox->User().ValueGet(TEXT("FontSize"), iStored));
     EXPECT_EQ(iStored, 0);
-    menuFontSmaller(nullptr);
+    DlgCommandRun(DlgCommand::FontSmaller, pSmaller);
     EXPECT_EQ(pLUMTRAKConfiguration->uFontSize, 0u) << "never below 0";
-    DlgFontSmallerItemSet(nullptr);
+    DlgMenuBarDelete(pBar);
     pDlgLUMTRAK = nullptr;
 }
 

@@ -2,6 +2,7 @@
 // a course written through the model: what the tree and the course's task
 // order become, what is pushed for undo, and that undoing a move (its record
 // takes the reverse step) puts the node back and leaves the stack as it was.
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -428,13 +429,40 @@ TEST_F(MoveTest, LookupsFindTheFamilyNodeAtOrAboveTheSelectionOrSayWhy)
     EXPECT_TRUE(dlg.CurrentCourseReadOnly()) << "no course open";
 }
 
-TEST_F(MoveTest, ThePaneButtonsTraceTheirClickAndCallTheMainWindow)
+// In a process of its own, so that the trace file is this test's: each
+// button writes its line before it asks the main window, here absent.
+QLXTEST_CHILD(MoveButtonsTrace)
 {
     QLXTestTempDir tDir;
-    wchar_t aSaved[MAX_PATH] = {};
-    ::GetCurrentDirectoryW(MAX_PATH, aSaved);
     ::SetCurrentDirectoryW(tDir.Path().c_str());
     QLXLogTestEnable(true);
+    DlgMoveUp up;
+    DlgMoveDown down;
+    DlgCategoryCombine combine;
+    QLXDlgButton* aButtons[] = {&up, &down, &combine};
+    for (QLXDlgButton* p : aButtons)
+        std::printf("%s\n", QLXTestNarrow(QLXTestThrown([&] { p->Click(); })).c_str());
+    QLXLogTestEnable(false);
+    std::string tTrace = QLXTestReadFile(QLXLogTestObject().FileName());
+    std::erase(tTrace, '\0'); // the trace is UTF-16; its texts here are ASCII
+    for (const char* pLine : {"DlgMoveUp::Click()", "DlgMoveDown::Click()", "DlgCategoryCombine::Click()"})
+        std::printf("%s %s\n", pLine, tTrace.find(pLine) != std::string::npos ? "traced" : "missing");
+    std::fflush(stdout);
+    return 0;
+}
+
+TEST_F(MoveTest, ThePaneButtonsTraceTheirClickAndCallTheMainWindow)
+{
+    {
+        QLXTestChild child("MoveButtonsTrace", {}, true);
+        ASSERT_EQ(child.Wait(), 0u);
+        const std::string t = child.Output();
+        for (const char* pLine :
+             {"DlgMoveUp::Click()|pDlgLUMTRAK==NULL", "DlgMoveDown::Click()|pDlgLUMTRAK==NULL",
+              "DlgCategoryCombine::Click()|pDlgLUMTRAK==NULL", "DlgMoveUp::Click() traced",
+              "DlgMoveDown::Click() traced", "DlgCategoryCombine::Click() traced"})
+            EXPECT_NE(t.find(pLine), std::string::npos) << pLine << "\n" << t;
+    }
     QLXString tAfterUp, tAfterDown, tAfterCombine;
     WithCourse(CombineRows(), [&](DlgLUMTRAK& dlg, LUMNavCourse* pCourse) {
         LUMNavTaskCategoryList* pList = pCourse->TaskCategoryList();
@@ -453,18 +481,7 @@ TEST_F(MoveTest, ThePaneButtonsTraceTheirClickAndCallTheMainWindow)
         combine.Click();
         tAfterCombine = TaskTree(dlg.NavTree(), pList);
     });
-    QLXLogTestEnable(false);
-    std::string tTrace = QLXTestReadFile(QLXLogTestObject().FileName());
-    ::SetCurrentDirectoryW(aSaved);
-    std::erase(tTrace, '\0'); // the trace is UTF-16; its texts here are ASCII
     EXPECT_EQ(tAfterUp, TEXT("Safety(S1*(s1x)) Welding(W1*(w1x)) SAFETY(S3* S2*(s2x)) safety(S4*)"));
     EXPECT_EQ(tAfterDown, TEXT("Safety(S1*(s1x)) Welding(W1*(w1x)) SAFETY(S2*(s2x) S3*) safety(S4*)"));
     EXPECT_EQ(tAfterCombine, TEXT("Welding(W1*(w1x)) safety(S1*(s1x) S2*(s2x) S3* S4*)"));
-    const size_t iUp = tTrace.find("DlgMoveUp::Click()");
-    const size_t iDown = tTrace.find("DlgMoveDown::Click()");
-    const size_t iCombine = tTrace.find("DlgCategoryCombine::Click()");
-    EXPECT_NE(iUp, std::string::npos);
-    EXPECT_NE(iDown, std::string::npos);
-    EXPECT_NE(iCombine, std::string::npos);
-    EXPECT_TRUE(iUp < iDown && iDown < iCombine) << tTrace;
 }
