@@ -23,61 +23,21 @@
 #include "nav/LUMNavPeopleNodes.h"
 #include "nav/LUMUndoFactory.h"
 #include "undo/LUMUndo.h"
-#include "tests/model/LUMTRAKSettingsSandbox.h"
-#include "tests/nav/LUMNavTaskFixture.h"
+#include "tests/shell/DlgLUMTRAKTestFixture.h"
+#include "tests/shell/plugin/LUMExTestPlugIn.h"
 
 using namespace lumnavtest;
 using qlxui::ModalAnswer;
 
 namespace dlgcoursetest {
 
-class CourseSelectTest : public qlxui::UiTest {
+class CourseSelectTest : public dlgtest::MainWindowCourseTest {
 protected:
-    void SetUp() override
-    {
-        qlxui::UiTest::SetUp();
-        pSandbox = std::make_unique<LUMTRAKSettingsSandbox>();
-        pData = std::make_unique<DataFolder>();
-        DlgLUMTRAK::OnceFlagsReset();
-    }
-    void TearDown() override
-    {
-        pData.reset();
-        pSandbox.reset();
-        qlxui::UiTest::TearDown();
-    }
-
-    // In the main window with the course of that instructor open, fBody runs;
-    // fDialog answers every other modal dialog.
     void WithCourse(const TCHAR* pInstructor, const TCHAR* pCourse, const std::function<void(DlgLUMTRAK&)>& fBody,
                     const std::function<void(QLXDlg*, HWND)>& fDialog = {})
     {
-        DlgLUMTRAK dlg;
-        pDlgLUMTRAK = &dlg;
-        pLUMTRAKMainWindow = &dlg;
-        ModalAnswer answer([&](QLXDlg* pDialog, HWND hWnd) {
-            if (pDialog != &dlg) {
-                if (fDialog)
-                    fDialog(pDialog, hWnd);
-                return;
-            }
-            LUMNavItem* pYear = TestWindow::ChildNamed(dlg.NavTree()->Root(), TEXT("2007-2008"));
-            dlg.ItemSelect(pYear);
-            LUMNavItem* pTeacher = TestWindow::ChildNamed(pYear, pInstructor);
-            dlg.ItemSelect(pTeacher);
-            LUMNavItem* pNode = pTeacher != nullptr ? TestWindow::ChildNamed(pTeacher, pCourse) : nullptr;
-            if (pNode == nullptr) {
-                ADD_FAILURE() << "no course " << QLXTestNarrow(pCourse);
-            } else {
-                dlg.ItemSelect(pNode);
-                fBody(dlg);
-            }
-            dlg.SelectRoot();
-            ::SendMessage(hWnd, WM_CLOSE, 0, 0);
-        });
-        dlg.Run();
-        pLUMTRAKMainWindow = nullptr;
-        pDlgLUMTRAK = nullptr;
+        MainWindowCourseTest::WithCourse(
+            pInstructor, pCourse, [&](DlgLUMTRAK& dlg, LUMNavCourse*) { fBody(dlg); }, fDialog);
     }
 
     static std::vector<QLXString> Entries(const QLXDlgComboBox* p)
@@ -87,9 +47,6 @@ protected:
             v.push_back(p->String(i));
         return v;
     }
-
-    std::unique_ptr<LUMTRAKSettingsSandbox> pSandbox;
-    std::unique_ptr<DataFolder> pData;
 };
 
 RECT WindowRect(HWND h)
@@ -342,15 +299,7 @@ TEST_F(CourseSelectTest, SmallerIsGreyAtTheSmallestFontAndEachChangeIsWritten)
 
 namespace dlgcoursetest {
 
-struct PlugInAnswers {
-    LUMTRAKConfiguration* pConfiguration;
-    bool bTaskListProtected;
-    bool bCurrListProtected;
-    QLXMenuItem* pItem;
-    QLXDlg* pMainWindow;
-    LUMUndo* pSnapshot;
-};
-using PlugInRun = void (*)(LUMExHost*, LUMNavCourse*, QLXMenu*, QLXMenuCallback, PlugInAnswers*);
+using PlugInRun = void (*)(LUMExHost*, LUMNavCourse*, QLXMenu*, QLXMenuCallback, LUMExTestAnswers*);
 
 class HostSnapshot : public LUMUndo {
 public:
@@ -386,7 +335,7 @@ TEST_F(CourseSelectTest, APlugInBuiltApartReachesEveryHostServiceInSlotOrder)
 
     LUMExHost host;
     host.MainWindowSet(nullptr);
-    PlugInAnswers a{};
+    LUMExTestAnswers a{};
     size_t nUndoBefore = 0, nUndoAfter = 0;
     QLXMenu popup(true, true);
     WithCourse(TEXT("Mary Jones"), TEXT("Welding I, AM - W1"), [&](DlgLUMTRAK& dlg) {

@@ -14,8 +14,7 @@
 #include "nav/LUMUndoFactory.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/dlg/DlgLUMTRAKMove.h"
-#include "tests/model/LUMTRAKSettingsSandbox.h"
-#include "tests/nav/LUMNavTaskFixture.h"
+#include "tests/shell/DlgLUMTRAKTestFixture.h"
 
 using namespace lumnavtest;
 using qlxui::ModalAnswer;
@@ -79,14 +78,11 @@ const std::vector<TaskRow>& MoveRows()
     return v;
 }
 
-class MoveTest : public qlxui::UiTest {
+class MoveTest : public dlgtest::MainWindowCourseTest {
 protected:
     void SetUp() override
     {
-        qlxui::UiTest::SetUp();
-        pSandbox = std::make_unique<LUMTRAKSettingsSandbox>();
-        pData = std::make_unique<DataFolder>();
-        DlgLUMTRAK::OnceFlagsReset();
+        MainWindowCourseTest::SetUp();
         pOldMove = LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Set(&MakeMove);
         pOldSnapshot = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeSnapshot);
         RecordedMove::iMade = 0;
@@ -96,38 +92,16 @@ protected:
     {
         LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Set(pOldMove);
         LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOldSnapshot);
-        pData.reset();
-        pSandbox.reset();
-        qlxui::UiTest::TearDown();
+        MainWindowCourseTest::TearDown();
     }
 
     // Runs fBody in the main window with the course of vRows open.
     void WithCourse(const std::vector<TaskRow>& vRows, const std::function<void(DlgLUMTRAK&, LUMNavCourse*)>& fBody)
     {
         TaskCourseWrite(*pData / TEXT("2007\\jones\\40404.lum"), vRows);
-        DlgLUMTRAK dlg;
-        pDlgLUMTRAK = &dlg;
-        ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
-            LUMNavItem* pYear = TestWindow::ChildNamed(dlg.NavTree()->Root(), TEXT("2007-2008"));
-            dlg.ItemSelect(pYear);
-            LUMNavItem* pJones = TestWindow::ChildNamed(pYear, TEXT("Mary Jones"));
-            dlg.ItemSelect(pJones);
-            LUMNavItem* pCourse = TestWindow::ChildNamed(pJones, TEXT("Test - T1"));
-            if (pCourse == nullptr) {
-                ADD_FAILURE() << "no course node";
-            } else {
-                dlg.ItemSelect(pCourse);
-                fBody(dlg, static_cast<LUMNavCourse*>(pCourse->NavPtr()));
-            }
-            dlg.SelectRoot();
-            ::SendMessage(hWnd, WM_CLOSE, 0, 0);
-        });
-        dlg.Run();
-        pDlgLUMTRAK = nullptr;
+        MainWindowCourseTest::WithCourse(TEXT("Mary Jones"), TEXT("Test - T1"), fBody);
     }
 
-    std::unique_ptr<LUMTRAKSettingsSandbox> pSandbox;
-    std::unique_ptr<DataFolder> pData;
     LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Maker pOldMove = nullptr;
     LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Maker pOldSnapshot = nullptr;
 };

@@ -3,15 +3,7 @@
 // object it is given.  LUMExTestRun calls each service once, in the order of
 // the host's operations, and hands back what each answered.
 #include "shell/dlg/LUMExHost.h"
-
-struct LUMExTestAnswers {
-    LUMTRAKConfiguration* pConfiguration;
-    bool bTaskListProtected;
-    bool bCurrListProtected;
-    QLXMenuItem* pItem;
-    QLXDlg* pMainWindow;
-    LUMUndo* pSnapshot;
-};
+#include "tests/shell/plugin/LUMExTestPlugIn.h"
 
 extern "C" __declspec(dllexport) void LUMExTestRun(LUMExHost* pHost, LUMNavCourse* pCourse, QLXMenu* pPopup,
                                                    QLXMenuCallback pCallback, LUMExTestAnswers* pAnswers)
