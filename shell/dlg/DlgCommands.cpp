@@ -16,6 +16,7 @@
 #include "nav/LUMNavTreeView.h"
 #include "nav/LUMUndoFactory.h"
 #include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/dlg/DlgShellSmall.h"
 #include "undo/LUMUndo.h"
 
 namespace {
@@ -42,6 +43,8 @@ std::array<DlgCommandFn, kCommands> MakeHandlers() noexcept
     a[Index(DlgCommand::CrossWalkCut)] = &menuEditCrossWalkCut;
     a[Index(DlgCommand::CrossWalkDelete)] = &menuEditCrossWalkDelete;
     a[Index(DlgCommand::CrossWalkPaste)] = &menuEditCrossWalkPaste;
+    a[Index(DlgCommand::FontBigger)] = &menuFontBigger;
+    a[Index(DlgCommand::FontSmaller)] = &menuFontSmaller;
     return a;
 }
 

@@ -177,6 +177,9 @@ public:
     const LUMUndo* UndoTop() const noexcept { return vUndo.empty() ? nullptr : vUndo.back(); }
     int UndoDiscarding() const noexcept { return iUndoDiscard; }
     bool UndoRunning() const noexcept { return bUndoRunning != 0; }
+    // What the Undo item was last given (UndoItemSet, below).
+    const QLXString& UndoItemText() const noexcept { return tUndoItemText; }
+    bool UndoItemEnabled() const noexcept { return bUndoItemEnabled; }
 
     // Course pre-lock.
     bool CourseLock(LUMTRAKCourse* pCourse, int iRetries) override;
@@ -253,6 +256,25 @@ public:
     TBUndo* UndoButton() const noexcept { return pTBUndo; }
     size_t EnableDepth() const noexcept { return vEnableState.size(); }
 
+    // Task-list commands: moving task nodes one step, combining topics of
+    // one description, the lookups of the families the tree does not ask
+    // for, and the closing step.
+    void MoveUp();
+    void MoveDown();
+    LUMNavTaskCategory* PrevAcceptCategory(LUMNavTreeView* pTree, LUMNavTaskCategory* pCategory,
+                                           LUMNavTaskHeading*& rHeading, bool bMustExist, bool bNeedHeading);
+    LUMNavTaskCategory* NextAcceptCategory(LUMNavTreeView* pTree, LUMNavTaskCategory* pCategory,
+                                           LUMNavTaskHeading*& rHeading, bool bMustExist, bool bNeedHeading);
+    LUMNavTaskHeading* PrevAcceptHeading(LUMNavTreeView* pTree, LUMNavTaskHeading* pHeading, bool bMustExist);
+    LUMNavTaskHeading* NextAcceptHeading(LUMNavTreeView* pTree, LUMNavTaskHeading* pHeading, bool bMustExist);
+    void Combine();
+    LUMNavGapCategory* CurrentCategoryGap();
+    LUMNavGapHeading* CurrentHeadingGap();
+    LUMNavGridCategory* CurrentCategoryGrid();
+    LUMNavGridHeading* CurrentHeadingGrid();
+    void CheckExit(LUMTRAKCourse* pCourse);
+    void CheckExitMove(const wchar_t* pDestinationFolder, const wchar_t* pSourceFile);
+
 private:
     bool TaskHeadingAssessed(LUMNavPtr p) override;
     bool AsgnListProtected(LUMNavPtr p) override;
@@ -266,6 +288,7 @@ private:
     void FollowersMove(QLXDlgItem* pControl, POINT ptOffset) const;
     RECT ClientRect() const;
     void PageRefresh(DlgPageId ePage);
+    void MoveStep(bool bUp);
 
     unsigned char bDestroying = 0;
     DlgFind* pFind = nullptr;
@@ -295,6 +318,9 @@ private:
     void UndoItemRelabel(const TCHAR* pPrefix);
     void UndoPendingDelete() noexcept;
     LUMUndo* aUndoPending[static_cast<size_t>(DlgUndoSlot::Count)] = {};
+    // What the Undo item was told last (tests read it).
+    QLXString tUndoItemText = TEXT("Undo");
+    bool bUndoItemEnabled = false;
 
     // The command surface.
     void ToolBarCreate();

@@ -399,6 +399,8 @@ QLXDlgListViewField* DlgLUMTRAK::AssessListCreate(QLXDlgListView* pList, LUMTRAK
 
 void DlgLUMTRAK::UndoItemSet(const TCHAR* pText, bool bEnable)
 {
+    tUndoItemText = pText != nullptr ? pText : TEXT("");
+    bUndoItemEnabled = bEnable;
     if (QLXMenuItem* pItem = DlgMenuSlot(DlgCommand::Undo)) {
         pItem->TextSet(pText);
         pItem->Enable(bEnable);
