@@ -283,6 +283,11 @@ TEST_F(DeleteWindowTest, AStudentGoesWithItsRecordAndNoToTheCourseOrYearQuestion
             EXPECT_EQ(dlg.CurrentSelection().Item(), p) << "its pane is back";
             EXPECT_EQ(dlg.UndoCount(), n);
         }
+        // Selecting the year closed the course: the history went with it.
+        EXPECT_EQ(dlg.UndoCount(), 0u);
+        EXPECT_EQ(DlgUndoItem().tText, TEXT("Undo"));
+        EXPECT_FALSE(DlgUndoItem().bEnabled);
+        EXPECT_FALSE((::SendMessage(dlg.ToolBarHandle(), TB_GETSTATE, 4, 0) & TBSTATE_ENABLED) != 0);
         bFileKept = QLXWinFile::Exists(tFile.c_str());
         bPaneBack = dlg.CurrentPane() == dlg.Page(pgDlgYearEdit);
         dlg.SelectRoot();
