@@ -248,7 +248,9 @@ TEST_F(DeleteWindowTest, AStudentGoesWithItsRecordAndNoToTheCourseOrYearQuestion
 {
     QLXTestBoxes boxes(IDNO);
     QLXMenu* pMenu = DlgMenuBarBuild(DlgMenuBarOptions{});
-    DlgLUMTRAK dlg;
+    // The window lets go of its menu bar before the bar goes.
+    auto pWindow = std::make_unique<DlgLUMTRAK>();
+    DlgLUMTRAK& dlg = *pWindow;
     pDlgLUMTRAK = &dlg;
     dlg.MenuSet(pMenu);
     QLXString tItem;
@@ -295,6 +297,7 @@ TEST_F(DeleteWindowTest, AStudentGoesWithItsRecordAndNoToTheCourseOrYearQuestion
     });
     dlg.Run();
     pDlgLUMTRAK = nullptr;
+    pWindow.reset();
     DlgMenuBarDelete(pMenu);
     ASSERT_NE(pStudent, nullptr);
     EXPECT_EQ(tItem, TEXT("&Undo Delete Student"));
