@@ -230,6 +230,11 @@ void DlgPagePlaceholder::UndoRefresh(bool bBefore)
     vCalls.push_back({DlgPageCall::UndoRefresh, bBefore, 0});
 }
 
+void DlgPagePlaceholder::Refresh()
+{
+    vCalls.push_back({DlgPageCall::Refresh, false, 0});
+}
+
 DlgReportTrainAgreementPage::DlgReportTrainAgreementPage(DlgLUMTRAK* pMain)
     : DlgPagePlaceholder(pMain, pgDlgReportTrainAgreement), pInfo(new TrainingAgreementInfo())
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "nav/LUMNavPeople.h"
 #include "shell/dlg/DlgPane.h"
 
 class TrainingAgreementInfo;
@@ -71,12 +72,14 @@ extern const DlgPageId kDlgPageAfterShowOrder[pgCount];
 
 // What a placeholder was asked, in order.
 struct DlgPageCall {
-    enum Kind { Init, Enable, Resize, AfterShow, UndoRefresh } eKind;
+    enum Kind { Init, Enable, Resize, AfterShow, UndoRefresh, Refresh } eKind;
     bool bEnable;  // Enable's flag, UndoRefresh's "before"
     int iSelectionType;
 };
 
-class DlgPagePlaceholder : public DlgPane {
+// A placeholder also stands in for the pages whose list the main dialog
+// rebuilds after the course changed under it (LUMNavRefreshPane).
+class DlgPagePlaceholder : public DlgPane, public LUMNavRefreshPane {
 public:
     DlgPagePlaceholder(DlgLUMTRAK* pMain, DlgPageId eId);
     ~DlgPagePlaceholder() override;
@@ -87,6 +90,7 @@ public:
     void Resize() override;
     void InitFieldsAfterShow() override;
     void UndoRefresh(bool bBefore) override;
+    void Refresh() override;
 
     DlgPageId Id() const noexcept { return eId; }
     const std::vector<DlgPageCall>& Calls() const noexcept { return vCalls; }
