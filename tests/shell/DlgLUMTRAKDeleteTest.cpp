@@ -248,7 +248,9 @@ TEST_F(DeleteWindowTest, AStudentGoesWithItsRecordAndNoToTheCourseOrYearQuestion
 {
     QLXTestBoxes boxes(IDNO);
     QLXMenu* pMenu = DlgMenuBarBuild(DlgMenuBarOptions{});
-    DlgLUMTRAK dlg;
+    // The window lets go of its menu bar before the bar goes.
+    auto pWindow = std::make_unique<DlgLUMTRAK>();
+    DlgLUMTRAK& dlg = *pWindow;
     pDlgLUMTRAK = &dlg;
     dlg.MenuSet(pMenu);
     QLXString tItem;
@@ -283,6 +285,11 @@ TEST_F(DeleteWindowTest, AStudentGoesWithItsRecordAndNoToTheCourseOrYearQuestion
             EXPECT_EQ(dlg.CurrentSelection().Item(), p) << "its pane is back";
             EXPECT_EQ(dlg.UndoCount(), n);
         }
+        // Selecting the year closed the course: the history went with it.
+        EXPECT_EQ(dlg.UndoCount(), 0u);
+        EXPECT_EQ(DlgUndoItem().tText, TEXT("Undo"));
+        EXPECT_FALSE(DlgUndoItem().bEnabled);
+        EXPECT_FALSE((::SendMessage(dlg.ToolBarHandle(), TB_GETSTATE, 4, 0) & TBSTATE_ENABLED) != 0);
         bFileKept = QLXWinFile::Exists(tFile.c_str());
         bPaneBack = dlg.CurrentPane() == dlg.Page(pgDlgYearEdit);
         dlg.SelectRoot();
@@ -290,8 +297,7 @@ TEST_F(DeleteWindowTest, AStudentGoesWithItsRecordAndNoToTheCourseOrYearQuestion
     });
     dlg.Run();
     pDlgLUMTRAK = nullptr;
-    // The dialog outlives the menu here: it must not forget the menu's handles later.
-    dlg.MenuSet(nullptr);
+    pWindow.reset();
     DlgMenuBarDelete(pMenu);
     ASSERT_NE(pStudent, nullptr);
     EXPECT_EQ(tItem, TEXT("&Undo Delete Student"));
