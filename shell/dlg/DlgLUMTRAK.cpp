@@ -7,6 +7,7 @@
 #include "framework/core/QLXDebugString.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXDlgText.h"
+#include "framework/ui/QLXProgress.h"
 #include "framework/ui/QLXToolTipTrack.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "nav/LUMNavCourse.h"
@@ -150,6 +151,8 @@ void DlgLUMTRAK::InitFieldsAfterShow()
     if (pStatusText != nullptr)
         pStatusText->Show(false);
     WindowPosCapture();
+    // From here on the progress, status and error-list windows belong to the main window.
+    QLXThrWindowOwnerSet(WindowHandle());
     bLUMTRAKMainWindowShown = true;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/files/QLXFileList.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/ui/QLXMenu.h"
+#include "framework/ui/QLXProgress.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKStudent.h"
@@ -240,6 +241,7 @@ void MainTerm()
     if (pDlgLUMTRAK != nullptr) {
         pDlgLUMTRAK->Stop();
         pDlgLUMTRAK = nullptr;
+        QLXThrWindowOwnerSet(nullptr);
     }
     Trace(TEXT("lumtrak.cpp:2261"));
     if (pLUMTRAKNotification != nullptr) {
@@ -277,6 +279,9 @@ int lumtrakMainRoutine(QLXApp& rApp, const TCHAR* pCommandLine)
     if (iExit >= 0)
         return iExit;
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // This thread is the user-interface thread; the worker windows get their
+    // owner once the main window shows.
+    QLXThrWindowsInstall(nullptr);
 
     LUMTRAKMainHooks& h = lumtrakMainHooks();
     ThrSplash* pSplash = nullptr;

@@ -11,6 +11,7 @@
 #include "framework/core/QLXLogTest.h"
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
+#include "framework/ui/QLXProgress.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKFile.h"
 #include "nav/LUMNavCourse.h"
@@ -206,6 +207,7 @@ protected:
             Seen(TEXT("main window"));
             bMenuAttached = ::GetMenu(hWnd) != nullptr;
             hIcon = reinterpret_cast<HICON>(::GetClassLongPtr(hWnd, GCLP_HICON));
+            bWorkersOwned = QLXThrWindowOwner() == hWnd;
             ::SendMessage(hWnd, WM_CLOSE, 0, 0);
         });
         (void)r;
@@ -217,6 +219,7 @@ protected:
     // The routine stops its main dialog but does not delete it; the test does.
     DlgLUMTRAK* pShown = nullptr;
     bool bMenuAttached = false;
+    bool bWorkersOwned = false;
     HICON hIcon = nullptr;
 };
 
@@ -263,6 +266,7 @@ TEST_F(MainRoutineTest, StartsAndEndsInItsOrder)
             EXPECT_EQ(TEXT("Please install a newer version of COMCTL32.DLL"), boxes.Shown()[0].tText);
         if (c.vSteps == vNormal) {
             EXPECT_NE(nullptr, hIcon) << "the window carries icon \"A\"";
+            EXPECT_TRUE(bWorkersOwned) << "the worker windows are owned by the main window";
             EXPECT_STREQ(TEXT("LUMTrak"), pQLXApp->Title());
             EXPECT_TRUE(lumnavtest::SemaphoresFree());
         }
