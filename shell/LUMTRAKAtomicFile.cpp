@@ -18,6 +18,21 @@ constexpr DWORD kSliceMs = 100;
 // Holds taken by begins whose end has not come yet (user-interface thread).
 std::atomic<int> iHeld{0};
 
+LUMTRAKAtomicFileUIFn pAtomicFileUI = nullptr;
+
+// The surface is switched off before the semaphore is waited for, so that
+// no command can begin a second write while the wait pumps messages.
+void AtomicFileUI(bool bEnable) noexcept
+{
+    if (pAtomicFileUI == nullptr)
+        return;
+    try {
+        pAtomicFileUI(bEnable);
+    } catch (...) {
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("lumtrakAtomicFile()"), TEXT("Uncaught exception")));
+    }
+}
+
 void Grab(const TCHAR* pWhere)
 {
     QLXSemaphore& rSemaphore = LUMTRAKAtomicFileSemaphore();
@@ -66,7 +81,14 @@ void lumtrakAtomicFile(bool bBegin, const TCHAR* pLocation)
     if (pQLXApp)
         pQLXApp->WindowsDebugString(TEXT("lumtrakAtomicFile(%d,%s) ..."), bBegin ? 1 : 0, pWhere);
     if (bBegin) {
-        Grab(pWhere);
+        AtomicFileUI(false);
+        try {
+            Grab(pWhere);
+        } catch (...) {
+            // Nothing is held: the surface comes back before the error goes on.
+            AtomicFileUI(true);
+            throw;
+        }
         ++iHeld;
     } else if (iHeld > 0) {
         --iHeld;
@@ -75,6 +97,7 @@ void lumtrakAtomicFile(bool bBegin, const TCHAR* pLocation)
         } catch (...) {
             QLXErrorLogQuiet(QLXErrorCurrent(TEXT("lumtrakAtomicFile()"), TEXT("Uncaught exception")));
         }
+        AtomicFileUI(true);
     }
     if (pQLXApp)
         pQLXApp->WindowsDebugString(TEXT("... lumtrakAtomicFile(%d,%s) ..."), bBegin ? 1 : 0, pWhere);
@@ -85,4 +108,11 @@ DWORD lumtrakAtomicFileShowAfter(DWORD iMilliseconds) noexcept
     const DWORD iPrevious = iShowAfterMs;
     iShowAfterMs = iMilliseconds;
     return iPrevious;
+}
+
+LUMTRAKAtomicFileUIFn lumtrakAtomicFileUISet(LUMTRAKAtomicFileUIFn pHook) noexcept
+{
+    LUMTRAKAtomicFileUIFn p = pAtomicFileUI;
+    pAtomicFileUI = pHook;
+    return p;
 }

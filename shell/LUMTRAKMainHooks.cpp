@@ -33,8 +33,6 @@ LUMTRAKMainHooks Defaults()
     h.fyTerm = [] {};
     h.fExecuteCrossWalk = [](LUMTRAKCourse&, const TCHAR*, int, int, int) {};
     h.fExecuteCrossWalkSummary = [](const std::vector<QLXString>&, const TCHAR*) {};
-    h.fMenuBarBuild = []() -> QLXMenu* { return nullptr; };
-    h.fMenuBarDestroy = [](QLXMenu*) {};
     h.fCommonControlsCurrent = [] { return QLXApp::DLLVersion(TEXT("comctl32.dll"), 5, 0); };
     return h;
 }

@@ -3,7 +3,7 @@
 // headless cross-walk reports and the menu bar.  Each is one replaceable
 // function; until a part fills its entry the default stands in (the update
 // check writes one trace line, the report engine is absent, the hosts do
-// nothing, the menu bar is none).  Tests install recording versions.
+// nothing).  Tests install recording versions.
 #pragma once
 
 #include <functional>
@@ -36,7 +36,8 @@ struct LUMTRAKMainHooks {
     // the summary over every collected course.
     std::function<void(LUMTRAKCourse& rCourse, const TCHAR* pOutput, int iA, int iB, int iC)> fExecuteCrossWalk;
     std::function<void(const std::vector<QLXString>& vCourses, const TCHAR* pOutput)> fExecuteCrossWalkSummary;
-    // The menu bar, built once before the main window (null: none) and destroyed at the end.
+    // The menu bar, built once before the main window and destroyed at the end
+    // (empty: the main window's own menu bar).
     std::function<QLXMenu*()> fMenuBarBuild;
     std::function<void(QLXMenu* pMenu)> fMenuBarDestroy;
     // The common-controls library is version 5.0 or later.

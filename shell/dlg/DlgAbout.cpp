@@ -70,3 +70,8 @@ void lumtrakAboutShow()
     DlgAbout dlg(pLUMTRAKMainWindow);
     dlg.Run();
 }
+
+void menuAbout(QLXMenuItem*)
+{
+    lumtrakAboutShow();
+}

@@ -55,6 +55,7 @@ DlgLUMTRAK::~DlgLUMTRAK()
 {
     bDestroying = 1;
     UndoPush(nullptr);
+    ToolBarDelete();
     if (pLUMNavMainWindow == this)
         pLUMNavMainWindow = nullptr;
     PanesDelete();
@@ -121,6 +122,7 @@ void DlgLUMTRAK::InitFields()
         pNavTree->RootCreate();
     for (DlgPane* p : vPages)
         p->Enable(false);
+    ToolBarCreate();
     iPaneMode = -1;
     SelectRoot();
     LUMNavYear::Select(nullptr);
@@ -128,6 +130,7 @@ void DlgLUMTRAK::InitFields()
     if (pLUMTRAKConfiguration != nullptr)
         ::SetWindowPos(WindowHandle(), nullptr, pLUMTRAKConfiguration->iPositionX, pLUMTRAKConfiguration->iPositionY,
                        0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UndoItemSet(TEXT("&Undo"), false);
 }
 
 void DlgLUMTRAK::InitFieldsAfterShow()

@@ -67,3 +67,5 @@ private:
 
 // Help > About: runs the box over the main window.
 void lumtrakAboutShow();
+class QLXMenuItem;
+void menuAbout(QLXMenuItem* pItem);

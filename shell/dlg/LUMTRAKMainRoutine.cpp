@@ -20,6 +20,7 @@
 #include "shell/LUMTRAKGlobals.h"
 #include "shell/LUMTRAKMainHooks.h"
 #include "shell/LUMTRAKNotification.h"
+#include "shell/dlg/DlgCommands.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/dlg/DlgSplash.h"
 
@@ -286,6 +287,8 @@ int lumtrakMainRoutine(QLXApp& rApp, const TCHAR* pCommandLine)
     LUMTRAKMainHooks& h = lumtrakMainHooks();
     ThrSplash* pSplash = nullptr;
     QLXMenu* pMenuBar = nullptr;
+    // Stopped by MainTerm but kept; it must forget the menu bar before that goes.
+    DlgLUMTRAK* pMain = nullptr;
     const bool bStarted = Guarded([&] {
         pLUMTRAKCDBurn = new QLXCDBurn;
         rApp.TitleSet(TEXT("LUMTrak"));
@@ -310,10 +313,18 @@ int lumtrakMainRoutine(QLXApp& rApp, const TCHAR* pCommandLine)
         }
         pSplash = new ThrSplash;
         pSplash->Start();
-        pMenuBar = h.fMenuBarBuild();
+        DlgCommandSeamSet(DlgCommand::About, &menuAbout);
+        if (h.fMenuBarBuild) {
+            pMenuBar = h.fMenuBarBuild();
+        } else {
+            DlgMenuBarOptions options;
+            options.bBurner = pLUMTRAKCDBurn->HasBurner();
+            options.bWarehouse = lumtrakDataWarehouse;
+            pMenuBar = DlgMenuBarBuild(options);
+        }
         pLUMTRAKConfiguration->Read();
         MainInit1();
-        pDlgLUMTRAK = new DlgLUMTRAK;
+        pDlgLUMTRAK = pMain = new DlgLUMTRAK;
         pLUMTRAKMainWindow = pDlgLUMTRAK;
         pDlgLUMTRAK->IconSet(TEXT("A"));
         if (pMenuBar != nullptr)
@@ -337,7 +348,12 @@ int lumtrakMainRoutine(QLXApp& rApp, const TCHAR* pCommandLine)
         delete pLUMTRAKCDBurn;
         pLUMTRAKCDBurn = nullptr;
         ::CoUninitialize();
-        h.fMenuBarDestroy(pMenuBar);
+        if (pMain != nullptr)
+            pMain->MenuSet(nullptr);
+        if (h.fMenuBarDestroy)
+            h.fMenuBarDestroy(pMenuBar);
+        else
+            DlgMenuBarDelete(pMenuBar);
     });
     return bEnded ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include "shell/LUMTRAKGlobals.h"
 #include "shell/LUMTRAKMainHooks.h"
 #include "shell/LUMTRAKNotification.h"
+#include "shell/dlg/DlgCommands.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/dlg/DlgSplash.h"
 #include "shell/dlg/LUMTRAKMainRoutine.h"
@@ -504,6 +505,45 @@ TEST_F(MainRoutineTest, WithACoursePathAndAReportTheRoutineRunsHeadless)
               r.Of(kSteps));
     EXPECT_EQ(1u, r.Starting(TEXT("crosswalk W1|Welding I 111 ")).size());
     EXPECT_EQ(0u, boxes.Count());
+}
+
+TEST_F(MainRoutineTest, TheExportMenuHasTheCDItemOnlyWithARecorder)
+{
+    const QLXString tStandIn = TestFolder() + TEXT("\\cdburn\\QLXCDBURN.DLL");
+    const TCHAR* pPrevious = QLXCDBurnServerSet(tStandIn.c_str());
+    for (const char* pDrive : {"yes", "no"}) {
+        SCOPED_TRACE(pDrive);
+        ::SetEnvironmentVariableA("QLX_CDBURN_DRIVE", pDrive);
+        DlgLUMTRAK::OnceFlagsReset();
+        Recorder r;
+        // the main window's own menu bar
+        lumtrakMainHooks().fMenuBarBuild = nullptr;
+        lumtrakMainHooks().fMenuBarDestroy = nullptr;
+        bool bItem = false, bAbout = false;
+        qlxui::ModalAnswer answer([&](QLXDlg* pDialog, HWND hWnd) {
+            if (dynamic_cast<DlgAbout*>(pDialog) != nullptr) {
+                bAbout = true;
+                pDialog->EndDialog(hWnd, 0);
+                return;
+            }
+            if (dynamic_cast<DlgLUMTRAK*>(pDialog) == nullptr)
+                return;
+            pShown = static_cast<DlgLUMTRAK*>(pDialog);
+            bMenuAttached = ::GetMenu(hWnd) != nullptr;
+            bItem = DlgMenuSlot(DlgCommand::BurnToCD) != nullptr;
+            // Help > About through the menu bar's own routing.
+            DlgCommandRun(DlgCommand::About, DlgMenuSlot(DlgCommand::About));
+            ::SendMessage(hWnd, WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(0, lumtrakMainRoutine(*pQLXApp, TEXT("LUMTRAKW.exe")));
+        EXPECT_TRUE(bMenuAttached);
+        EXPECT_EQ(std::string(pDrive) == "yes", bItem);
+        EXPECT_TRUE(bAbout);
+        EXPECT_EQ(nullptr, DlgMenuSlot(DlgCommand::About)) << "the menu bar is gone";
+        Forget();
+    }
+    ::SetEnvironmentVariableA("QLX_CDBURN_DRIVE", nullptr);
+    QLXCDBurnServerSet(pPrevious);
 }
 
 TEST(DlgAbout, ADecodedTextShowsOneRowPerLine)

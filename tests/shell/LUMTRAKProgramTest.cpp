@@ -134,6 +134,37 @@ private:
     DWORD dwId = 0;
 };
 
+// The command id of the item captioned pCaption in the menu bar's popup pPopup (0: none).
+UINT MenuItemId(HWND hMain, const TCHAR* pPopup, const TCHAR* pCaption)
+{
+    HMENU hBar = ::GetMenu(hMain);
+    for (int i = 0; hBar != nullptr && i < ::GetMenuItemCount(hBar); ++i) {
+        TCHAR a[128] = {};
+        ::GetMenuString(hBar, static_cast<UINT>(i), a, 128, MF_BYPOSITION);
+        if (_tcscmp(a, pPopup) != 0)
+            continue;
+        HMENU hPopup = ::GetSubMenu(hBar, i);
+        for (int j = 0; hPopup != nullptr && j < ::GetMenuItemCount(hPopup); ++j) {
+            ::GetMenuString(hPopup, static_cast<UINT>(j), a, 128, MF_BYPOSITION);
+            if (_tcscmp(a, pCaption) == 0)
+                return ::GetMenuItemID(hPopup, j);
+        }
+    }
+    return 0;
+}
+
+// File > Exit, as the user chooses it.  Wine keeps a menu inside its own
+// process, so another process may not read the item; the window's close box
+// (the same end through the dialog's termination) stands in then.
+void ChooseExit(HWND hMain)
+{
+    const UINT uExit = MenuItemId(hMain, TEXT("&File"), TEXT("E&xit"));
+    if (uExit != 0)
+        ::PostMessage(hMain, WM_COMMAND, MAKEWPARAM(uExit, 0), 0);
+    else
+        ::PostMessage(hMain, WM_CLOSE, 0, 0);
+}
+
 QLXString WindowTitle(HWND h)
 {
     TCHAR t[256] = {};
@@ -263,6 +294,8 @@ TEST_F(ProgramTest, ShowsTheSplashOverTheMainWindowOpensACourseAndEndsCleanly)
     ASSERT_NE(nullptr, hMain) << "the main window shows";
     HWND hTree = TreeOf(hMain);
     EXPECT_NE(nullptr, hTree) << "with its tree";
+    EXPECT_NE(nullptr, ::GetMenu(hMain)) << "its menu bar";
+    EXPECT_NE(nullptr, ::FindWindowEx(hMain, nullptr, TOOLBARCLASSNAME, nullptr)) << "and its toolbar";
 
     HWND hSplash = p.Window(TEXT("LUMTRAK Splash"), 10000);
     ASSERT_NE(nullptr, hSplash) << "the splash shows";
@@ -293,7 +326,7 @@ TEST_F(ProgramTest, ShowsTheSplashOverTheMainWindowOpensACourseAndEndsCleanly)
     EXPECT_GE(::GetTickCount() - dwShown, 4500u);
     QLXTestSaveWindowPicture(hMain, TEXT("shell_sample_course.bmp"));
 
-    ::PostMessage(hMain, WM_CLOSE, 0, 0);
+    ChooseExit(hMain);
     EXPECT_EQ(0u, p.Wait(20000));
     EXPECT_FALSE(QLXWinFile::Exists(WeldingLock().c_str())) << "no lock file left";
 }
@@ -330,7 +363,7 @@ TEST_F(ProgramTest, OneInstanceAtATimeAndAKilledOneLeavesItsCourseToTheNext)
         ::Sleep(100);
     }
     EXPECT_EQ(TEXT("LUMTRAK-DW: 2007-2008: Welding I, AM - W1"), tTitle) << "opened for writing, not read-only";
-    ::PostMessage(hMain, WM_CLOSE, 0, 0);
+    ChooseExit(hMain);
     EXPECT_EQ(0u, next.Wait(20000));
     EXPECT_FALSE(QLXWinFile::Exists(WeldingLock().c_str()));
 }
