@@ -14,7 +14,14 @@
 
 class DlgFind;
 class LUMNavCourse;
+class LUMNavCourseList;
 class LUMNavItem;
+class LUMNavYear;
+class LUMTRAKAsgnElem;
+class LUMTRAKSeg;
+class LUMTRAKStudent;
+class LUMTRAKTask;
+class LUMTRAKTrain;
 class LUMNavTreeView;
 class LUMTRAKCourse;
 class LUMUndo;
@@ -96,6 +103,35 @@ public:
     void TitleSet(const TCHAR* pTitle) override { QLXWin::TitleSet(pTitle); }
     HWND Window() override { return WindowHandle(); }
     void ItemDestroying(LUMNavItem* pItem) override;
+
+    // Refreshing the tree and the pages after the open course changed, and
+    // selecting a record's node (shell/dlg/DlgLUMTRAKRefresh.cpp).  Each needs
+    // the open course's node ("pLUMNavCourse==NULL" and the like).
+    void SelectCurrentCourse();
+    void SelectAndRefresh(LUMTRAKAsgnElem* pElem);
+    void SelectAndRefresh(LUMTRAKStudent* pStudent);
+    void SelectAndRefresh(LUMTRAKSeg* pSeg);
+    void SelectAndRefresh(LUMTRAKTrain* pTrain);
+    // A task's assessments have no page to refresh: nothing.
+    void SelectAndRefresh(LUMTRAKTask*) noexcept {}
+    void StudentSelect(LUMTRAKStudent* pStudent);
+    void AsgnElemSelect(LUMTRAKAsgnElem* pElem);
+    // The category, heading or item node of the element, or null.
+    LUMNavItem* FindAsgnElem(LUMTRAKAsgnElem* pElem);
+    void RefreshArtic();
+    void RefreshAsgn();
+    void RefreshCurriculumFrameworks();
+    void RefreshGap();
+    void RefreshGrid();
+    void RefreshRules();
+    void RefreshSeg();
+    void RefreshTask();
+    void RefreshTrain();
+    void ReportListSelect();
+    void PaneRefresh(LUMNavPane ePane) override;
+    LUMNavYear* CurrentYear(bool bRequired);
+    // "No Current Course List" when required and there is none.
+    LUMNavCourseList* CurrentCourseList(bool bRequired);
 
     // Course pre-lock.
     bool CourseLock(LUMTRAKCourse* pCourse, int iRetries) override;
@@ -184,6 +220,7 @@ private:
     void ItemRectSet(QLXDlgItem* pControl, const RECT& rScreen) const;
     void FollowersMove(QLXDlgItem* pControl, POINT ptOffset) const;
     RECT ClientRect() const;
+    void PageRefresh(DlgPageId ePage);
 
     unsigned char bDestroying = 0;
     DlgFind* pFind = nullptr;

@@ -2,10 +2,14 @@
 #include "shell/dlg/DlgLUMTRAK.h"
 
 #include "framework/core/QLXLogTest.h"
+#include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKTask.h"
+#include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavItem.h"
+#include "nav/LUMNavTask.h"
 #include "nav/LUMNavTreeView.h"
 #include "nav/LUMNavYear.h"
 #include "shell/dlg/DlgFind.h"
@@ -183,6 +187,8 @@ bool DlgLUMTRAK::PaneShown(LUMNavPane ePane)
     case LUMNavPane::TaskHeadingAssess: return IsCurrentPane(Page(pgDlgTaskHeadingAssess));
     case LUMNavPane::TaskHeadingCrossWalkCurr: return IsCurrentPane(Page(pgDlgTaskHeadingCrossWalkCurr));
     case LUMNavPane::TaskHeadingCrossWalkAsgn: return IsCurrentPane(Page(pgDlgTaskHeadingCrossWalkAsgn));
+    case LUMNavPane::AsgnHeadingAssessGrade: return IsCurrentPane(Page(pgDlgAsgnHeadingAssessGrade));
+    case LUMNavPane::AsgnItemAssessGrade: return IsCurrentPane(Page(pgDlgAsgnItemAssessGrade));
     }
     return false;
 }
@@ -240,16 +246,16 @@ bool DlgLUMTRAK::StudentListProtected()
     return LUMNavCourse::CurrentCourse(true)->IsStudentListWriteProtected() || lumtrak7FlagBit2();
 }
 
-// The flags of the task and assignment records themselves are read by their
-// node classes; until those exist a heading counts as not assessed (or
-// graded) as a whole, and an element as carrying no plug-in flag.
+// In numbering mode 1 ("01.02.03") a task heading may be assessed as a whole,
+// and an assignment heading graded as a whole; its items then are not.
 bool DlgLUMTRAK::TaskHeadingAssessed(LUMNavPtr p)
 {
     if (!LUMNavCourse::CurrentCourse(true)->IsTaskNumberingPadded())
         return false;
-    if (static_cast<LUMNavTaskHeading*>(p) == nullptr)
+    auto* pHeading = static_cast<LUMNavTaskHeading*>(p);
+    if (pHeading == nullptr)
         throw new QLXFatalError(TEXT("DlgLUMTRAK::Enable()"), TEXT("pLUMNavTaskHeading==NULL"));
-    return false;
+    return pHeading->Task() != nullptr && pHeading->Task()->d.bAssessHeading != 0;
 }
 
 bool DlgLUMTRAK::TaskItemAssessable(LUMNavPtr p)
@@ -259,9 +265,10 @@ bool DlgLUMTRAK::TaskItemAssessable(LUMNavPtr p)
     if (static_cast<LUMNavTaskItem*>(p) == nullptr)
         throw new QLXFatalError(TEXT("DlgLUMTRAK::TaskItemAssessable()"), TEXT("pLUMNavTaskItem==NULL"));
     LUMNavItem* pParent = p.Item()->Parent();
-    if (pParent == nullptr || pParent->TaskHeading() == nullptr)
+    LUMNavTaskHeading* pHeading = pParent != nullptr ? pParent->TaskHeading() : nullptr;
+    if (pHeading == nullptr)
         throw new QLXFatalError(TEXT("DlgLUMTRAK::TaskItemAssessable()"), TEXT("pLUMNavTaskHeading==NULL"));
-    return true;
+    return pHeading->Task() == nullptr || pHeading->Task()->d.bAssessHeading == 0;
 }
 
 bool DlgLUMTRAK::AsgnItemAssessable(LUMNavPtr p)
@@ -271,9 +278,10 @@ bool DlgLUMTRAK::AsgnItemAssessable(LUMNavPtr p)
     if (static_cast<LUMNavAsgnItem*>(p) == nullptr)
         throw new QLXFatalError(TEXT("DlgLUMTRAK::AsgnItemAssessable()"), TEXT("pLUMNavAsgnItem==NULL"));
     LUMNavItem* pParent = p.Item()->Parent();
-    if (pParent == nullptr || pParent->AsgnHeading() == nullptr)
+    LUMNavAsgnHeading* pHeading = pParent != nullptr ? pParent->AsgnHeading() : nullptr;
+    if (pHeading == nullptr)
         throw new QLXFatalError(TEXT("DlgLUMTRAK::AsgnItemAssessable()"), TEXT("pLUMNavAsgnHeading==NULL"));
-    return true;
+    return pHeading->AsgnElem() == nullptr || pHeading->AsgnElem()->d.bAssessHeading == 0;
 }
 
 bool DlgLUMTRAK::AsgnListProtected(LUMNavPtr p)
@@ -285,10 +293,12 @@ bool DlgLUMTRAK::AsgnListProtected(LUMNavPtr p)
 
 bool DlgLUMTRAK::AsgnItemDeletable(LUMNavPtr p)
 {
-    if (p.Item() == nullptr)
+    auto* pItem = static_cast<LUMNavAsgnItem*>(p);
+    if (pItem == nullptr || pItem->AsgnElem() == nullptr)
         return false;
-    // With the plug-in's flag only an element that carries its flag byte may go.
-    return !lumtrak7FlagBit3();
+    // When the database plug-in grades, it marks the elements that may go
+    // (those it no longer keeps), as the tree's Delete rule reads them.
+    return !lumtrak7FlagBit3() || pItem->AsgnElem()->d.bInactive != 0;
 }
 
 bool DlgLUMTRAK::CourseReadOnly()

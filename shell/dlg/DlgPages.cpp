@@ -225,6 +225,11 @@ void DlgPagePlaceholder::InitFieldsAfterShow()
     vCalls.push_back({DlgPageCall::AfterShow, false, 0});
 }
 
+void DlgPagePlaceholder::Refresh()
+{
+    vCalls.push_back({DlgPageCall::Refresh, false, 0});
+}
+
 DlgReportTrainAgreementPage::DlgReportTrainAgreementPage(DlgLUMTRAK* pMain)
     : DlgPagePlaceholder(pMain, pgDlgReportTrainAgreement), pInfo(new TrainingAgreementInfo())
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "nav/LUMNavPeople.h"
 #include "shell/dlg/DlgPane.h"
 
 class TrainingAgreementInfo;
@@ -71,12 +72,14 @@ extern const DlgPageId kDlgPageAfterShowOrder[pgCount];
 
 // What a placeholder was asked, in order.
 struct DlgPageCall {
-    enum Kind { Init, Enable, Resize, AfterShow } eKind;
+    enum Kind { Init, Enable, Resize, AfterShow, Refresh } eKind;
     bool bEnable;
     int iSelectionType;
 };
 
-class DlgPagePlaceholder : public DlgPane {
+// A placeholder also stands in for the pages whose list the main dialog
+// rebuilds after the course changed under it (LUMNavRefreshPane).
+class DlgPagePlaceholder : public DlgPane, public LUMNavRefreshPane {
 public:
     DlgPagePlaceholder(DlgLUMTRAK* pMain, DlgPageId eId);
     ~DlgPagePlaceholder() override;
@@ -86,6 +89,7 @@ public:
     using DlgPane::Enable;
     void Resize() override;
     void InitFieldsAfterShow() override;
+    void Refresh() override;
 
     DlgPageId Id() const noexcept { return eId; }
     const std::vector<DlgPageCall>& Calls() const noexcept { return vCalls; }

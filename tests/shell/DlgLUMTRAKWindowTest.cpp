@@ -10,8 +10,7 @@
 #include "framework/ui/QLXDlgTabControl.h"
 #include "shell/LUMTRAKGlobals.h"
 #include "shell/TrainingAgreementInfo.h"
-#include "tests/model/LUMTRAKSettingsSandbox.h"
-#include "tests/nav/LUMNavTestWindow.h"
+#include "tests/shell/DlgLUMTRAKTestFixture.h"
 
 using namespace lumnavtest;
 using qlxui::ModalAnswer;
@@ -25,22 +24,8 @@ QLXString Title(HWND hWnd)
     return t;
 }
 
-class MainWindowTest : public qlxui::UiTest {
+class MainWindowTest : public dlgtest::MainDialogTest {
 protected:
-    void SetUp() override
-    {
-        qlxui::UiTest::SetUp();
-        pSandbox = std::make_unique<LUMTRAKSettingsSandbox>();
-        pData = std::make_unique<DataFolder>();
-        DlgLUMTRAK::OnceFlagsReset();
-    }
-    void TearDown() override
-    {
-        pData.reset();
-        pSandbox.reset();
-        qlxui::UiTest::TearDown();
-    }
-
     static LUMNavItem* Child(LUMNavItem* pParent, const TCHAR* pLabel)
     {
         LUMNavItem* p = pParent != nullptr ? TestWindow::ChildNamed(pParent, pLabel) : nullptr;
@@ -58,9 +43,6 @@ protected:
         r.ItemSelect(Year(r));
         r.ItemSelect(Jones(r));
     }
-
-    std::unique_ptr<LUMTRAKSettingsSandbox> pSandbox;
-    std::unique_ptr<DataFolder> pData;
 };
 
 } // namespace
