@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "framework/core/QLXDebugString.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXDlgText.h"
+#include "framework/ui/QLXProgress.h"
 #include "framework/ui/QLXToolTipTrack.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "nav/LUMNavCourse.h"
@@ -153,6 +155,8 @@ void DlgLUMTRAK::InitFieldsAfterShow()
     if (pStatusText != nullptr)
         pStatusText->Show(false);
     WindowPosCapture();
+    // From here on the progress, status and error-list windows belong to the main window.
+    QLXThrWindowOwnerSet(WindowHandle());
     bLUMTRAKMainWindowShown = true;
 }
 
@@ -176,7 +180,7 @@ void DlgLUMTRAK::Stop()
     if (bStopped)
         return;
     bStopped = 1;
-    ::OutputDebugString(TEXT("DlgLUMTRAK::Stop()"));
+    QLXDebugString(TEXT("DlgLUMTRAK::Stop()"));
     delete pLUMTRAKToolTipTrack;
     pLUMTRAKToolTipTrack = nullptr;
     QLXDlgWin::Stop();
