@@ -142,7 +142,11 @@ LUMNavPtr LUMNavCourseList::NavPtr() { return LUMNavPtr(this); }
 
 void LUMNavCourseList::Add(LUMNavCourse* pCourse)
 {
-    vItems.push_back(pCourse);
+    // The children keep the tree's order: the placeholder stays last.
+    if (!vItems.empty() && vItems.back() == pCourseNew)
+        vItems.insert(vItems.end() - 1, pCourse);
+    else
+        vItems.push_back(pCourse);
     pNavTreeView->AddBeforeLast(pCourse);
 }
 
