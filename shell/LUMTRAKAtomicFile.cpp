@@ -1,25 +1,88 @@
 #include "shell/LUMTRAKAtomicFile.h"
 
+#include <atomic>
+
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
+#include "framework/files/QLXFileProgress.h"
 #include "shell/LUMTRAKGlobals.h"
 
-void lumtrakAtomicFile(bool bBegin, const TCHAR* pLocation) noexcept
+namespace {
+
+// A semaphore has no owner the system could abandon: a program that died
+// holding it would make every later write wait for ever, so the wait is
+// shown and can be cancelled.
+DWORD iShowAfterMs = 3000;
+constexpr DWORD kSliceMs = 100;
+// Holds taken by begins whose end has not come yet (user-interface thread).
+std::atomic<int> iHeld{0};
+
+void Grab(const TCHAR* pWhere)
+{
+    QLXSemaphore& rSemaphore = LUMTRAKAtomicFileSemaphore();
+    if (rSemaphore.GrabTimeout(0))
+        return;
+    const QLXFileProgressHook hook = QLXFileProgressHookGet();
+    const bool bCancellable = hook.pShow != nullptr && hook.pCancelled != nullptr;
+    bool bShown = false;
+    auto close = [&] {
+        if (bShown && hook.pClose != nullptr)
+            hook.pClose();
+        bShown = false;
+    };
+    DWORD iWaited = 0;
+    for (;;) {
+        if (rSemaphore.GrabTimeout(kSliceMs)) {
+            close();
+            return;
+        }
+        iWaited += kSliceMs;
+        // Nobody could cancel a wait without a window: give up after a minute.
+        if (!bCancellable && iWaited >= 60000)
+            throw new QLXFatalError(QLXCode(WAIT_TIMEOUT), TEXT("lumtrakAtomicFile()"),
+                                    TEXT("Course Write Cancelled: %s"), pWhere);
+        if (iWaited >= iShowAfterMs && bCancellable) {
+            if (!bShown) {
+                hook.pShow(TEXT("Waiting for Another Program to Finish Writing a Course"), true);
+                bShown = true;
+            }
+            if (hook.pStep != nullptr)
+                hook.pStep(static_cast<int>((iWaited / kSliceMs) % 100), 100, pWhere);
+            if (hook.pCancelled()) {
+                close();
+                throw new QLXFatalError(QLXCode(WAIT_TIMEOUT), TEXT("lumtrakAtomicFile()"),
+                                        TEXT("Course Write Cancelled: %s"), pWhere);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void lumtrakAtomicFile(bool bBegin, const TCHAR* pLocation)
 {
     const TCHAR* pWhere = pLocation ? pLocation : TEXT("");
     if (pQLXApp)
         pQLXApp->WindowsDebugString(TEXT("lumtrakAtomicFile(%d,%s) ..."), bBegin ? 1 : 0, pWhere);
-    try {
-        // The main dialog's controls are disabled before and enabled after,
-        // once the main dialog exists.
-        if (bBegin)
-            LUMTRAKAtomicFileSemaphore().Grab();
-        else
+    if (bBegin) {
+        Grab(pWhere);
+        ++iHeld;
+    } else if (iHeld > 0) {
+        --iHeld;
+        try {
             LUMTRAKAtomicFileSemaphore().Release();
-    } catch (...) {
-        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("lumtrakAtomicFile()"), TEXT("Uncaught exception")));
+        } catch (...) {
+            QLXErrorLogQuiet(QLXErrorCurrent(TEXT("lumtrakAtomicFile()"), TEXT("Uncaught exception")));
+        }
     }
     if (pQLXApp)
         pQLXApp->WindowsDebugString(TEXT("... lumtrakAtomicFile(%d,%s) ..."), bBegin ? 1 : 0, pWhere);
+}
+
+DWORD lumtrakAtomicFileShowAfter(DWORD iMilliseconds) noexcept
+{
+    const DWORD iPrevious = iShowAfterMs;
+    iShowAfterMs = iMilliseconds;
+    return iPrevious;
 }

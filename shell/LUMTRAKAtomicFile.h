@@ -4,5 +4,11 @@
 
 #include "framework/core/QLXString.h"
 
-// Begin waits for the course-write semaphore, end releases it; never fails.
-void lumtrakAtomicFile(bool bBegin, const TCHAR* pLocation) noexcept;
+// Begin takes the course-write semaphore, end gives back what its begin took.
+// The wait is made in slices; after a few seconds it shows in the progress
+// window with a Cancel button.  A cancelled (or failed) begin throws and
+// holds nothing, so its caller's end releases nothing.  End never fails.
+void lumtrakAtomicFile(bool bBegin, const TCHAR* pLocation);
+
+// How long begin waits before it shows the wait (tests shorten it).
+DWORD lumtrakAtomicFileShowAfter(DWORD iMilliseconds) noexcept;

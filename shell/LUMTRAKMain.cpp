@@ -1,4 +1,4 @@
-// The main routine of both main programs.
+// The teacher edition's main routine: its start-up checks, then the end.
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXLog.h"
@@ -7,6 +7,7 @@
 #include "model/LUMTRAKConfiguration.h"
 #include "model/dlg/DlgConfiguration.h"
 #include "shell/LUMTRAKGlobals.h"
+#include "shell/LUMTRAKMainHooks.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ void LogAndShow(QLXError* pError) noexcept
 
 } // namespace
 
-int QLXApp::Main()
+int lumtrakMainTeacher(QLXApp& rApp)
 {
-    TitleSet(TEXT("LUMTrak"));
+    rApp.TitleSet(TEXT("LUMTrak"));
     int iArgs = 0;
     TCHAR** ppArgs = nullptr;
     try {
@@ -38,14 +39,14 @@ int QLXApp::Main()
         pLUMTRAKConfiguration->Read();
         QLXLogTestEnable(pLUMTRAKConfiguration->bDebugLogTest != 0);
         lumtrakFirstRun(*pLUMTRAKConfiguration);
-        if (!DLLVersion(TEXT("comctl32.dll"), 5, 0)) {
-            Error(TEXT("Please install a newer version of COMCTL32.DLL"));
+        if (!QLXApp::DLLVersion(TEXT("comctl32.dll"), 5, 0)) {
+            rApp.Error(TEXT("Please install a newer version of COMCTL32.DLL"));
             QLXCommandLineFree(ppArgs);
             ::ExitProcess(0);
         }
         // The main window follows once it exists; until then the program
         // ends after its start-up checks.
-        ExecMessageAvail(100);
+        QLXApp::ExecMessageAvail(100);
         QLXCommandLineFree(ppArgs);
         return 0;
     } catch (...) {

@@ -1,4 +1,5 @@
 #include "framework/core/QLXApp.h"
+#include "framework/core/QLXDebugString.h"
 
 #include <atomic>
 
@@ -104,7 +105,7 @@ void QLXApp::Box(const TCHAR* pLocation, const TCHAR* pSuffix, const TCHAR* pNoT
         QLXFormat(caption, QLXCount(caption), TEXT("%s"), pNoTitle);
     QLXLogTestTrace(TEXT("%s: %s, %s"), pLocation, caption, text);
     if (uType == static_cast<UINT>(-1)) {
-        ::OutputDebugString(text);
+        QLXDebugString(text);
         return;
     }
     int r = QLXMessageBox(nullptr, text, caption, uType);
@@ -164,6 +165,24 @@ void QLXApp::WindowsDebugString(const TCHAR* pFormat, ...) noexcept
     Box(TEXT("QLXApp::WindowsDebugString()"), TEXT(" Debug"), TEXT("Debug"), static_cast<UINT>(-1), nullptr, pFormat,
         args);
     va_end(args);
+}
+
+namespace {
+QLXDebugStringHook pDebugStringHook = nullptr;
+} // namespace
+
+QLXDebugStringHook QLXDebugStringHookSet(QLXDebugStringHook pHook) noexcept
+{
+    QLXDebugStringHook pPrevious = pDebugStringHook;
+    pDebugStringHook = pHook;
+    return pPrevious;
+}
+
+void QLXDebugString(const TCHAR* pText) noexcept
+{
+    if (pDebugStringHook != nullptr)
+        pDebugStringHook(pText);
+    ::OutputDebugString(pText);
 }
 
 int QLXApp::MessageBoxF(HWND hOwner, UINT uType, const TCHAR* pCaption, const TCHAR* pFormat, ...) noexcept

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/core/QLXDebugString.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXDlgText.h"
 #include "framework/ui/QLXToolTipTrack.h"
@@ -172,7 +173,7 @@ void DlgLUMTRAK::Stop()
     if (bStopped)
         return;
     bStopped = 1;
-    ::OutputDebugString(TEXT("DlgLUMTRAK::Stop()"));
+    QLXDebugString(TEXT("DlgLUMTRAK::Stop()"));
     delete pLUMTRAKToolTipTrack;
     pLUMTRAKToolTipTrack = nullptr;
     QLXDlgWin::Stop();

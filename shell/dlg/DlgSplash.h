@@ -1,0 +1,69 @@
+// The splash picture shown over the main window while it comes up, on a
+// thread of its own, and the About box.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "framework/core/QLXThread.h"
+#include "framework/core/QLXUnscramble.h"
+#include "framework/ui/QLXDlg.h"
+
+class QLXBitMap;
+
+class DlgSplash : public QLXDlg {
+public:
+    explicit DlgSplash(QLXWin* pParent);
+    ~DlgSplash() override;
+
+    void Init() override;
+    void InitFields() override;
+    LRESULT MesgEraseBackground(const QLXMesg& rMsg) override;
+
+    LONG PictureWidth() const noexcept { return iWidth; }
+    LONG PictureHeight() const noexcept { return iHeight; }
+
+private:
+    LONG iWidth = 0;
+    LONG iHeight = 0;
+    std::unique_ptr<QLXBitMap> pBitMap;
+    HBITMAP hBitMap = nullptr;
+    HDC hMemoryDC = nullptr;
+    HBRUSH hPattern = nullptr;
+    QLXDlgItem* pPicture = nullptr;
+};
+
+// Waits for the main window, shows the splash over it and takes it down after
+// six whole seconds or when stopped, whichever comes first.
+class ThrSplash : public QLXThread {
+public:
+    ThrSplash() noexcept;
+    ~ThrSplash() override;
+    void Run() override;
+
+    // The splash window while it is up (tests look at it).
+    HWND SplashWindow() const noexcept { return hSplash; }
+
+private:
+    DlgSplash* pSplash = nullptr;
+    volatile HWND hSplash = nullptr;
+};
+
+class DlgAbout : public QLXDlg {
+public:
+    explicit DlgAbout(QLXWin* pParent);
+    ~DlgAbout() override;
+    void Init() override;
+
+    // A decoded text as the rows it shows: split at every line feed, so a
+    // text ending in one gives an empty last row.
+    static std::vector<QLXString> Lines(const wchar_t* pText);
+    const std::vector<TCHAR*>& Shown() const noexcept { return vLines; }
+
+private:
+    QLXUnscramble tDecoder;
+    std::vector<TCHAR*> vLines;
+};
+
+// Help > About: runs the box over the main window.
+void lumtrakAboutShow();

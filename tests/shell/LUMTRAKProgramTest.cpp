@@ -1,0 +1,336 @@
+// LUMTRAKW.exe itself over a test data folder: its windows, one instance at
+// a time, and what a killed program leaves for the next start.  The
+// prefix's settings are pointed at the folder and put back afterwards.
+#include <commctrl.h>
+
+#include <memory>
+
+#include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKFile.h"
+#include "tests/nav/LUMNavTestWindow.h"
+
+namespace lumtrakprogramtest {
+
+const TCHAR* const kKey = TEXT("Software\\Quillfeather Software\\LUMTRAK\\4.0\\Installation");
+
+// The values of the settings key while alive; the previous ones come back after.
+class SettingsPointed {
+public:
+    explicit SettingsPointed(const QLXString& tData)
+    {
+        ::RegCreateKeyEx(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr);
+        for (const TCHAR* p : {TEXT("PathToFiles"), TEXT("PathToTaskList"), TEXT("IsConfigured"),
+                               TEXT("LUMTRAKPositionX"), TEXT("LUMTRAKPositionY")}) {
+            Saved s{p, {}, false};
+            TCHAR a[1024] = {};
+            DWORD n = sizeof(a) - sizeof(TCHAR);
+            s.bPresent = ::RegQueryValueEx(hKey, p, nullptr, nullptr, reinterpret_cast<BYTE*>(a), &n) == ERROR_SUCCESS;
+            s.tValue = a;
+            vSaved.push_back(s);
+        }
+        Set(TEXT("PathToFiles"), tData);
+        Set(TEXT("PathToTaskList"), tData);
+        Set(TEXT("IsConfigured"), TEXT("true"));
+    }
+    ~SettingsPointed()
+    {
+        for (const Saved& s : vSaved) {
+            if (s.bPresent)
+                Set(s.pName, s.tValue);
+            else
+                ::RegDeleteValue(hKey, s.pName);
+        }
+        ::RegCloseKey(hKey);
+    }
+
+private:
+    void Set(const TCHAR* pName, const QLXString& t)
+    {
+        ::RegSetValueEx(hKey, pName, 0, REG_SZ, reinterpret_cast<const BYTE*>(t.c_str()),
+                        static_cast<DWORD>((t.size() + 1) * sizeof(TCHAR)));
+    }
+    struct Saved {
+        const TCHAR* pName;
+        QLXString tValue;
+        bool bPresent;
+    };
+    HKEY hKey = nullptr;
+    std::vector<Saved> vSaved;
+};
+
+// One run of the program; killed when the test leaves it running.
+class Program {
+public:
+    explicit Program(const TCHAR* pArguments = TEXT(""))
+    {
+        const QLXString tExe = QLXApp::Directory() + TEXT("\\..\\bin\\LUMTRAKW.exe");
+        QLXString tLine = TEXT("\"") + tExe + TEXT("\" ") + pArguments;
+        STARTUPINFO si{};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi{};
+        EXPECT_TRUE(::CreateProcess(tExe.c_str(), tLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+            << "error " << ::GetLastError();
+        hProcess = pi.hProcess;
+        dwId = pi.dwProcessId;
+        if (pi.hThread != nullptr)
+            ::CloseHandle(pi.hThread);
+    }
+    ~Program()
+    {
+        if (hProcess != nullptr && ::WaitForSingleObject(hProcess, 0) == WAIT_TIMEOUT) {
+            ::TerminateProcess(hProcess, 99);
+            ::WaitForSingleObject(hProcess, 10000);
+        }
+        if (hProcess != nullptr)
+            ::CloseHandle(hProcess);
+    }
+    DWORD Wait(DWORD iMs)
+    {
+        if (::WaitForSingleObject(hProcess, iMs) != WAIT_OBJECT_0)
+            return STILL_ACTIVE;
+        DWORD dw = 0;
+        ::GetExitCodeProcess(hProcess, &dw);
+        return dw;
+    }
+    void Kill()
+    {
+        ::TerminateProcess(hProcess, 99);
+        ::WaitForSingleObject(hProcess, 10000);
+    }
+    // A top-level window of this process whose title begins with pPrefix, waiting up to iMs.
+    HWND Window(const TCHAR* pPrefix, DWORD iMs = 20000) const
+    {
+        struct Find {
+            DWORD dwId;
+            const TCHAR* pPrefix;
+            HWND hFound;
+        } f{dwId, pPrefix, nullptr};
+        const DWORD dwStart = ::GetTickCount();
+        do {
+            ::EnumWindows(
+                [](HWND h, LPARAM l) -> BOOL {
+                    auto* p = reinterpret_cast<Find*>(l);
+                    DWORD dw = 0;
+                    ::GetWindowThreadProcessId(h, &dw);
+                    TCHAR t[256] = {};
+                    ::GetWindowText(h, t, 256);
+                    if (dw == p->dwId && ::IsWindowVisible(h) && _tcsncmp(t, p->pPrefix, _tcslen(p->pPrefix)) == 0) {
+                        p->hFound = h;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&f));
+            if (f.hFound != nullptr || iMs == 0)
+                break;
+            ::Sleep(100);
+        } while (::GetTickCount() - dwStart < iMs);
+        return f.hFound;
+    }
+    HANDLE Process() const { return hProcess; }
+
+private:
+    HANDLE hProcess = nullptr;
+    DWORD dwId = 0;
+};
+
+QLXString WindowTitle(HWND h)
+{
+    TCHAR t[256] = {};
+    ::GetWindowText(h, t, 256);
+    return t;
+}
+
+// The tree control among the window's children (its class may be a superclass of the tree view's).
+HWND TreeOf(HWND hParent)
+{
+    HWND hFound = nullptr;
+    ::EnumChildWindows(
+        hParent,
+        [](HWND h, LPARAM l) -> BOOL {
+            TCHAR a[128] = {};
+            ::GetClassName(h, a, 128);
+            if (_tcsstr(a, TEXT("Tree")) != nullptr || _tcsstr(a, TEXT("tree")) != nullptr) {
+                *reinterpret_cast<HWND*>(l) = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&hFound));
+    return hFound;
+}
+
+// The tree of another process, read through memory allocated in it.
+class RemoteTree {
+public:
+    RemoteTree(HANDLE hProcess, HWND hTree) : hProc(hProcess), hTree(hTree)
+    {
+        pRemote = static_cast<BYTE*>(
+            ::VirtualAllocEx(hProc, nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    }
+    ~RemoteTree()
+    {
+        if (pRemote != nullptr)
+            ::VirtualFreeEx(hProc, pRemote, 0, MEM_RELEASE);
+    }
+    QLXString Label(HTREEITEM h) const
+    {
+        TVITEM tv{};
+        tv.mask = TVIF_TEXT | TVIF_HANDLE;
+        tv.hItem = h;
+        tv.pszText = reinterpret_cast<TCHAR*>(pRemote + 512);
+        tv.cchTextMax = 256;
+        SIZE_T n = 0;
+        ::WriteProcessMemory(hProc, pRemote, &tv, sizeof(tv), &n);
+        ::SendMessage(hTree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(pRemote));
+        TCHAR a[257] = {};
+        ::ReadProcessMemory(hProc, pRemote + 512, a, 256 * sizeof(TCHAR), &n);
+        return a;
+    }
+    // The child of h labelled pLabel, waiting for the tree to fill it.
+    HTREEITEM Child(HTREEITEM h, const TCHAR* pLabel) const
+    {
+        for (int iTry = 0; iTry < 100; ++iTry) {
+            HTREEITEM c = TreeView_GetChild(hTree, h);
+            for (; c != nullptr; c = TreeView_GetNextSibling(hTree, c))
+                if (Label(c) == pLabel)
+                    return c;
+            ::Sleep(100);
+        }
+        return nullptr;
+    }
+    void Select(HTREEITEM h) const { TreeView_SelectItem(hTree, h); }
+    HTREEITEM Root() const
+    {
+        HTREEITEM h = nullptr;
+        for (int iTry = 0; iTry < 100 && (h = TreeView_GetRoot(hTree)) == nullptr; ++iTry)
+            ::Sleep(100);
+        return h;
+    }
+
+private:
+    HANDLE hProc;
+    HWND hTree;
+    BYTE* pRemote = nullptr;
+};
+
+class ProgramTest : public qlxui::UiTest {
+protected:
+    void SetUp() override
+    {
+        qlxui::UiTest::SetUp();
+        pData = std::make_unique<lumnavtest::DataFolder>();
+        pSettings = std::make_unique<SettingsPointed>(pData->Path());
+    }
+    void TearDown() override
+    {
+        pSettings.reset();
+        pData.reset();
+        qlxui::UiTest::TearDown();
+    }
+    QLXString WeldingLock() const
+    {
+        return LUMTRAKFile::LockPathOf((*pData / TEXT("2007\\jones\\10101.lum")).c_str());
+    }
+    // Root, year, instructor, course: the course opens.
+    static void OpenWelding(RemoteTree& tree)
+    {
+        HTREEITEM hRoot = tree.Root();
+        ASSERT_NE(nullptr, hRoot);
+        HTREEITEM hYear = tree.Child(hRoot, TEXT("2007-2008"));
+        ASSERT_NE(nullptr, hYear);
+        tree.Select(hYear);
+        HTREEITEM hJones = tree.Child(hYear, TEXT("Mary Jones"));
+        ASSERT_NE(nullptr, hJones);
+        tree.Select(hJones);
+        HTREEITEM hCourse = tree.Child(hJones, TEXT("Welding I, AM - W1"));
+        ASSERT_NE(nullptr, hCourse);
+        tree.Select(hCourse);
+    }
+
+    std::unique_ptr<lumnavtest::DataFolder> pData;
+    std::unique_ptr<SettingsPointed> pSettings;
+};
+
+} // namespace lumtrakprogramtest
+
+using namespace lumtrakprogramtest;
+
+TEST_F(ProgramTest, ShowsTheSplashOverTheMainWindowOpensACourseAndEndsCleanly)
+{
+    Program p;
+    HWND hMain = p.Window(TEXT("LUMTRAK-DW: "));
+    ASSERT_NE(nullptr, hMain) << "the main window shows";
+    HWND hTree = TreeOf(hMain);
+    EXPECT_NE(nullptr, hTree) << "with its tree";
+
+    HWND hSplash = p.Window(TEXT("LUMTRAK Splash"), 10000);
+    ASSERT_NE(nullptr, hSplash) << "the splash shows";
+    const DWORD dwShown = ::GetTickCount();
+    const LONG_PTR iStyle = ::GetWindowLongPtr(hSplash, GWL_STYLE);
+    const LONG_PTR iExStyle = ::GetWindowLongPtr(hSplash, GWL_EXSTYLE);
+    EXPECT_EQ(0, iStyle & WS_CAPTION & ~WS_DLGFRAME) << "no title bar";
+    EXPECT_EQ(0, iStyle & WS_POPUP);
+    EXPECT_EQ(0, iExStyle & WS_EX_APPWINDOW) << "no task-bar button";
+    EXPECT_EQ(hMain, ::GetWindow(hSplash, GW_OWNER));
+    RECT rMain{}, rSplash{};
+    ::GetWindowRect(hMain, &rMain);
+    ::GetWindowRect(hSplash, &rSplash);
+    EXPECT_NEAR((rMain.left + rMain.right) / 2, (rSplash.left + rSplash.right) / 2, 1);
+    EXPECT_NEAR((rMain.top + rMain.bottom) / 2, (rSplash.top + rSplash.bottom) / 2, 1);
+    QLXTestSaveWindowPicture(hMain, TEXT("shell_program_splash.bmp"));
+
+    RemoteTree tree(p.Process(), hTree);
+    OpenWelding(tree);
+    for (int i = 0; i < 100 && !QLXWinFile::Exists(WeldingLock().c_str()); ++i)
+        ::Sleep(100);
+    EXPECT_TRUE(QLXWinFile::Exists(WeldingLock().c_str())) << "the course is open";
+    EXPECT_EQ(TEXT("LUMTRAK-DW: 2007-2008: Welding I, AM - W1"), WindowTitle(hMain));
+
+    while (::IsWindow(hSplash) && ::GetTickCount() - dwShown < 9000)
+        ::Sleep(100);
+    EXPECT_FALSE(::IsWindow(hSplash)) << "gone after six seconds";
+    EXPECT_GE(::GetTickCount() - dwShown, 4500u);
+    QLXTestSaveWindowPicture(hMain, TEXT("shell_sample_course.bmp"));
+
+    ::PostMessage(hMain, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, p.Wait(20000));
+    EXPECT_FALSE(QLXWinFile::Exists(WeldingLock().c_str())) << "no lock file left";
+}
+
+TEST_F(ProgramTest, OneInstanceAtATimeAndAKilledOneLeavesItsCourseToTheNext)
+{
+    {
+        Program first;
+        HWND hMain = first.Window(TEXT("LUMTRAK-DW: "));
+        ASSERT_NE(nullptr, hMain);
+        Program second;
+        EXPECT_EQ(1u, second.Wait(20000)) << "a second instance ends at once";
+        EXPECT_EQ(STILL_ACTIVE, first.Wait(0));
+        EXPECT_TRUE(::IsWindow(hMain)) << "the first runs on";
+
+        RemoteTree tree(first.Process(), TreeOf(hMain));
+        OpenWelding(tree);
+        for (int i = 0; i < 100 && !QLXWinFile::Exists(WeldingLock().c_str()); ++i)
+            ::Sleep(100);
+        first.Kill();
+    }
+    EXPECT_TRUE(QLXWinFile::Exists(WeldingLock().c_str())) << "a killed program leaves its lock file";
+
+    Program next;
+    HWND hMain = next.Window(TEXT("LUMTRAK-DW: "));
+    ASSERT_NE(nullptr, hMain);
+    RemoteTree tree(next.Process(), TreeOf(hMain));
+    OpenWelding(tree);
+    QLXString tTitle;
+    for (int i = 0; i < 100; ++i) {
+        tTitle = WindowTitle(hMain);
+        if (tTitle.find(TEXT("Welding")) != QLXString::npos)
+            break;
+        ::Sleep(100);
+    }
+    EXPECT_EQ(TEXT("LUMTRAK-DW: 2007-2008: Welding I, AM - W1"), tTitle) << "opened for writing, not read-only";
+    ::PostMessage(hMain, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, next.Wait(20000));
+    EXPECT_FALSE(QLXWinFile::Exists(WeldingLock().c_str()));
+}

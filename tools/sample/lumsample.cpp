@@ -1,0 +1,207 @@
+// lumsample: writes a small data folder a new user can look around in, each
+// course saved through the model's own save:
+//   2026\instruct.ini            two instructors
+//   2026\jones\, 2026\smith\     two courses each, every one with topics,
+//                                performance elements and measurement
+//                                criteria, students with assessments and
+//                                curriculum elements cross-walked to tasks.
+// Usage: lumsample.exe FOLDER (made when missing; existing courses are kept).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/QLXError.h"
+#include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKCurrElem.h"
+#include "model/LUMTRAKStudent.h"
+#include "model/LUMTRAKTask.h"
+
+namespace {
+
+struct Topic {
+    const wchar_t* pTopic;
+    const wchar_t* pElements[2];
+    const wchar_t* pCriteria[2][3];
+};
+
+struct Sample {
+    const wchar_t* pFolder;
+    const wchar_t* pFile;
+    const wchar_t* pName;
+    const wchar_t* pSection;
+    const wchar_t* pId;
+    const wchar_t* pInstructor;
+    std::vector<Topic> vTopics;
+    std::vector<const wchar_t*> vStudents;
+    std::vector<const wchar_t*> vStandards;
+};
+
+const std::vector<Sample>& Samples()
+{
+    static const std::vector<Sample> v = {
+        {L"2026\\jones", L"10101.lum", L"Welding I", L"AM", L"W1", L"Mary Jones",
+         {{L"Shop Safety",
+           {L"Protective equipment", L"Work area"},
+           {{L"Wear approved eye protection", L"Select gloves for the process", L"Inspect the welding helmet"},
+            {L"Keep the bench clear of flammables", L"Ventilate the booth", L"Store cylinders upright"}}},
+          {L"Arc Welding",
+           {L"Machine set-up", L"Flat position welds"},
+           {{L"Set amperage for the electrode", L"Attach the work clamp", L"Strike and hold an arc"},
+            {L"Run a stringer bead", L"Weld a lap joint", L"Weld a T-joint"}}}},
+         {L"Ann Lee", L"Bo Chan", L"Carla Diaz", L"Dev Patel"},
+         {L"Apply workplace safety rules", L"Produce sound welds"}},
+        {L"2026\\jones", L"10102.lum", L"Auto Body Repair", L"PM", L"AB2", L"Mary Jones",
+         {{L"Surface Preparation",
+           {L"Damage analysis", L"Sanding"},
+           {{L"Identify the point of impact", L"Measure panel deformation", L"Write a repair plan"},
+            {L"Feather-edge the paint", L"Block-sand the filler", L"Clean with wax remover"}}},
+          {L"Refinishing",
+           {L"Spray gun use", L"Colour matching"},
+           {{L"Adjust the spray pattern", L"Keep the gun perpendicular", L"Clean the spray gun"},
+            {L"Read the paint code", L"Spray a test card", L"Blend into the panel"}}}},
+         {L"Eli Novak", L"Fay Ortiz", L"Gus Reyes"},
+         {L"Prepare surfaces for refinishing", L"Apply finishes"}},
+        {L"2026\\smith", L"20101.lum", L"Carpentry", L"", L"C3", L"Tom Smith",
+         {{L"Hand Tools",
+           {L"Measuring", L"Cutting"},
+           {{L"Read a tape measure to 1/16 inch", L"Square a board", L"Lay out a stair stringer"},
+            {L"Cut to a line with a hand saw", L"Cut a mitre joint", L"Sharpen a chisel"}}},
+          {L"Framing",
+           {L"Walls", L"Floors"},
+           {{L"Lay out studs 16 inches on centre", L"Frame a window opening", L"Plumb and brace a wall"},
+            {L"Install floor joists", L"Fasten subflooring", L"Frame a floor opening"}}}},
+         {L"Hana Kim", L"Ivan Petrov", L"Jo Quinn", L"Kai Ross"},
+         {L"Use hand tools safely", L"Frame walls and floors"}},
+        {L"2026\\smith", L"20102.lum", L"Electrical Wiring", L"", L"E4", L"Tom Smith",
+         {{L"Electrical Safety",
+           {L"Lockout", L"Testing"},
+           {{L"Apply a lockout tag", L"Verify the circuit is dead", L"Remove the lockout"},
+            {L"Use a multimeter", L"Measure voltage", L"Test continuity"}}},
+          {L"Residential Circuits",
+           {L"Receptacles", L"Switches"},
+           {{L"Wire a duplex receptacle", L"Install a GFCI receptacle", L"Box fill calculation"},
+            {L"Wire a single-pole switch", L"Wire three-way switches", L"Label the panel"}}}},
+         {L"Lena Sato", L"Max Tran", L"Nia Upton"},
+         {L"Work safely with electricity", L"Install residential circuits"}},
+    };
+    return v;
+}
+
+LUMTRAKTask* NewTask(LUMTRAKCourse& c, const wchar_t* pText, bool bHeading, bool bCategory)
+{
+    auto p = std::make_unique<LUMTRAKTask::Data>();
+    std::memset(p.get(), 0, sizeof(*p));
+    p->tDescription.Set(pText);
+    p->bHeading = bHeading || bCategory;
+    p->bIsCategory = bCategory;
+    return new LUMTRAKTask(c.NextRecordId(), *p);
+}
+
+void Write(const QLXString& tPath, const Sample& s)
+{
+    LUMTRAKCourse c(tPath.c_str());
+    c.ShowProgressSet(false);
+    c.hdr.Course.tName.Set(s.pName);
+    c.hdr.Course.tSection.Set(s.pSection);
+    c.hdr.Course.tId.Set(s.pId);
+    c.hdr.Course.tInstructor.Set(s.pInstructor);
+    std::vector<LUMTRAKTask*> vItems;
+    std::vector<LUMTRAKTask*> vElements;
+    for (const Topic& t : s.vTopics) {
+        c.Add(NewTask(c, t.pTopic, true, true));
+        for (int e = 0; e < 2; ++e) {
+            LUMTRAKTask* pElement = NewTask(c, t.pElements[e], true, false);
+            c.Add(pElement);
+            vElements.push_back(pElement);
+            for (int i = 0; i < 3; ++i) {
+                LUMTRAKTask* pItem = NewTask(c, t.pCriteria[e][i], false, false);
+                c.Add(pItem);
+                vItems.push_back(pItem);
+            }
+        }
+    }
+    int iStudent = 0;
+    for (const wchar_t* pName : s.vStudents) {
+        auto d = std::make_unique<LUMTRAKStudent::Data>();
+        std::memset(d.get(), 0, sizeof(*d));
+        d->tName.Set(pName);
+        const std::wstring tId = std::wstring(s.pId) + L"-" + std::to_wstring(++iStudent);
+        d->tId.Set(tId.c_str());
+        auto* p = new LUMTRAKStudent(c, *d, nullptr, 0);
+        p->AssessInit(c);
+        // Further along the list, fewer criteria assessed; proficiency 1 to 5.
+        for (size_t i = 0; i < vItems.size(); ++i)
+            if (i < vItems.size() - static_cast<size_t>(iStudent) * 2)
+                p->Assess(vItems[i]->Id())->ValueSet(static_cast<uint32_t>(1 + (i + iStudent) % 5));
+        c.Add(p);
+    }
+    size_t iStandard = 0;
+    for (const wchar_t* pStandard : s.vStandards) {
+        auto d = std::make_unique<LUMTRAKCurrElem::Data>();
+        std::memset(d.get(), 0, sizeof(*d));
+        d->tDescription.Set(pStandard);
+        const std::wstring tNumber = L"STD " + std::to_wstring(iStandard + 1);
+        d->tStandard.Set(tNumber.c_str());
+        auto* p = new LUMTRAKCurrElem(c, c.NextRecordIdCurrElem(), *d);
+        // Each standard covers the criteria of one topic.
+        for (size_t i = iStandard * 6; i < vItems.size() && i < (iStandard + 1) * 6; ++i)
+            p->Find(vItems[i]->Id())->ValueSet(1);
+        c.Add(p);
+        ++iStandard;
+    }
+    c.Save();
+    c.Prune();
+}
+
+void IniWrite(const QLXString& tPath, const std::wstring& tText)
+{
+    HANDLE h = ::CreateFileW(tPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("lumsample:IniWrite()"), TEXT("Unable to create file: %s"), tPath.c_str());
+    }
+    const std::wstring t = L"\xFEFF" + tText;
+    DWORD dw = 0;
+    const BOOL bWritten = ::WriteFile(h, t.data(), static_cast<DWORD>(t.size() * sizeof(wchar_t)), &dw, nullptr);
+    const QLXOSCode e = QLXLastError();
+    ::CloseHandle(h);
+    if (!bWritten || dw != t.size() * sizeof(wchar_t))
+        throw new QLXFatalError(e, TEXT("lumsample:IniWrite()"), TEXT("Unable to write file: %s"), tPath.c_str());
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: lumsample FOLDER\n");
+        return 2;
+    }
+    const QLXString tRoot = argv[1];
+    try {
+        for (const wchar_t* p : {L"", L"\\2026", L"\\2026\\jones", L"\\2026\\smith"}) {
+            const QLXString t = tRoot + p;
+            if (!QLXWinFile::Exists(t.c_str()))
+                QLXWinFile::CreateDirectory(t.c_str());
+        }
+        const QLXString tIni = tRoot + TEXT("\\2026\\instruct.ini");
+        if (!QLXWinFile::Exists(tIni.c_str()))
+            IniWrite(tIni, L"[Instructors]\r\nFolder1=jones\r\nFolder2=smith\r\n"
+                           L"[jones]\r\nName=Mary Jones\r\n[smith]\r\nName=Tom Smith\r\n");
+        for (const Sample& s : Samples()) {
+            const QLXString tPath = tRoot + TEXT("\\") + s.pFolder + TEXT("\\") + s.pFile;
+            if (!QLXWinFile::Exists(tPath.c_str()))
+                Write(tPath, s);
+        }
+    } catch (QLXError* pError) {
+        std::fwprintf(stderr, L"lumsample: %ls: %ls\n", pError->Location(), pError->Message());
+        QLXErrorEnd(pError);
+        return 1;
+    }
+    return 0;
+}
