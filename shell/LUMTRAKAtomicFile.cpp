@@ -58,7 +58,29 @@ void Grab(const TCHAR* pWhere)
     }
 }
 
+LUMTRAKAtomicFileUIFn pAtomicFileUI = nullptr;
+
+// The surface is switched off before the semaphore is waited for, so that
+// no command can begin a second write while the wait pumps messages.
+void AtomicFileUI(bool bEnable) noexcept
+{
+    if (pAtomicFileUI == nullptr)
+        return;
+    try {
+        pAtomicFileUI(bEnable);
+    } catch (...) {
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("lumtrakAtomicFile()"), TEXT("Uncaught exception")));
+    }
+}
+
 } // namespace
+
+LUMTRAKAtomicFileUIFn lumtrakAtomicFileUISet(LUMTRAKAtomicFileUIFn pHook) noexcept
+{
+    LUMTRAKAtomicFileUIFn p = pAtomicFileUI;
+    pAtomicFileUI = pHook;
+    return p;
+}
 
 void lumtrakAtomicFile(bool bBegin, const TCHAR* pLocation)
 {
@@ -66,7 +88,14 @@ void lumtrakAtomicFile(bool bBegin, const TCHAR* pLocation)
     if (pQLXApp)
         pQLXApp->WindowsDebugString(TEXT("lumtrakAtomicFile(%d,%s) ..."), bBegin ? 1 : 0, pWhere);
     if (bBegin) {
-        Grab(pWhere);
+        AtomicFileUI(false);
+        try {
+            Grab(pWhere);
+        } catch (...) {
+            // Nothing is held, so no end follows: the surface comes back here.
+            AtomicFileUI(true);
+            throw;
+        }
         ++iHeld;
     } else if (iHeld > 0) {
         --iHeld;
@@ -75,6 +104,7 @@ void lumtrakAtomicFile(bool bBegin, const TCHAR* pLocation)
         } catch (...) {
             QLXErrorLogQuiet(QLXErrorCurrent(TEXT("lumtrakAtomicFile()"), TEXT("Uncaught exception")));
         }
+        AtomicFileUI(true);
     }
     if (pQLXApp)
         pQLXApp->WindowsDebugString(TEXT("... lumtrakAtomicFile(%d,%s) ..."), bBegin ? 1 : 0, pWhere);

@@ -12,3 +12,8 @@ void lumtrakAtomicFile(bool bBegin, const TCHAR* pLocation);
 
 // How long begin waits before it shows the wait (tests shorten it).
 DWORD lumtrakAtomicFileShowAfter(DWORD iMilliseconds) noexcept;
+
+// What the main window switches off around a write (false before the write,
+// true after it); null: nothing.  Returns the previous hook.
+using LUMTRAKAtomicFileUIFn = void (*)(bool bEnable);
+LUMTRAKAtomicFileUIFn lumtrakAtomicFileUISet(LUMTRAKAtomicFileUIFn pHook) noexcept;

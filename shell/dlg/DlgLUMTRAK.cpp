@@ -54,6 +54,7 @@ DlgLUMTRAK::~DlgLUMTRAK()
 {
     bDestroying = 1;
     UndoPush(nullptr);
+    ToolBarDelete();
     if (pLUMNavMainWindow == this)
         pLUMNavMainWindow = nullptr;
     PanesDelete();
@@ -120,6 +121,7 @@ void DlgLUMTRAK::InitFields()
         pNavTree->RootCreate();
     for (DlgPane* p : vPages)
         p->Enable(false);
+    ToolBarCreate();
     iPaneMode = -1;
     SelectRoot();
     LUMNavYear::Select(nullptr);
@@ -127,6 +129,7 @@ void DlgLUMTRAK::InitFields()
     if (pLUMTRAKConfiguration != nullptr)
         ::SetWindowPos(WindowHandle(), nullptr, pLUMTRAKConfiguration->iPositionX, pLUMTRAKConfiguration->iPositionY,
                        0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UndoItemSet(TEXT("&Undo"), false);
 }
 
 void DlgLUMTRAK::InitFieldsAfterShow()

@@ -13,13 +13,22 @@
 #include "shell/dlg/DlgPages.h"
 
 class DlgFind;
+class LUMNavCourse;
 class LUMNavItem;
 class LUMNavTreeView;
 class LUMTRAKCourse;
 class LUMUndo;
 class QLXDlgListView;
 class QLXDlgText;
+class QLXMenuItem;
 class QLXToolTipTrack;
+class QLXToolBar;
+class TBDelete;
+class TBFind;
+class TBNew;
+class TBPrint;
+class TBSave;
+class TBUndo;
 
 class DlgLUMTRAK : public QLXDlgWin, public LUMNavMainWindow, private DlgPageFacts {
 public:
@@ -125,6 +134,38 @@ public:
     // Once per process each; tests start over with Reset.
     static void OnceFlagsReset() noexcept;
 
+    // The command surface: toolbar, menu enabling and permission rules.
+    using QLXDlgWin::Command;
+    LRESULT Command(const QLXMesg& rMsg) override;
+    void MenuEnable(LUMNavCourse* pCourse, LUMNavPtr p);
+    static void MenuEnableCourse(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableCurr(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableGrid(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableSeg(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableTask(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableTrain(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    // False switches the tree, the toolbar, the close item and the menu bar
+    // off and saves their states; true restores them.  Calls nest.
+    void EnableUI(bool bEnable);
+    static bool CurrentCourseReadOnly();
+    static bool GapEnabled();
+    static bool GridEnabled();
+    TCHAR MaxAssessChar();
+    const TCHAR* MassEntryText(const TCHAR* pSuffix);
+    bool OtherCoursesExist();
+    void CurrSubjectSet(bool bSubject) noexcept { bCurrSubject = bSubject ? 1 : 0; }
+    bool CurrSubject() const noexcept { return bCurrSubject != 0; }
+    // The Edit menu's Undo item and the toolbar's Undo button.
+    void UndoItemSet(const TCHAR* pText, bool bEnable);
+    QLXToolBar* ToolBar() const noexcept { return pToolBar; }
+    TBDelete* DeleteButton() const noexcept { return pTBDelete; }
+    TBFind* FindButton() const noexcept { return pTBFind; }
+    TBNew* NewButton() const noexcept { return pTBNew; }
+    TBPrint* PrintButton() const noexcept { return pTBPrint; }
+    TBSave* SaveButton() const noexcept { return pTBSave; }
+    TBUndo* UndoButton() const noexcept { return pTBUndo; }
+    size_t EnableDepth() const noexcept { return vEnableState.size(); }
+
 private:
     bool TaskHeadingAssessed(LUMNavPtr p) override;
     bool AsgnListProtected(LUMNavPtr p) override;
@@ -161,6 +202,18 @@ private:
     bool bDeleteEnabled = false;
     // Set by the refusal path of a selection change.
     bool bSelectRefused = false;
+
+    // The command surface.
+    void ToolBarCreate();
+    void ToolBarDelete() noexcept;
+    void DeleteButtonSet(bool bOn);
+    QLXToolBar* pToolBar = nullptr;
+    TBDelete* pTBDelete = nullptr;
+    TBFind* pTBFind = nullptr;
+    TBNew* pTBNew = nullptr;
+    TBPrint* pTBPrint = nullptr;
+    TBSave* pTBSave = nullptr;
+    TBUndo* pTBUndo = nullptr;
 };
 
 // The one main dialog and its window part; set by the main routine.

@@ -40,16 +40,6 @@ void DlgLUMTRAK::ItemSelect(LUMNavItem* pNode)
     }
 }
 
-void DlgLUMTRAK::ItemSelect(bool bSelected, LUMNavItem* pNode)
-{
-    // The toolbar and the menus follow the node with the command surface.
-    if (bSelected) {
-        if (pNode == nullptr)
-            throw new QLXFatalError(TEXT("DlgLUMTRAK::ItemSelect()"), TEXT("pItem==NULL"));
-        pSelectedItem = pNode;
-    }
-}
-
 void DlgLUMTRAK::Enable(bool bEnable, LUMNavPtr p)
 {
     const DlgPageChoice c = DlgPageFor(p, iPaneMode, *this);
@@ -57,7 +47,7 @@ void DlgLUMTRAK::Enable(bool bEnable, LUMNavPtr p)
         return;
     vPages[static_cast<size_t>(c.iPage)]->Enable(bEnable, p);
     if (c.eDelete != DlgPageChoice::AsSet)
-        bDeleteEnabled = c.eDelete == DlgPageChoice::On;
+        DeleteButtonSet(c.eDelete == DlgPageChoice::On);
 }
 
 void DlgLUMTRAK::PaneActivate(DlgPane* pPane, LUMNavPtr p)

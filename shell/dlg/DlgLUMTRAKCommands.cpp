@@ -1,0 +1,398 @@
+// The main dialog's command surface: the toolbar and its six commands, which
+// commands the selected node and the open course allow, and switching the
+// whole surface off around long operations.
+#include <commctrl.h>
+
+#include <iterator>
+
+#include "framework/core/QLXLogTest.h"
+#include "framework/ui/QLXMenu.h"
+#include "model/LUMTRAKConfiguration.h"
+#include "model/LUMTRAKCourse.h"
+#include "nav/LUMNavCourse.h"
+#include "nav/LUMNavItem.h"
+#include "nav/LUMNavReport.h"
+#include "nav/LUMNavTreeView.h"
+#include "shell/LUMTRAKAtomicFile.h"
+#include "shell/LUMTRAKGlobals.h"
+#include "shell/dlg/DlgCommands.h"
+#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/dlg/DlgToolBar.h"
+
+namespace {
+
+// Standard small toolbar images of the common-controls library.
+constexpr UINT kImageUndo = 3;
+constexpr UINT kImageDelete = 5;
+constexpr UINT kImageNew = 6;
+constexpr UINT kImageSave = 8;
+constexpr UINT kImageFind = 12;
+constexpr UINT kImagePrint = 14;
+
+// The open course's report list, expanded and selected; nothing without a
+// course.
+void ReportListShow()
+{
+    LUMNavCourse* pCourse = LUMNavCourse::pLastSelected;
+    if (pCourse == nullptr || pDlgLUMTRAK == nullptr)
+        return;
+    LUMNavReportList* pList = pCourse->ReportList();
+    if (pList == nullptr)
+        return;
+    if (LUMNavTreeView* pTree = pDlgLUMTRAK->NavTree())
+        pTree->Expand(pList, true);
+    pDlgLUMTRAK->ItemSelect(pList);
+}
+
+DlgLUMTRAK& Main(const TCHAR* pLocation)
+{
+    if (pDlgLUMTRAK == nullptr)
+        throw new QLXFatalError(pLocation, TEXT("pDlgLUMTRAK==NULL"));
+    return *pDlgLUMTRAK;
+}
+
+void On(QLXMenuItem* pItem, bool bEnable)
+{
+    if (pItem != nullptr)
+        pItem->Enable(bEnable);
+}
+
+void On(DlgCommand e, bool bEnable)
+{
+    On(DlgMenuSlot(e), bEnable);
+}
+
+template <class Button>
+void On(Button* pButton, bool bEnable)
+{
+    if (pButton != nullptr)
+        pButton->Enable(bEnable);
+}
+
+// The dialog whose surface the course-file bracket switches.
+DlgLUMTRAK* pSurfaceOwner = nullptr;
+
+void AtomicFileUI(bool bEnable)
+{
+    if (pSurfaceOwner != nullptr)
+        pSurfaceOwner->EnableUI(bEnable);
+}
+
+} // namespace
+
+TBDelete::TBDelete() : QLXToolBarButton(new QLXToolBarBitmapStd(kImageDelete), TEXT("Delete")) {}
+TBFind::TBFind() : QLXToolBarButton(new QLXToolBarBitmapStd(kImageFind), TEXT("Find")) {}
+TBNew::TBNew() : QLXToolBarButton(new QLXToolBarBitmapStd(kImageNew), TEXT("New")) {}
+TBPrint::TBPrint() : QLXToolBarButton(new QLXToolBarBitmapStd(kImagePrint), TEXT("Print")) {}
+TBSave::TBSave() : QLXToolBarButton(new QLXToolBarBitmapStd(kImageSave), TEXT("Save")) {}
+TBUndo::TBUndo() : QLXToolBarButton(new QLXToolBarBitmapStd(kImageUndo), TEXT("Undo")) {}
+
+int TBDelete::Command(const QLXMesg&)
+{
+    QLXLogTestTrace(TEXT("%s"), TEXT("TBDelete::Command()"));
+    Main(TEXT("TBDelete::Command()"));
+    DlgCommandRun(DlgCommand::Delete, nullptr);
+    return 0;
+}
+
+int TBFind::Command(const QLXMesg&)
+{
+    QLXLogTestTrace(TEXT("%s"), TEXT("TBFind::Command()"));
+    Main(TEXT("TBFind::Command()")).Find();
+    return 0;
+}
+
+int TBNew::Command(const QLXMesg&)
+{
+    QLXLogTestTrace(TEXT("%s"), TEXT("TBNew::Command()"));
+    Main(TEXT("TBNew::Command()")).ItemNew();
+    return 0;
+}
+
+int TBPrint::Command(const QLXMesg&)
+{
+    QLXLogTestTrace(TEXT("%s"), TEXT("TBPrint::Command()"));
+    Main(TEXT("TBPrint::Command()"));
+    ReportListShow();
+    return 0;
+}
+
+int TBSave::Command(const QLXMesg&)
+{
+    QLXLogTestTrace(TEXT("%s"), TEXT("TBSave::Command()"));
+    Main(TEXT("TBSave::Command()"));
+    LUMNavCourse::SaveSelected();
+    return 0;
+}
+
+int TBUndo::Command(const QLXMesg&)
+{
+    QLXLogTestTrace(TEXT("%s"), TEXT("TBUndo::Command()"));
+    Main(TEXT("TBUndo::Command()"));
+    DlgCommandRun(DlgCommand::Undo, nullptr);
+    return 0;
+}
+
+void DlgLUMTRAK::ToolBarCreate()
+{
+    if (hToolBar == nullptr || pToolBar != nullptr)
+        return;
+    pToolBar = new QLXToolBar(hToolBar);
+    pTBDelete = new TBDelete();
+    pTBFind = new TBFind();
+    pTBNew = new TBNew();
+    pTBPrint = new TBPrint();
+    pTBSave = new TBSave();
+    pTBUndo = new TBUndo();
+    // The order on screen; each button takes the next id from 0.
+    pToolBar->Add(pTBSave);
+    pToolBar->Add(pTBPrint);
+    pToolBar->AddSep();
+    pToolBar->Add(pTBNew);
+    pToolBar->Add(pTBDelete);
+    pToolBar->AddSep();
+    pToolBar->Add(pTBUndo);
+    pToolBar->AddSep();
+    pToolBar->AddSep();
+    pToolBar->Add(pTBFind);
+    pSurfaceOwner = this;
+    lumtrakAtomicFileUISet(&AtomicFileUI);
+}
+
+void DlgLUMTRAK::ToolBarDelete() noexcept
+{
+    if (pSurfaceOwner == this) {
+        lumtrakAtomicFileUISet(nullptr);
+        pSurfaceOwner = nullptr;
+    }
+    delete pToolBar;
+    pToolBar = nullptr;
+    delete pTBDelete;
+    delete pTBFind;
+    delete pTBNew;
+    delete pTBPrint;
+    delete pTBSave;
+    delete pTBUndo;
+    pTBDelete = nullptr;
+    pTBFind = nullptr;
+    pTBNew = nullptr;
+    pTBPrint = nullptr;
+    pTBSave = nullptr;
+    pTBUndo = nullptr;
+}
+
+LRESULT DlgLUMTRAK::Command(const QLXMesg& rMsg)
+{
+    if (pToolBar != nullptr && hToolBar != nullptr && reinterpret_cast<HWND>(rMsg.lParam) == hToolBar)
+        return pToolBar->Command(rMsg);
+    return QLXDlgWin::Command(rMsg);
+}
+
+void DlgLUMTRAK::ItemSelect(bool bSelected, LUMNavItem* pNode)
+{
+    if (!bSelected)
+        return;
+    if (pNode == nullptr)
+        throw new QLXFatalError(TEXT("DlgLUMTRAK::ItemSelect()"), TEXT("pItem==NULL"));
+
+    DeleteButtonSet(pNode->DeleteAllowed());
+    On(pTBFind, pNode->FindAllowed());
+    On(pTBNew, pNode->NewAllowed());
+    On(pTBPrint, pNode->PrintAllowed());
+    On(pTBSave, !CurrentCourseReadOnly() && pNode->SaveAllowed());
+    On(pTBUndo, !vUndo.empty());
+
+    On(DlgCommand::Configuration, pNode->SelectionType() == selLUMNavYearList);
+    const bool bCourseList = pNode->IsCourseList();
+    for (DlgCommand e : {DlgCommand::ExportFloppy, DlgCommand::BurnToCD, DlgCommand::GenerateCourseFiles,
+                         DlgCommand::ImportFloppy})
+        On(e, bCourseList);
+    const bool bYear = pNode->IsYear();
+    On(DlgCommand::GenerateEndOfYearReports, bYear);
+    On(DlgCommand::GenerateCourseList, bYear);
+    const bool bInstructors = pNode->IsInstructorList();
+    for (DlgCommand e : {DlgCommand::GenerateCurrCrossWalkCrossProgram, DlgCommand::GenerateCrossWalkQualityCrossProgram,
+                         DlgCommand::GenerateRecentActivityCrossProgram})
+        On(e, bInstructors);
+    const bool bStudentsLocked = LUMNavCourse::pLastSelected != nullptr && StudentListProtected();
+    const bool bCourseCommands = pNode->CourseCommandsAllowed();
+    On(DlgCommand::MoveStudent, !bStudentsLocked && bCourseCommands);
+    On(DlgCommand::SetExitDates, !bStudentsLocked && bCourseCommands);
+    On(DlgCommand::SendTo, bCourseCommands);
+
+    pSelectedItem = pNode;
+    // Course-level commands only while the course node itself is selected.
+    const LUMNavPtr p = pNode->NavPtr();
+    MenuEnable(p.eSelectionType == selLUMNavCourse ? static_cast<LUMNavCourse*>(p) : nullptr, p);
+}
+
+void DlgLUMTRAK::DeleteButtonSet(bool bOn)
+{
+    bDeleteEnabled = bOn;
+    On(pTBDelete, bOn);
+}
+
+void DlgLUMTRAK::MenuEnableCourse(LUMNavCourse* pCourse, QLXMenuItem* pItem)
+{
+    On(pItem, pCourse != nullptr);
+}
+
+#define DLG_MENU_ENABLE(name, test)                                                   \
+    void DlgLUMTRAK::name(LUMNavCourse* pCourse, QLXMenuItem* pItem)                  \
+    {                                                                                 \
+        On(pItem, pCourse != nullptr && pCourse->Course() != nullptr &&            \
+                          !pCourse->Course()->test());                                \
+    }
+DLG_MENU_ENABLE(MenuEnableCurr, IsCurrListWriteProtected)
+DLG_MENU_ENABLE(MenuEnableGrid, IsGridListWriteProtected)
+DLG_MENU_ENABLE(MenuEnableSeg, IsSegWriteProtected)
+DLG_MENU_ENABLE(MenuEnableTask, IsTaskListWriteProtected)
+DLG_MENU_ENABLE(MenuEnableTrain, IsTrainWriteProtected)
+#undef DLG_MENU_ENABLE
+
+void DlgLUMTRAK::MenuEnable(LUMNavCourse* pCourse, LUMNavPtr p)
+{
+    using E = DlgCommand;
+    auto slot = [](E e) { return DlgMenuSlot(e); };
+    const bool bCourse = pCourse != nullptr;
+    LUMTRAKCourse* pOpen = bCourse ? pCourse->Course() : nullptr;
+    // Commands that change the course are not offered on a course whose
+    // changes could not be saved.
+    const bool bWritable = bCourse && !CurrentCourseReadOnly();
+
+    On(E::ExportArticulation, bCourse);
+    MenuEnableSeg(pCourse, slot(E::ImportSegCourse));
+    MenuEnableSeg(pCourse, slot(E::ImportSegList));
+    MenuEnableTrain(pCourse, slot(E::ImportTrainingPlansCourse));
+    MenuEnableTrain(pCourse, slot(E::ImportTrainingPlansList));
+    for (E e : {E::ImportCurrCrossWalkCourse, E::ImportCurrCrossWalkList, E::ImportAsgn, E::ImportAsgnCrossWalkCourse})
+        MenuEnableCurr(pCourse, slot(e));
+    On(E::ImportGapCrossWalkCourse, bWritable);
+    On(E::ImportGapCrossWalkWeb, bWritable);
+    MenuEnableGrid(pCourse, slot(E::ImportGridCrossWalkCourse));
+    MenuEnableGrid(pCourse, slot(E::ImportGridCrossWalkList));
+    const bool bTasksOpen = bCourse && pOpen != nullptr && !pOpen->IsTaskListWriteProtected();
+    for (E e : {E::ImportTasksList, E::ImportTasksWeb, E::ImportTasksFromFramework})
+        On(e, bTasksOpen);
+    On(E::ImportTasksWebUpdate, bTasksOpen && !pOpen->vTasks.empty());
+    // (extension plug-ins: none answers the first menu-update pass)
+    MenuEnableTask(pCourse, slot(E::ImportTasksFile));
+    for (E e : {E::ImportCurrsList, E::ImportCurrsWeb, E::ImportWorkKeys, E::ImportTasksWebAsFramework})
+        MenuEnableCurr(pCourse, slot(e));
+    // (extension plug-ins: none answers the second pass)
+    On(E::UpdateCurrCrossWalk, bWritable);
+    On(E::Recover, bCourse && pOpen != nullptr && pOpen->IsFullyWritable(false));
+    On(E::ApplyRules, bWritable);
+    On(E::ApplyGrades, bWritable);
+    if (slot(E::ImportStudents) != nullptr && slot(E::ImportTasksCourse) != nullptr) {
+        On(E::ImportStudents, bCourse && !StudentListProtected());
+        On(E::ImportTasksCourse, bCourse && !TaskListProtected());
+    }
+    for (E e : {E::DeleteCurrCrossWalkMappings, E::ConvertToRules, E::ConvertFromRules})
+        On(e, bWritable);
+    lumtrakCrossWalkMenuUpdate(p);
+}
+
+void DlgLUMTRAK::EnableUI(bool bEnable)
+{
+    HWND hMain = WindowHandle();
+    // The tree's state is saved with the others: an inner bracket must not
+    // give the user the tree back while an outer one still holds.
+    HWND hTree = pNavTree != nullptr ? pNavTree->CachedHandle() : nullptr;
+    QLXToolBarButton* const aButtons[] = {pTBSave, pTBPrint, pTBDelete, pTBNew, pTBUndo, pTBFind};
+    HMENU hBar = hMain != nullptr ? ::GetMenu(hMain) : nullptr;
+    if (!bEnable) {
+        // Every state is saved, present or not, so the frame always pops
+        // the same way.
+        vEnableState.push_back(hTree != nullptr && !::EnableWindow(hTree, FALSE) ? 1 : 0);
+        for (QLXToolBarButton* p : aButtons)
+            vEnableState.push_back(p != nullptr && p->Enable(false) ? 1 : 0);
+        vEnableState.push_back(hMain != nullptr && EnableCloseMenu(false) ? 1 : 0);
+        const int iTop = hBar != nullptr ? ::GetMenuItemCount(hBar) : 0;
+        for (int i = 0; i < iTop; ++i) {
+            const UINT uState = ::GetMenuState(hBar, static_cast<UINT>(i), MF_BYPOSITION);
+            vEnableState.push_back((uState & (MF_GRAYED | MF_DISABLED)) == 0 ? 1 : 0);
+            ::EnableMenuItem(hBar, static_cast<UINT>(i), MF_BYPOSITION | MF_GRAYED);
+        }
+        vEnableState.push_back(static_cast<unsigned char>(iTop > 0 ? iTop : 0));
+        if (hBar != nullptr)
+            ::DrawMenuBar(hMain);
+        QLXApp::WaitCursor();
+        return;
+    }
+    QLXApp::WaitCursorRestore();
+    auto pop = [this](const TCHAR* pWhat) {
+        if (vEnableState.empty())
+            throw new QLXFatalError(TEXT("DlgLUMTRAK::EnableUI()"), TEXT("vEnableState.empty(): %s"), pWhat);
+        const unsigned char b = vEnableState.back();
+        vEnableState.pop_back();
+        return b;
+    };
+    const int iTop = pop(TEXT("menu"));
+    for (int i = iTop - 1; i >= 0; --i) {
+        const bool bOn = pop(TEXT("menu")) != 0;
+        if (hBar != nullptr)
+            ::EnableMenuItem(hBar, static_cast<UINT>(i), MF_BYPOSITION | (bOn ? MF_ENABLED : MF_GRAYED));
+    }
+    if (hBar != nullptr)
+        ::DrawMenuBar(hMain);
+    const bool bClose = pop(TEXT("close")) != 0;
+    if (hMain != nullptr)
+        EnableCloseMenu(bClose);
+    for (size_t i = std::size(aButtons); i-- > 0;) {
+        bool bOn = pop(TEXT("button")) != 0;
+        // Save comes back only where saving is possible.
+        if (aButtons[i] == pTBSave && CurrentCourseReadOnly())
+            bOn = false;
+        On(aButtons[i], bOn);
+    }
+    const bool bTree = pop(TEXT("tree")) != 0;
+    if (hTree != nullptr)
+        ::EnableWindow(hTree, bTree ? TRUE : FALSE);
+}
+
+bool DlgLUMTRAK::CurrentCourseReadOnly()
+{
+    LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(false);
+    return pCourse == nullptr || pCourse->IsReadOnly();
+}
+
+bool DlgLUMTRAK::GapEnabled()
+{
+    LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(false);
+    return (pCourse != nullptr && pCourse->HasGapElems()) ||
+           (pLUMTRAKConfiguration != nullptr && pLUMTRAKConfiguration->bEnableGap != 0);
+}
+
+bool DlgLUMTRAK::GridEnabled()
+{
+    LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(false);
+    return (pCourse != nullptr && pCourse->HasGridElems()) ||
+           (pLUMTRAKConfiguration != nullptr && pLUMTRAKConfiguration->bEnableGrid != 0);
+}
+
+TCHAR DlgLUMTRAK::MaxAssessChar()
+{
+    return static_cast<TCHAR>(LUMNavCourse::CurrentCourse(true)->MaxAssessChar());
+}
+
+const TCHAR* DlgLUMTRAK::MassEntryText(const TCHAR* pSuffix)
+{
+    return LUMNavCourse::CurrentCourse(true)->MassEntryText(pSuffix);
+}
+
+bool DlgLUMTRAK::OtherCoursesExist()
+{
+    // The data-warehouse edition finds other courses in other years and
+    // instructors; the commands look themselves.
+    return true;
+}
+
+void DlgLUMTRAK::UndoItemSet(const TCHAR* pText, bool bEnable)
+{
+    if (QLXMenuItem* pItem = DlgMenuSlot(DlgCommand::Undo)) {
+        pItem->TextSet(pText);
+        pItem->Enable(bEnable);
+    }
+    On(pTBUndo, bEnable);
+}
