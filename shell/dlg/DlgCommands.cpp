@@ -16,6 +16,8 @@
 #include "nav/LUMNavTreeView.h"
 #include "nav/LUMUndoFactory.h"
 #include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/dlg/DlgMedia.h"
+#include "shell/dlg/DlgRecover.h"
 #include "undo/LUMUndo.h"
 
 namespace {
@@ -40,6 +42,11 @@ std::array<DlgCommandFn, kCommands> MakeHandlers() noexcept
     a[Index(DlgCommand::CrossWalkCut)] = &menuEditCrossWalkCut;
     a[Index(DlgCommand::CrossWalkDelete)] = &menuEditCrossWalkDelete;
     a[Index(DlgCommand::CrossWalkPaste)] = &menuEditCrossWalkPaste;
+    // Courses to and from removable media and CD, and prior versions.
+    a[Index(DlgCommand::ExportFloppy)] = [](QLXMenuItem*) { menuExportFloppy(); };
+    a[Index(DlgCommand::BurnToCD)] = [](QLXMenuItem*) { menuBurnToCDROM(); };
+    a[Index(DlgCommand::ImportFloppy)] = [](QLXMenuItem*) { menuImportFloppy(); };
+    a[Index(DlgCommand::Recover)] = [](QLXMenuItem*) { menuRecover(); };
     return a;
 }
 

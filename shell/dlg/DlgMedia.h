@@ -67,5 +67,8 @@ private:
 void menuExportFloppy();
 void ExportFloppy(const std::vector<LUMNavPtr>& vCourses);
 void menuImportFloppy();
+// The current course list's course files and backups to the CD staging
+// folder, then the shell's burn over the main window.
+void menuBurnToCDROM();
 // Yes to the overwrite question.
 bool ConfirmCourseOverwrite(LUMTRAKCourse& rCourse);

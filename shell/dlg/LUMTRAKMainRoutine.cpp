@@ -9,6 +9,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXLog.h"
 #include "framework/core/QLXLogTest.h"
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileList.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/ui/QLXMenu.h"

@@ -12,10 +12,12 @@
 #include "framework/ui/QLXProgress.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCourseList.h"
+#include "shell/LUMTRAKMainHooks.h"
 #include "shell/LUMTRAKNotifierLink.h"
 #include "shell/dlg/DlgCentre.h"
 #include "shell/dlg/DlgMedia.h"
 #include "tests/nav/LUMNavTestWindow.h"
+#include "tests/shell/QLXCDBurnStandIn.h"
 
 using namespace lumnavtest;
 
@@ -482,4 +484,63 @@ TEST_F(MediaTest, AFailedSaveAfterTheLockWasLentLeavesTheLockWithTheOpenCourse)
     EXPECT_EQ(pWelding->Course()->LockCount(), iCount);
     EXPECT_TRUE(QLXTestFileExists(LUMTRAKFile::LockPathOf(Welding().c_str())));
     EXPECT_EQ(QLXTestReadFile(Welding()), oldWelding);
+}
+
+TEST_F(MediaTest, TheCourseListsFilesGoToTheStagingFolderAndTheBurnStartsOverTheMainWindow)
+{
+    QLXTestTempDir area;
+    const TCHAR* pPreviousArea = QLXCDBurnAreaSet(area.Path().c_str());
+    ::SetEnvironmentVariable(TEXT("QLX_CDBURN_AREA"), area.Path().c_str());
+    qlxcdburntest::StandIn standIn("yes");
+    pLUMTRAKCDBurn = new QLXCDBurn;
+    QLXTestBoxes boxes;
+    menuBurnToCDROM();
+    delete pLUMTRAKCDBurn;
+    pLUMTRAKCDBurn = nullptr;
+    ::SetEnvironmentVariableA("QLX_CDBURN_AREA", nullptr);
+    QLXCDBurnAreaSet(pPreviousArea);
+    EXPECT_EQ(Texts(boxes), std::vector<QLXString>{});
+    EXPECT_TRUE(QLXTestFileExists(area / TEXT("10101.lum")));
+    EXPECT_TRUE(QLXTestFileExists(area / TEXT("20202.lum")));
+    EXPECT_FALSE(QLXTestFileExists(area / TEXT("30303.lum"))) << "another instructor's course";
+    char aOwner[32];
+    wsprintfA(aOwner, "%p", static_cast<void*>(pWindow->Handle()));
+    EXPECT_EQ(standIn.Log(), std::string("burn owner=") + aOwner + " files=10101.lum,20202.lum\n");
+}
+
+// Wine's shell copy answers success even when it copied nothing, so the
+// failed-copy message cannot be shown here.
+TEST_F(MediaTest, WithoutABurnerOrAStagingFolderNoBurnBegins)
+{
+    struct Case {
+        const char* pName;
+        bool bBurner;
+        bool bArea;
+        bool bUnreadable;  // a course file is held open with no sharing
+        std::vector<QLXString> vTexts;
+    } cases[] = {
+        {"no burner", false, true, false, {TEXT("Unable to Burn CD-R or CD-RW")}},
+        {"no staging folder", true, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        QLXTestTempDir area;
+        const TCHAR* pPreviousArea = QLXCDBurnAreaSet(c.bArea ? area.Path().c_str() : TEXT(""));
+        HANDLE hHeld = c.bUnreadable ? ::CreateFile(Welding().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                                    FILE_ATTRIBUTE_NORMAL, nullptr)
+                                     : INVALID_HANDLE_VALUE;
+        qlxcdburntest::StandIn standIn("yes");
+        if (c.bBurner)
+            pLUMTRAKCDBurn = new QLXCDBurn;
+        QLXTestBoxes boxes;
+        menuBurnToCDROM();
+        if (hHeld != INVALID_HANDLE_VALUE)
+            ::CloseHandle(hHeld);
+        delete pLUMTRAKCDBurn;
+        pLUMTRAKCDBurn = nullptr;
+        QLXCDBurnAreaSet(pPreviousArea);
+        EXPECT_EQ(Texts(boxes), c.vTexts);
+        EXPECT_EQ(standIn.Log(), "") << "no burn begins";
+        EXPECT_FALSE(QLXTestFileExists(area / TEXT("10101.lum")));
+    }
 }
