@@ -142,19 +142,12 @@ LUMNavPtr LUMNavCourseList::NavPtr() { return LUMNavPtr(this); }
 
 void LUMNavCourseList::Add(LUMNavCourse* pCourse)
 {
-    // The children keep the tree's order: the placeholder stays last.
-    if (!vItems.empty() && vItems.back() == pCourseNew)
-        vItems.insert(vItems.end() - 1, pCourse);
-    else
-        vItems.push_back(pCourse);
-    pNavTreeView->AddBeforeLast(pCourse);
+    AddBeforeLastChild(pCourse);
 }
 
 LUMNavCourse* LUMNavCourseList::Child(int i)
 {
-    if (i < 0 || i >= static_cast<int>(vItems.size()))
-        throw new QLXFatalError(TEXT("LUMNavCourseList::Child()"), TEXT("Unable to find child item: %d"), i);
-    return vItems[static_cast<size_t>(i)]->NavPtr();
+    return ChildAt(i, TEXT("LUMNavCourseList::Child()"), TEXT("Unable to find child item"));
 }
 
 int LUMNavCourseList::UnselectedCourseCount()
