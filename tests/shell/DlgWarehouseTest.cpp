@@ -29,7 +29,7 @@ using qlxui::ModalAnswer;
 
 namespace dlgwarehousetest {
 
-class WarehouseTest : public qlxui::UiTest {};
+class WarehousePiecesTest : public qlxui::UiTest {};
 
 std::vector<QLXString> Texts(const QLXTestBoxes& boxes)
 {
@@ -53,7 +53,7 @@ std::vector<QLXString> Labels(QLXDlg* pPage)
 
 using namespace dlgwarehousetest;
 
-TEST_F(WarehouseTest, ASetNameMustBeALegalFileName)
+TEST_F(WarehousePiecesTest, ASetNameMustBeALegalFileName)
 {
     struct Case {
         const TCHAR* pTyped;
@@ -78,7 +78,7 @@ TEST_F(WarehouseTest, ASetNameMustBeALegalFileName)
     }
 }
 
-TEST_F(WarehouseTest, TheChooserShowsTheYearsInstructorsAndRefusesAnEmptyChoice)
+TEST_F(WarehousePiecesTest, TheChooserShowsTheYearsInstructorsAndRefusesAnEmptyChoice)
 {
     DataFolder data;
     QLXWinFile::CreateDirectory((data / TEXT("2008")).c_str());
@@ -139,7 +139,7 @@ TEST_F(WarehouseTest, TheChooserShowsTheYearsInstructorsAndRefusesAnEmptyChoice)
     }
 }
 
-TEST_F(WarehouseTest, TheBuildersContextRecordKeepsWholePointersAboveFourGiB)
+TEST_F(WarehousePiecesTest, TheBuildersContextRecordKeepsWholePointersAboveFourGiB)
 {
     BYTE* pHigh = nullptr;
     for (uintptr_t iGiB = 64; iGiB < 64 * 1024 && pHigh == nullptr; iGiB *= 2)
@@ -164,7 +164,7 @@ TEST_F(WarehouseTest, TheBuildersContextRecordKeepsWholePointersAboveFourGiB)
     ::VirtualFree(pHigh, 0, MEM_RELEASE);
 }
 
-TEST_F(WarehouseTest, TheAgreementSheetCutsLongTextsKeepsEmptyDatesAndAlwaysWritesBack)
+TEST_F(WarehousePiecesTest, TheAgreementSheetCutsLongTextsKeepsEmptyDatesAndAlwaysWritesBack)
 {
     LUMTRAKSettingsSandbox sandbox;
     for (int iButton : {PSBTN_OK, PSBTN_CANCEL}) {
