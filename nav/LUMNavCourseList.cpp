@@ -142,7 +142,13 @@ LUMNavPtr LUMNavCourseList::NavPtr() { return LUMNavPtr(this); }
 
 void LUMNavCourseList::Add(LUMNavCourse* pCourse)
 {
-    AddBeforeLastChild(pCourse);
+    // The children keep the tree's order: the placeholder stays last.
+    if (!vItems.empty() && vItems.back() == pCourseNew) {
+        vItems.insert(vItems.end() - 1, pCourse);
+        pNavTreeView->AddBeforeLast(pCourse);
+    } else {
+        AddBeforeLastChild(pCourse);
+    }
 }
 
 LUMNavCourse* LUMNavCourseList::Child(int i)

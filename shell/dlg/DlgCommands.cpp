@@ -17,6 +17,8 @@
 #include "nav/LUMUndoFactory.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/dlg/DlgShellSmall.h"
+#include "shell/dlg/DlgMedia.h"
+#include "shell/dlg/DlgRecover.h"
 #include "undo/LUMUndo.h"
 
 namespace {
@@ -45,6 +47,11 @@ std::array<DlgCommandFn, kCommands> MakeHandlers() noexcept
     a[Index(DlgCommand::CrossWalkPaste)] = &menuEditCrossWalkPaste;
     a[Index(DlgCommand::FontBigger)] = &menuFontBigger;
     a[Index(DlgCommand::FontSmaller)] = &menuFontSmaller;
+    // Courses to and from removable media and CD, and prior versions.
+    a[Index(DlgCommand::ExportFloppy)] = [](QLXMenuItem*) { menuExportFloppy(); };
+    a[Index(DlgCommand::BurnToCD)] = [](QLXMenuItem*) { menuBurnToCDROM(); };
+    a[Index(DlgCommand::ImportFloppy)] = [](QLXMenuItem*) { menuImportFloppy(); };
+    a[Index(DlgCommand::Recover)] = [](QLXMenuItem*) { menuRecover(); };
     return a;
 }
 

@@ -1,0 +1,227 @@
+// The small dialogs of the data-warehouse features and the training
+// agreement sheet: the course-set name, the program chooser over the test
+// year, the builders' context record at a high address, and the sheet's
+// pages, fields and write-back.
+#include <cstdint>
+#include <memory>
+#include <new>
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include "framework/core/QLXStr.h"
+#include "framework/files/QLXWinFile.h"
+#include "framework/ui/QLXDlgButton.h"
+#include "framework/ui/QLXDlgFieldValue.h"
+#include "framework/ui/QLXDlgText.h"
+#include "framework/ui/QLXTDlg.h"
+#include "model/LUMTRAKConfiguration.h"
+#include "nav/LUMNavYear.h"
+#include "shell/StringPair.h"
+#include "shell/TrainingAgreementInfo.h"
+#include "shell/dlg/DlgInstructorProgramSelect.h"
+#include "shell/dlg/DlgTrainingAgreementInfo.h"
+#include "tests/model/LUMTRAKSettingsSandbox.h"
+#include "tests/nav/LUMNavTestWindow.h"
+
+using namespace lumnavtest;
+using qlxui::ModalAnswer;
+
+namespace dlgwarehousetest {
+
+class WarehousePiecesTest : public qlxui::UiTest {};
+
+std::vector<QLXString> Texts(const QLXTestBoxes& boxes)
+{
+    std::vector<QLXString> v;
+    for (const auto& b : boxes.Shown())
+        v.push_back(b.tText);
+    return v;
+}
+
+// The labels of a page's controls, in placing order.
+std::vector<QLXString> Labels(QLXDlg* pPage)
+{
+    std::vector<QLXString> v;
+    for (QLXDlgItem* p : pPage->Items())
+        if (p->Label() != nullptr)
+            v.push_back(p->Label()->Title());
+    return v;
+}
+
+} // namespace dlgwarehousetest
+
+using namespace dlgwarehousetest;
+
+TEST_F(WarehousePiecesTest, ASetNameMustBeALegalFileName)
+{
+    struct Case {
+        const TCHAR* pTyped;
+        const TCHAR* pBox;  // null: accepted
+        const TCHAR* pKept;
+    } cases[] = {
+        {TEXT("   "), TEXT("No Name Specified"), TEXT("")},
+        {TEXT(""), TEXT("No Name Specified"), TEXT("")},
+        {TEXT(" a:b "), TEXT("Not a Legal File Name: 'a:b'"), TEXT("a:b")},
+        {TEXT("CON"), TEXT("Not a Legal File Name: 'CON'"), TEXT("CON")},
+        {TEXT("Spring."), TEXT("Not a Legal File Name: 'Spring.'"), TEXT("Spring.")},
+        {TEXT("  Welding 2007 "), nullptr, TEXT("Welding 2007")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QLXTestNarrow(c.pTyped));
+        QLXTestBoxes boxes;
+        DlgInstructorCourseSetName dlg;
+        dlg.NameSet(c.pTyped);
+        EXPECT_EQ(dlg.Validate(), c.pBox != nullptr);
+        EXPECT_EQ(Texts(boxes), c.pBox ? std::vector<QLXString>{c.pBox} : std::vector<QLXString>{});
+        EXPECT_STREQ(dlg.Name(), c.pKept);
+    }
+}
+
+TEST_F(WarehousePiecesTest, TheChooserShowsTheYearsInstructorsAndRefusesAnEmptyChoice)
+{
+    DataFolder data;
+    QLXWinFile::CreateDirectory((data / TEXT("2008")).c_str());
+    QLXTestTempDir taskLists;
+    QLXWinFile::CreateDirectory((taskLists / TEXT("Curriculum Frameworks")).c_str());
+    QLXStrCopy(pLUMTRAKConfiguration->tPathToTaskList, QLXCount(pLUMTRAKConfiguration->tPathToTaskList),
+               taskLists.Path().c_str());
+    TestWindow window;
+    const std::vector<QLXString> vYear2007{TEXT("Mary Jones"), TEXT("  Welding I, AM - W1"),
+                                           TEXT("  Auto Body - AB2"), TEXT("Tom Smith"), TEXT("  Carpentry - C3")};
+    struct Case {
+        const TCHAR* pYear;
+        bool bFrameworks;
+        bool bTick;
+        std::vector<QLXString> vTree;
+        std::vector<QLXString> vBoxes;
+    } cases[] = {
+        {TEXT("2007-2008"), true, true, vYear2007, {TEXT("No Frameworks Selected")}},
+        {TEXT("2007-2008"), false, false, vYear2007, {TEXT("No Courses Selected")}},
+        {TEXT("2007-2008"), false, true, vYear2007, {}},
+        {TEXT("2008-2009"), false, false, {}, {TEXT("No Courses Selected")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QLXTestNarrow(c.pYear) + (c.bFrameworks ? " frameworks" : "") + (c.bTick ? " ticked" : ""));
+        LUMNavItem* pYear = TestWindow::ChildNamed(window.Root(), c.pYear);
+        ASSERT_NE(pYear, nullptr);
+        window.Pick(pYear);
+        DlgInstructorProgramSelect dlg(TEXT("Cross Program"), c.bFrameworks);
+        std::vector<QLXString> vTree;
+        int iFrameworks = -1;
+        bool bRefused = false;
+        QLXString tTitle;
+        QLXTestBoxes boxes;
+        ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+            tTitle = qlxui::WindowText(hWnd);
+            for (DlgInstructorItem* p : dlg.Instructors()) {
+                vTree.push_back(p->Label());
+                for (DlgCourseFileItem* q : p->vChildren)
+                    vTree.push_back(QLXString(TEXT("  ")) + q->Label());
+            }
+            if (dlg.Frameworks() != nullptr)
+                iFrameworks = dlg.Frameworks()->ItemCount();
+            if (c.bTick)
+                dlg.Tree()->CheckStateSet(dlg.Instructors()[0]->vChildren[0], 1);
+            dlg.ValueGet();
+            bRefused = dlg.Validate();
+            for (QLXDlgItem* p : dlg.Items())
+                if (dynamic_cast<QLXDlgButton*>(p) != nullptr && QLXString(p->Title()) == TEXT("Cancel"))
+                    ::SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(p->Id(), BN_CLICKED), reinterpret_cast<LPARAM>(p->Handle()));
+        });
+        const QLXTestError e = QLXTestCatch([&] { dlg.Run(); });
+        EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+        EXPECT_EQ(tTitle, TEXT("Cross Program"));
+        EXPECT_EQ(vTree, c.vTree);
+        EXPECT_EQ(iFrameworks, c.bFrameworks ? 0 : -1) << "an empty framework folder, an empty list";
+        EXPECT_EQ(bRefused, !c.vBoxes.empty());
+        EXPECT_EQ(Texts(boxes), c.vBoxes);
+    }
+}
+
+TEST_F(WarehousePiecesTest, TheBuildersContextRecordKeepsWholePointersAboveFourGiB)
+{
+    BYTE* pHigh = nullptr;
+    for (uintptr_t iGiB = 64; iGiB < 64 * 1024 && pHigh == nullptr; iGiB *= 2)
+        pHigh = static_cast<BYTE*>(::VirtualAlloc(reinterpret_cast<void*>(iGiB << 30), 1 << 16,
+                                                  MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(pHigh, nullptr);
+    ASSERT_GT(reinterpret_cast<uintptr_t>(pHigh), 0xFFFFFFFFull);
+    auto* pPair = new (pHigh) StringPair(TEXT("Mary Jones"), TEXT("10101"));
+    auto* pCounts = new (pHigh + 1024) CrossWalkCounts();
+    EXPECT_EQ(pCounts->uWord1 | pCounts->uWord2 | pCounts->uWord3 | pCounts->uWord5 | pCounts->uWord6 |
+                  pCounts->uWord7,
+              0u);
+    EXPECT_EQ(pCounts->pRecordSet, nullptr);
+    EXPECT_EQ(pCounts->pInstructorCourse, nullptr);
+    pCounts->pRecordSet = reinterpret_cast<QLXCDORecordSet*>(pHigh + 4096);
+    pCounts->pInstructorCourse = pPair;
+    EXPECT_EQ(reinterpret_cast<BYTE*>(pCounts->pRecordSet), pHigh + 4096);
+    EXPECT_STREQ(pCounts->pInstructorCourse->First(), TEXT("Mary Jones"));
+    EXPECT_STREQ(pCounts->pInstructorCourse->Second(), TEXT("10101"));
+    pCounts->~CrossWalkCounts();
+    pPair->~StringPair();
+    ::VirtualFree(pHigh, 0, MEM_RELEASE);
+}
+
+TEST_F(WarehousePiecesTest, TheAgreementSheetCutsLongTextsKeepsEmptyDatesAndAlwaysWritesBack)
+{
+    LUMTRAKSettingsSandbox sandbox;
+    for (int iButton : {PSBTN_OK, PSBTN_CANCEL}) {
+        SCOPED_TRACE(iButton);
+        TrainingAgreementInfo info;
+        QLXStrCopy(info.tWages, QLXCount(info.tWages), TEXT("12.50"));
+        std::vector<QLXString> vSchool, vPlacement, vPages;
+        QLXString tTitle;
+        const QLXString tLong(400, TEXT('x'));
+        ModalAnswer answer([&](QLXDlg* pPage, HWND hFrame) {
+            tTitle = qlxui::WindowText(hFrame);
+            QLXTDlg* pSheet = pPage->PropertySheet();
+            HWND hTabs = reinterpret_cast<HWND>(::SendMessage(hFrame, PSM_GETTABCONTROL, 0, 0));
+            for (int i = 0; i < TabCtrl_GetItemCount(hTabs); ++i) {
+                TCHAR aText[64] = {};
+                TCITEM item{};
+                item.mask = TCIF_TEXT;
+                item.pszText = aText;
+                item.cchTextMax = 64;
+                TabCtrl_GetItem(hTabs, i, &item);
+                vPages.push_back(aText);
+            }
+            ::SendMessage(hFrame, PSM_SETCURSEL, 1, 0);
+            vSchool = Labels(pSheet->Pages()[0]);
+            vPlacement = Labels(pSheet->Pages()[1]);
+            // Typed text stops at each field's width less the terminator.
+            for (QLXDlg* p : pSheet->Pages())
+                for (QLXDlgItem* pItem : p->Items())
+                    if (dynamic_cast<QLXDlgString*>(pItem) != nullptr) {
+                        ::SendMessage(pItem->Handle(), EM_SETSEL, 0, -1);
+                        ::SendMessage(pItem->Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(tLong.c_str()));
+                    }
+            ::SendMessage(hFrame, PSM_PRESSBUTTON, static_cast<WPARAM>(iButton), 0);
+        });
+        const bool bOk = DlgTrainingAgreementInfoRun(info, nullptr);
+        EXPECT_EQ(bOk, iButton == PSBTN_OK);
+        EXPECT_EQ(tTitle, TEXT("Training Agreement Info"));
+        EXPECT_EQ(vPages, (std::vector<QLXString>{TEXT("School"), TEXT("Placement")}));
+        EXPECT_EQ(vSchool, (std::vector<QLXString>{TEXT("Prog. Area: "), TEXT("Prog. S/N: "), TEXT("Comments: ")}));
+        EXPECT_EQ(vPlacement,
+                  (std::vector<QLXString>{TEXT("Occup. Area: "), TEXT("Begin: "), TEXT("End:   "), TEXT("Wages: "),
+                                          TEXT("Duties: "), TEXT("Safety: "), TEXT("Hours: "), TEXT("Comments: ")}));
+        TrainingAgreementInfo back;
+        back.Read();
+        if (iButton == PSBTN_OK) {
+            for (const TCHAR* p : {back.tProgramArea, back.tProgramSerialNumber, back.tOccupationalArea, back.tWages,
+                                   back.tDuties, back.tHours})
+                EXPECT_EQ(QLXString(p), tLong.substr(0, 127));
+            EXPECT_EQ(QLXString(back.tSchoolComments), tLong.substr(0, 255));
+            EXPECT_EQ(QLXString(back.tComments), tLong.substr(0, 255));
+        } else {
+            // Cancel keeps the texts the page held, and they are still written.
+            EXPECT_STREQ(back.tWages, TEXT("12.50"));
+            EXPECT_STREQ(back.tProgramArea, TEXT(""));
+        }
+        EXPECT_TRUE(back.dtBegin.IsEmpty());
+        EXPECT_TRUE(back.dtEnd.IsEmpty());
+        EXPECT_TRUE(back.dtSafetyTraining.IsEmpty());
+    }
+}
