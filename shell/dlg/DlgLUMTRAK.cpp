@@ -41,8 +41,8 @@ DlgLUMTRAK::DlgLUMTRAK() : QLXDlgWin(TEXT("LUMTRAK-DW: Data-Warehouse"))
     pLUMNavMainWindow = this;
     vPages.reserve(pgCount);
     try {
-        for (const DlgPageEntry& e : kDlgPages)
-            vPages.push_back(e.pMake(this));
+        for (int i = 0; i < pgCount; ++i)
+            vPages.push_back(DlgPageMake(static_cast<DlgPageId>(i), this));
     } catch (...) {
         PanesDelete();
         throw;

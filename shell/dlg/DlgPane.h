@@ -31,6 +31,9 @@ public:
     virtual void Resize();
     // Once the window is first shown: tabs, list columns, tool tips.
     virtual void InitFieldsAfterShow();
+    // An Edit pane's check of its buffer when the selection leaves pNode:
+    // true (after its message) keeps the selection.
+    virtual bool Invalid(LUMNavItem* pNode);
     // The group's show or hide of every control.
     using QLXDlgGroup::Enable;
 
