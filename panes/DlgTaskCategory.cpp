@@ -126,6 +126,10 @@ void DlgTaskCategoryEdit::Enable(bool bEnable, LUMNavPtr p)
             pCurrRefDO->Show(bProtected);
             pDescription->Show(!bProtected);
             pCurrRef->Show(!bProtected);
+            // The labels belong to the display-only pair and serve both.
+            for (QLXDlgItem* pShared : {pDescriptionDO, pCurrRefDO})
+                if (pShared->Label() != nullptr)
+                    pShared->Label()->Show(true);
             for (QLXDlgButton* pButton : apLevel)
                 pButton->Show(!pTask->NoChildren());
             if (pModified->LiveHandle() != nullptr)
