@@ -53,6 +53,7 @@ DlgLUMTRAK::~DlgLUMTRAK()
 {
     bDestroying = 1;
     UndoPush(nullptr);
+    UndoPendingDelete();
     if (pLUMNavMainWindow == this)
         pLUMNavMainWindow = nullptr;
     PanesDelete();

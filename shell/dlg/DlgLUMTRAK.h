@@ -8,6 +8,7 @@
 
 #include "framework/ui/QLXDlgWin.h"
 #include "nav/LUMNavMain.h"
+#include "nav/LUMUndoFactory.h"
 #include "nav/LUMNavSelection.h"
 #include "shell/dlg/DlgLUMTRAKLayout.h"
 #include "shell/dlg/DlgPages.h"
@@ -20,6 +21,16 @@ class LUMUndo;
 class QLXDlgListView;
 class QLXDlgText;
 class QLXToolTipTrack;
+
+// Undo stack: the pending slots and the record factories the main window uses.
+class LUMUndoAssess;
+class LUMUndoDelete;
+// One armed record per slot, in this order.
+enum class DlgUndoSlot : int { General, Curr, Asgn, Rule, Gap, Grid, Artic, Count };
+// The delete record of the selected node (the node's typed handle), and the
+// fresh assessment record of a level-assessment node after its undo.
+using DlgUndoDeleteFactory = LUMUndoFactory<LUMUndoDelete, LUMNavPtr>;
+using DlgUndoAssessFactory = LUMUndoFactory<LUMUndoAssess, LUMNavPtr>;
 
 class DlgLUMTRAK : public QLXDlgWin, public LUMNavMainWindow, private DlgPageFacts {
 public:
@@ -77,14 +88,54 @@ public:
     bool AsgnItemAssessable(LUMNavPtr p) override;
     // While above 0 no selection may change.
     void UndoEnable(bool bEnable) override;
-    // The undo stack as far as the tree needs it: records pushed are kept,
-    // null empties the stack.
+    // Hands a record to the undo stack, which owns it from then on; null
+    // empties the stack.
     void UndoPush(LUMUndo* pRecord) override;
     size_t UndoCount() const noexcept { return vUndo.size(); }
     int FontEnlargement() override;
     void TitleSet(const TCHAR* pTitle) override { QLXWin::TitleSet(pTitle); }
     HWND Window() override { return WindowHandle(); }
     void ItemDestroying(LUMNavItem* pItem) override;
+
+    // Undo stack and deleting the selected node.
+    // Executes the newest record and drops it; nothing on an empty stack.
+    void Undo();
+    // true raises, false lowers the discard counter: while it is above zero
+    // every record pushed is destroyed at once.
+    void UndoDiscard(bool bDiscard);
+    // Arms a record in a slot, destroying the one still waiting there; Flush
+    // pushes the slot's record, if any, and empties the slot.
+    void UndoPendingSet(DlgUndoSlot eSlot, LUMUndo* pRecord);
+    void UndoPendingFlush(DlgUndoSlot eSlot);
+    void UndoPendingSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::General, p); }
+    void UndoPendingFlush() { UndoPendingFlush(DlgUndoSlot::General); }
+    void UndoPendingCurrSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Curr, p); }
+    void UndoPendingCurrFlush() { UndoPendingFlush(DlgUndoSlot::Curr); }
+    void UndoPendingAsgnSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Asgn, p); }
+    void UndoPendingAsgnFlush() { UndoPendingFlush(DlgUndoSlot::Asgn); }
+    void UndoPendingRuleSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Rule, p); }
+    void UndoPendingRuleFlush() { UndoPendingFlush(DlgUndoSlot::Rule); }
+    void UndoPendingGapSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Gap, p); }
+    void UndoPendingGapFlush() { UndoPendingFlush(DlgUndoSlot::Gap); }
+    void UndoPendingGridSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Grid, p); }
+    void UndoPendingGridFlush() { UndoPendingFlush(DlgUndoSlot::Grid); }
+    void UndoPendingArticSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Artic, p); }
+    void UndoPendingArticFlush() { UndoPendingFlush(DlgUndoSlot::Artic); }
+    // Around an assessment record's write-back: the level-assessment pane on
+    // screen keeps its row and, afterwards, arms a fresh record.
+    void UndoAssessRefresh(SelectionType eType, bool bBefore);
+    // Deletes the selected node (the Delete command), recording it for undo
+    // where it can be restored.
+    void ItemDelete();
+    LUMUndo* UndoPending(DlgUndoSlot eSlot) const noexcept { return aUndoPending[static_cast<size_t>(eSlot)]; }
+    const LUMUndo* UndoTop() const noexcept { return vUndo.empty() ? nullptr : vUndo.back(); }
+    int UndoDiscarding() const noexcept { return iUndoDiscard; }
+    bool UndoRunning() const noexcept { return bUndoRunning != 0; }
+    // The Edit menu's Undo item and the toolbar's Undo button: text and state.
+    void UndoItemSet(const TCHAR* pText, bool bEnable);
+    // Stand-in of the command surface: what the Undo item was last given.
+    const QLXString& UndoItemText() const noexcept { return tUndoItemText; }
+    bool UndoItemEnabled() const noexcept { return bUndoItemEnabled; }
 
     // Course pre-lock.
     bool CourseLock(LUMTRAKCourse* pCourse, int iRetries) override;
@@ -161,6 +212,14 @@ private:
     bool bDeleteEnabled = false;
     // Set by the refusal path of a selection change.
     bool bSelectRefused = false;
+
+    // Undo stack: the relabelling of the Undo item and the pending slots.
+    void UndoItemRelabel(const TCHAR* pPrefix);
+    void UndoPendingDelete() noexcept;
+    LUMUndo* aUndoPending[static_cast<size_t>(DlgUndoSlot::Count)] = {};
+    // Stand-in of the command surface's Undo item.
+    QLXString tUndoItemText = TEXT("Undo");
+    bool bUndoItemEnabled = false;
 };
 
 // The one main dialog and its window part; set by the main routine.

@@ -174,19 +174,6 @@ void DlgLUMTRAK::UndoEnable(bool bEnable)
         ++iUndoSuspend;
 }
 
-void DlgLUMTRAK::UndoPush(LUMUndo* pRecord)
-{
-    // The records themselves, their execution and their disposal come with
-    // the undo records' module; here the stack is only kept and emptied.
-    if (pRecord == nullptr) {
-        if (!bUndoRunning)
-            vUndo.clear();
-        return;
-    }
-    if (iUndoDiscard == 0)
-        vUndo.push_back(pRecord);
-}
-
 bool DlgLUMTRAK::PaneShown(LUMNavPane ePane)
 {
     switch (ePane) {

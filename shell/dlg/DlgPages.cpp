@@ -242,6 +242,11 @@ void DlgPagePlaceholder::InitFieldsAfterShow()
     vCalls.push_back({DlgPageCall::AfterShow, false, 0});
 }
 
+void DlgPagePlaceholder::UndoRefresh(bool bBefore)
+{
+    vCalls.push_back({DlgPageCall::UndoRefresh, bBefore, 0});
+}
+
 DlgReportTrainAgreementPage::DlgReportTrainAgreementPage(DlgLUMTRAK* pMain)
     : DlgPagePlaceholder(pMain, pgDlgReportTrainAgreement), pInfo(new TrainingAgreementInfo())
 {

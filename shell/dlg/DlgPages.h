@@ -78,8 +78,8 @@ extern const DlgPageId kDlgPageAfterShowOrder[pgCount];
 
 // What a placeholder was asked, in order.
 struct DlgPageCall {
-    enum Kind { Init, Enable, Resize, AfterShow } eKind;
-    bool bEnable;
+    enum Kind { Init, Enable, Resize, AfterShow, UndoRefresh } eKind;
+    bool bEnable;  // Enable's flag, UndoRefresh's "before"
     int iSelectionType;
 };
 
@@ -93,6 +93,7 @@ public:
     using DlgPane::Enable;
     void Resize() override;
     void InitFieldsAfterShow() override;
+    void UndoRefresh(bool bBefore) override;
 
     DlgPageId Id() const noexcept { return eId; }
     const std::vector<DlgPageCall>& Calls() const noexcept { return vCalls; }

@@ -21,6 +21,8 @@ bool DlgPane::Invalid(LUMNavItem*)
     return false;
 }
 
+void DlgPane::UndoRefresh(bool) {}
+
 void DlgPane::Activate(LUMNavPtr p)
 {
     if (pMainDlg != nullptr)

@@ -34,6 +34,11 @@ public:
     // An Edit pane's check of its buffer when the selection leaves pNode:
     // true (after its message) keeps the selection.
     virtual bool Invalid(LUMNavItem* pNode);
+    // Around the undo of the values the pane's list shows: before, the list
+    // remembers its selected row and lets go of it (ending a cell edit);
+    // after, it redraws every row and selects the remembered row again.
+    // Panes without such a list do nothing.
+    virtual void UndoRefresh(bool bBefore);
     // The group's show or hide of every control.
     using QLXDlgGroup::Enable;
 

@@ -27,9 +27,9 @@ using qlxui::WindowText;
 
 namespace panestest {
 
-// The main dialog with the records pushed kept aside, so a test can undo
-// them whatever the stack does meanwhile; pushes while an undo runs are
-// discarded, as the undo stack does.
+// The main dialog with the records pushed kept aside (unless bStack), so a
+// test can undo them whatever selections empty the stack meanwhile; pushes
+// while an undo runs are discarded, as the undo stack does.
 class RecordingMain : public DlgLUMTRAK {
 public:
     void UndoLast()
@@ -47,11 +47,11 @@ public:
     }
     void UndoPush(LUMUndo* pRecord) override
     {
-        if (pRecord == nullptr) {
-            DlgLUMTRAK::UndoPush(nullptr);
+        if (pRecord == nullptr || bStack) {
+            DlgLUMTRAK::UndoPush(pRecord);
             return;
         }
-        if (bRunning || UndoSuspended() > 0) {
+        if (bRunning || UndoDiscarding() > 0) {
             delete pRecord;
             return;
         }
@@ -59,6 +59,7 @@ public:
     }
     std::vector<std::unique_ptr<LUMUndo>> vRecords;
     bool bRunning = false;
+    bool bStack = false;
 };
 
 class PanesWindowTest : public qlxui::UiTest {
@@ -139,32 +140,44 @@ TEST_F(PanesWindowTest, CourseEditIsOneUndoStepThatRestoresTheFile)
         EXPECT_TRUE(dlg.vRecords.empty());
         EXPECT_EQ(Saved(pCourse), sBefore);
 
+        // Through the main window's own undo stack and Undo command.
+        dlg.bStack = true;
         dlg.ItemSelect(Course(dlg));
         Type(pPane->NameField(), TEXT("Renamed Course"));
         dlg.ItemSelect(Topics(dlg));
-        ASSERT_EQ(dlg.vRecords.size(), 1u);
-        EXPECT_EQ(dlg.vRecords.back()->Description(), TEXT("Edit Course"));
+        ASSERT_EQ(dlg.UndoCount(), 1u);
+        EXPECT_EQ(dlg.UndoItemText(), TEXT("&Undo Edit Course"));
         EXPECT_EQ(pCourse->hdr.Course.tName.Get(), L"Renamed Course");
         const std::string sChanged = Saved(pCourse);
         EXPECT_NE(sChanged, sBefore);
 
-        dlg.UndoLast();
+        dlg.Undo();
+        EXPECT_EQ(dlg.UndoCount(), 0u);
         EXPECT_EQ(dlg.CurrentPane(), pPane) << "the undo selects the course and its pane shows the old name";
         EXPECT_EQ(WindowText(pPane->NameField()->Handle()), TEXT("Fixture Course"));
         EXPECT_EQ(Saved(pCourse), sBefore);
 
-        // The same change made again gives the same file as the first time.
+        // The same change made again gives the same file as the first time;
+        // undone while the course pane is on screen, the pane shows the old
+        // name and the edit it held is not pushed again.
         Type(pPane->NameField(), TEXT("Renamed Course"));
         dlg.ItemSelect(Topics(dlg));
         EXPECT_EQ(Saved(pCourse), sChanged);
-        EXPECT_EQ(dlg.vRecords.size(), 1u);
+        dlg.ItemSelect(Course(dlg));
+        Type(pPane->NameField(), TEXT("Typed, not left"));
+        dlg.Undo();
+        EXPECT_EQ(dlg.UndoCount(), 0u);
+        EXPECT_EQ(dlg.CurrentPane(), pPane);
+        EXPECT_EQ(WindowText(pPane->NameField()->Handle()), TEXT("Fixture Course"));
+        EXPECT_EQ(Saved(pCourse), sBefore);
+        dlg.bStack = false;
 
         // A field the pane does not compare (the legend, here without a
         // control) is written back without a record.
         dlg.ItemSelect(Course(dlg));
         _tcscpy(pPane->Fields().tLegend, TEXT("New legend"));
         dlg.ItemSelect(Topics(dlg));
-        EXPECT_EQ(dlg.vRecords.size(), 1u);
+        EXPECT_TRUE(dlg.vRecords.empty());
         EXPECT_EQ(pCourse->hdr.Course.tLegend.Get(), L"New legend");
         ::SendMessage(hWnd, WM_CLOSE, 0, 0);
     });
