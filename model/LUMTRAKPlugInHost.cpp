@@ -66,6 +66,12 @@ bool lumtrak7FlagBit1() { return FlagBit(1); }
 bool lumtrak7FlagBit2() { return FlagBit(2); }
 bool lumtrak7FlagBit3() { return FlagBit(3); }
 
+void lumtrak7ApplyRules(LUMNavCourse* pCourse)
+{
+    if (gHost != nullptr)
+        gHost->ApplyRules7(pCourse);
+}
+
 void lumtrak7Update(LUMNavCourse* pCourse, bool bFlag)
 {
     if (gHost != nullptr)

@@ -34,6 +34,9 @@ bool lumtrak7FlagBit3();
 // After a course is opened: the plug-in's update of its students, grades and
 // curriculum; nothing without a plug-in.
 void lumtrak7Update(LUMNavCourse* pCourse, bool bFlag);
+// After an assignment cross-walk was imported: the plug-in's assignment
+// rules applied to the open course; nothing without a plug-in.
+void lumtrak7ApplyRules(LUMNavCourse* pCourse);
 
 // The answers of a host that has plug-ins loaded.
 class LUMTRAKPlugInHost {
@@ -48,6 +51,7 @@ public:
     virtual QLXDlgItem* DatabaseSelect(TCHAR*, size_t) { return nullptr; }
     virtual unsigned Flags7() { return 0; }
     virtual void Update7(LUMNavCourse*, bool) {}
+    virtual void ApplyRules7(LUMNavCourse*) {}
 };
 // Installs a host (null: no plug-in loaded) and returns the previous one; not owned.
 LUMTRAKPlugInHost* lumtrakPlugInHostSet(LUMTRAKPlugInHost* pHost) noexcept;

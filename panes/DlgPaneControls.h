@@ -3,7 +3,8 @@
 // boxes, the subject combo box and the single-purpose buttons.  Each fixes
 // its caption and tool tip and overrides one operation; a click whose work
 // belongs to a later module does nothing until that module installs it
-// (DlgPaneClickSet).
+// (DlgPaneClickSet).  The move and combine buttons are the main dialog's
+// (shell/dlg/DlgLUMTRAKMove.h).
 #pragma once
 
 #include "framework/ui/QLXDlgButton.h"
@@ -51,7 +52,6 @@ enum class DlgPaneClick {
 #define DLG_ADD_CLICK(c, caption, tip) c,
     DLG_ADD_BUTTONS(DLG_ADD_CLICK)
 #undef DLG_ADD_CLICK
-    DlgCategoryCombine,
     DlgArticCategoryEditMatch,
     DlgConvertToRule,
     DlgAssessPE,
@@ -60,8 +60,6 @@ enum class DlgPaneClick {
     DlgGradeAllTopics,
     AssessPECheckBox,
     SubjectComboBox,
-    MoveUp,
-    MoveDown,
     Count
 };
 // pPane: the control's pane; iFlag: the level flag of the assess and grade buttons.
@@ -91,14 +89,6 @@ private:
 DLG_ADD_BUTTONS(DLG_ADD_CLASS)
 #undef DLG_ADD_CLASS
 
-class DlgCategoryCombine : public DlgPaneButton {
-public:
-    explicit DlgCategoryCombine(DlgPane* pPane = nullptr)
-        : DlgPaneButton(DlgPaneClick::DlgCategoryCombine, TEXT("Combine"), TEXT("Combine Contents of Identical Topics"),
-                        pPane)
-    {
-    }
-};
 class DlgArticCategoryEditMatch : public DlgPaneButton {
 public:
     explicit DlgArticCategoryEditMatch(DlgPane* pPane = nullptr)

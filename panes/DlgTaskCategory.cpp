@@ -6,6 +6,7 @@
 #include "nav/LUMNavTask.h"
 #include "panes/DlgPaneControls.h"
 #include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/dlg/DlgLUMTRAKMove.h"
 #include "undo/LUMUndoEdit.h"
 
 void DlgTopicFields::From(const LUMTRAKTask::Data& d) noexcept
@@ -82,9 +83,9 @@ void DlgTaskCategoryEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGap
     pModified = Row(iRow, iColumn + CharsToDU(S - 11) + 4, 1, nullptr,
                     new QLXDlgCheckBoxDO(&fields.bIsModified, TEXT("Modified"), TEXT("Original Text Has Been Modified")));
     pInactive = Row(iRow, iColumn, 1, nullptr, new QLXDlgCheckBoxDO(&fields.bInactive, TEXT("Inactive")));
-    pMoveUp = new DlgPaneButton(DlgPaneClick::MoveUp, TEXT("Move Up"), nullptr, this);
-    pMoveDown = new DlgPaneButton(DlgPaneClick::MoveDown, TEXT("Move Down"), nullptr, this);
-    pCombine = new DlgCategoryCombine(this);
+    pMoveUp = new DlgMoveUp();
+    pMoveDown = new DlgMoveDown();
+    pCombine = new DlgCategoryCombine();
     Add(iColumn, iRow, pMoveUp);
     Add(iColumn + CharsToDU(12), iRow, pMoveDown);
     Add(iColumn + CharsToDU(24), iRow, pCombine);

@@ -98,6 +98,11 @@ QLXString Show(const Request& r)
 
 } // namespace
 
+BOOL QLXWinFileOpenDialog(OPENFILENAME* pOfn)
+{
+    return tSeam.pGetOpenFileName ? tSeam.pGetOpenFileName(pOfn) : GetOpenFileName(pOfn);
+}
+
 QLXWinFileDialogSeam QLXWinFileDialogSeamSet(const QLXWinFileDialogSeam& tNew) noexcept
 {
     const QLXWinFileDialogSeam tOld = tSeam;

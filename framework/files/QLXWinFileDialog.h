@@ -18,6 +18,9 @@ struct QLXWinFileDialogSeam {
 // Installs the seam (null members: the real dialogs); returns the previous one.
 QLXWinFileDialogSeam QLXWinFileDialogSeamSet(const QLXWinFileDialogSeam& tSeam) noexcept;
 
+// The open dialog through the seam: for callers that fill OPENFILENAME themselves.
+BOOL QLXWinFileOpenDialog(OPENFILENAME* pOfn);
+
 // The folder picker's callback: selects the initial folder (lpData) once the
 // dialog is up and keeps the dialog open after a bad typed name.
 int CALLBACK QLXWinFileBrowseCallback(HWND hWnd, UINT uMsg, LPARAM lParam, LPARAM lpData) noexcept;

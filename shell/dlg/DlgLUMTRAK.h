@@ -176,6 +176,26 @@ public:
     // Once per process each; tests start over with Reset.
     static void OnceFlagsReset() noexcept;
 
+    // Task-list commands: moving task nodes one step, combining topics of
+    // one description, the lookups of the families the tree does not ask
+    // for, and the closing step.
+    void MoveUp();
+    void MoveDown();
+    LUMNavTaskCategory* PrevAcceptCategory(LUMNavTreeView* pTree, LUMNavTaskCategory* pCategory,
+                                           LUMNavTaskHeading*& rHeading, bool bMustExist, bool bNeedHeading);
+    LUMNavTaskCategory* NextAcceptCategory(LUMNavTreeView* pTree, LUMNavTaskCategory* pCategory,
+                                           LUMNavTaskHeading*& rHeading, bool bMustExist, bool bNeedHeading);
+    LUMNavTaskHeading* PrevAcceptHeading(LUMNavTreeView* pTree, LUMNavTaskHeading* pHeading, bool bMustExist);
+    LUMNavTaskHeading* NextAcceptHeading(LUMNavTreeView* pTree, LUMNavTaskHeading* pHeading, bool bMustExist);
+    void Combine();
+    LUMNavGapCategory* CurrentCategoryGap();
+    LUMNavGapHeading* CurrentHeadingGap();
+    LUMNavGridCategory* CurrentCategoryGrid();
+    LUMNavGridHeading* CurrentHeadingGrid();
+    bool CurrentCourseReadOnly();
+    void CheckExit(LUMTRAKCourse* pCourse);
+    void CheckExitMove(const wchar_t* pDestinationFolder, const wchar_t* pSourceFile);
+
 private:
     bool TaskHeadingAssessed(LUMNavPtr p) override;
     bool AsgnListProtected(LUMNavPtr p) override;
@@ -188,6 +208,7 @@ private:
     void ItemRectSet(QLXDlgItem* pControl, const RECT& rScreen) const;
     void FollowersMove(QLXDlgItem* pControl, POINT ptOffset) const;
     RECT ClientRect() const;
+    void MoveStep(bool bUp);
 
     unsigned char bDestroying = 0;
     DlgFind* pFind = nullptr;

@@ -184,22 +184,6 @@ bool DlgLUMTRAK::PaneShown(LUMNavPane ePane)
     return false;
 }
 
-#define DLG_CURRENT(method, accessor, type)              \
-    type* DlgLUMTRAK::method()                           \
-    {                                                    \
-        LUMNavItem* p = CurrentNode();                   \
-        return p != nullptr ? p->accessor() : nullptr;   \
-    }
-DLG_CURRENT(CurrentCategory, TaskCategory, LUMNavTaskCategory)
-DLG_CURRENT(CurrentHeading, TaskHeading, LUMNavTaskHeading)
-DLG_CURRENT(CurrentCategoryCurr, CurrCategory, LUMNavCurrCategory)
-DLG_CURRENT(CurrentHeadingCurr, CurrHeading, LUMNavCurrHeading)
-DLG_CURRENT(CurrentCategoryAsgn, AsgnCategory, LUMNavAsgnCategory)
-DLG_CURRENT(CurrentHeadingAsgn, AsgnHeading, LUMNavAsgnHeading)
-DLG_CURRENT(CurrentCategoryArtic, ArticCategory, LUMNavArticCategory)
-DLG_CURRENT(CurrentHeadingArtic, ArticHeading, LUMNavArticHeading)
-#undef DLG_CURRENT
-
 void DlgLUMTRAK::RefreshRoot()
 {
     LUMNavItem* pRoot = pNavTree != nullptr ? pNavTree->Root() : nullptr;
