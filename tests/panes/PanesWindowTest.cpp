@@ -271,6 +271,42 @@ TEST_F(PanesWindowTest, CourseNumbersAreCheckedWhenTheCourseIsLeft)
     pDlgLUMTRAK = nullptr;
 }
 
+// Another program holds the lock of the new number's file: the rename fails,
+// the stored number stays and the name typed with it is still written; the
+// one record pushed undoes exactly that.
+TEST_F(PanesWindowTest, AFailedRenameKeepsTheNumberAndWritesTheOtherEdits)
+{
+    RecordingMain dlg;
+    pDlgLUMTRAK = &dlg;
+    auto* pPane = dynamic_cast<DlgCourseEdit*>(dlg.Page(pgDlgCourseEdit));
+    ASSERT_NE(pPane, nullptr);
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        ToCourse(dlg);
+        LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+        const std::string sBefore = Saved(pCourse);
+        LUMTRAKCourse holder((*pData / TEXT("2007\\jones\\ZZ-9.lum")).c_str());
+        ASSERT_TRUE(holder.LockAccessRetry(0));
+        QLXTestBoxes boxes;
+        Type(pPane->NumberField(), TEXT("ZZ-9"));
+        Type(pPane->NameField(), TEXT("Renamed Course"));
+        dlg.ItemSelect(Topics(dlg));
+        EXPECT_NE(dlg.CurrentPane(), pPane);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_NE(boxes.Shown()[0].tText.find(TEXT("Unable to lock file")), QLXString::npos);
+        EXPECT_EQ(pCourse->hdr.Course.tId.Get(), L"40404");
+        EXPECT_EQ(pCourse->hdr.Course.tName.Get(), L"Renamed Course");
+        EXPECT_TRUE(QLXWinFile::Exists(CourseFile().c_str()));
+        ASSERT_EQ(dlg.vRecords.size(), 1u);
+        dlg.UndoLast();
+        EXPECT_EQ(pCourse->hdr.Course.tName.Get(), L"Fixture Course");
+        EXPECT_EQ(Saved(pCourse), sBefore);
+        holder.UnlockAccess();
+        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
+    });
+    dlg.Run();
+    pDlgLUMTRAK = nullptr;
+}
+
 TEST_F(PanesWindowTest, TopicEditIsOneUndoStepAndAnEmptyDescriptionKeepsTheTopic)
 {
     RecordingMain dlg;
@@ -295,8 +331,26 @@ TEST_F(PanesWindowTest, TopicEditIsOneUndoStepAndAnEmptyDescriptionKeepsTheTopic
             EXPECT_EQ(dlg.CurrentPane(), pPane);
             ASSERT_EQ(boxes.Count(), 1u);
             EXPECT_EQ(boxes.Shown()[0].tText, TEXT("Topic Description Required,\nTo Delete Topic, Use the Delete Button"));
+            // A tab is refused the same way, and its mode is not taken.
+            EXPECT_FALSE(pPane->OwnTab()->SelectChanging(nullptr));
+            EXPECT_EQ(boxes.Count(), 2u);
+            EXPECT_EQ(dlg.CurrentPane(), pPane);
             EXPECT_TRUE(dlg.vRecords.empty());
         }
+        // A chosen tab sets the pane mode and shows the node's pane for it;
+        // the mode stays for the next selections.
+        TabControlItem edit(TEXT("Edit"), 1);
+        Type(pPane->DescriptionField(), TEXT("Safety"));
+        edit.Select(true);
+        EXPECT_EQ(dlg.SelectSuspended(), 1);
+        EXPECT_EQ(dlg.CurrentPane(), pPane);
+        dlg.ItemSelect(Topics(dlg));
+        dlg.ItemSelect(pSafety);
+        EXPECT_EQ(dlg.SelectSuspended(), 1);
+        TabControlItem back(TEXT("Default"), -1);
+        back.Select(true);
+        EXPECT_EQ(dlg.SelectSuspended(), -1);
+        EXPECT_TRUE(dlg.vRecords.empty()) << "nothing changed on the way";
         Type(pPane->DescriptionField(), TEXT("Safety first"));
         dlg.ItemSelect(Topics(dlg));
         ASSERT_EQ(dlg.vRecords.size(), 1u);
@@ -307,6 +361,14 @@ TEST_F(PanesWindowTest, TopicEditIsOneUndoStepAndAnEmptyDescriptionKeepsTheTopic
         EXPECT_EQ(dlg.CurrentPane(), pPane);
         EXPECT_EQ(WindowText(pPane->DescriptionField()->Handle()), TEXT("Safety"));
         EXPECT_EQ(Saved(pCourse), sBefore);
+
+        // Move Down is the main dialog's move of the selected topic.
+        ASSERT_TRUE(::IsWindowEnabled(pPane->MoveDownButton()->Handle()));
+        pPane->MoveDownButton()->Click();
+        const std::vector<QLXString> vTopics = TestWindow::Labels(Topics(dlg));
+        ASSERT_GE(vTopics.size(), 2u);
+        EXPECT_EQ(vTopics[0], TEXT("Welding"));
+        EXPECT_EQ(vTopics[1], TEXT("Safety"));
         ::SendMessage(hWnd, WM_CLOSE, 0, 0);
     });
     dlg.Run();
