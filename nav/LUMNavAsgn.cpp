@@ -11,6 +11,8 @@
 #include "nav/LUMNavElemSupport.h"
 #include "nav/LUMNavFamilyImpl.h"
 #include "nav/LUMNavLeave.h"
+#include "nav/LUMNavLoc.h"
+#include "nav/LUMNavLocSupport.h"
 #include "nav/LUMNavMain.h"
 #include "nav/LUMNavTreeView.h"
 
@@ -143,6 +145,7 @@ LUMNavAsgnCategoryList::LUMNavAsgnCategoryList(LUMNavTreeView* pTreeView, LUMNav
 LUMNavAsgnCategoryList::~LUMNavAsgnCategoryList()
 {
     LUMNavTailDestroy(pNew);
+    LUMNavTailDestroy(pAsgnLevelAssess);
 }
 
 void LUMNavAsgnCategoryList::InitFields()
@@ -175,6 +178,7 @@ void LUMNavAsgnCategoryList::TailBuild()
 void LUMNavAsgnCategoryList::TailPrune()
 {
     TailDrop(pNew);
+    TailDrop(pAsgnLevelAssess);
 }
 
 void LUMNavAsgnCategoryList::Select(bool bSelected)
@@ -301,4 +305,17 @@ void LUMNavAsgnItem::ItemNew()
 {
     LUMNavPlaceholderSelect(pHeading, selLUMNavAsgnItemNew, TEXT("LUMNavAsgnItem::ItemNew()"),
                             TEXT("i>=pAsgnHeading->vItems.size()"));
+}
+
+LUMNavPtr LUMNavAsgnLevelAssess::NavPtr()
+{
+    return LUMNavPtr(this);
+}
+
+// ---- item predecessor of locations
+
+LUMNavAsgnItem* LUMNavLoc::AntecedentAsgnItem(LUMNavCourse*, LUMNavAsgnHeading* pHeading) const
+{
+    return LUMNavLocItemBefore<LUMNavAsgnItem>(iAsgnItem, TEXT("iAsgnItem<0"), pHeading,
+                                               TEXT("LUMNavLoc::AntecedentAsgnItem()"));
 }

@@ -15,6 +15,7 @@
 #include "model/LUMTRAKAsgnElem.h"
 #include "nav/LUMNavContextMenu.h"
 #include "nav/LUMNavFamily.h"
+#include "nav/LUMNavLevelAssess.h"
 
 class LUMNavAsgnCategoryList;
 class LUMNavAsgnCategoryNew;
@@ -23,6 +24,7 @@ class LUMNavAsgnHeadingNew;
 class LUMNavAsgnHeading;
 class LUMNavAsgnItemNew;
 class LUMNavAsgnItem;
+class LUMNavAsgnLevelAssess;
 
 template <>
 struct LUMNavCrossWalkKind<LUMTRAKAsgnElem> {
@@ -91,6 +93,7 @@ public:
     // The category, heading or item node of pElem, or null.
     LUMNavItem* Find(const LUMTRAKAsgnElem* pElem) const;
     LUMNavAsgnCategoryNew* New() const noexcept { return pNew; }
+    LUMNavAsgnLevelAssess* AsgnLevelAssess() const noexcept { return pAsgnLevelAssess; }
 
     const TCHAR* Label() override { return TEXT("Assignments"); }
     // An empty course without plug-in grading gets a category and a heading
@@ -108,6 +111,8 @@ protected:
     void TailPrune() override;
 
     LUMNavAsgnCategoryNew* pNew = nullptr;
+    // The list's level node: declared like the task list's, made by nothing.
+    LUMNavAsgnLevelAssess* pAsgnLevelAssess = nullptr;
 };
 
 class LUMNavAsgnCategoryNew
@@ -180,6 +185,21 @@ public:
     LUMNavAsgnItem* AsgnItem() override { return this; }
     // Selects the heading's "New Assignment Item ...".
     void ItemNew() override;
+};
+
+// The assignments' level node: the levels of every assignment at once.
+class LUMNavAsgnLevelAssess : public LUMNavLevelAssess {
+public:
+    LUMNavAsgnLevelAssess(LUMNavTreeView* pTreeView, LUMNavAsgnCategoryList* pList)
+        : LUMNavLevelAssess(pTreeView, pList), pAsgnCategoryList(pList)
+    {
+    }
+    LUMNavAsgnCategoryList* AsgnCategoryList() const noexcept { return pAsgnCategoryList; }
+    const TCHAR* Label() override { return TEXT("Asgn Mastery Levels"); }
+    LUMNavPtr NavPtr() override;
+
+private:
+    LUMNavAsgnCategoryList* pAsgnCategoryList;
 };
 
 extern template class LUMNavContextMenu<LUMTRAKAsgnElem>;

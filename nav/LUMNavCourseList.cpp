@@ -142,15 +142,12 @@ LUMNavPtr LUMNavCourseList::NavPtr() { return LUMNavPtr(this); }
 
 void LUMNavCourseList::Add(LUMNavCourse* pCourse)
 {
-    vItems.push_back(pCourse);
-    pNavTreeView->AddBeforeLast(pCourse);
+    AddBeforeLastChild(pCourse);
 }
 
 LUMNavCourse* LUMNavCourseList::Child(int i)
 {
-    if (i < 0 || i >= static_cast<int>(vItems.size()))
-        throw new QLXFatalError(TEXT("LUMNavCourseList::Child()"), TEXT("Unable to find child item: %d"), i);
-    return vItems[static_cast<size_t>(i)]->NavPtr();
+    return ChildAt(i, TEXT("LUMNavCourseList::Child()"), TEXT("Unable to find child item"));
 }
 
 int LUMNavCourseList::UnselectedCourseCount()

@@ -10,6 +10,8 @@
 #include "nav/LUMNavElemSupport.h"
 #include "nav/LUMNavFamilyImpl.h"
 #include "nav/LUMNavLeave.h"
+#include "nav/LUMNavLoc.h"
+#include "nav/LUMNavLocSupport.h"
 #include "nav/LUMNavMain.h"
 #include "nav/LUMNavTreeView.h"
 
@@ -192,4 +194,12 @@ void LUMNavCurrItem::ItemNew()
 {
     LUMNavPlaceholderSelect(pHeading, selLUMNavCurrItemNew, TEXT("LUMNavCurrItem::ItemNew()"),
                             TEXT("i>=pCurrHeading->vItems.size()"));
+}
+
+// ---- item predecessor of locations
+
+LUMNavCurrItem* LUMNavLoc::AntecedentCurrItem(LUMNavCourse*, LUMNavCurrHeading* pHeading) const
+{
+    return LUMNavLocItemBefore<LUMNavCurrItem>(iCurrItem, TEXT("iCurrItem<0"), pHeading,
+                                               TEXT("LUMNavLoc::AntecedentCurrItem()"));
 }

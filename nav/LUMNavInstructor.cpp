@@ -158,15 +158,12 @@ LUMNavPtr LUMNavInstructorList::NavPtr() { return LUMNavPtr(this); }
 
 LUMNavInstructor* LUMNavInstructorList::Child(int i)
 {
-    if (i < 0 || i >= static_cast<int>(vItems.size()))
-        throw new QLXFatalError(TEXT("LUMNavInstructorList::Child()"), TEXT("Unble to find child item: %d"), i);
-    return vItems[static_cast<size_t>(i)]->NavPtr();
+    return ChildAt(i, TEXT("LUMNavInstructorList::Child()"), TEXT("Unble to find child item"));
 }
 
 void LUMNavInstructorList::Add(LUMNavInstructor* p)
 {
-    vItems.push_back(p);
-    pNavTreeView->AddBeforeLast(p);
+    AddBeforeLastChild(p);
 }
 
 void LUMNavInstructorList::Append(LUMNavInstructor* p)

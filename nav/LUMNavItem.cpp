@@ -21,6 +21,19 @@ LUMNavItem* LUMNavItem::Item(unsigned i) const
     return vItems[i];
 }
 
+LUMNavPtr LUMNavItem::ChildAt(int i, const TCHAR* pLocation, const TCHAR* pMissing) const
+{
+    if (i < 0 || i >= static_cast<int>(vItems.size()))
+        throw new QLXFatalError(pLocation, TEXT("%s: %d"), pMissing, i);
+    return vItems[static_cast<size_t>(i)]->NavPtr();
+}
+
+void LUMNavItem::AddBeforeLastChild(LUMNavItem* pChild)
+{
+    vItems.push_back(pChild);
+    pNavTreeView->AddBeforeLast(pChild);
+}
+
 void LUMNavItem::AddLast(LUMNavItem* pChild)
 {
     vItems.push_back(pChild);

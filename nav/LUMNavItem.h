@@ -113,6 +113,11 @@ protected:
     void ChildrenSet(std::vector<LUMNavItem*> v) { vItems = std::move(v); }
     // Detaches every child, first to last, and hands each to Retire.
     void PruneChildren();
+    // The lists of years, instructors and courses: the child at i as its own
+    // class, or "<pMissing>: <i>" thrown at pLocation; a new child placed
+    // before the list's last tree item (its "New ..." placeholder).
+    LUMNavPtr ChildAt(int i, const TCHAR* pLocation, const TCHAR* pMissing) const;
+    void AddBeforeLastChild(LUMNavItem* pChild);
 
     LUMNavTreeView* pNavTreeView;
     LUMNavItem* pParentItem;

@@ -64,15 +64,12 @@ LUMNavPtr LUMNavYearList::NavPtr() { return LUMNavPtr(this); }
 
 LUMNavYear* LUMNavYearList::Child(int i)
 {
-    if (i < 0 || i >= static_cast<int>(vItems.size()))
-        throw new QLXFatalError(TEXT("LUMNavYearList::Child()"), TEXT("Unble to find child item: %d"), i);
-    return vItems[static_cast<size_t>(i)]->NavPtr();
+    return ChildAt(i, TEXT("LUMNavYearList::Child()"), TEXT("Unble to find child item"));
 }
 
 void LUMNavYearList::Add(LUMNavYear* pYear)
 {
-    vItems.push_back(pYear);
-    pNavTreeView->AddBeforeLast(pYear);
+    AddBeforeLastChild(pYear);
 }
 
 void LUMNavYearList::Append(LUMNavYear* pYear)

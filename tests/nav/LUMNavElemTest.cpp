@@ -13,6 +13,7 @@
 #include "nav/LUMNavContextMenu.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCurr.h"
+#include "nav/LUMNavLoc.h"
 #include "nav/LUMNavRule.h"
 #include "nav/LUMNavTask.h"
 #include "nav/LUMUndoFactory.h"
@@ -40,19 +41,6 @@ LUMUndo* TextMake(const TCHAR* p)
 {
     return new Text(p);
 }
-
-// A pane's button: remembers whether it is enabled.
-class Button : public QLXDlgItem {
-public:
-    bool IsANSIControl() override { return false; }
-    bool Enable(bool b) override
-    {
-        bool bWas = bOn;
-        bOn = b;
-        return bWas;
-    }
-    bool bOn = true;
-};
 
 class NavElemTest : public ElemTest {
 protected:
@@ -157,7 +145,7 @@ TEST_F(NavElemTest, CurriculumOffersNoNewNoMoveAndDeletesOnlyCategories)
     EXPECT_FALSE(pHeading->DeleteAllowed());
     EXPECT_FALSE(pItem->DeleteAllowed());
     for (LUMNavItem* p : {pCategory, pHeading, pItem}) {
-        Button tUp, tDown;
+        PaneButton tUp, tDown;
         p->MoveTest(&tUp, &tDown);
         EXPECT_FALSE(tUp.bOn || tDown.bOn) << QLXStringToANSI(p->Label());
     }
@@ -448,6 +436,76 @@ TEST_F(NavElemTest, AddsDeletesAndImportsKeepTheTreeOrderInTheFile)
         TEXT("H Week 2"),       TEXT("I Test"),         TEXT("R Id Begins With:L - Inactive"), TEXT("R ?(9):X"),
         TEXT("R Id Ends With:Z")};
     EXPECT_EQ(vStored, StoredElems());
+}
+
+// The delete undo puts an item back after the node its location's
+// predecessor names: the sibling before it in its own heading, none first.
+TEST_F(NavElemTest, ItemPredecessorsOfLocations)
+{
+    ASSERT_NE(nullptr, OpenElems());
+    struct Row {
+        bool bAsgn;
+        const TCHAR* pItem;
+        const TCHAR* pBefore; // null: the first of its heading
+    };
+    static const Row kRows[] = {
+        {false, TEXT("MA.1.2 Add fractions"), nullptr},
+        {false, TEXT("MA.1.3 Compare decimals"), TEXT("MA.1.2 Add fractions")},
+        {false, TEXT("SC.4 Name the planets"), nullptr}, // under a forced heading
+        {true, TEXT("Q1 , Quiz one"), nullptr},
+        {true, TEXT("Q2 , Quiz two"), TEXT("Q1 , Quiz one")},
+        {true, TEXT("L1 , Lab - Inactive"), nullptr},
+        {true, TEXT("T1.Exam , Test"), TEXT("L1 , Lab - Inactive")},
+    };
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(QLXTestNarrow(r.pItem));
+        LUMNavItem* pNode = r.bAsgn ? Asgn(r.pItem) : Curr(r.pItem);
+        ASSERT_NE(nullptr, pNode);
+        const LUMNavLoc t = pNode->NavPtr().NavLoc();
+        LUMNavItem* pHeading = nullptr;
+        LUMNavItem* pBefore = nullptr;
+        if (r.bAsgn) {
+            LUMNavAsgnHeading* p = t.AsgnHeading(pCourse);
+            pHeading = p;
+            pBefore = t.AntecedentAsgnItem(pCourse, p);
+        } else {
+            LUMNavCurrHeading* p = t.CurrHeading(pCourse);
+            pHeading = p;
+            pBefore = t.AntecedentCurrItem(pCourse, p);
+        }
+        EXPECT_EQ(pNode->Parent(), pHeading);
+        EXPECT_EQ(r.pBefore != nullptr ? (r.bAsgn ? Asgn(r.pBefore) : Curr(r.pBefore)) : nullptr, pBefore);
+    }
+    // A location that does not use the item member names none.
+    LUMNavLoc tHeading;
+    tHeading.iCurrCategory = 0;
+    tHeading.iCurrHeading = 0;
+    EXPECT_EQ(TEXT("LUMNavLoc::AntecedentCurrItem()|iCurrItem<0"),
+              QLXTestThrown([&] { tHeading.AntecedentCurrItem(pCourse, tHeading.CurrHeading(pCourse)); }));
+    tHeading = LUMNavLoc();
+    tHeading.iAsgnCategory = 0;
+    tHeading.iAsgnHeading = 0;
+    EXPECT_EQ(TEXT("LUMNavLoc::AntecedentAsgnItem()|iAsgnItem<0"),
+              QLXTestThrown([&] { tHeading.AntecedentAsgnItem(pCourse, tHeading.AsgnHeading(pCourse)); }));
+}
+
+// The assignments' level node exists as a class only: the list never makes
+// one, and one made by hand answers as a level node of its own type.
+TEST_F(NavElemTest, TheAssignmentLevelNodeIsMadeByNothing)
+{
+    ASSERT_NE(nullptr, OpenElems());
+    LUMNavAsgnCategoryList* pList = pCourse->AsgnCategoryList();
+    EXPECT_EQ(nullptr, pList->AsgnLevelAssess());
+    LUMNavAsgnLevelAssess tLevels(pWindow->Tree(), pList);
+    EXPECT_STREQ(TEXT("Asgn Mastery Levels"), tLevels.Label());
+    const LUMNavPtr t = tLevels.NavPtr();
+    EXPECT_EQ(selLUMNavAsgnLevelAssess, t.eSelectionType);
+    EXPECT_EQ(&tLevels, static_cast<LUMNavAsgnLevelAssess*>(t));
+    EXPECT_EQ(pList, tLevels.AsgnCategoryList());
+    EXPECT_TRUE(tLevels.SaveAllowed());
+    EXPECT_FALSE(tLevels.DeleteAllowed());
+    EXPECT_FALSE(tLevels.NewAllowed());
+    EXPECT_EQ(TEXT("LUMNavPtr::NavLoc()|Uninterpreted Type: 39"), QLXTestThrown([&] { t.NavLoc(); }));
 }
 
 } // namespace navelemtest

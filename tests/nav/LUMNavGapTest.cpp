@@ -1,6 +1,10 @@
 // Gap-analysis and mastery-grid nodes, one table with a column per family:
 // the built subtree, Delete and New, leaving a node by pane mode, and where
-// an added node lands.
+// an added node lands; and the move buttons, which no node of the three
+// outline families (articulation too) turns on.
+#include <functional>
+#include <set>
+
 #include "framework/core/QLXStr.h"
 #include "model/LUMTRAKCourse.h"
 #include "nav/LUMNavCourse.h"
@@ -176,4 +180,31 @@ TEST_F(NavGapTest, AddedNodesGoAfterTheOwnersLastTreeChild)
     pWindow->Tree()->Retire(pCategory);
     EXPECT_EQ(n - 2, rCourse.vGapElems.size());
     EXPECT_EQ(nullptr, Node(kFamilies[0], TEXT("Gap writing")));
+}
+
+// Gap, grid and articulation panes have Move Up and Move Down buttons that
+// no node of theirs turns on: the outlines keep the order they came with.
+TEST_F(NavGapTest, NoFixedFamilyNodeOffersAMove)
+{
+    ASSERT_NE(nullptr, OpenAll());
+    for (LUMNavCourseSlot e : {LUMNavCourseSlot::GapCategoryList, LUMNavCourseSlot::GridCategoryList,
+                               LUMNavCourseSlot::ArticCategoryList}) {
+        LUMNavItem* pList = pCourse->ListItem(e);
+        ASSERT_NE(nullptr, pList);
+        SCOPED_TRACE(QLXStringToANSI(pList->Label()));
+        // Categories, headings and items, forced ones included.
+        std::set<SelectionType> sTypes;
+        std::function<void(LUMNavItem*)> fWalk = [&](LUMNavItem* pParent) {
+            for (LUMNavItem* p : pParent->Children()) {
+                PaneButton tUp, tDown;
+                p->MoveTest(&tUp, &tDown);
+                EXPECT_FALSE(tUp.bOn) << QLXStringToANSI(p->Label());
+                EXPECT_FALSE(tDown.bOn) << QLXStringToANSI(p->Label());
+                sTypes.insert(p->NavPtr().eSelectionType);
+                fWalk(p);
+            }
+        };
+        fWalk(pList);
+        EXPECT_EQ(3u, sTypes.size());
+    }
 }

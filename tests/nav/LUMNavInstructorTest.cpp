@@ -13,30 +13,22 @@ using namespace lumnavtest;
 
 namespace {
 
-class NavInstructorTest : public qlxui::UiTest {
+// The window starts when the test has arranged the folder.
+class NavInstructorTest : public WarehouseTest {
 protected:
-    void SetUp() override
-    {
-        qlxui::UiTest::SetUp();
-        pData = std::make_unique<DataFolder>();
-    }
+    NavInstructorTest() : WarehouseTest(false) {}
     void TearDown() override
     {
         pWindow.reset();
         LUMNavWarehouseSet(-1);
-        pData.reset();
-        qlxui::UiTest::TearDown();
+        WarehouseTest::TearDown();
     }
-    void Start() { pWindow = std::make_unique<TestWindow>(); }
     LUMNavItem* Year(const TCHAR* pLabel)
     {
         LUMNavItem* p = TestWindow::ChildNamed(pWindow->Root(), pLabel);
         pWindow->Pick(p);
         return p;
     }
-
-    std::unique_ptr<DataFolder> pData;
-    std::unique_ptr<TestWindow> pWindow;
 };
 
 // An instructor list whose children are set without a tree (a second program).

@@ -21,20 +21,8 @@ public:
     LUMNavPtr NavPtr() override { return LUMNavPtr::FromParts(selLUMNavReport, this, this); }
 };
 
-class NavItemTest : public qlxui::UiTest {
+class NavItemTest : public WarehouseTest {
 protected:
-    void SetUp() override
-    {
-        qlxui::UiTest::SetUp();
-        pData = std::make_unique<DataFolder>();
-        pWindow = std::make_unique<TestWindow>();
-    }
-    void TearDown() override
-    {
-        pWindow.reset();
-        pData.reset();
-        qlxui::UiTest::TearDown();
-    }
     LUMNavItem* Path(std::initializer_list<const TCHAR*> vLabels)
     {
         LUMNavItem* p = pWindow->Root();
@@ -46,9 +34,6 @@ protected:
         }
         return p;
     }
-
-    std::unique_ptr<DataFolder> pData;
-    std::unique_ptr<TestWindow> pWindow;
 };
 
 } // namespace

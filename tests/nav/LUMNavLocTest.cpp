@@ -245,23 +245,7 @@ TEST_F(NavLocTest, PredecessorsAndFamilyLookups)
 
 // The data-warehouse tree: a year and an instructor give only their own
 // index; their locations resolve to the open year and instructor.
-class NavLocWarehouseTest : public qlxui::UiTest {
-protected:
-    void SetUp() override
-    {
-        qlxui::UiTest::SetUp();
-        pData = std::make_unique<DataFolder>();
-        pWindow = std::make_unique<TestWindow>();
-    }
-    void TearDown() override
-    {
-        pWindow.reset();
-        pData.reset();
-        qlxui::UiTest::TearDown();
-    }
-    std::unique_ptr<DataFolder> pData;
-    std::unique_ptr<TestWindow> pWindow;
-};
+class NavLocWarehouseTest : public WarehouseTest {};
 
 TEST_F(NavLocWarehouseTest, YearAndInstructorGiveOnlyTheirIndex)
 {

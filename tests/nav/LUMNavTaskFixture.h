@@ -80,6 +80,19 @@ protected:
     LUMNavCourse* pCourse = nullptr;
 };
 
+// A pane's Move Up or Move Down button: remembers whether it is enabled.
+class PaneButton : public QLXDlgItem {
+public:
+    bool IsANSIControl() override { return false; }
+    bool Enable(bool b) override
+    {
+        const bool bWas = bOn;
+        bOn = b;
+        return bWas;
+    }
+    bool bOn = true;
+};
+
 // The node of a label below pParent, searched depth first; null when none.
 LUMNavItem* NodeNamed(LUMNavItem* pParent, const TCHAR* pLabel);
 

@@ -76,16 +76,11 @@ TEST_F(NavTaskScreenshotTest, ExpandedListsAndTheMenuOfACriteria)
     }));
     LUMNavTreeView* pTree = pWindow->Tree();
     ::SetWindowPos(pWindow->Window(), nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    std::function<void(LUMNavItem*)> fExpand = [&](LUMNavItem* p) {
-        pTree->Expand(p, true);
-        for (LUMNavItem* pChild : p->Children())
-            fExpand(pChild);
-    };
     pTree->Expand(pCourse, true);
     for (LUMNavItem* pList : std::vector<LUMNavItem*>{pCourse->TaskCategoryList(), pCourse->StudentList(),
                                                       pCourse->StudSetList(), pCourse->SegList(), pCourse->TrainList()}) {
         ASSERT_NE(nullptr, pList);
-        fExpand(pList);
+        pWindow->ExpandAll(pList);
     }
     LUMNavItem* pBob = NodeNamed(pCourse->StudentList(), TEXT("Bob"));
     pWindow->Pick(pBob);

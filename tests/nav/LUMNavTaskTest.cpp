@@ -34,19 +34,6 @@ protected:
     }
 };
 
-// A pane's button: remembers whether it is enabled.
-class Button : public QLXDlgItem {
-public:
-    bool IsANSIControl() override { return false; }
-    bool Enable(bool b) override
-    {
-        bool bWas = bOn;
-        bOn = b;
-        return bWas;
-    }
-    bool bOn = true;
-};
-
 struct BuildCase {
     const char* pName;
     std::vector<TaskRow> vRows;
@@ -288,7 +275,7 @@ TEST_F(NavTaskTest, NeighboursMovesAndCombine)
         SCOPED_TRACE(QLXStringToANSI(r.pLabel));
         LUMNavItem* p = NodeNamed(List(), r.pLabel);
         ASSERT_NE(nullptr, p);
-        Button tUp, tDown, tCombine;
+        PaneButton tUp, tDown, tCombine;
         if (r.iCombine >= 0) {
             static_cast<LUMNavTaskCategory*>(p->NavPtr())->MoveCombineTest(&tUp, &tDown, &tCombine);
             EXPECT_EQ(r.iCombine == 1, tCombine.bOn);
@@ -312,7 +299,7 @@ TEST_F(NavTaskTest, NeighboursMovesAndCombine)
 
     // Protected: every button off, New and Delete off everywhere.
     pWindow->bTaskListProtected = true;
-    Button tUp, tDown, tCombine;
+    PaneButton tUp, tDown, tCombine;
     pWelding->MoveCombineTest(&tUp, &tDown, &tCombine);
     EXPECT_FALSE(tUp.bOn || tDown.bOn || tCombine.bOn);
     Node<LUMNavTaskHeading>(TEXT("Arc"))->MoveTest(&tUp, &tDown);

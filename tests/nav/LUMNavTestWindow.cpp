@@ -358,6 +358,68 @@ void TestWindow::ItemDestroying(LUMNavItem* pItem)
         pSelected = nullptr;
 }
 
+void TestWindow::ExpandAll(QLXDlgTreeViewItem* pItem)
+{
+    pTree->Expand(pItem, true);
+    for (QLXDlgTreeViewItem* p = pTree->FirstChild(pItem); p != nullptr; p = pTree->Next(p))
+        ExpandAll(p);
+}
+
+namespace {
+
+constexpr UINT_PTR kMenuOpen = 0x4E31;
+constexpr UINT_PTR kMenuGiveUp = 0x4E32;
+const std::function<void()>* gWhileOpen = nullptr;
+bool gMenuOpened = false;
+
+void CALLBACK MenuOpenTimer(HWND hWnd, UINT, UINT_PTR idEvent, DWORD)
+{
+    ::KillTimer(hWnd, idEvent);
+    // The popup menu is a window of the menu class of its own.
+    gMenuOpened = ::FindWindow(TEXT("#32768"), nullptr) != nullptr;
+    if (gMenuOpened && gWhileOpen != nullptr)
+        (*gWhileOpen)();
+    ::EndMenu();
+}
+
+} // namespace
+
+bool TestWindow::MenuWhileOpen(const std::function<void()>& fWhileOpen)
+{
+    HWND hTree = pTree->Handle();
+    gWhileOpen = &fWhileOpen;
+    gMenuOpened = false;
+    ::SetTimer(hTree, kMenuOpen, 300, &MenuOpenTimer);
+    // Should the menu not see the first timer, the second still ends it.
+    ::SetTimer(hTree, kMenuGiveUp, 5000, &MenuOpenTimer);
+    ::SendMessage(hTree, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hTree), MAKELPARAM(-1, -1));
+    ::KillTimer(hTree, kMenuOpen);
+    ::KillTimer(hTree, kMenuGiveUp);
+    gWhileOpen = nullptr;
+    return gMenuOpened;
+}
+
+bool PictureKeep(HWND hWnd, const QLXString& tBase)
+{
+    const QLXString tBitmap = tBase + TEXT(".bmp");
+    return QLXTestSaveWindowPicture(hWnd, tBitmap) && QLXTestPngFromBitmap(tBitmap, tBase + TEXT(".png"));
+}
+
+void WarehouseTest::SetUp()
+{
+    qlxui::UiTest::SetUp();
+    pData = std::make_unique<DataFolder>();
+    if (bStart)
+        Start();
+}
+
+void WarehouseTest::TearDown()
+{
+    pWindow.reset();
+    pData.reset();
+    qlxui::UiTest::TearDown();
+}
+
 bool SemaphoresFree()
 {
     bool bFree = true;

@@ -81,6 +81,12 @@ public:
     static std::vector<QLXString> Labels(LUMNavItem* pParent);
     // The labels of the tree items under the node's item, in tree order.
     std::vector<QLXString> TreeLabels(LUMNavItem* pParent);
+    // Expands the node's tree item and every item below it.
+    void ExpandAll(QLXDlgTreeViewItem* pItem);
+    // Opens the right-click menu of the selected node as the keyboard does,
+    // runs fWhileOpen inside the menu's own loop, then closes the menu.
+    // False when no menu opened (fWhileOpen is not run).
+    bool MenuWhileOpen(const std::function<void()>& fWhileOpen);
 
     // Recorded calls: "ItemSelect(1,label)", "Enable(0,type)", "UndoPush(null)" ...
     std::vector<QLXString> vCalls;
@@ -138,7 +144,27 @@ private:
     LUMNavMainWindow* pPrevious;
 };
 
+// A data-warehouse tree over the test data folder: the folder, then the
+// test main window, at once or (bStartAtOnce false) when the test calls Start.
+class WarehouseTest : public qlxui::UiTest {
+protected:
+    explicit WarehouseTest(bool bStartAtOnce = true) : bStart(bStartAtOnce) {}
+    void SetUp() override;
+    void TearDown() override;
+    void Start() { pWindow = std::make_unique<TestWindow>(); }
+
+    std::unique_ptr<DataFolder> pData;
+    std::unique_ptr<TestWindow> pWindow;
+
+private:
+    bool bStart;
+};
+
 // Both program-wide semaphores are free (each can be taken and given back).
 bool SemaphoresFree();
+
+// What the screen shows of the window (the desktop: the whole screen),
+// kept as <tBase>.bmp and <tBase>.png beside the test programs.
+bool PictureKeep(HWND hWnd, const QLXString& tBase);
 
 } // namespace lumnavtest

@@ -10,20 +10,8 @@ using namespace lumnavtest;
 
 namespace {
 
-class NavTreeTest : public qlxui::UiTest {
+class NavTreeTest : public WarehouseTest {
 protected:
-    void SetUp() override
-    {
-        qlxui::UiTest::SetUp();
-        pData = std::make_unique<DataFolder>();
-        pWindow = std::make_unique<TestWindow>();
-    }
-    void TearDown() override
-    {
-        pWindow.reset();
-        pData.reset();
-        qlxui::UiTest::TearDown();
-    }
     LUMNavItem* Year2007() { return TestWindow::ChildNamed(pWindow->Root(), TEXT("2007-2008")); }
     LUMNavItem* Jones() { return TestWindow::ChildNamed(Year2007(), TEXT("Mary Jones")); }
     LUMNavItem* Welding() { return TestWindow::ChildNamed(Jones(), TEXT("Welding I, AM - W1")); }
@@ -34,9 +22,6 @@ protected:
         pWindow->Pick(Jones());
         pWindow->Pick(Welding());
     }
-
-    std::unique_ptr<DataFolder> pData;
-    std::unique_ptr<TestWindow> pWindow;
 };
 
 } // namespace

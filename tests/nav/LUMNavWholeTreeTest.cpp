@@ -1,8 +1,6 @@
 // The whole tree of a course that holds every element kind, expanded, with
-// the articulation right-click menu open; the picture is kept as
-// nav_whole_course.bmp beside the test programs.
-#include <functional>
-
+// the articulation right-click menu open; the picture of the screen is kept
+// as nav_whole_course.png beside the test programs.
 #include "framework/core/QLXStr.h"
 #include "framework/ui/QLXMenu.h"
 #include "nav/LUMNavArtic.h"
@@ -12,19 +10,6 @@
 using namespace lumnavtest;
 
 namespace {
-
-HWND gPictureWindow = nullptr;
-bool gPictureTaken = false;
-bool gMenuItemsShown = false;
-
-// Runs inside the menu's own loop: the picture, then the menu is closed.
-void CALLBACK PictureTimer(HWND, UINT, UINT_PTR idEvent, DWORD)
-{
-    ::KillTimer(nullptr, idEvent);
-    gMenuItemsShown = LUMNavContextMenu<LUMTRAKArtic>::pMenuItemCopy->Enabled();
-    gPictureTaken = QLXTestSaveWindowPicture(gPictureWindow, TEXT("nav_whole_course.bmp"));
-    ::EndMenu();
-}
 
 class NavWholeTreeTest : public FixedTest {};
 
@@ -49,19 +34,15 @@ TEST_F(NavWholeTreeTest, EveryListInOrderExpandedWithTheArticulationMenuOpen)
     EXPECT_NE(nullptr, pCourse->GapCategoryList());
     EXPECT_NE(nullptr, pCourse->GridCategoryList());
 
-    // Big enough for the whole course, every node expanded.
+    // As tall as the screen allows (1024x768: a window beyond it pictures
+    // black), every node expanded; the tree scrolls to the selection.
     HWND hWindow = pWindow->Window();
     HWND hTree = pWindow->Tree()->Handle();
-    ::SetWindowPos(hWindow, nullptr, 0, 0, 640, 1000, SWP_NOZORDER | SWP_NOMOVE);
+    ::SetWindowPos(hWindow, nullptr, 10, 10, 600, 740, SWP_NOZORDER);
     RECT r{};
     ::GetClientRect(hWindow, &r);
     ::SetWindowPos(hTree, nullptr, 0, 0, r.right, r.bottom, SWP_NOZORDER | SWP_NOMOVE);
-    std::function<void(QLXDlgTreeViewItem*)> fExpand = [&](QLXDlgTreeViewItem* pParent) {
-        pWindow->Tree()->Expand(pParent, true);
-        for (QLXDlgTreeViewItem* p = pWindow->Tree()->FirstChild(pParent); p != nullptr; p = pWindow->Tree()->Next(p))
-            fExpand(p);
-    };
-    fExpand(pCourse);
+    pWindow->ExpandAll(pCourse);
     LUMNavItem* pOne = NodeNamed(pCourse->ArticCategoryList(), TEXT("AC.1  Outcome one"));
     ASSERT_NE(nullptr, pOne);
     pWindow->Pick(pOne);
@@ -70,11 +51,12 @@ TEST_F(NavWholeTreeTest, EveryListInOrderExpandedWithTheArticulationMenuOpen)
     EXPECT_TRUE(TreeView_GetItemRect(hTree, pOne->Handle(), &rItem, TRUE));
     EXPECT_LT(rItem.bottom, r.bottom);
 
-    gPictureWindow = hWindow;
-    gPictureTaken = false;
-    ::SetTimer(nullptr, 0, 500, PictureTimer);
     // The keyboard's context-menu request: the menu of the selected node.
-    ::SendMessage(hTree, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hTree), MAKELPARAM(-1, -1));
-    EXPECT_TRUE(gPictureTaken);
-    EXPECT_TRUE(gMenuItemsShown);
+    bool bPicture = false, bCopy = false;
+    EXPECT_TRUE(pWindow->MenuWhileOpen([&] {
+        bCopy = LUMNavContextMenu<LUMTRAKArtic>::pMenuItemCopy->Enabled();
+        bPicture = PictureKeep(::GetDesktopWindow(), TEXT("nav_whole_course"));
+    }));
+    EXPECT_TRUE(bPicture);
+    EXPECT_TRUE(bCopy);
 }
