@@ -6,6 +6,7 @@
 #include "framework/core/QLXLog.h"
 #include "model/CrossWalkImage.h"
 #include "model/LUMTRAKConfiguration.h"
+#include "panes/DlgPanesInstall.h"
 #include "shell/LUMTRAKGlobals.h"
 
 #ifndef LUMTRAK_WAREHOUSE
@@ -28,6 +29,8 @@ struct NamedObjects {
         LUMTRAKAtomicFileSemaphore();
         LUMTRAKToolTipSemaphore();
         CrossWalkImageRequestSemaphore();
+        // the editing panes take the main dialog's page slots they fill
+        DlgPanesInstall();
     }
 } gNamedObjects;
 

@@ -43,8 +43,8 @@ DlgLUMTRAK::DlgLUMTRAK() : QLXDlgWin(TEXT("LUMTRAK-DW: Data-Warehouse"))
     pLUMNavMainWindow = this;
     vPages.reserve(pgCount);
     try {
-        for (const DlgPageEntry& e : kDlgPages)
-            vPages.push_back(e.pMake(this));
+        for (int i = 0; i < pgCount; ++i)
+            vPages.push_back(DlgPageMake(static_cast<DlgPageId>(i), this));
     } catch (...) {
         PanesDelete();
         throw;
@@ -169,6 +169,9 @@ void DlgLUMTRAK::ModalEnd()
 
 LRESULT DlgLUMTRAK::MesgDestroy(const QLXMesg& rMsg)
 {
+    // Worker windows made after this one is gone have no owner.
+    if (QLXThrWindowOwner() == WindowHandle())
+        QLXThrWindowOwnerSet(nullptr);
     LRESULT r = QLXDlgWin::MesgDestroy(rMsg);
     hToolBar = nullptr;
     hStatus = nullptr;

@@ -90,8 +90,8 @@ public:
     void FindRefresh() override;
     void ValueGet() override { QLXDlgWin::ValueGet(); }
     bool PaneShown(LUMNavPane ePane) override;
-    // The pages' own checks come with the pages; until then nothing keeps the selection.
-    bool PaneCheck(LUMNavItem*) override { return false; }
+    // The check of the pane that shows the node being left.
+    bool PaneCheck(LUMNavItem* pNode) override;
     LUMNavTaskCategory* CurrentCategory() override;
     LUMNavTaskHeading* CurrentHeading() override;
     LUMNavCurrCategory* CurrentCategoryCurr() override;

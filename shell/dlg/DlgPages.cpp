@@ -178,6 +178,23 @@ const DlgPageId kDlgPageAfterShowOrder[pgCount] = {
     pgDlgPrint,
 };
 
+namespace {
+DlgPageFactory gPageFactories[pgCount] = {};
+} // namespace
+
+DlgPageFactory DlgPageFactorySet(DlgPageId e, DlgPageFactory pMake) noexcept
+{
+    DlgPageFactory pOld = gPageFactories[e];
+    gPageFactories[e] = pMake;
+    return pOld;
+}
+
+DlgPane* DlgPageMake(DlgPageId e, DlgLUMTRAK* pMain)
+{
+    DlgPageFactory pMake = gPageFactories[e] != nullptr ? gPageFactories[e] : kDlgPages[e].pMake;
+    return pMake(pMain);
+}
+
 DlgPagePlaceholder::DlgPagePlaceholder(DlgLUMTRAK* pMain, DlgPageId e) : DlgPane(pMain), eId(e)
 {
     TitleSet(kDlgPages[e].pName);

@@ -65,6 +65,13 @@ struct DlgPageEntry {
 
 // In creation order; a page's module replaces its placeholder's factory here.
 extern const DlgPageEntry kDlgPages[pgCount];
+
+// Page modules built above this library install their factories at start-up
+// (before the main dialog is made); null puts the table's own back.  Answers
+// the factory installed before.
+DlgPageFactory DlgPageFactorySet(DlgPageId e, DlgPageFactory pMake) noexcept;
+// The installed factory's page, else the table's.
+DlgPane* DlgPageMake(DlgPageId e, DlgLUMTRAK* pMain);
 // The orders in which the main dialog places the pages (Init) and runs their
 // after-show steps: page ids.
 extern const DlgPageId kDlgPageInitOrder[pgCount];

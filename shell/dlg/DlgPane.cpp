@@ -16,6 +16,11 @@ void DlgPane::Init()
 
 void DlgPane::InitFieldsAfterShow() {}
 
+bool DlgPane::Invalid(LUMNavItem*)
+{
+    return false;
+}
+
 void DlgPane::UndoRefresh(bool) {}
 
 void DlgPane::Activate(LUMNavPtr p)

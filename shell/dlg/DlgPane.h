@@ -31,6 +31,9 @@ public:
     virtual void Resize();
     // Once the window is first shown: tabs, list columns, tool tips.
     virtual void InitFieldsAfterShow();
+    // An Edit pane's check of its buffer when the selection leaves pNode:
+    // true (after its message) keeps the selection.
+    virtual bool Invalid(LUMNavItem* pNode);
     // Around the undo of the values the pane's list shows: before, the list
     // remembers its selected row and lets go of it (ending a cell edit);
     // after, it redraws every row and selects the remembered row again.

@@ -1,0 +1,74 @@
+#include "panes/DlgPaneFrame.h"
+
+#include "framework/ui/QLXDlgItem.h"
+#include "shell/dlg/DlgLUMTRAK.h"
+
+static_assert(sizeof(TCHAR) == 2, "the panes bind record texts as wide characters");
+
+DlgPaneFrame::DlgPaneFrame(DlgLUMTRAK* pMain, const TCHAR* pClassName) : DlgPane(pMain)
+{
+    TitleSet(pClassName);
+}
+
+void DlgPaneFrame::FrameInit(int& iRow, int iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars,
+                             int iRows)
+{
+    iGapY = iGap;
+    const int xPane = CharsToDU(iTreeWidth) + iGapX;
+    const int cxTab = CharsToDU(iFieldChars + 1) + iColumn + 4 - CharsToDU(iTreeWidth);
+    const int cyTab = RowsToDU(iRows) + iGap + RowsToDU(1);
+    pTabControl = new DlgTabControl(cxTab, cyTab);
+    AddBordered(xPane, iRow, pTabControl);
+    iRow += RowsToDU(2);
+}
+
+QLXDlgItem* DlgPaneFrame::Row(int& iRow, int iColumn, int iRows, const TCHAR* pLabel, QLXDlgItem* pControl)
+{
+    if (pLabel != nullptr)
+        AddLabeled(iColumn, iRow, pLabel, pControl);
+    else
+        Add(iColumn, iRow, pControl);
+    iRow += RowsToDU(iRows) + iGapY;
+    return pControl;
+}
+
+void DlgPaneFrame::InitFieldsAfterShow()
+{
+    if (pTabControl == nullptr)
+        return;
+    for (const TabControlItem::Spec& s : Tabs()) {
+        auto* pItem = new TabControlItem(s.pCaption, s.iValue);
+        pTabControl->Add(this, pItem, -1);
+        if (s.bOwn)
+            pTabItem = pItem;
+    }
+    pTabControl->ExStyleSet(0, WS_EX_CLIENTEDGE);
+    if (pTabItem != nullptr)
+        pTabControl->Select(pTabItem);
+}
+
+void DlgPaneFrame::ShowPlaceholder(bool bEnable, LUMNavPtr p)
+{
+    if (!bEnable) {
+        Hide();
+        return;
+    }
+    if (pTabControl != nullptr && pTabItem != nullptr && pTabControl->LiveHandle() != nullptr)
+        pTabControl->Select(pTabItem);
+    Activate(p);
+}
+
+void DlgPaneFrame::Show(LUMNavPtr p)
+{
+    ShowPlaceholder(true, p);
+    bLoaded = false;
+    FieldsLoad();
+    bLoaded = true;
+}
+
+void DlgPaneFrame::EditableSet(const std::vector<QLXDlgItem*>& vControls, bool bEditable)
+{
+    for (QLXDlgItem* p : vControls)
+        if (p != nullptr)
+            p->DisplayOnlySet(!bEditable);
+}

@@ -1,0 +1,45 @@
+#include "panes/DlgPanesInstall.h"
+
+#include "panes/DlgCourse.h"
+#include "panes/DlgTaskCategory.h"
+#include "panes/DlgYear.h"
+#include "shell/dlg/DlgPages.h"
+
+namespace {
+
+template <class Pane>
+DlgPane* Make(DlgLUMTRAK* pMain)
+{
+    return new Pane(pMain);
+}
+
+struct Installed {
+    DlgPageId eId;
+    DlgPageFactory pMake;
+};
+
+const Installed kInstalled[] = {
+    {pgDlgYearEdit, &Make<DlgYearEdit>},
+    {pgDlgYearNew, &Make<DlgYearNew>},
+    {pgDlgInstructorEdit, &Make<DlgInstructorEdit>},
+    {pgDlgInstructorNew, &Make<DlgInstructorNew>},
+    {pgDlgCourseEdit, &Make<DlgCourseEdit>},
+    {pgDlgCourseNew, &Make<DlgCourseNew>},
+    {pgDlgTaskCategoryList, &Make<DlgTaskCategoryList>},
+    {pgDlgTaskCategoryEdit, &Make<DlgTaskCategoryEdit>},
+    {pgDlgTaskCategoryNew, &Make<DlgTaskCategoryNew>},
+};
+
+} // namespace
+
+void DlgPanesInstall()
+{
+    for (const Installed& r : kInstalled)
+        DlgPageFactorySet(r.eId, r.pMake);
+}
+
+void DlgPanesUninstall()
+{
+    for (const Installed& r : kInstalled)
+        DlgPageFactorySet(r.eId, nullptr);
+}

@@ -1,0 +1,59 @@
+#include "panes/DlgTabControl.h"
+
+#include "nav/LUMNavItem.h"
+#include "shell/dlg/DlgLUMTRAK.h"
+
+DlgTabControl::DlgTabControl(int iWidth, int iHeight) : QLXDlgTabControl(iWidth, iHeight, nullptr, 0, true) {}
+
+TabControlItem::TabControlItem(const TCHAR* pCaption, int iValue) : QLXDlgTabControlItem(pCaption), iValue(iValue) {}
+
+namespace {
+
+DlgLUMTRAK& MainOf(const TCHAR* pLocation)
+{
+    if (pDlgLUMTRAK == nullptr)
+        throw new QLXFatalError(pLocation, TEXT("pDlgLUMTRAK==NULL"));
+    return *pDlgLUMTRAK;
+}
+
+LUMNavItem* NodeOf(LUMNavPtr p, const TCHAR* pLocation)
+{
+    LUMNavItem* pItem = p.Item();
+    if (pItem == nullptr)
+        throw new QLXFatalError(pLocation, TEXT("pItem==NULL"));
+    return pItem;
+}
+
+} // namespace
+
+bool TabControlItem::SelectChanging(QLXDlgTabControlItem*)
+{
+    static const TCHAR kLocation[] = TEXT("TabControlItem::SelectChanging()");
+    DlgLUMTRAK& rMain = MainOf(kLocation);
+    if (!rMain.SelectAllowed(nullptr))
+        return rMain.CourseUnlockItem(nullptr);
+    const LUMNavPtr p = rMain.CurrentSelection();
+    if (p.IsNone())
+        return true;
+    LUMNavItem* pItem = NodeOf(p, kLocation);
+    return pItem->SelectChanging(pItem);
+}
+
+void TabControlItem::Select(bool bSelected)
+{
+    static const TCHAR kLocation[] = TEXT("TabControlItem::Select()");
+    if (!bSelected)
+        return;
+    DlgLUMTRAK& rMain = MainOf(kLocation);
+    const LUMNavPtr p = rMain.CurrentSelection();
+    if (p.IsNone()) {
+        rMain.SelectSuspendedSet(iValue);
+        return;
+    }
+    LUMNavItem* pItem = NodeOf(p, kLocation);
+    if (!pItem->SelectChanging(pItem))
+        return;
+    rMain.EnableCurrent(false);
+    rMain.SelectSuspendedSet(iValue);
+    rMain.EnableCurrent(true);
+}
