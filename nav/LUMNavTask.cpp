@@ -432,14 +432,14 @@ void LUMNavTaskHeading::ItemNew()
     LUMNavMain().ItemSelect(p);
 }
 
-void LUMNavTaskHeading::AddLastMoved(LUMNavTaskItem* pItem)
+void LUMNavTaskHeading::AddLastItem(LUMNavTaskItem* pItem)
 {
     vItems.push_back(pItem);
     Place(pItem, true);
     SortItems();
 }
 
-void LUMNavTaskHeading::AddFirstMoved(LUMNavTaskItem* pItem)
+void LUMNavTaskHeading::AddFirstItem(LUMNavTaskItem* pItem)
 {
     vItems.push_back(pItem);
     PlaceAfter(pItem, nullptr);

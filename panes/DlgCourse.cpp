@@ -251,20 +251,40 @@ bool DlgCourseEdit::Invalid(LUMNavItem* pNode)
     return NumberCheck(static_cast<LUMNavCourse*>(pNode->NavPtr()));
 }
 
-void DlgCourseEdit::WriteProtectTaskList(bool bProtect)
+namespace {
+
+// The course node the protection goes to: the selected course, else the one
+// last opened.
+LUMNavCourse* ProtectedCourse(const TCHAR* pLocation)
 {
-    if (bProtect)
-        header.Course.eMiscFlags |= LUMTRAKHeader::ProtectTaskList;
-    else
-        header.Course.eMiscFlags &= static_cast<uint8_t>(~LUMTRAKHeader::ProtectTaskList);
     LUMNavCourse* pNode = nullptr;
     if (pDlgLUMTRAK != nullptr && pDlgLUMTRAK->CurrentSelection().eSelectionType == selLUMNavCourse)
         pNode = pDlgLUMTRAK->CurrentSelection();
     if (pNode == nullptr)
         pNode = LUMNavCourse::pLastSelected;
     if (pNode == nullptr)
-        throw new QLXFatalError(TEXT("DlgCourseEdit::WriteProtectTaskList()"), TEXT("LUMNavCourse::pLastSelected==NULL"));
-    pNode->WriteProtectTaskList(bProtect);
+        throw new QLXFatalError(pLocation, TEXT("LUMNavCourse::pLastSelected==NULL"));
+    return pNode;
+}
+
+} // namespace
+
+void DlgCourseEdit::WriteProtectTaskList(bool bProtect)
+{
+    if (bProtect)
+        header.Course.eMiscFlags |= LUMTRAKHeader::ProtectTaskList;
+    else
+        header.Course.eMiscFlags &= static_cast<uint8_t>(~LUMTRAKHeader::ProtectTaskList);
+    ProtectedCourse(TEXT("DlgCourseEdit::WriteProtectTaskList()"))->WriteProtectTaskList(bProtect);
+}
+
+void DlgCourseEdit::WriteProtectAssignmentList(bool bProtect)
+{
+    if (bProtect)
+        header.Course.eMiscFlags2 |= LUMTRAKHeader::ProtectAsgnList;
+    else
+        header.Course.eMiscFlags2 &= ~static_cast<uint32_t>(LUMTRAKHeader::ProtectAsgnList);
+    ProtectedCourse(TEXT("DlgCourseEdit::WriteProtectAssignmentList()"))->WriteProtectAssignmentList(bProtect);
 }
 
 // New pane -----------------------------------------------------------------

@@ -31,7 +31,7 @@ struct DlgCourseFields {
     void To(LUMTRAKHeader::Data& h, LUMTRAKHeader::Heading& g) const noexcept;
 };
 
-class DlgCourseEdit : public DlgPaneFrame {
+class DlgCourseEdit : public DlgPaneFrame, public DlgCourseProtect {
 public:
     explicit DlgCourseEdit(DlgLUMTRAK* pMain);
     ~DlgCourseEdit() override;
@@ -48,7 +48,8 @@ public:
     static bool Changed(const LUMTRAKHeader::Data& a, const LUMTRAKHeader::Heading& ga,
                         const LUMTRAKHeader::Data& b, const LUMTRAKHeader::Heading& gb);
     void FileToolTipSet();
-    void WriteProtectTaskList(bool bProtect);
+    void WriteProtectTaskList(bool bProtect) override;
+    void WriteProtectAssignmentList(bool bProtect) override;
 
     const LUMTRAKHeader::Data& Header() const noexcept { return header; }
     DlgCourseFields& Fields() noexcept { return fields; }

@@ -143,6 +143,10 @@ public:
     LUMNavYear* CurrentYear(bool bRequired);
     // "No Current Course List" when required and there is none.
     LUMNavCourseList* CurrentCourseList(bool bRequired);
+    // Protect or release the open course's task list or assignment list
+    // through the course edit pane ("pDlgCourseEdit==NULL" without one).
+    void WriteProtectTaskList(bool bProtect);
+    void WriteProtectAssignmentList(bool bProtect);
     // Undo stack and deleting the selected node.
     // Executes the newest record and drops it; nothing on an empty stack.
     void Undo();

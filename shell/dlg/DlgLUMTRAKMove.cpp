@@ -186,9 +186,9 @@ void DlgLUMTRAK::MoveStep(bool bUp)
         cross(pHeading, pCategory->Course(), [&] {
             pItem->TaskHeadingSet(pTo);
             if (bUp)
-                pTo->AddLastMoved(pItem);
+                pTo->AddLastItem(pItem);
             else
-                pTo->AddFirstMoved(pItem);
+                pTo->AddFirstItem(pItem);
         });
         return;
     }

@@ -3,6 +3,7 @@
 #include "shell/dlg/DlgLUMTRAK.h"
 
 #include "framework/core/QLXApp.h"
+#include "framework/core/QLXError.h"
 #include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavEdition.h"
@@ -11,6 +12,7 @@
 #include "nav/LUMNavReport.h"
 #include "nav/LUMNavTreeView.h"
 #include "nav/LUMNavYear.h"
+#include "shell/dlg/DlgPane.h"
 
 namespace {
 
@@ -193,4 +195,27 @@ LUMNavCourseList* DlgLUMTRAK::CurrentCourseList(bool bRequired)
     if (p == nullptr && bRequired)
         throw new QLXFatalError(TEXT("DlgLUMTRAK::CurrentCourseList()"), TEXT("No Current Course List"));
     return p;
+}
+
+namespace {
+
+DlgCourseProtect& CourseEditPane(DlgPane* pPage, const TCHAR* pLocation)
+{
+    auto* p = dynamic_cast<DlgCourseProtect*>(pPage);
+    if (p == nullptr)
+        throw new QLXFatalError(pLocation, TEXT("pDlgCourseEdit==NULL"));
+    return *p;
+}
+
+} // namespace
+
+void DlgLUMTRAK::WriteProtectTaskList(bool bProtect)
+{
+    CourseEditPane(Page(pgDlgCourseEdit), TEXT("DlgLUMTRAK::WriteProtectTaskList()")).WriteProtectTaskList(bProtect);
+}
+
+void DlgLUMTRAK::WriteProtectAssignmentList(bool bProtect)
+{
+    CourseEditPane(Page(pgDlgCourseEdit), TEXT("DlgLUMTRAK::WriteProtectAssignmentList()"))
+        .WriteProtectAssignmentList(bProtect);
 }

@@ -61,3 +61,15 @@ protected:
     QLXDlgTabControl* pTabControl = nullptr;
     TabControlItem* pTabItem = nullptr;
 };
+
+// What the bulk commands (imports, whole-course undo) ask of the course edit
+// pane through the main dialog: protect or release the open course's task
+// list or assignment list, in the pane's copy of the header as well.
+class DlgCourseProtect {
+public:
+    virtual void WriteProtectTaskList(bool bProtect) = 0;
+    virtual void WriteProtectAssignmentList(bool bProtect) = 0;
+
+protected:
+    ~DlgCourseProtect() = default;
+};

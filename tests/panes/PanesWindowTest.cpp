@@ -214,6 +214,35 @@ TEST_F(PanesWindowTest, ACoursePaneThatFailedToLoadWritesNothingBack)
     pDlgLUMTRAK = nullptr;
 }
 
+// The bulk commands protect a list through the main dialog: the course, its
+// node and the pane's own copy of the header all carry the bit, so leaving
+// the pane later writes the new flags back.
+TEST_F(PanesWindowTest, ListProtectionReachesTheCourseAndThePanesCopy)
+{
+    RecordingMain dlg;
+    pDlgLUMTRAK = &dlg;
+    auto* pPane = dynamic_cast<DlgCourseEdit*>(dlg.Page(pgDlgCourseEdit));
+    ASSERT_NE(pPane, nullptr);
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        ToCourse(dlg);
+        LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+        dlg.WriteProtectAssignmentList(true);
+        dlg.WriteProtectTaskList(true);
+        EXPECT_TRUE(pCourse->AsgnListWriteProtectFlag());
+        EXPECT_TRUE(pCourse->TaskListWriteProtectFlag());
+        EXPECT_NE(pPane->Header().Course.eMiscFlags2 & LUMTRAKHeader::ProtectAsgnList, 0u);
+        EXPECT_NE(pPane->Header().Course.eMiscFlags & LUMTRAKHeader::ProtectTaskList, 0);
+        dlg.WriteProtectAssignmentList(false);
+        dlg.WriteProtectTaskList(false);
+        EXPECT_FALSE(pCourse->AsgnListWriteProtectFlag());
+        EXPECT_FALSE(pCourse->TaskListWriteProtectFlag());
+        EXPECT_EQ(pPane->Header().Course.eMiscFlags2 & LUMTRAKHeader::ProtectAsgnList, 0u);
+        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
+    });
+    dlg.Run();
+    pDlgLUMTRAK = nullptr;
+}
+
 // Numbers typed into the course pane, left through the tree: the refused
 // ones keep the course selected, show their message and put the stored
 // number back; a legal one renames the file, and its undo renames it back.
