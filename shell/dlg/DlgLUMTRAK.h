@@ -147,6 +147,9 @@ public:
     // through the course edit pane ("pDlgCourseEdit==NULL" without one).
     void WriteProtectTaskList(bool bProtect);
     void WriteProtectAssignmentList(bool bProtect);
+    // Sets the assignment item edit pane's error type; returns the previous
+    // one ("pDlgAsgnItemEdit==NULL" without that pane).
+    bool AsgnErrorType(bool bValue);
     // Undo stack and deleting the selected node.
     // Executes the newest record and drops it; nothing on an empty stack.
     void Undo();
@@ -359,3 +362,7 @@ DlgAssessEditorFn DlgAssessEditorSeamSet(DlgAssessEditorFn pMaker) noexcept;
 
 // The help site's base address, ending in '/'.
 extern const TCHAR* pDlgLUMTRAKHelpBase;
+
+// The database plug-in's way to the main dialog's AsgnErrorType
+// ("pDlgLUMTRAK==NULL" without a main dialog).
+bool lumtrakAsgnErrorType(bool bValue);

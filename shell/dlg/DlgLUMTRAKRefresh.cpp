@@ -219,3 +219,18 @@ void DlgLUMTRAK::WriteProtectAssignmentList(bool bProtect)
     CourseEditPane(Page(pgDlgCourseEdit), TEXT("DlgLUMTRAK::WriteProtectAssignmentList()"))
         .WriteProtectAssignmentList(bProtect);
 }
+
+bool DlgLUMTRAK::AsgnErrorType(bool bValue)
+{
+    auto* p = dynamic_cast<DlgAsgnErrorType*>(Page(pgDlgAsgnItemEdit));
+    if (p == nullptr)
+        throw new QLXFatalError(TEXT("DlgLUMTRAK::AsgnErrorType()"), TEXT("pDlgAsgnItemEdit==NULL"));
+    return p->ErrorType(bValue);
+}
+
+bool lumtrakAsgnErrorType(bool bValue)
+{
+    if (pDlgLUMTRAK == nullptr)
+        throw new QLXFatalError(TEXT("lumtrakAsgnErrorType()"), TEXT("pDlgLUMTRAK==NULL"));
+    return pDlgLUMTRAK->AsgnErrorType(bValue);
+}

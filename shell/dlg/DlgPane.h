@@ -73,3 +73,14 @@ public:
 protected:
     ~DlgCourseProtect() = default;
 };
+
+// The assignment item edit pane's answer for a failed check: the database
+// plug-in's exchange of assignments sets it around its work.
+class DlgAsgnErrorType {
+public:
+    // Makes bValue the answer; returns the previous one.
+    virtual bool ErrorType(bool bValue) = 0;
+
+protected:
+    ~DlgAsgnErrorType() = default;
+};

@@ -177,9 +177,51 @@ TEST(DlgLUMTRAKRefresh, EachNeedsTheOpenCourseOrSaysWhatIsMissing)
          TEXT("(nothing thrown)")},
         {"CurrentCourseList(false)", [&] { EXPECT_EQ(dlg.CurrentCourseList(false), nullptr); }, TEXT("(nothing thrown)")},
         {"CurrentYear(false)", [&] { EXPECT_EQ(dlg.CurrentYear(false), nullptr); }, TEXT("(nothing thrown)")},
+        // The panes these forward to are placeholders here.
+        {"WriteProtectTaskList", [&] { dlg.WriteProtectTaskList(true); },
+         TEXT("DlgLUMTRAK::WriteProtectTaskList()|pDlgCourseEdit==NULL")},
+        {"WriteProtectAssignmentList", [&] { dlg.WriteProtectAssignmentList(true); },
+         TEXT("DlgLUMTRAK::WriteProtectAssignmentList()|pDlgCourseEdit==NULL")},
+        {"AsgnErrorType", [&] { dlg.AsgnErrorType(false); }, TEXT("DlgLUMTRAK::AsgnErrorType()|pDlgAsgnItemEdit==NULL")},
+        {"lumtrakAsgnErrorType", [&] { lumtrakAsgnErrorType(false); },
+         TEXT("lumtrakAsgnErrorType()|pDlgLUMTRAK==NULL")},
     };
     for (const auto& r : kRows)
         EXPECT_EQ(QLXTestThrown(r.f), r.tThrown) << r.pName;
+}
+
+namespace dlgrefreshtest {
+
+// An assignment item edit page that only keeps its error type.
+class ErrorTypePage : public DlgPagePlaceholder, public DlgAsgnErrorType {
+public:
+    explicit ErrorTypePage(DlgLUMTRAK* pMain) : DlgPagePlaceholder(pMain, pgDlgAsgnItemEdit) {}
+    bool ErrorType(bool bValue) override
+    {
+        const bool bOld = bErrorType;
+        bErrorType = bValue;
+        return bOld;
+    }
+    bool bErrorType = true;
+};
+
+DlgPane* MakeErrorTypePage(DlgLUMTRAK* pMain) { return new ErrorTypePage(pMain); }
+
+} // namespace dlgrefreshtest
+
+TEST(DlgLUMTRAKRefresh, ThePlugInSetsTheAssignmentPanesErrorTypeAndGetsThePreviousOne)
+{
+    LUMTRAKSettingsSandbox sandbox;
+    const DlgPageFactory pOld = DlgPageFactorySet(pgDlgAsgnItemEdit, &MakeErrorTypePage);
+    {
+        DlgLUMTRAK dlg;
+        pDlgLUMTRAK = &dlg;
+        EXPECT_TRUE(lumtrakAsgnErrorType(false));
+        EXPECT_FALSE(lumtrakAsgnErrorType(true));
+        EXPECT_TRUE(dynamic_cast<ErrorTypePage*>(dlg.Page(pgDlgAsgnItemEdit))->bErrorType);
+        pDlgLUMTRAK = nullptr;
+    }
+    DlgPageFactorySet(pgDlgAsgnItemEdit, pOld);
 }
 
 TEST_F(RefreshTest, EachRebuildShowsItsListAsTheCourseHoldsItNow)
