@@ -246,7 +246,7 @@ void LUMNavCourse::AssignGapNumbers() {}
 void LUMNavCourse::AssignGridNumbers() {}
 void LUMNavCourse::AssignRuleNumbers() {}
 
-bool LUMNavCourse::WriteProtectAssignmentList(bool bProtect)
+bool LUMNavCourse::WriteProtectAsgnList(bool bProtect)
 {
     return pCourse->AsgnListWriteProtectSet(bProtect);
 }

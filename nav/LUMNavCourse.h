@@ -144,7 +144,7 @@ public:
     void SelectNone();
     // Set or clear the write-protect bit; each answers the previous state.
     bool WriteProtectTaskList(bool bProtect);
-    bool WriteProtectAssignmentList(bool bProtect);
+    bool WriteProtectAsgnList(bool bProtect);
 
     // The list makers of the families, one per slot: construct the list
     // with the tree view and the course node and answer its NavPtr, or an

@@ -432,14 +432,14 @@ void LUMNavTaskHeading::ItemNew()
     LUMNavMain().ItemSelect(p);
 }
 
-void LUMNavTaskHeading::AddLastItem(LUMNavTaskItem* pItem)
+void LUMNavTaskHeading::AddLastMoved(LUMNavTaskItem* pItem)
 {
     vItems.push_back(pItem);
     Place(pItem, true);
     SortItems();
 }
 
-void LUMNavTaskHeading::AddFirstItem(LUMNavTaskItem* pItem)
+void LUMNavTaskHeading::AddFirstMoved(LUMNavTaskItem* pItem)
 {
     vItems.push_back(pItem);
     PlaceAfter(pItem, nullptr);

@@ -165,8 +165,8 @@ public:
     LUMTRAKTask* Task() const noexcept { return pRecord; }
     void TaskCategorySet(LUMNavTaskCategory* pCategoryNode) { CategorySet(pCategoryNode); }
     // Items moved here, before the placeholder or first; no record change.
-    void AddLastItem(LUMNavTaskItem* pItem);
-    void AddFirstItem(LUMNavTaskItem* pItem);
+    void AddLastMoved(LUMNavTaskItem* pItem);
+    void AddFirstMoved(LUMNavTaskItem* pItem);
 
     using LUMNavItem::Delete;
     // Renumbers the model (not the labels) after the cascade.

@@ -284,7 +284,7 @@ void DlgCourseEdit::WriteProtectAssignmentList(bool bProtect)
         header.Course.eMiscFlags2 |= LUMTRAKHeader::ProtectAsgnList;
     else
         header.Course.eMiscFlags2 &= ~static_cast<uint32_t>(LUMTRAKHeader::ProtectAsgnList);
-    ProtectedCourse(TEXT("DlgCourseEdit::WriteProtectAssignmentList()"))->WriteProtectAssignmentList(bProtect);
+    ProtectedCourse(TEXT("DlgCourseEdit::WriteProtectAssignmentList()"))->WriteProtectAsgnList(bProtect);
 }
 
 // New pane -----------------------------------------------------------------

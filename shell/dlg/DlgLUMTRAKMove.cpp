@@ -186,9 +186,9 @@ void DlgLUMTRAK::MoveStep(bool bUp)
         cross(pHeading, pCategory->Course(), [&] {
             pItem->TaskHeadingSet(pTo);
             if (bUp)
-                pTo->AddLastItem(pItem);
+                pTo->AddLastMoved(pItem);
             else
-                pTo->AddFirstItem(pItem);
+                pTo->AddFirstMoved(pItem);
         });
         return;
     }

@@ -263,7 +263,7 @@ TEST_F(NavElemTest, PlugInGradingAndWriteProtectionGateDeleteAndNew)
     for (const Case& r : aCases) {
         SCOPED_TRACE(QLXStringToANSI(r.pItem) + (r.bPlugIn ? " plug-in" : "") + (r.bProtected ? " protected" : ""));
         GradingHost tHost(r.bPlugIn);
-        pCourse->WriteProtectAssignmentList(r.bProtected);
+        pCourse->WriteProtectAsgnList(r.bProtected);
         EXPECT_EQ(r.bDelete, Asgn(r.pItem)->DeleteAllowed());
         EXPECT_EQ(r.bNew, Asgn(r.pItem)->NewAllowed());
         EXPECT_EQ(r.bCategoryDelete, Asgn(TEXT("Homework"))->DeleteAllowed());
