@@ -5,6 +5,8 @@
 // and the names of the files in the staging folder (QLX_CDBURN_AREA, else
 // the shell's), and fails when QLX_CDBURN_FAIL is "burn".
 #include <windows.h>
+
+#include "platform/QLXStandInLog.h"
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -19,27 +21,9 @@ const IID kStandInInterface = {0x3d73a659, 0xe5d0, 0x4d42, {0xaf, 0xc0, 0x51, 0x
 
 LONG gObjects = 0;
 
-std::string Env(const char* pName)
-{
-    char a[1024];
-    const DWORD n = GetEnvironmentVariableA(pName, a, sizeof(a));
-    return n && n < sizeof(a) ? std::string(a, n) : std::string();
-}
+std::string Env(const char* pName) { return QLXStandInEnv(pName); }
 
-void Record(const std::string& sLine)
-{
-    const std::string sPath = Env("QLX_CDBURN_LOG");
-    if (sPath.empty())
-        return;
-    HANDLE h = CreateFileA(sPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    const std::string s = sLine + "\n";
-    DWORD dw = 0;
-    WriteFile(h, s.data(), static_cast<DWORD>(s.size()), &dw, nullptr);
-    CloseHandle(h);
-}
+void Record(const std::string& sLine) { QLXStandInRecord("QLX_CDBURN_LOG", sLine); }
 
 // The staging folder's file names, sorted.
 std::vector<std::string> StagedNames()

@@ -3,6 +3,8 @@
 // the call to fail ("logon", "send", "logoff") or "cancel" for a send the
 // user abandons.
 #include <windows.h>
+
+#include "platform/QLXStandInLog.h"
 #include <mapi.h>
 
 #include <cstdio>
@@ -11,27 +13,9 @@
 
 namespace {
 
-std::string Env(const char* pName)
-{
-    char a[1024];
-    const DWORD n = GetEnvironmentVariableA(pName, a, sizeof(a));
-    return n && n < sizeof(a) ? std::string(a, n) : std::string();
-}
+std::string Env(const char* pName) { return QLXStandInEnv(pName); }
 
-void Record(const std::string& sLine)
-{
-    const std::string sPath = Env("QLX_MAPI_LOG");
-    if (sPath.empty())
-        return;
-    HANDLE h = CreateFileA(sPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    const std::string s = sLine + "\n";
-    DWORD dw = 0;
-    WriteFile(h, s.data(), static_cast<DWORD>(s.size()), &dw, nullptr);
-    CloseHandle(h);
-}
+void Record(const std::string& sLine) { QLXStandInRecord("QLX_MAPI_LOG", sLine); }
 
 bool Fails(const char* pCall) { return Env("QLX_MAPI_FAIL") == pCall; }
 
