@@ -94,6 +94,8 @@ public:
     LUMNavTaskCategoryNew* Placeholder() const noexcept { return pPlaceholder; }
     LUMTRAKTask::Data& AddRecord() override;
     LUMNavItem* AddPlaceholder() const override;
+    QLXDlgItem* DescriptionField() const noexcept { return pDescription; }
+    QLXDlgItem* AddButton() const noexcept { return pAdd; }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;
@@ -102,5 +104,6 @@ private:
     LUMNavTaskCategoryNew* pPlaceholder = nullptr;
     DlgTopicFields fields;
     LUMTRAKTask::Data sNew{};
+    QLXDlgItem* pDescription = nullptr;
     QLXDlgItem* pAdd = nullptr;
 };
