@@ -235,7 +235,9 @@ void DlgTaskLevelEdit::EnableEdit(bool bEnable, LUMNavPtr p, LUMNavItem* pNode, 
         }
         return;
     }
-    if (!bHeading && pBound != pNode)
+    // Bound to another node is a fault; not bound (a refused selection
+    // change already put the pane away) leaves nothing to write.
+    if (!bHeading && pBound != nullptr && pBound != pNode)
         throw new QLXFatalError(pLocation, TEXT("this->pLUMNavTaskItem!=pLUMNavTaskItem"));
     struct Unbind {
         DlgTaskLevelEdit* p;

@@ -10,6 +10,7 @@
 
 #include "framework/files/QLXWinFile.h"
 #include "framework/ui/QLXDlgButton.h"
+#include "framework/ui/QLXToolBar.h"
 #include "model/LUMTRAKArtic.h"
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKConfiguration.h"
@@ -25,6 +26,7 @@
 #include "nav/LUMNavGap.h"
 #include "nav/LUMNavTreeView.h"
 #include "panes/DlgAdd.h"
+#include "panes/DlgCourse.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPaneFrame.h"
 #include "panes/DlgPanesInstall.h"
@@ -344,6 +346,163 @@ TEST_F(PanesAddTest, EveryAddButtonAddsOneUndoStepAndUndoGivesBackTheFile)
             }
         },
         60000);
+    dlg.Run();
+}
+
+// A step of its own, to see the stack emptied.
+class NoteRecord : public LUMUndo {
+public:
+    NoteRecord() : LUMUndo(TEXT("Note")) {}
+    void Execute() override {}
+};
+
+// A course, a year or an instructor cannot be taken back: their adds empty
+// the undo stack.  The course's number comes from the installation's
+// counter, used up even when the add fails; a year whose folder exists is
+// refused before any folder is made.
+TEST_F(PanesAddTest, CoursesYearsAndInstructorsEmptyTheUndoStack)
+{
+    DlgLUMTRAK dlg;
+    pDlgLUMTRAK = &dlg;
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        struct Close {
+            HWND h;
+            ~Close() { ::PostMessage(h, WM_CLOSE, 0, 0); }
+        } close{hWnd};
+        ToCourse(dlg);
+        ASSERT_NE(pLUMTRAKConfiguration, nullptr);
+        const int32_t iNext = pLUMTRAKConfiguration->iNextCourseId;
+
+        // Two courses in a row: consecutive numbers from the counter.
+        dlg.ItemSelect(Jones(dlg));
+        dlg.ItemSelect(Child(Jones(dlg), TEXT("New Course ...")));
+        auto* pCourseNew = dynamic_cast<DlgCourseNew*>(dlg.CurrentPane());
+        ASSERT_NE(pCourseNew, nullptr);
+        for (const TCHAR* pNumber : {TEXT("50505"), TEXT("50506")}) {
+            _tcscpy(pCourseNew->Fields().tId, pNumber);
+            _tcscpy(pCourseNew->Fields().tName, TEXT("Added Course"));
+            pCourseNew->FieldsLoad();
+            dlg.UndoPush(new NoteRecord);
+            DlgPaneClickRun(DlgPaneClick::CourseNewAdd, pCourseNew, 0);
+            const QLXString tPath = *pData / (QLXString(TEXT("2007\\jones\\")) + pNumber + TEXT(".lum")).c_str();
+            EXPECT_TRUE(QLXWinFile::Exists(tPath.c_str())) << QLXTestNarrow(tPath);
+            EXPECT_EQ(dlg.UndoCount(), 0u);
+            EXPECT_EQ(pCourseNew->Fields().tId[0], 0) << "the pane keeps all but the number";
+            EXPECT_EQ(QLXString(pCourseNew->Fields().tName), TEXT("Added Course"));
+        }
+        EXPECT_EQ(pLUMTRAKConfiguration->iNextCourseId, iNext + 2);
+
+        // A year whose folder exists is refused by its pane.
+        LUMNavItem* pRoot = dlg.NavTree()->Root();
+        dlg.ItemSelect(pRoot);
+        dlg.ItemSelect(Child(pRoot, TEXT("New Year ...")));
+        auto* pYearNew = dynamic_cast<DlgYearNew*>(dlg.CurrentPane());
+        ASSERT_NE(pYearNew, nullptr);
+        {
+            QLXTestBoxes boxes;
+            _tcscpy(pYearNew->Year(), TEXT("2007"));
+            pYearNew->FieldsLoad();
+            DlgPaneClickRun(DlgPaneClick::YearNewAdd, pYearNew, 0);
+            ASSERT_EQ(boxes.Count(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].tText.rfind(TEXT("Year Sub-Directory Already Exists: "), 0), 0u)
+                << QLXTestNarrow(boxes.Shown()[0].tText);
+        }
+        const QLXString tYear = *pData / TEXT("2010");
+        _tcscpy(pYearNew->Year(), TEXT("2010"));
+        pYearNew->FieldsLoad();
+        dlg.UndoPush(new NoteRecord);
+        DlgPaneClickRun(DlgPaneClick::YearNewAdd, pYearNew, 0);
+        EXPECT_TRUE(QLXWinFile::Exists(tYear.c_str()));
+        EXPECT_EQ(dlg.UndoCount(), 0u);
+
+        // An instructor's folder, then a course into it once the folder is gone:
+        // the message names the folder and the number is used up all the same.
+        dlg.ItemSelect(Year(dlg));
+        dlg.ItemSelect(Child(Year(dlg), TEXT("New Instructor ...")));
+        auto* pInstructorNew = dynamic_cast<DlgInstructorNew*>(dlg.CurrentPane());
+        ASSERT_NE(pInstructorNew, nullptr);
+        _tcscpy(pInstructorNew->Folder(), TEXT("zorn"));
+        _tcscpy(pInstructorNew->Name(), TEXT("Zed Zorn"));
+        pInstructorNew->FieldsLoad();
+        dlg.UndoPush(new NoteRecord);
+        DlgPaneClickRun(DlgPaneClick::InstructorNewAdd, pInstructorNew, 0);
+        const QLXString tSmith = *pData / TEXT("2007\\zorn");
+        EXPECT_TRUE(QLXWinFile::Exists(tSmith.c_str()));
+        LUMNavItem* pSmith = Child(Year(dlg), TEXT("Zed Zorn"));
+        ASSERT_NE(pSmith, nullptr);
+        EXPECT_EQ(dlg.UndoCount(), 0u);
+        dlg.ItemSelect(pSmith);
+        dlg.ItemSelect(Child(pSmith, TEXT("New Course ...")));
+        ASSERT_EQ(dlg.CurrentPane(), pCourseNew);
+        ASSERT_TRUE(::RemoveDirectory(tSmith.c_str()));
+        QLXTestBoxes boxes;
+        _tcscpy(pCourseNew->Fields().tId, TEXT("60606"));
+        pCourseNew->FieldsLoad();
+        DlgPaneClickRun(DlgPaneClick::CourseNewAdd, pCourseNew, 0);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].tText,
+                  QLXString(TEXT("Unable to Create New Course, Check Access Rights to Destination Folder: ")) + tSmith);
+        EXPECT_EQ(pLUMTRAKConfiguration->iNextCourseId, iNext + 3);
+    });
+    dlg.Run();
+}
+
+// The undo of an add deletes nothing when the selection could not reach the
+// added node (the pane being left refused): it fails once through the
+// message boxes and stays on the stack; once the pane lets go, it runs.
+TEST_F(PanesAddTest, AnAddUndoThatCannotSelectItsNodeDeletesNothingAndStays)
+{
+    DlgLUMTRAK dlg;
+    pDlgLUMTRAK = &dlg;
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        struct Close {
+            HWND h;
+            ~Close() { ::PostMessage(h, WM_CLOSE, 0, 0); }
+        } close{hWnd};
+        ToCourse(dlg);
+        LUMNavItem* pTopics = Child(LUMNavCourse::pLastSelected, TEXT("Task List Topics"));
+        dlg.ItemSelect(pTopics);
+        LUMNavItem* pHeading = TreeChildren(TreeChildren(pTopics).front()).front();
+        ASSERT_EQ(pHeading->SelectionType(), selLUMNavTaskHeading);
+        dlg.ItemSelect(pHeading);
+        LUMNavItem* pOther = TreeChildren(pHeading).front();
+        ASSERT_EQ(pOther->SelectionType(), selLUMNavTaskItem);
+        dlg.ItemSelect(Child(pHeading, TEXT("New Measurement Criteria ...")));
+        auto* pNew = dynamic_cast<DlgTaskItemNew*>(dlg.CurrentPane());
+        ASSERT_NE(pNew, nullptr);
+        ::SetWindowText(pNew->DescriptionField()->Handle(), TEXT("Added criteria"));
+        ::SendMessage(pNew->AddButton()->Handle(), BM_CLICK, 0, 0);
+        ASSERT_EQ(dlg.UndoCount(), 1u);
+        const size_t nChildren = TreeChildren(pHeading).size();
+
+        dlg.SelectSuspendedSet(1);
+        dlg.ItemSelect(pOther);
+        auto* pEdit = dynamic_cast<DlgTaskItemEdit*>(dlg.CurrentPane());
+        ASSERT_NE(pEdit, nullptr);
+        ::SetWindowText(pEdit->DescriptionField()->Handle(), TEXT(""));
+        // The toolbar's Undo, as the user gives it (the fourth button).
+        auto undo = [&] {
+            ::SendMessage(dlg.WindowHandle(), WM_COMMAND, MAKEWPARAM(4, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(dlg.ToolBar()->Window()));
+        };
+        {
+            QLXTestBoxes boxes;
+            undo();
+            ASSERT_EQ(boxes.Count(), 2u);
+            EXPECT_EQ(boxes.Shown()[0].tText, TEXT("Measurement Criteria Description Required,\nTo Delete "
+                                                   "Measurement Criteria, Use the Delete Button"));
+            EXPECT_NE(boxes.Shown()[1].tText.find(TEXT("Unable to select the added item")), QLXString::npos)
+                << QLXTestNarrow(boxes.Shown()[1].tText);
+        }
+        EXPECT_EQ(dlg.UndoCount(), 1u);
+        EXPECT_EQ(dlg.SelectedItem(), pOther);
+        EXPECT_EQ(TreeChildren(pHeading).size(), nChildren);
+
+        ::SetWindowText(pEdit->DescriptionField()->Handle(), TEXT("Wear goggles again"));
+        undo();
+        EXPECT_EQ(dlg.UndoCount(), 0u) << "the edit's own record was discarded while the undo ran";
+        EXPECT_EQ(TreeChildren(pHeading).size(), nChildren - 1);
+    });
     dlg.Run();
 }
 
