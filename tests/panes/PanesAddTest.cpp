@@ -17,6 +17,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKCurrElem.h"
 #include "model/LUMTRAKGapElem.h"
+#include "model/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKRuleElem.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudSet.h"
@@ -24,6 +25,7 @@
 #include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavGap.h"
+#include "nav/LUMNavTask.h"
 #include "nav/LUMNavTreeView.h"
 #include "panes/DlgAdd.h"
 #include "panes/DlgCourse.h"
@@ -146,6 +148,7 @@ protected:
         qlxui::UiTest::TearDown();
     }
 
+public:
     // The node's children as the tree shows them: the lists keep their
     // placeholders in the tree only.
     static std::vector<LUMNavItem*> TreeChildren(LUMNavItem* pParent)
@@ -167,6 +170,8 @@ protected:
         EXPECT_NE(pFound, nullptr) << QLXTestNarrow(pLabel);
         return pFound;
     }
+
+protected:
     LUMNavItem* Year(DlgLUMTRAK& r) { return Child(r.NavTree()->Root(), TEXT("2007-2008")); }
     LUMNavItem* Jones(DlgLUMTRAK& r) { return Child(Year(r), TEXT("Mary Jones")); }
     void ToCourse(DlgLUMTRAK& r)
@@ -502,6 +507,157 @@ TEST_F(PanesAddTest, AnAddUndoThatCannotSelectItsNodeDeletesNothingAndStays)
         undo();
         EXPECT_EQ(dlg.UndoCount(), 0u) << "the edit's own record was discarded while the undo ran";
         EXPECT_EQ(TreeChildren(pHeading).size(), nChildren - 1);
+    });
+    dlg.Run();
+}
+
+// While alive, a database plug-in whose flags are settable (bit 4: tasks
+// can be marked graded).
+class FlagsHost : public LUMTRAKPlugInHost {
+public:
+    explicit FlagsHost(unsigned uFlags) : uFlags(uFlags), pPrevious(lumtrakPlugInHostSet(this)) {}
+    ~FlagsHost() override { lumtrakPlugInHostSet(pPrevious); }
+    unsigned Flags7() override { return uFlags; }
+
+private:
+    unsigned uFlags;
+    LUMTRAKPlugInHost* pPrevious;
+};
+
+std::vector<QLXString> TabLabels(DlgPane* pPane)
+{
+    std::vector<QLXString> v;
+    for (QLXDlgTabControlItem* p : pPane->TabControl()->Items())
+        v.push_back(p->Label());
+    return v;
+}
+
+bool Visible(QLXDlgItem* p)
+{
+    return p != nullptr && ::IsWindowVisible(p->Handle()) != FALSE;
+}
+
+// The child whose label ends with the description (labels begin with the
+// task number).
+LUMNavItem* Task(LUMNavItem* pParent, const TCHAR* pDescription)
+{
+    const QLXString t = pDescription;
+    for (LUMNavItem* p : PanesAddTest::TreeChildren(pParent)) {
+        const QLXString tLabel = p->Label();
+        if (tLabel.size() >= t.size() && tLabel.compare(tLabel.size() - t.size(), t.size(), t) == 0)
+            return p;
+    }
+    ADD_FAILURE() << QLXTestNarrow(pDescription);
+    return nullptr;
+}
+
+// The performance element and measurement criteria panes: the tabs by
+// numbering and assessment flag, the mastery rows and the Graded box, the
+// display-only texts of a protected task list, and the one edit record a
+// committed change makes (marking the task Modified).
+TEST_F(PanesAddTest, HeadingAndItemPanesShowTheirFieldsAndTabsAndCommitOneRecord)
+{
+    FlagsHost host(0x10);
+    DlgLUMTRAK dlg;
+    pDlgLUMTRAK = &dlg;
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        struct Close {
+            HWND h;
+            ~Close() { ::PostMessage(h, WM_CLOSE, 0, 0); }
+        } close{hWnd};
+        ToCourse(dlg);
+        LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+        LUMNavItem* pTopics = Child(LUMNavCourse::pLastSelected, TEXT("Task List Topics"));
+        dlg.ItemSelect(pTopics);
+        LUMNavItem* pSafety = Task(pTopics, TEXT("Safety"));
+        LUMNavItem* pShop = Task(pSafety, TEXT("Shop safety"));
+        LUMNavItem* pGoggles = Task(pShop, TEXT("Wear goggles"));
+        ASSERT_NE(pGoggles, nullptr);
+        dlg.SelectSuspendedSet(1);
+
+        auto* pHeadingEdit = dynamic_cast<DlgTaskHeadingEdit*>(dlg.Page(pgDlgTaskHeadingEdit));
+        auto* pItemEdit = dynamic_cast<DlgTaskItemEdit*>(dlg.Page(pgDlgTaskItemEdit));
+        ASSERT_NE(pHeadingEdit, nullptr);
+        ASSERT_NE(pItemEdit, nullptr);
+        dlg.ItemSelect(pShop);
+        ASSERT_EQ(dlg.CurrentPane(), pHeadingEdit);
+        EXPECT_EQ(TabLabels(pHeadingEdit),
+                  (std::vector<QLXString>{TEXT("Edit Performance Element"), TEXT("Curr. Cross-Walk")}));
+        EXPECT_FALSE(Visible(pHeadingEdit->AssessHeadingBox())) << "only a course numbered 01.02.03 assesses PEs";
+        ASSERT_NE(pHeadingEdit->GradedBox(), nullptr) << "the plug-in's flag bit 4";
+        QLXTestSaveWindowPicture(hWnd, TEXT("panes_heading_edit.bmp"));
+        const LUMTRAKTask::Data before = static_cast<LUMNavTaskHeading*>(pShop->NavPtr())->Task()->d;
+        dlg.ItemSelect(pTopics);
+        EXPECT_EQ(dlg.UndoCount(), 0u) << "leaving without a change pushes nothing";
+        EXPECT_EQ(std::memcmp(&before, &static_cast<LUMNavTaskHeading*>(pShop->NavPtr())->Task()->d, sizeof(before)),
+                  0);
+
+        // Only the Graded box of an item: one record, the task marked Modified.
+        LUMTRAKTask* pTask = static_cast<LUMNavTaskItem*>(pGoggles->NavPtr())->Task();
+        ASSERT_EQ(pTask->d.bIsModified, 0);
+        dlg.ItemSelect(pGoggles);
+        ASSERT_EQ(dlg.CurrentPane(), pItemEdit);
+        EXPECT_EQ(TabLabels(pItemEdit),
+                  (std::vector<QLXString>{TEXT("Assess Meas. Criteria"), TEXT("Edit Meas. Criteria"),
+                                          TEXT("Curr. Cross-Walk"), TEXT("Asgn. Cross-Walk"), TEXT("Gap Cross-Walk"),
+                                          TEXT("Grid Cross-Walk")}));
+        EXPECT_TRUE(Visible(pItemEdit->LevelField()));
+        QLXTestSaveWindowPicture(hWnd, TEXT("panes_item_edit.bmp"));
+        ::SendMessage(pItemEdit->GradedBox()->Handle(), BM_CLICK, 0, 0);
+        dlg.ItemSelect(pShop);
+        ASSERT_EQ(dlg.UndoCount(), 1u);
+        EXPECT_EQ(dlg.UndoTop()->Description(), TEXT("Edit Measurement Criteria"));
+        EXPECT_EQ(pTask->d.bGraded, 1);
+        EXPECT_EQ(pTask->d.bIsModified, 1);
+
+        // A protected task list: the texts display-only, the mastery rows
+        // still editable and committed.
+        dlg.WriteProtectTaskList(true);
+        dlg.ItemSelect(pGoggles);
+        EXPECT_TRUE(Visible(pItemEdit->DescriptionDisplay()));
+        EXPECT_FALSE(Visible(pItemEdit->DescriptionField()));
+        ::SetWindowText(pItemEdit->LevelField()->Handle(), TEXT("3"));
+        dlg.ItemSelect(pShop);
+        EXPECT_EQ(pTask->d.iMasteryLevel, 3);
+        EXPECT_EQ(pTask->d.tDescription.Get(), L"Wear goggles");
+        EXPECT_EQ(dlg.UndoCount(), 2u);
+        dlg.WriteProtectTaskList(false);
+
+        // Numbered 01.02.03: a heading assessed as a whole hides its items'
+        // mastery rows and tabs; the heading pane's box switches its own at once.
+        pCourse->hdr.Course.eTaskNumbering = 1;
+        LUMNavItem* pWelding = Task(pTopics, TEXT("Welding"));
+        LUMNavItem* pGas = Task(pWelding, TEXT("Gas welding"));
+        LUMNavItem* pTorch = Task(pGas, TEXT("Light the torch"));
+        ASSERT_NE(pTorch, nullptr);
+        dlg.ItemSelect(pTorch);
+        ASSERT_EQ(dlg.CurrentPane(), pItemEdit);
+        EXPECT_EQ(TabLabels(pItemEdit), (std::vector<QLXString>{TEXT("Edit Meas. Criteria"), TEXT("Curr. Cross-Walk"),
+                                                                TEXT("Gap Cross-Walk"), TEXT("Grid Cross-Walk")}));
+        EXPECT_FALSE(Visible(pItemEdit->LevelField()));
+        EXPECT_FALSE(Visible(pItemEdit->GradedBox()));
+        dlg.ItemSelect(pGas);
+        ASSERT_EQ(dlg.CurrentPane(), pHeadingEdit);
+        EXPECT_EQ(TabLabels(pHeadingEdit),
+                  (std::vector<QLXString>{TEXT("Assess Performance Element"), TEXT("Edit Performance Element"),
+                                          TEXT("Curr. Cross-Walk"), TEXT("Asgn. Cross-Walk")}));
+        EXPECT_TRUE(Visible(pHeadingEdit->AssessHeadingBox()));
+        EXPECT_TRUE(Visible(pHeadingEdit->LevelField()));
+        ::SendMessage(pHeadingEdit->AssessHeadingBox()->Handle(), BM_CLICK, 0, 0);
+        EXPECT_EQ(TabLabels(pHeadingEdit),
+                  (std::vector<QLXString>{TEXT("Edit Performance Element"), TEXT("Curr. Cross-Walk")}));
+        EXPECT_FALSE(Visible(pHeadingEdit->LevelField()));
+        dlg.ItemSelect(pTorch);
+        EXPECT_EQ(dlg.UndoTop()->Description(), TEXT("Edit Performance Element"));
+        EXPECT_TRUE(Visible(pItemEdit->LevelField())) << "the heading is no longer assessed as a whole";
+
+        // The New pane: its add button, ready.
+        dlg.ItemSelect(Child(pShop, TEXT("New Measurement Criteria ...")));
+        auto* pItemNew = dynamic_cast<DlgTaskItemNew*>(dlg.CurrentPane());
+        ASSERT_NE(pItemNew, nullptr);
+        EXPECT_TRUE(Visible(pItemNew->AddButton()));
+        EXPECT_NE(::IsWindowEnabled(pItemNew->AddButton()->Handle()), FALSE);
+        QLXTestSaveWindowPicture(hWnd, TEXT("panes_item_new.bmp"));
     });
     dlg.Run();
 }
