@@ -124,6 +124,12 @@ const TestPaneRow kTestPanes[] = {
     {pgDlgArticItemNew, &MakeTestPane<TestNewPane<LUMTRAKArtic::Data, ArticItemNewAdd>>},
 };
 
+// Closes the main dialog however the answer ends (an ASSERT returns early).
+struct CloseAtEnd {
+    HWND h;
+    ~CloseAtEnd() { ::PostMessage(h, WM_CLOSE, 0, 0); }
+};
+
 class PanesAddTest : public qlxui::UiTest {
 protected:
     void SetUp() override
@@ -284,10 +290,7 @@ TEST_F(PanesAddTest, EveryAddButtonAddsOneUndoStepAndUndoGivesBackTheFile)
     pDlgLUMTRAK = &dlg;
     ModalAnswer answer(
         [&](QLXDlg*, HWND hWnd) {
-            struct Close {
-                HWND h;
-                ~Close() { ::PostMessage(h, WM_CLOSE, 0, 0); }
-            } close{hWnd};
+            const CloseAtEnd close{hWnd};
             ToCourse(dlg);
             LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
             LUMNavItem* pCourseNode = LUMNavCourse::pLastSelected;
@@ -370,10 +373,7 @@ TEST_F(PanesAddTest, CoursesYearsAndInstructorsEmptyTheUndoStack)
     DlgLUMTRAK dlg;
     pDlgLUMTRAK = &dlg;
     ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
-        struct Close {
-            HWND h;
-            ~Close() { ::PostMessage(h, WM_CLOSE, 0, 0); }
-        } close{hWnd};
+        const CloseAtEnd close{hWnd};
         ToCourse(dlg);
         ASSERT_NE(pLUMTRAKConfiguration, nullptr);
         const int32_t iNext = pLUMTRAKConfiguration->iNextCourseId;
@@ -460,10 +460,7 @@ TEST_F(PanesAddTest, AnAddUndoThatCannotSelectItsNodeDeletesNothingAndStays)
     DlgLUMTRAK dlg;
     pDlgLUMTRAK = &dlg;
     ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
-        struct Close {
-            HWND h;
-            ~Close() { ::PostMessage(h, WM_CLOSE, 0, 0); }
-        } close{hWnd};
+        const CloseAtEnd close{hWnd};
         ToCourse(dlg);
         LUMNavItem* pTopics = Child(LUMNavCourse::pLastSelected, TEXT("Task List Topics"));
         dlg.ItemSelect(pTopics);
@@ -561,10 +558,7 @@ TEST_F(PanesAddTest, HeadingAndItemPanesShowTheirFieldsAndTabsAndCommitOneRecord
     DlgLUMTRAK dlg;
     pDlgLUMTRAK = &dlg;
     ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
-        struct Close {
-            HWND h;
-            ~Close() { ::PostMessage(h, WM_CLOSE, 0, 0); }
-        } close{hWnd};
+        const CloseAtEnd close{hWnd};
         ToCourse(dlg);
         LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
         LUMNavItem* pTopics = Child(LUMNavCourse::pLastSelected, TEXT("Task List Topics"));
