@@ -498,6 +498,9 @@ TEST_F(PanesAddTest, AnAddUndoThatCannotSelectItsNodeDeletesNothingAndStays)
         }
         EXPECT_EQ(dlg.UndoCount(), 1u);
         EXPECT_EQ(dlg.SelectedItem(), pOther);
+        EXPECT_EQ(static_cast<LUMNavTaskItem*>(pOther->NavPtr())->Task()->d.tDescription.Get(), L"Wear goggles")
+            << "the refused pane wrote nothing back";
+        EXPECT_TRUE(pEdit->Loaded()) << "the pane still holds what was typed";
         EXPECT_EQ(TreeChildren(pHeading).size(), nChildren);
 
         ::SetWindowText(pEdit->DescriptionField()->Handle(), TEXT("Wear goggles again"));
