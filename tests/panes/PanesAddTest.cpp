@@ -222,10 +222,9 @@ protected:
 // One add: the placeholder under the current parent, the pane that serves
 // it, the step's name, how the new node shows and its own placeholder.
 // Each row after the first of a chain adds under the node its row before
-// added.  The fixture course shows no student sets (they come with a
-// database plug-in that manages the students) and no articulation list
-// (built on its own refresh), and the curriculum frameworks list has no
-// placeholders (its elements come from frameworks): those kinds share the list and family
+// added.  The fixture course shows no articulation list (built on its own
+// refresh), and the curriculum frameworks list has no placeholders (its
+// elements come from frameworks): those kinds share the list and family
 // code of the rows here.
 using MakePlaceholderFn = LUMNavItem* (*)(LUMNavItem* pList);
 
@@ -284,77 +283,102 @@ const AddRow kAddRows[] = {
     {nullptr, TEXT("New Grid Item ..."), pgDlgGridItemNew, TEXT("Add Grid Item"), true, nullptr, true},
 };
 
+// While alive, a database plug-in whose flags are settable (bit 4: tasks
+// can be marked graded).
+class FlagsHost : public LUMTRAKPlugInHost {
+public:
+    explicit FlagsHost(unsigned uFlags) : uFlags(uFlags), pPrevious(lumtrakPlugInHostSet(this)) {}
+    ~FlagsHost() override { lumtrakPlugInHostSet(pPrevious); }
+    unsigned Flags7() override { return uFlags; }
+
+private:
+    unsigned uFlags;
+    LUMTRAKPlugInHost* pPrevious;
+};
+
+// Student sets show only with a database plug-in that manages the students
+// (which then keeps the student list without its placeholder).
+const AddRow kAddRowsManaged[] = {
+    {TEXT("Student Sets (Grade Books)"), TEXT("New Student Set ..."), pgDlgStudSetNew, TEXT("Add Student Set"),
+     false, nullptr},
+};
+
 TEST_F(PanesAddTest, EveryAddButtonAddsOneUndoStepAndUndoGivesBackTheFile)
 {
-    DlgLUMTRAK dlg;
-    pDlgLUMTRAK = &dlg;
-    ModalAnswer answer(
-        [&](QLXDlg*, HWND hWnd) {
-            const CloseAtEnd close{hWnd};
-            ToCourse(dlg);
-            LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
-            LUMNavItem* pCourseNode = LUMNavCourse::pLastSelected;
-            const size_t n = std::size(kAddRows);
-            for (size_t i = 0; i < n;) {
-                // One chain: its rows added in turn, then undone in turn.
-                SCOPED_TRACE(QLXTestNarrow(kAddRows[i].pList));
-                const uint32_t uCounter = pCourse->hdr.Course.uNextRecordId;
-                const size_t nRecords = pCourse->vRecords.size();
-                const std::string sBefore = Saved(pCourse);
-                LUMNavItem* pParent = Child(pCourseNode, kAddRows[i].pList);
-                ASSERT_NE(pParent, nullptr);
-                // A list builds its children when it is first shown.
-                dlg.ItemSelect(pParent);
-                size_t nSteps = 0;
-                do {
-                    const AddRow& r = kAddRows[i];
-                    SCOPED_TRACE(QLXTestNarrow(r.pUndo));
-                    LUMNavItem* pNew = r.pMake != nullptr ? r.pMake(pParent) : Child(pParent, r.pPlaceholder);
-                    ASSERT_NE(pNew, nullptr);
-                    dlg.ItemSelect(pNew);
-                    DlgPane* pPane = dlg.Page(r.ePage);
-                    ASSERT_EQ(dlg.CurrentPane(), pPane);
-                    QLXDlgItem* pDescription = nullptr;
-                    QLXDlgItem* pButton = AddButtonOf(pPane, pDescription);
-                    ASSERT_NE(pButton, nullptr);
-                    if (pDescription != nullptr)
-                        ::SetWindowText(pDescription->Handle(), r.pUndo);
-                    if (r.bNoChildren)
-                        dynamic_cast<TestNewPaneBase*>(pPane)->NoChildrenSet();
-                    if (r.pMake != nullptr)
-                        EXPECT_EQ(QLXString(pNew->Label()), r.pPlaceholder);
-                    const std::vector<LUMNavItem*> vBefore = TreeChildren(pParent);
-                    const size_t nUndo = dlg.UndoCount();
-                    ::SendMessage(pButton->Handle(), BM_CLICK, 0, 0);
-                    nSteps++;
-                    ASSERT_EQ(dlg.UndoCount(), nUndo + 1);
-                    EXPECT_EQ(dlg.UndoTop()->Description(), r.pUndo);
-                    EXPECT_EQ(pCourse->hdr.Course.uNextRecordId, uCounter + nSteps);
-                    EXPECT_EQ(pCourse->vRecords.size(), nRecords + nSteps);
-                    EXPECT_EQ(dlg.SelectedItem(), pNew) << "the pane stays ready for the next element";
-                    LUMNavItem* pAdded = nullptr;
-                    for (LUMNavItem* p : TreeChildren(pParent))
-                        if (std::find(vBefore.begin(), vBefore.end(), p) == vBefore.end())
-                            pAdded = p;
-                    ASSERT_NE(pAdded, nullptr);
-                    EXPECT_EQ(Bold(pAdded), r.bBold);
-                    if (r.pChild != nullptr)
-                        Child(pAdded, r.pChild);
-                    if (pDescription != nullptr)
-                        EXPECT_EQ(qlxui::WindowText(pDescription->Handle()), TEXT("")) << "the pane is cleared";
-                    pParent = pAdded;
-                    i++;
-                } while (i < n && kAddRows[i].pList == nullptr);
-                for (size_t k = 0; k < nSteps; k++)
-                    dlg.Undo();
-                EXPECT_EQ(dlg.UndoCount(), 0u) << "undoing an add leaves no delete step";
-                EXPECT_EQ(pCourse->vRecords.size(), nRecords);
-                pCourse->hdr.Course.uNextRecordId = uCounter;
-                EXPECT_TRUE(Saved(pCourse) == sBefore);
-            }
-        },
-        60000);
-    dlg.Run();
+    auto run = [&](const AddRow* pRows, size_t n, unsigned uFlags) {
+        FlagsHost host(uFlags);
+        DlgLUMTRAK dlg;
+        pDlgLUMTRAK = &dlg;
+        ModalAnswer answer(
+            [&](QLXDlg*, HWND hWnd) {
+                const CloseAtEnd close{hWnd};
+                ToCourse(dlg);
+                LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+                LUMNavItem* pCourseNode = LUMNavCourse::pLastSelected;
+                for (size_t i = 0; i < n;) {
+                    // One chain: its rows added in turn, then undone in turn.
+                    SCOPED_TRACE(QLXTestNarrow(pRows[i].pList));
+                    const uint32_t uCounter = pCourse->hdr.Course.uNextRecordId;
+                    const size_t nRecords = pCourse->vRecords.size();
+                    const std::string sBefore = Saved(pCourse);
+                    LUMNavItem* pParent = Child(pCourseNode, pRows[i].pList);
+                    ASSERT_NE(pParent, nullptr);
+                    // A list builds its children when it is first shown.
+                    dlg.ItemSelect(pParent);
+                    size_t nSteps = 0;
+                    do {
+                        const AddRow& r = pRows[i];
+                        SCOPED_TRACE(QLXTestNarrow(r.pUndo));
+                        LUMNavItem* pNew = r.pMake != nullptr ? r.pMake(pParent) : Child(pParent, r.pPlaceholder);
+                        ASSERT_NE(pNew, nullptr);
+                        dlg.ItemSelect(pNew);
+                        DlgPane* pPane = dlg.Page(r.ePage);
+                        ASSERT_EQ(dlg.CurrentPane(), pPane);
+                        QLXDlgItem* pDescription = nullptr;
+                        QLXDlgItem* pButton = AddButtonOf(pPane, pDescription);
+                        ASSERT_NE(pButton, nullptr);
+                        if (pDescription != nullptr)
+                            ::SetWindowText(pDescription->Handle(), r.pUndo);
+                        if (r.bNoChildren)
+                            dynamic_cast<TestNewPaneBase*>(pPane)->NoChildrenSet();
+                        if (r.pMake != nullptr)
+                            EXPECT_EQ(QLXString(pNew->Label()), r.pPlaceholder);
+                        const std::vector<LUMNavItem*> vBefore = TreeChildren(pParent);
+                        const size_t nUndo = dlg.UndoCount();
+                        ::SendMessage(pButton->Handle(), BM_CLICK, 0, 0);
+                        nSteps++;
+                        ASSERT_EQ(dlg.UndoCount(), nUndo + 1);
+                        EXPECT_EQ(dlg.UndoTop()->Description(), r.pUndo);
+                        EXPECT_EQ(pCourse->hdr.Course.uNextRecordId, uCounter + nSteps);
+                        EXPECT_EQ(pCourse->vRecords.size(), nRecords + nSteps);
+                        EXPECT_EQ(dlg.SelectedItem(), pNew) << "the pane stays ready for the next element";
+                        LUMNavItem* pAdded = nullptr;
+                        for (LUMNavItem* p : TreeChildren(pParent))
+                            if (std::find(vBefore.begin(), vBefore.end(), p) == vBefore.end())
+                                pAdded = p;
+                        ASSERT_NE(pAdded, nullptr);
+                        EXPECT_EQ(Bold(pAdded), r.bBold);
+                        if (r.pChild != nullptr)
+                            Child(pAdded, r.pChild);
+                        if (pDescription != nullptr)
+                            EXPECT_EQ(qlxui::WindowText(pDescription->Handle()), TEXT("")) << "the pane is cleared";
+                        pParent = pAdded;
+                        i++;
+                    } while (i < n && pRows[i].pList == nullptr);
+                    for (size_t k = 0; k < nSteps; k++)
+                        dlg.Undo();
+                    EXPECT_EQ(dlg.UndoCount(), 0u) << "undoing an add leaves no delete step";
+                    EXPECT_EQ(pCourse->vRecords.size(), nRecords);
+                    pCourse->hdr.Course.uNextRecordId = uCounter;
+                    EXPECT_TRUE(Saved(pCourse) == sBefore);
+                }
+            },
+            60000);
+        dlg.Run();
+        pDlgLUMTRAK = nullptr;
+    };
+    run(kAddRows, std::size(kAddRows), 0);
+    run(kAddRowsManaged, std::size(kAddRowsManaged), 0x04);
 }
 
 // A step of its own, to see the stack emptied.
@@ -510,19 +534,6 @@ TEST_F(PanesAddTest, AnAddUndoThatCannotSelectItsNodeDeletesNothingAndStays)
     });
     dlg.Run();
 }
-
-// While alive, a database plug-in whose flags are settable (bit 4: tasks
-// can be marked graded).
-class FlagsHost : public LUMTRAKPlugInHost {
-public:
-    explicit FlagsHost(unsigned uFlags) : uFlags(uFlags), pPrevious(lumtrakPlugInHostSet(this)) {}
-    ~FlagsHost() override { lumtrakPlugInHostSet(pPrevious); }
-    unsigned Flags7() override { return uFlags; }
-
-private:
-    unsigned uFlags;
-    LUMTRAKPlugInHost* pPrevious;
-};
 
 std::vector<QLXString> TabLabels(DlgPane* pPane)
 {
