@@ -35,6 +35,7 @@
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
+#include "shell/LUMTRAKNotifierLink.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
@@ -381,6 +382,22 @@ TEST_F(PanesAddTest, EveryAddButtonAddsOneUndoStepAndUndoGivesBackTheFile)
     run(kAddRowsManaged, std::size(kAddRowsManaged), 0x04);
 }
 
+// The notifier's gate, recorded: each call's begin flag and message.
+class GateRecorder : public LUMTRAKNotifierLink {
+public:
+    GateRecorder() : pPrevious(pLUMTRAKNotification) { pLUMTRAKNotification = this; }
+    ~GateRecorder() override { pLUMTRAKNotification = pPrevious; }
+    bool QLXLUMTRAKEdit(bool bBegin, const TCHAR* pMessage) override
+    {
+        vCalls.push_back(QLXString(bBegin ? TEXT("begin ") : TEXT("end ")) + (pMessage != nullptr ? pMessage : TEXT("")));
+        return true;
+    }
+    std::vector<QLXString> vCalls;
+
+private:
+    LUMTRAKNotifierLink* pPrevious;
+};
+
 // A step of its own, to see the stack emptied.
 class NoteRecord : public LUMUndo {
 public:
@@ -465,9 +482,13 @@ TEST_F(PanesAddTest, CoursesYearsAndInstructorsEmptyTheUndoStack)
         ASSERT_EQ(dlg.CurrentPane(), pCourseNew);
         ASSERT_TRUE(::RemoveDirectory(tSmith.c_str()));
         QLXTestBoxes boxes;
+        GateRecorder gate;
         _tcscpy(pCourseNew->Fields().tId, TEXT("60606"));
         pCourseNew->FieldsLoad();
         DlgPaneClickRun(DlgPaneClick::CourseNewAdd, pCourseNew, 0);
+        EXPECT_EQ(gate.vCalls, (std::vector<QLXString>{TEXT("begin Wait for HotSync to Finish Before Adding Course"),
+                                                        TEXT("end ")}))
+            << "the gate is open again for a HotSync";
         ASSERT_EQ(boxes.Count(), 1u);
         EXPECT_EQ(boxes.Shown()[0].tText,
                   QLXString(TEXT("Unable to Create New Course, Check Access Rights to Destination Folder: ")) + tSmith);
