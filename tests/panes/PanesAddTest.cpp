@@ -389,7 +389,8 @@ public:
     ~GateRecorder() override { pLUMTRAKNotification = pPrevious; }
     bool QLXLUMTRAKEdit(bool bBegin, const TCHAR* pMessage) override
     {
-        vCalls.push_back(QLXString(bBegin ? TEXT("begin ") : TEXT("end ")) + (pMessage != nullptr ? pMessage : TEXT("")));
+        vCalls.push_back(QLXString(bBegin ? TEXT("begin ") : TEXT("end ")) +
+                         (pMessage != nullptr ? pMessage : TEXT("")));
         return true;
     }
     std::vector<QLXString> vCalls;
