@@ -1,0 +1,14 @@
+// The two-course snapshot of the student move, until the undo records are
+// linked in: made through the undo factory, given the target course once it
+// is locked.
+#pragma once
+
+#include "framework/core/QLXString.h"
+
+class LUMTRAKCourse;
+class LUMUndo;
+
+// A snapshot of the open course (null while no maker is installed).
+LUMUndo* LUMUndoPairMake(const TCHAR* pDescription);
+// Adds the target course to a snapshot LUMUndoPairMake made; nothing for null.
+void LUMUndoPairCourseSet(LUMUndo* pRecord, LUMTRAKCourse* pTarget);
