@@ -129,11 +129,11 @@ void ImportFromCourse(bool bTasks)
         lumtrakImportAssignmentsCourse(pSource);
     lock.Release();
     // Protected only once something was imported under the source's lock.
-    if (bProtectAfter && pDlgLUMTRAK != nullptr) {
+    if (bProtectAfter) {
         if (bTasks)
-            pDlgLUMTRAK->WriteProtectTaskList(true);
+            ProtectTaskList(pNode);
         else
-            pDlgLUMTRAK->WriteProtectAssignmentList(true);
+            ProtectAsgnList(pNode);
     }
     step.Imported();
     pDialog.reset();

@@ -69,6 +69,7 @@ void TasksFromFramework(const QLXString& tPath)
     for (LUMTRAKCurrElem* pElem : pSource->vCurrElems) {
         std::unique_ptr<LUMTRAKTask> pMade(pSource->TaskFromCurrElem(*pElem));
         pNode->Import(TaskFor(*pOpen, pMade->d));
+        ImportedFollow();
     }
     pNode->AssignTaskNumbers();
 }
@@ -86,6 +87,7 @@ void CurrElemsFrom(const QLXString& tPath)
         auto* pNew = new LUMTRAKCurrElem(*pOpen, pOpen->NextRecordId(), d);
         pNew->CurrRefInit(*pOpen);
         pNode->Import(pNew);
+        ImportedFollow();
     }
     pNode->AssignTaskNumbers();
 }
@@ -261,8 +263,8 @@ void lumtrakMenuImportTasksListEx(QLXString tPath, bool bUpdate)
         if (!pOpen->vTasks.empty() && rSource.IsTaskListWriteProtected()) {
             pQLXApp->Error(TEXT("Unable to merge write-protected task list with existing task list"));
         } else {
-            if (rSource.IsTaskListWriteProtected() && pDlgLUMTRAK != nullptr)
-                pDlgLUMTRAK->WriteProtectTaskList(true);
+            if (rSource.IsTaskListWriteProtected())
+                ProtectTaskList(pNode);
             bool bRecursive = false;
             size_t iOld = 0;
             if (bUpdate) {
@@ -277,6 +279,7 @@ void lumtrakMenuImportTasksListEx(QLXString tPath, bool bUpdate)
             for (int i = 0; i < n; i++) {
                 QLXProgress(i, n, TEXT(""));
                 pNode->Import(TaskFor(*pOpen, rSource.vTasks[static_cast<size_t>(i)]->d));
+                ImportedFollow();
             }
             if (HasExtraFeatures(rSource)) {
                 DlgFeatures features(&rSource);
@@ -322,6 +325,7 @@ void menuImportTaskListAsFrameworkEx(QLXString tPath)
         pElem->d.uRecordId = StoredIdNext(*pOpen);
         pElem->CurrRefInit(*pOpen);
         pNode->Import(pElem);
+        ImportedFollow();
     }
     pOpen->CreateIdentityCrossWalk(iFirst);
     pNode->AssignTaskNumbers();

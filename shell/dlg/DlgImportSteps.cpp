@@ -8,6 +8,7 @@
 #include "nav/LUMUndoFactory.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/dlg/DlgMedia.h"
+#include "shell/dlg/DlgPane.h"
 #include "undo/LUMUndo.h"
 
 namespace dlgimport {
@@ -37,6 +38,38 @@ LUMNavCourse* OpenNode(const TCHAR* pLocation)
     if (p == nullptr || p->Course() == nullptr)
         throw new QLXFatalError(pLocation, kNoCourse);
     return p;
+}
+
+void ImportedFollow()
+{
+    if (pDlgLUMTRAK == nullptr || pDlgLUMTRAK->SelectedItem() == nullptr)
+        return;
+    pDlgLUMTRAK->PaneActivate(pDlgLUMTRAK->CurrentPane(), pDlgLUMTRAK->SelectedItem()->NavPtr());
+}
+
+namespace {
+
+bool CourseEditPaneExists()
+{
+    return pDlgLUMTRAK != nullptr && dynamic_cast<DlgCourseProtect*>(pDlgLUMTRAK->Page(pgDlgCourseEdit)) != nullptr;
+}
+
+} // namespace
+
+void ProtectTaskList(LUMNavCourse* pNode)
+{
+    if (CourseEditPaneExists())
+        pDlgLUMTRAK->WriteProtectTaskList(true);
+    else
+        pNode->WriteProtectTaskList(true);
+}
+
+void ProtectAsgnList(LUMNavCourse* pNode)
+{
+    if (CourseEditPaneExists())
+        pDlgLUMTRAK->WriteProtectAssignmentList(true);
+    else
+        pNode->WriteProtectAsgnList(true);
 }
 
 void PaneCommit()

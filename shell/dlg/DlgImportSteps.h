@@ -107,6 +107,16 @@ private:
 // freed and it is deleted with the scope.
 std::unique_ptr<LUMTRAKCourse, void (*)(LUMTRAKCourse*)> SourceLoad(const QLXString& tPath);
 
+// The tree places each imported heading and item below the node imported
+// last, which it selects; the main window's current selection follows it
+// (the pane stays as it is).
+void ImportedFollow();
+
+// Write-protects the open course's task list or assignment list: through
+// the course edit pane when there is one, else through the course node.
+void ProtectTaskList(LUMNavCourse* pNode);
+void ProtectAsgnList(LUMNavCourse* pNode);
+
 // Commits the pane on screen (disabled, then enabled again).
 void PaneCommit();
 

@@ -1,0 +1,352 @@
+// The File menu's imports into the open course and its course-wide
+// commands, run in the main window over the test data folder: the open
+// course "Test - T1" and a source course "Source - S1" of Mary Jones, and a
+// task-list folder of course files.
+#include <cwchar>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/files/QLXWinFile.h"
+#include "framework/files/QLXWinFileDialog.h"
+#include "framework/ui/QLXDlgButton.h"
+#include "framework/ui/QLXDlgComboBox.h"
+#include "framework/ui/QLXMenu.h"
+#include "model/LUMTRAKAsgnElem.h"
+#include "model/LUMTRAKConfiguration.h"
+#include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKCurrElem.h"
+#include "model/LUMTRAKGapElem.h"
+#include "model/LUMTRAKPlugInHost.h"
+#include "model/LUMTRAKSeg.h"
+#include "model/LUMTRAKStudent.h"
+#include "nav/LUMNavCourse.h"
+#include "nav/LUMUndoFactory.h"
+#include "shell/dlg/DlgCommands.h"
+#include "shell/dlg/DlgCourseSelect.h"
+#include "shell/dlg/DlgImports.h"
+#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/dlg/DlgMedia.h"
+#include "shell/dlg/DlgShellSmall.h"
+#include "shell/dlg/LUMTRAKShellFunctions.h"
+#include "undo/LUMUndo.h"
+#include "tests/shell/DlgLUMTRAKTestFixture.h"
+#include "tests/shell/DlgLUMTRAKTestWindow.h"
+
+using namespace lumnavtest;
+
+namespace dlgimporttest {
+
+// The snapshot the tests see: its description only.
+class Snapshot : public LUMUndo {
+public:
+    explicit Snapshot(const TCHAR* p) : LUMUndo(p) {}
+    void Execute() override {}
+};
+
+LUMUndo* MakeSnapshot(const TCHAR* pDescription)
+{
+    return new Snapshot(pDescription);
+}
+
+const TCHAR kOpen[] = TEXT("Test - T1");
+const TCHAR kSource[] = TEXT("Source - S1");
+
+// Every kind the course imports take, with one value on "Wear goggles".
+void Everything(CrossWalkTestCourse& c)
+{
+    const uint32_t t = c.FindTask(L"Wear goggles")->Id();
+    // Each element family as an outline: category, heading, item.
+    auto outline = [&c]<class T>(T*) {
+        c.Elem<T>(L"Category", LevelCategory);
+        c.Elem<T>(L"Heading", LevelHeading);
+        return c.Elem<T>(L"Item");
+    };
+    outline(static_cast<LUMTRAKCurrElem*>(nullptr))->CurrRef(t)->ValueSet(3);
+    outline(static_cast<LUMTRAKAsgnElem*>(nullptr))->AsgnRef(t)->ValueSet(3);
+    outline(static_cast<LUMTRAKGapElem*>(nullptr))->GapRef(t)->ValueSet(3);
+    outline(static_cast<LUMTRAKGridElem*>(nullptr))->GridRef(t)->ValueSet(3);
+    PeopleAdd(c);
+    c.vSegs[0]->Assess(t)->ValueSet(2);
+    c.vTrains[0]->Assess(t)->ValueSet(2);
+}
+
+struct Chooser {
+    QLXString tCaption;
+    QLXString tCommand;
+};
+
+class ImportTest : public dlgtest::MainWindowCourseTest {
+protected:
+    void SetUp() override
+    {
+        dlgtest::MainWindowCourseTest::SetUp();
+        pOldMaker = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeSnapshot);
+        iOldTries = DlgMediaLockTriesSet(0);
+        tOldSeams = DlgImportSeamsSet(DlgImportSeams());
+    }
+    void TearDown() override
+    {
+        DlgImportSeamsSet(tOldSeams);
+        DlgMediaLockTriesSet(iOldTries);
+        LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOldMaker);
+        dlgtest::MainWindowCourseTest::TearDown();
+    }
+
+    QLXString OpenFile() const { return *pData / TEXT("2007\\jones\\50505.lum"); }
+    QLXString SourceFile() const { return *pData / TEXT("2007\\jones\\60606.lum"); }
+    void OpenWrite(const std::vector<TaskRow>& vRows, const std::function<void(CrossWalkTestCourse&)>& f = {})
+    {
+        TaskCourseWrite(OpenFile(), vRows, f);
+    }
+    void SourceWrite(const std::function<void(CrossWalkTestCourse&)>& f, const std::vector<TaskRow>& vRows = TaskRowsDefault())
+    {
+        TaskCourseWrite(SourceFile(), vRows, f, L"Source", L"S1");
+    }
+
+    // Runs fBody with the open course; the course chooser is answered with
+    // the source (or Cancel), and what it showed is kept in vChoosers.
+    void Run(const std::function<void(DlgLUMTRAK&, LUMNavCourse*)>& fBody, bool bCancel = false)
+    {
+        auto fGuarded = [&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+            const QLXTestError e = QLXTestCatch([&] { fBody(dlg, pNode); });
+            EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+        };
+        WithCourse(TEXT("Mary Jones"), kOpen, fGuarded, [this, bCancel](QLXDlg* pDialog, HWND hWnd) {
+            auto* p = dynamic_cast<DlgCourseSelectBase*>(pDialog);
+            if (p == nullptr) {
+                TCHAR t[256] = {};
+                ::GetWindowText(hWnd, t, 255);
+                vOthers.push_back(t);
+                ::SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                return;
+            }
+            Chooser c;
+            TCHAR a[256] = {};
+            ::GetWindowText(hWnd, a, 255);
+            c.tCaption = a;
+            QLXDlgButtonEnd* pCommand = nullptr;
+            for (QLXDlgItem* pItem : p->Items())
+                if (auto* b = dynamic_cast<QLXDlgButtonEnd*>(pItem); b != nullptr && b->Result() == 1)
+                    pCommand = b;
+            if (pCommand != nullptr) {
+                ::GetWindowText(pCommand->Handle(), a, 255);
+                c.tCommand = a;
+            }
+            vChoosers.push_back(c);
+            if (bCancel || pCommand == nullptr) {
+                ::SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                return;
+            }
+            ::SendMessage(p->CourseChooser()->Handle(), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>(kSource));
+            pCommand->Click();
+        });
+    }
+
+    static QLXString TopUndo(DlgLUMTRAK& dlg)
+    {
+        return dlg.UndoTop() != nullptr ? dlg.UndoTop()->Description() : QLXString(TEXT("(none)"));
+    }
+    static std::vector<QLXString> Texts(const QLXTestBoxes& boxes)
+    {
+        std::vector<QLXString> v;
+        for (const QLXTestBoxes::Box& b : boxes.Shown())
+            v.push_back(b.tText);
+        return v;
+    }
+
+    std::vector<Chooser> vChoosers;
+    // The captions of the other dialogs, closed at once.
+    std::vector<QLXString> vOthers;
+    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Maker pOldMaker = nullptr;
+    int iOldTries = 15;
+    DlgImportSeams tOldSeams;
+};
+
+} // namespace dlgimporttest
+
+using namespace dlgimporttest;
+
+TEST_F(ImportTest, EachCourseCommandImportsAsOneUndoStepUnderItsOwnTitles)
+{
+    OpenWrite(TaskRowsDefault());
+    SourceWrite(&Everything);
+    struct Row {
+        DlgCommand e;
+        const TCHAR* pUndo;
+        const TCHAR* pCaption;
+        const TCHAR* pCommand;
+    };
+    const Row rows[] = {
+        {DlgCommand::ImportAsgn, TEXT("Import Assignments from Course"), TEXT("Select an Existing Course"),
+         TEXT("Import Assignments")},
+        {DlgCommand::ImportTasksCourse, TEXT("Import Tasks from Course"), TEXT("Select an Existing Course"),
+         TEXT("Import Task List")},
+        {DlgCommand::ImportAsgnCrossWalkCourse, TEXT("Import Assignment Cross-Walk from Course"),
+         TEXT("Select an Existing Course to Import Assignment Cross-Walk From"), TEXT("Import Assignment Cross-Walk")},
+        {DlgCommand::ImportCurrCrossWalkCourse, TEXT("Import Curriculum Cross-Walk from Course"),
+         TEXT("Select an Existing Course to Import Curriculum Cross-Walk From"), TEXT("Import Cross-Walk")},
+        {DlgCommand::ImportGapCrossWalkCourse, TEXT("Import Gap Analysis from Course"),
+         TEXT("Select an Existing Course to Import Gap Analysis Cross-Walk From"), TEXT("Import Gap Analysis Cross-Walk")},
+        {DlgCommand::ImportGridCrossWalkCourse, TEXT("Import Grid from Course"),
+         TEXT("Select an Existing Course to Import Grid Cross-Walk From"), TEXT("Import Grid Cross-Walk")},
+        {DlgCommand::ImportSegCourse, TEXT("Import Segments from Course"),
+         TEXT("Select an Existing Course to Import Segments From"), TEXT("Import Segments")},
+        {DlgCommand::ImportTrainingPlansCourse, TEXT("Import Training Plans from Course"),
+         TEXT("Select an Existing Course to Import Training Plans From"), TEXT("Import Training Plans")},
+    };
+    QLXTestBoxes boxes(IDYES);
+    std::vector<QLXString> vUndo;
+    std::vector<size_t> vCounts;
+    size_t iTasksBefore = 0, iTasksAfter = 0, iSegs = 0, iTrains = 0, iGap = 0, iGrid = 0, iAsgn = 0;
+    bool bLockGone = true;
+    Run([&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+        iTasksBefore = pNode->Course()->vTasks.size();
+        for (const Row& r : rows) {
+            DlgCommandRun(r.e, nullptr);
+            vUndo.push_back(TopUndo(dlg));
+            vCounts.push_back(dlg.UndoCount());
+            bLockGone = bLockGone && !QLXTestFileExists(LUMTRAKFile::LockPathOf(SourceFile().c_str()));
+        }
+        LUMTRAKCourse* p = pNode->Course();
+        iTasksAfter = p->vTasks.size();
+        iSegs = p->vSegs.size();
+        iTrains = p->vTrains.size();
+        iGap = p->vGapElems.size();
+        iGrid = p->vGridElems.size();
+        iAsgn = p->AsgnElemCount();
+    });
+    ASSERT_EQ(vChoosers.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); i++) {
+        SCOPED_TRACE(QLXTestNarrow(rows[i].pUndo));
+        EXPECT_EQ(vUndo[i], rows[i].pUndo);
+        EXPECT_EQ(vCounts[i], i + 1) << "one step each";
+        EXPECT_EQ(vChoosers[i].tCaption, rows[i].pCaption);
+        EXPECT_EQ(vChoosers[i].tCommand, rows[i].pCommand);
+    }
+    EXPECT_TRUE(bLockGone) << "the source's lock file is gone after every command";
+    EXPECT_EQ(iTasksAfter, 2 * iTasksBefore) << "the source's task list is appended";
+    EXPECT_EQ(iSegs, 1u);
+    EXPECT_EQ(iTrains, 1u);
+    EXPECT_GE(iGap, 1u);
+    EXPECT_GE(iGrid, 1u);
+    EXPECT_GE(iAsgn, 1u);
+    // Only the question of the assignment import's cross-walk was asked.
+    EXPECT_EQ(Texts(boxes),
+              std::vector<QLXString>{TEXT("The Source Course Contains an Assignment Cross-Walk, Would You Like to Import It?")});
+}
+
+TEST_F(ImportTest, RefusalsComeInOrderAndProtectionFollowsTheSource)
+{
+    using F = std::function<void(CrossWalkTestCourse&)>;
+    auto protectTasks = [](CrossWalkTestCourse& c) { c.hdr.Course.eMiscFlags |= LUMTRAKHeader::ProtectTaskList; };
+    auto protectAsgn = [](CrossWalkTestCourse& c) { c.hdr.Course.eMiscFlags2 |= LUMTRAKHeader::ProtectAsgnList; };
+    auto asgnElems = [](int n, bool bProtect) {
+        return F([n, bProtect](CrossWalkTestCourse& c) {
+            for (int i = 0; i < n; i++)
+                c.Elem<LUMTRAKAsgnElem>(i == 0 ? L"One" : i == 1 ? L"Two" : L"Three");
+            if (bProtect)
+                c.hdr.Course.eMiscFlags2 |= LUMTRAKHeader::ProtectAsgnList;
+        });
+    };
+    struct Case {
+        const char* pName;
+        DlgCommand e;
+        std::vector<TaskRow> vOpenRows;
+        F fOpen;
+        F fSource;
+        const TCHAR* pMessage;  // null: imported
+        bool bProtectedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"asgn list protected", DlgCommand::ImportAsgn, TaskRowsDefault(), protectAsgn, asgnElems(1, false),
+         TEXT("Assignment List is Write-Protected"), true},
+        {"three elements, source protected", DlgCommand::ImportAsgn, TaskRowsDefault(), asgnElems(3, false),
+         asgnElems(1, true), TEXT("Unable to merge write-protected assignment list with existing assignment list"),
+         false},
+        {"two elements, source protected", DlgCommand::ImportAsgn, TaskRowsDefault(), asgnElems(2, false),
+         asgnElems(1, true), nullptr, true},
+        {"task list protected", DlgCommand::ImportTasksCourse, TaskRowsDefault(), protectTasks, F(),
+         TEXT("Task List is Write-Protected"), true},
+        {"tasks, source protected", DlgCommand::ImportTasksCourse, TaskRowsDefault(), F(), protectTasks,
+         TEXT("Unable to merge write-protected task list with existing task list"), false},
+        {"no tasks, source protected", DlgCommand::ImportTasksCourse, {}, F(), protectTasks, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        OpenWrite(c.vOpenRows, c.fOpen);
+        SourceWrite(c.fSource ? c.fSource : F([](CrossWalkTestCourse&) {}));
+        QLXTestBoxes boxes(IDNO);
+        size_t iUndo = 99;
+        bool bProtected = false;
+        Run([&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+            DlgCommandRun(c.e, nullptr);
+            iUndo = dlg.UndoCount();
+            LUMTRAKCourse* p = pNode->Course();
+            bProtected = c.e == DlgCommand::ImportAsgn ? p->AsgnListWriteProtectFlag() : p->TaskListWriteProtectFlag();
+        });
+        std::vector<QLXString> vTexts = Texts(boxes);
+        if (c.pMessage != nullptr) {
+            EXPECT_EQ(vTexts, std::vector<QLXString>{c.pMessage});
+            EXPECT_EQ(iUndo, 0u);
+        } else {
+            EXPECT_EQ(iUndo, 1u);
+        }
+        EXPECT_EQ(bProtected, c.bProtectedAfter);
+    }
+}
+
+TEST_F(ImportTest, AnEmptySourceOrCancelRecordsNothing)
+{
+    OpenWrite(TaskRowsDefault());
+    SourceWrite([](CrossWalkTestCourse& c) {
+        c.Elem<LUMTRAKCurrElem>(L"Standard");
+        PeopleAdd(c);
+    });
+    const std::pair<DlgCommand, const TCHAR*> rows[] = {
+        {DlgCommand::ImportAsgnCrossWalkCourse, TEXT("No assignment cross-walk in course, or cross-walk references no tasks")},
+        {DlgCommand::ImportCurrCrossWalkCourse, TEXT("No cross-walk in course, or cross-walk refrences no tasks")},
+        {DlgCommand::ImportGapCrossWalkCourse, TEXT("No gap analysis in course, or gap analysis refrences no tasks")},
+        {DlgCommand::ImportGridCrossWalkCourse, TEXT("No grid in course, or grid refrences no tasks")},
+        {DlgCommand::ImportSegCourse, TEXT("No segments in course, or segments refrence no tasks")},
+        {DlgCommand::ImportTrainingPlansCourse,
+         TEXT("No training agreements in course, or training agreements refrence no tasks")},
+    };
+    std::vector<QLXString> vExpected;
+    for (const auto& r : rows)
+        vExpected.push_back(r.second);
+    {
+        QLXTestBoxes boxes;
+        size_t iUndo = 99;
+        bool bCurrListBuilt = false;
+        Run([&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+            for (const auto& r : rows)
+                DlgCommandRun(r.first, nullptr);
+            iUndo = dlg.UndoCount();
+            bCurrListBuilt = pNode->ListItem(LUMNavCourseSlot::CurrCategoryList) != nullptr;
+        });
+        EXPECT_EQ(Texts(boxes), vExpected);
+        EXPECT_EQ(iUndo, 0u);
+        EXPECT_TRUE(bCurrListBuilt) << "the subtree is rebuilt also when nothing was merged";
+    }
+    // Cancel: no message, no step, for every course command.
+    vChoosers.clear();
+    QLXTestBoxes boxes;
+    size_t iUndo = 99, iTasks = 0, iTasksBefore = 0;
+    Run(
+        [&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+            iTasksBefore = pNode->Course()->vTasks.size();
+            for (DlgCommand e : {DlgCommand::ImportAsgn, DlgCommand::ImportTasksCourse})
+                DlgCommandRun(e, nullptr);
+            for (const auto& r : rows)
+                DlgCommandRun(r.first, nullptr);
+            iUndo = dlg.UndoCount();
+            iTasks = pNode->Course()->vTasks.size();
+        },
+        true);
+    EXPECT_EQ(vChoosers.size(), 8u);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(iUndo, 0u);
+    EXPECT_EQ(iTasks, iTasksBefore);
+}
