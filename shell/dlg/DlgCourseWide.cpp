@@ -115,7 +115,7 @@ void menuMoveStudent(QLXMenuItem*)
         } else {
             bool bMoved = false;
             step.Changing();
-            r.pMoveStudents(pTarget, bMoved);
+            r.pMoveStudents(pTarget, &bMoved);
             if (bMoved)
                 step.Imported();
         }

@@ -72,8 +72,8 @@ struct DlgImportSeams {
     // The student data file: calls fRecord per student line; true when
     // students were imported.
     bool (*pLoadStudents)(DlgStudentRecordFn fRecord, const wchar_t* pCourseId) = nullptr;
-    // Lets the user move students into the (locked) target; rMoved when moved.
-    void (*pMoveStudents)(LUMTRAKCourse* pTarget, bool& rMoved) = nullptr;
+    // Lets the user move students into the (locked) target; *pMoved when moved.
+    void (*pMoveStudents)(LUMTRAKCourse* pTarget, bool* pMoved) = nullptr;
     // Downloads a task list and hands it to lumtrakMenuImportTasksListEx.
     void (*pTasksWeb)(bool bUpdate, const TCHAR* pUndoDescription) = nullptr;
     // Runs the extra-features chooser: true when it ended with OK; Execute

@@ -2,6 +2,7 @@
 // commands, run in the main window over the test data folder: the open
 // course "Test - T1" and a source course "Source - S1" of Mary Jones, and a
 // task-list folder of course files.
+#include <algorithm>
 #include <cwchar>
 #include <functional>
 #include <memory>
@@ -349,4 +350,229 @@ TEST_F(ImportTest, AnEmptySourceOrCancelRecordsNothing)
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(iUndo, 0u);
     EXPECT_EQ(iTasks, iTasksBefore);
+}
+
+namespace dlgimporttest {
+
+// The open-file dialog answered with one path (empty: Cancel), keeping the
+// title it had and the folder that was current while it was up.
+struct FileAnswer {
+    static inline QLXString tPath;
+    static inline std::vector<QLXString> vTitles;
+    static inline std::vector<QLXString> vFolders;
+    static BOOL Open(OPENFILENAME* pOfn)
+    {
+        vTitles.push_back(pOfn->lpstrTitle != nullptr ? pOfn->lpstrTitle : TEXT(""));
+        vFolders.push_back(QLXWinFile::CurrentDirectoryGet());
+        if (tPath.empty())
+            return FALSE;
+        ::lstrcpyn(pOfn->lpstrFile, tPath.c_str(), static_cast<int>(pOfn->nMaxFile));
+        return TRUE;
+    }
+};
+
+class FileImportTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        FileAnswer::vTitles.clear();
+        FileAnswer::vFolders.clear();
+        QLXWinFileDialogSeam s;
+        s.pGetOpenFileName = &FileAnswer::Open;
+        tOldFileSeam = QLXWinFileDialogSeamSet(s);
+        tLists = *pData / TEXT("tasklists");
+        for (const TCHAR* p : {TEXT(""), TEXT("\\Curriculum Frameworks"), TEXT("\\Work Keys"), TEXT("\\Mastery Level Grids")})
+            QLXWinFile::CreateDirectory((tLists + p).c_str());
+        ::lstrcpyn(pLUMTRAKConfiguration->tPathToTaskList, tLists.c_str(), LUMTRAKConfiguration::TextChars);
+        const std::vector<TaskRow> vCarpentry = {
+            {'C', L"Framing"}, {'H', L"Walls"}, {'I', L"Studs"}, {'H', L"Roof"}};
+        TaskCourseWrite(tLists + TEXT("\\Carpentry.lum"), vCarpentry, {}, L"Carpentry", L"CA");
+        TaskCourseWrite(tLists + TEXT("\\CrossWalk.lum"), TaskRowsDefault(), &Everything, L"Walk", L"CW");
+        TaskCourseWrite(tLists + TEXT("\\Mastery Level Grids\\Grid.lum"), TaskRowsDefault(), &Everything, L"Grid", L"G");
+        auto framework = [](CrossWalkTestCourse& c) {
+            c.Elem<LUMTRAKCurrElem>(L"Math", LevelCategory);
+            c.Elem<LUMTRAKCurrElem>(L"Algebra", LevelHeading);
+            c.Elem<LUMTRAKCurrElem>(L"Solve");
+        };
+        TaskCourseWrite(tLists + TEXT("\\Curriculum Frameworks\\Math.lum"), {}, framework, L"Math", L"M");
+        TaskCourseWrite(tLists + TEXT("\\Work Keys\\Keys.lum"), {}, framework, L"Keys", L"K");
+        for (const TCHAR* p : {TEXT("\\list.csv"), TEXT("\\list.txt"), TEXT("\\list.xls"), TEXT("\\notes.doc")})
+            QLXTestWriteFile(tLists + p, "Task\r\n");
+        QLXTestWriteFile(tLists + TEXT("\\bad.lum"), "not a course at all");
+    }
+    void TearDown() override
+    {
+        QLXWinFileDialogSeamSet(tOldFileSeam);
+        FileAnswer::tPath.clear();
+        ImportTest::TearDown();
+    }
+
+    QLXWinFileDialogSeam tOldFileSeam;
+    QLXString tLists;
+};
+
+} // namespace dlgimporttest
+
+TEST_F(FileImportTest, FileCommandsChooseInTheirFolderAndImportAsOneStep)
+{
+    OpenWrite(TaskRowsDefault(), [](CrossWalkTestCourse& c) { c.hdr.Course.eTaskNumbering = 1; });
+    struct Row {
+        DlgCommand e;
+        const TCHAR* pFile;
+        const TCHAR* pFolder;  // below the task-list folder
+        const TCHAR* pTitle;
+        const TCHAR* pUndo;
+    };
+    const Row rows[] = {
+        {DlgCommand::ImportTasksList, TEXT("Carpentry.lum"), TEXT(""), TEXT("Select Task List File to Import"),
+         TEXT("Import Tasks from Task-List")},
+        {DlgCommand::ImportTasksFromFramework, TEXT("Curriculum Frameworks\\Math.lum"), TEXT("\\Curriculum Frameworks"),
+         TEXT("Select Curriculum Framework File to Import"), TEXT("Import Curriculum Framework as Task List")},
+        {DlgCommand::ImportCurrsList, TEXT("Curriculum Frameworks\\Math.lum"), TEXT("\\Curriculum Frameworks"),
+         TEXT("Select Curriculum Framework File to Import"), TEXT("Import Curriculum Framework")},
+        {DlgCommand::ImportWorkKeys, TEXT("Work Keys\\Keys.lum"), TEXT("\\Work Keys"),
+         TEXT("Select Curriculum Framework File to Import"), TEXT("Import Work Keys")},
+        {DlgCommand::ImportCurrCrossWalkList, TEXT("CrossWalk.lum"), TEXT(""), TEXT("Select File to Import Cross-Walk From"),
+         TEXT("Import Cross-Walk from Task-List")},
+        {DlgCommand::ImportGridCrossWalkList, TEXT("Mastery Level Grids\\Grid.lum"), TEXT("\\Mastery Level Grids"),
+         TEXT("Select File to Import Grid From"), TEXT("Import Grid from Database")},
+        {DlgCommand::ImportSegList, TEXT("CrossWalk.lum"), TEXT(""), TEXT("Select File to Import Segments From"),
+         TEXT("Import Segments from Task-List")},
+        {DlgCommand::ImportTrainingPlansList, TEXT("CrossWalk.lum"), TEXT(""), TEXT("Select File to Import Training Plans From"),
+         TEXT("Import Cross-Walk from Task-List")},
+    };
+    QLXTestBoxes boxes;
+    std::vector<QLXString> vUndo, vFoldersAfter;
+    QLXString tBefore;
+    std::vector<QLXString> vTasks;
+    std::vector<uint32_t> vStoredIds;
+    uint32_t uNextBefore = 0, uNextAfter = 0;
+    size_t iCurr = 0, iSegs = 0, iTrains = 0;
+    Run([&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+        LUMTRAKCourse* p = pNode->Course();
+        const size_t iOld = p->vTasks.size();
+        uNextBefore = p->hdr.Course.uNextRecordId;
+        tBefore = QLXWinFile::CurrentDirectoryGet();
+        for (const Row& r : rows) {
+            FileAnswer::tPath = tLists + TEXT("\\") + r.pFile;
+            DlgCommandRun(r.e, nullptr);
+            vUndo.push_back(TopUndo(dlg));
+            vFoldersAfter.push_back(QLXWinFile::CurrentDirectoryGet());
+        }
+        for (size_t i = iOld; i < p->vTasks.size(); i++) {
+            vTasks.push_back(QLXString(p->vTasks[i]->NumberAndDescription(p->TaskNumbering()).c_str()));
+            vStoredIds.push_back(p->vTasks[i]->d.uRecordId);
+        }
+        uNextAfter = p->hdr.Course.uNextRecordId;
+        iCurr = p->vCurrElems.size();
+        iSegs = p->vSegs.size();
+        iTrains = p->vTrains.size();
+    });
+    EXPECT_EQ(boxes.Count(), 0u);
+    ASSERT_EQ(FileAnswer::vTitles.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); i++) {
+        SCOPED_TRACE(QLXTestNarrow(rows[i].pUndo));
+        EXPECT_EQ(FileAnswer::vTitles[i], rows[i].pTitle);
+        EXPECT_EQ(lstrcmpi(FileAnswer::vFolders[i].c_str(), (tLists + rows[i].pFolder).c_str()), 0)
+            << QLXTestNarrow(FileAnswer::vFolders[i]);
+        EXPECT_EQ(vFoldersAfter[i], tBefore) << "the folder before is current again";
+        EXPECT_EQ(vUndo[i], rows[i].pUndo);
+    }
+    // The task list behind the existing tasks, then the framework's elements as tasks, numbered.
+    ASSERT_EQ(vTasks.size(), 7u);
+    EXPECT_NE(vTasks[0].find(TEXT("Framing")), QLXString::npos) << QLXTestNarrow(vTasks[0]);
+    EXPECT_NE(vTasks[3].find(TEXT("Roof")), QLXString::npos);
+    EXPECT_NE(vTasks[6].find(TEXT("Solve")), QLXString::npos);
+    EXPECT_NE(vTasks[0], TEXT("Framing")) << "numbered";
+    for (size_t i = 0; i < vStoredIds.size(); i++)
+        EXPECT_EQ(vStoredIds[i], uNextBefore + i) << "stored ids come from the open course's counter";
+    EXPECT_GE(uNextAfter, uNextBefore + 7 + 6) << "framework and work keys elements take ids too";
+    EXPECT_GE(iCurr, 6u);
+    EXPECT_EQ(iSegs, 1u);
+    EXPECT_EQ(iTrains, 1u);
+}
+
+TEST_F(FileImportTest, TheFileImportDispatchesByExtension)
+{
+    OpenWrite(TaskRowsDefault());
+    const QLXString tBad = tLists + TEXT("\\bad.lum");
+    struct Row {
+        const TCHAR* pFile;
+        std::vector<QLXString> vBoxes;
+        size_t iUndo;  // steps after the row
+    };
+    const Row rows[] = {
+        {TEXT("list.csv"), {TEXT("Task list import from CSV and TXT files is not available yet")}, 0},
+        {TEXT("list.txt"), {TEXT("Task list import from CSV and TXT files is not available yet")}, 0},
+        {TEXT("list.xls"), {TEXT("Task list import from XLS files is not available yet")}, 0},
+        {TEXT("notes.doc"), {TEXT("Unknown File Type: 'doc'")}, 0},
+        {TEXT("bad.lum"),
+         {TEXT("Invalid File Format: ") + tBad, TEXT("File does not appear to be a course: '") + tBad + TEXT("'")}, 0},
+        {TEXT(""), {}, 0},
+        {TEXT("Carpentry.lum"), {}, 1},
+    };
+    std::vector<std::vector<QLXString>> vShown;
+    std::vector<size_t> vUndo;
+    QLXString tTop;
+    Run([&](DlgLUMTRAK& dlg, LUMNavCourse*) {
+        for (const Row& r : rows) {
+            QLXTestBoxes boxes;
+            FileAnswer::tPath = *r.pFile != 0 ? tLists + TEXT("\\") + r.pFile : QLXString();
+            DlgCommandRun(DlgCommand::ImportTasksFile, nullptr);
+            vShown.push_back(Texts(boxes));
+            vUndo.push_back(dlg.UndoCount());
+        }
+        tTop = TopUndo(dlg);
+    });
+    ASSERT_EQ(vShown.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); i++) {
+        SCOPED_TRACE(QLXTestNarrow(rows[i].pFile));
+        EXPECT_EQ(vShown[i], rows[i].vBoxes);
+        EXPECT_EQ(vUndo[i], rows[i].iUndo);
+        EXPECT_EQ(FileAnswer::vTitles.at(i), TEXT("Select Task List File to Import"));
+    }
+    EXPECT_EQ(tTop, TEXT("Import Task List from File"));
+}
+
+TEST_F(FileImportTest, ATaskListAsFrameworkMakesChildlessHeadingsCrossReferable)
+{
+    OpenWrite(TaskRowsDefault());
+    std::vector<std::pair<QLXString, bool>> vElems;
+    Run([&](DlgLUMTRAK&, LUMNavCourse* pNode) {
+        LUMTRAKCourse* p = pNode->Course();
+        const size_t iFirst = p->vCurrElems.size();
+        menuImportTaskListAsFrameworkEx(tLists + TEXT("\\Carpentry.lum"));
+        for (size_t i = iFirst; i < p->vCurrElems.size(); i++)
+            vElems.emplace_back(QLXString(p->vCurrElems[i]->d.tDescription.Get().c_str()),
+                                p->vCurrElems[i]->d.bIsCrossRefable != 0);
+    });
+    const std::vector<std::pair<QLXString, bool>> vExpected = {
+        {TEXT("Framing"), false}, {TEXT("Walls"), false}, {TEXT("Studs"), true}, {TEXT("Roof"), true}};
+    EXPECT_EQ(vElems, vExpected);
+}
+
+TEST_F(FileImportTest, AnUpdateAsksForTheComparisonAndKeepsTheCrossWalk)
+{
+    OpenWrite(TaskRowsDefault(), [](CrossWalkTestCourse& c) {
+        c.Elem<LUMTRAKCurrElem>(L"Math", LevelCategory);
+        c.Elem<LUMTRAKCurrElem>(L"Algebra", LevelHeading);
+        c.Elem<LUMTRAKCurrElem>(L"Solve")->CurrRef(c.FindTask(L"Wear goggles")->Id())->ValueSet(3);
+    });
+    size_t iTasksBefore = 0, iTasksAfter = 0;
+    bool bKept = false;
+    QLXTestBoxes boxes;
+    Run([&](DlgLUMTRAK&, LUMNavCourse* pNode) {
+        LUMTRAKCourse* p = pNode->Course();
+        iTasksBefore = p->vTasks.size();
+        lumtrakMenuImportTasksListEx(tLists + TEXT("\\CrossWalk.lum"), true);
+        iTasksAfter = p->vTasks.size();
+        bKept = !p->vCurrElems.back()->IsCurrRefEmpty(*p);
+    });
+    EXPECT_EQ(vOthers, std::vector<QLXString>{TEXT("Update Task List Comparison ...")}) << "the comparison always runs";
+    EXPECT_GE(iTasksAfter, iTasksBefore);
+    const std::vector<QLXString> vTexts = Texts(boxes);
+    EXPECT_NE(std::find(vTexts.begin(), vTexts.end(), TEXT("1 Active Original Tasks Had Their Cross Walks Moved")),
+              vTexts.end());
+    EXPECT_TRUE(bKept) << "the cross-walk moves to the new tasks";
 }
