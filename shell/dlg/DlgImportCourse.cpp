@@ -99,7 +99,9 @@ void ImportFromCourse(bool bTasks)
             pQLXApp->Error(TEXT("Task List is Write-Protected"));
             return;
         }
-        if (!pOpen->vTasks.empty() && pSource->IsTaskListWriteProtected()) {
+        // A course that is not open keeps the read-only mark of the
+        // header read that listed it: its flag is what it says of itself.
+        if (!pOpen->vTasks.empty() && pSource->TaskListWriteProtectFlag()) {
             pQLXApp->Error(TEXT("Unable to merge write-protected task list with existing task list"));
             return;
         }

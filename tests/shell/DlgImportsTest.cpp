@@ -576,3 +576,99 @@ TEST_F(FileImportTest, AnUpdateAsksForTheComparisonAndKeepsTheCrossWalk)
               vTexts.end());
     EXPECT_TRUE(bKept) << "the cross-walk moves to the new tasks";
 }
+
+namespace dlgimporttest {
+
+bool InjectedFeatures(DlgFeatures&)
+{
+    throw new QLXFatalError(TEXT("test"), TEXT("Injected"));
+}
+
+// The calls a placeholder page had since they were cleared: balanced when
+// every disable was followed by an enable.
+bool PaneBackOn(DlgLUMTRAK& dlg)
+{
+    auto* p = dynamic_cast<DlgPagePlaceholder*>(dlg.Page(pgDlgCourseEdit));
+    if (p == nullptr)
+        return false;
+    int iOff = 0;
+    bool bLastOn = true;
+    for (const DlgPageCall& c : p->Calls())
+        if (c.eKind == DlgPageCall::Enable) {
+            iOff += c.bEnable ? -1 : 1;
+            bLastOn = c.bEnable;
+        }
+    return iOff == 0 && bLastOn && !p->Calls().empty();
+}
+
+} // namespace dlgimporttest
+
+TEST_F(FileImportTest, AnImportThatFailsHalfWayLeavesOneUndoStepAndNothingHeld)
+{
+    OpenWrite(TaskRowsDefault());
+    SourceWrite(&Everything);
+    DlgImportSeams s;
+    s.pFeaturesRun = &InjectedFeatures;
+    DlgImportSeamsSet(s);
+    struct Row {
+        DlgCommand e;
+        const TCHAR* pUndo;
+    };
+    const Row rows[] = {{DlgCommand::ImportTasksList, TEXT("Import Tasks from Task-List")},
+                        {DlgCommand::ImportTasksCourse, TEXT("Import Tasks from Course")}};
+    QLXTestBoxes boxes;
+    std::vector<QLXString> vErrors, vUndo, vFolders;
+    std::vector<bool> vPaneOn, vLockGone;
+    QLXString tBefore;
+    Run([&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+        dlg.PaneActivate(nullptr, pNode->NavPtr());
+        tBefore = QLXWinFile::CurrentDirectoryGet();
+        for (const Row& r : rows) {
+            if (auto* p = dynamic_cast<DlgPagePlaceholder*>(dlg.Page(pgDlgCourseEdit)))
+                p->CallsClear();
+            FileAnswer::tPath = tLists + TEXT("\\CrossWalk.lum");
+            vErrors.push_back(QLXTestThrown([&] { DlgCommandRun(r.e, nullptr); }));
+            vUndo.push_back(TopUndo(dlg));
+            vFolders.push_back(QLXWinFile::CurrentDirectoryGet());
+            vPaneOn.push_back(PaneBackOn(dlg));
+            vLockGone.push_back(!QLXTestFileExists(LUMTRAKFile::LockPathOf(SourceFile().c_str())));
+        }
+    });
+    for (size_t i = 0; i < std::size(rows); i++) {
+        SCOPED_TRACE(QLXTestNarrow(rows[i].pUndo));
+        EXPECT_EQ(vErrors[i], TEXT("test|Injected")) << "the error goes on to the dispatcher, which shows it";
+        EXPECT_EQ(vUndo[i], rows[i].pUndo) << "the snapshot was pushed on the way out";
+        EXPECT_EQ(vFolders[i], tBefore);
+        EXPECT_TRUE(vPaneOn[i]);
+        EXPECT_TRUE(vLockGone[i]);
+    }
+    EXPECT_EQ(Texts(boxes), std::vector<QLXString>{}) << "nothing shown by the command itself";
+}
+
+TEST_F(ImportTest, ASourceLockedElsewhereIsInUseAndChangesNothing)
+{
+    OpenWrite(TaskRowsDefault());
+    SourceWrite([](CrossWalkTestCourse& c) {
+        Everything(c);
+        c.hdr.Course.eMiscFlags2 |= LUMTRAKHeader::ProtectAsgnList;
+    });
+    std::vector<QLXString> vTexts;
+    size_t iUndo = 99;
+    bool bProtected = true;
+    {
+        dlgshelltest::Holder other("HoldCourse", {"write", QLXTestNarrow(SourceFile())});
+        ASSERT_TRUE(other.Held());
+        QLXTestBoxes boxes;
+        Run([&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+            for (DlgCommand e : {DlgCommand::ImportAsgn, DlgCommand::ImportSegCourse})
+                DlgCommandRun(e, nullptr);
+            iUndo = dlg.UndoCount();
+            bProtected = pNode->Course()->AsgnListWriteProtectFlag();
+        });
+        vTexts = Texts(boxes);
+    }
+    EXPECT_EQ(vTexts, (std::vector<QLXString>{TEXT("Course In Use: Source - S1"), TEXT("Course In Use: Source - S1")}));
+    EXPECT_EQ(iUndo, 0u);
+    EXPECT_FALSE(bProtected) << "the open course's protection stays as it was";
+    EXPECT_FALSE(QLXTestFileExists(LUMTRAKFile::LockPathOf(SourceFile().c_str())));
+}
