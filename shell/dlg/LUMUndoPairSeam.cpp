@@ -3,12 +3,17 @@
 #include "nav/LUMUndoFactory.h"
 #include "undo/LUMUndo.h"
 
-class LUMUndoCoursePair;
 
 namespace {
-using PairCourseSetFn = void (*)(LUMUndo* pRecord, LUMTRAKCourse* pTarget);
-PairCourseSetFn pCourseSet = nullptr;
+LUMUndoPairCourseSetFn pCourseSet = nullptr;
 } // namespace
+
+LUMUndoPairCourseSetFn LUMUndoPairCourseSetSeam(LUMUndoPairCourseSetFn pFn) noexcept
+{
+    const LUMUndoPairCourseSetFn pOld = pCourseSet;
+    pCourseSet = pFn;
+    return pOld;
+}
 
 LUMUndo* LUMUndoPairMake(const TCHAR* pDescription)
 {

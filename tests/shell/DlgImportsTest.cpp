@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/core/QLXDate.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/files/QLXWinFileDialog.h"
 #include "framework/ui/QLXDlgButton.h"
@@ -30,6 +31,7 @@
 #include "shell/dlg/DlgMedia.h"
 #include "shell/dlg/DlgShellSmall.h"
 #include "shell/dlg/LUMTRAKShellFunctions.h"
+#include "shell/dlg/LUMUndoPairSeam.h"
 #include "undo/LUMUndo.h"
 #include "tests/shell/DlgLUMTRAKTestFixture.h"
 #include "tests/shell/DlgLUMTRAKTestWindow.h"
@@ -107,18 +109,25 @@ protected:
 
     // Runs fBody with the open course; the course chooser is answered with
     // the source (or Cancel), and what it showed is kept in vChoosers.
-    void Run(const std::function<void(DlgLUMTRAK&, LUMNavCourse*)>& fBody, bool bCancel = false)
+    void Run(const std::function<void(DlgLUMTRAK&, LUMNavCourse*)>& fBody, bool bCancel = false,
+             const TCHAR* pInstructor = TEXT("Mary Jones"), const TCHAR* pCourse = kOpen)
     {
         auto fGuarded = [&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
             const QLXTestError e = QLXTestCatch([&] { fBody(dlg, pNode); });
             EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
         };
-        WithCourse(TEXT("Mary Jones"), kOpen, fGuarded, [this, bCancel](QLXDlg* pDialog, HWND hWnd) {
+        WithCourse(pInstructor, pCourse, fGuarded, [this, bCancel](QLXDlg* pDialog, HWND hWnd) {
             auto* p = dynamic_cast<DlgCourseSelectBase*>(pDialog);
             if (p == nullptr) {
                 TCHAR t[256] = {};
                 ::GetWindowText(hWnd, t, 255);
                 vOthers.push_back(t);
+                if (bAcceptOthers)
+                    for (QLXDlgItem* pItem : pDialog->Items())
+                        if (auto* b = dynamic_cast<QLXDlgButtonEnd*>(pItem); b != nullptr && b->Result() == 1) {
+                            b->Click();
+                            return;
+                        }
                 ::SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
                 return;
             }
@@ -158,8 +167,10 @@ protected:
     }
 
     std::vector<Chooser> vChoosers;
-    // The captions of the other dialogs, closed at once.
+    // The captions of the other dialogs: closed at once, or ended with their
+    // first command when bAcceptOthers is set.
     std::vector<QLXString> vOthers;
+    bool bAcceptOthers = false;
     LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Maker pOldMaker = nullptr;
     int iOldTries = 15;
     DlgImportSeams tOldSeams;
@@ -671,4 +682,186 @@ TEST_F(ImportTest, ASourceLockedElsewhereIsInUseAndChangesNothing)
     EXPECT_EQ(iUndo, 0u);
     EXPECT_FALSE(bProtected) << "the open course's protection stays as it was";
     EXPECT_FALSE(QLXTestFileExists(LUMTRAKFile::LockPathOf(SourceFile().c_str())));
+}
+
+namespace dlgimporttest {
+
+struct StudentFile {
+    static inline bool bCloseGreyed = false;
+    static bool Load(DlgStudentRecordFn fRecord, const wchar_t* pCourseId)
+    {
+        const UINT u = ::GetMenuState(::GetSystemMenu(pLUMTRAKMainWindow->Handle(), FALSE), SC_CLOSE, MF_BYCOMMAND);
+        bCloseGreyed = (u & MF_GRAYED) != 0 && std::wcscmp(pCourseId, L"T1") == 0;
+        LUMTRAKStudentImportRecord r{};
+        std::wcscpy(r.tId, L"123456789");
+        std::wcscpy(r.tName, L"Dee New");
+        return fRecord(r);
+    }
+};
+
+class OwningHost : public LUMTRAKPlugInHost {
+public:
+    unsigned Flags7() override { return 4; }
+};
+
+struct MoveRecorder {
+    static inline std::vector<QLXString> vTargets;
+    static void Move(LUMTRAKCourse* pTarget, bool* pMoved)
+    {
+        vTargets.push_back(pTarget->PathName());
+        *pMoved = true;
+    }
+    static LUMUndo* Pair(const TCHAR* p) { return new Snapshot(p); }
+    static void CourseSet(LUMUndo*, LUMTRAKCourse* pTarget) { vTargets.push_back(TEXT("pair: ") + pTarget->PathName()); }
+    static inline std::vector<QLXString> vGrades;
+    static void Grades(LUMNavCourse* pNode) { vGrades.push_back(pNode->Label()); }
+};
+
+} // namespace dlgimporttest
+
+TEST_F(ImportTest, StudentsComeInAsOneStepWhileTheWindowCannotBeClosed)
+{
+    DlgImportSeams s;
+    s.pLoadStudents = &StudentFile::Load;
+    DlgImportSeamsSet(s);
+    OpenWrite(TaskRowsDefault());
+    size_t iBefore = 0, iAfter = 0;
+    QLXString tUndo;
+    bool bCloseBack = false;
+    Run([&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+        iBefore = pNode->Course()->vStudents.size();
+        DlgCommandRun(DlgCommand::ImportStudents, nullptr);
+        iAfter = pNode->Course()->vStudents.size();
+        tUndo = TopUndo(dlg);
+        const UINT u = ::GetMenuState(::GetSystemMenu(dlg.WindowHandle(), FALSE), SC_CLOSE, MF_BYCOMMAND);
+        bCloseBack = (u & MF_GRAYED) == 0;
+    });
+    EXPECT_TRUE(StudentFile::bCloseGreyed) << "greyed during the import, with the course's id";
+    EXPECT_TRUE(bCloseBack);
+    EXPECT_EQ(iAfter, iBefore + 1);
+    EXPECT_EQ(tUndo, TEXT("Import Students"));
+
+    // A protected list, or one the database plug-in keeps.
+    for (bool bPlugIn : {false, true}) {
+        SCOPED_TRACE(bPlugIn ? "plug-in" : "protected");
+        OpenWrite(TaskRowsDefault(), [bPlugIn](CrossWalkTestCourse& c) {
+            if (!bPlugIn)
+                c.hdr.Course.eMiscFlags |= LUMTRAKHeader::ProtectStudentList;
+        });
+        OwningHost host;
+        LUMTRAKPlugInHost* pOld = bPlugIn ? lumtrakPlugInHostSet(&host) : nullptr;
+        QLXTestBoxes boxes;
+        size_t iUndo = 99;
+        Run([&](DlgLUMTRAK& dlg, LUMNavCourse*) {
+            DlgCommandRun(DlgCommand::ImportStudents, nullptr);
+            iUndo = dlg.UndoCount();
+        });
+        if (bPlugIn)
+            lumtrakPlugInHostSet(pOld);
+        EXPECT_EQ(Texts(boxes), std::vector<QLXString>{TEXT("Student List is Write-Protected")});
+        EXPECT_EQ(iUndo, 0u);
+    }
+}
+
+TEST_F(ImportTest, TheMoveRefusesInOrderAndRecordsBothCourses)
+{
+    auto pOldPair = LUMUndoFactory<LUMUndoCoursePair, const TCHAR*>::Set(&MoveRecorder::Pair);
+    auto pOldSet = LUMUndoPairCourseSetSeam(&MoveRecorder::CourseSet);
+    DlgImportSeams s;
+    s.pMoveStudents = &MoveRecorder::Move;
+    DlgImportSeamsSet(s);
+    MoveRecorder::vTargets.clear();
+    std::vector<QLXString> vShown;
+    auto shown = [&](const QLXTestBoxes& b) {
+        for (const QLXTestBoxes::Box& x : b.Shown())
+            vShown.push_back(x.tText + TEXT(" [") + (x.tCaption.find(TEXT("Debug")) != QLXString::npos ? TEXT("Debug") : TEXT("")) + TEXT("]"));
+    };
+    std::vector<size_t> vUndo;
+    auto move = [&](DlgLUMTRAK& dlg, LUMNavCourse*) {
+        DlgCommandRun(DlgCommand::MoveStudent, nullptr);
+        vUndo.push_back(dlg.UndoCount());
+    };
+    {
+        // The only course of its instructor.
+        QLXTestBoxes boxes;
+        Run(move, false, TEXT("Tom Smith"), TEXT("Carpentry - C3"));
+        shown(boxes);
+    }
+    OpenWrite(TaskRowsDefault());
+    SourceWrite(&PeopleAdd);
+    {
+        QLXTestBoxes boxes;
+        Run(move);
+        shown(boxes);
+    }
+    OpenWrite(TaskRowsDefault(), &PeopleAdd);
+    {
+        dlgshelltest::Holder other("HoldCourse", {"write", QLXTestNarrow(SourceFile())});
+        ASSERT_TRUE(other.Held());
+        QLXTestBoxes boxes;
+        Run(move);
+        shown(boxes);
+    }
+    QLXString tTop;
+    {
+        QLXTestBoxes boxes;
+        Run([&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+            move(dlg, pNode);
+            tTop = TopUndo(dlg);
+        });
+        shown(boxes);
+    }
+    DlgImportSeamsSet(DlgImportSeams());
+    LUMUndoPairCourseSetSeam(pOldSet);
+    LUMUndoFactory<LUMUndoCoursePair, const TCHAR*>::Set(pOldPair);
+    EXPECT_EQ(vShown, (std::vector<QLXString>{TEXT("No Other Courses to Move Student To []"), TEXT("No Students to Move []"),
+                                              TEXT("Course In Use: Source - S1 [Debug]")}));
+    EXPECT_EQ(vUndo, (std::vector<size_t>{0, 0, 0, 1}));
+    EXPECT_EQ(MoveRecorder::vTargets, (std::vector<QLXString>{TEXT("pair: ") + SourceFile(), SourceFile()}))
+        << "the pair holds the target before anyone moves";
+    EXPECT_EQ(tTop, TEXT("Move Student to Course"));
+    EXPECT_FALSE(QLXTestFileExists(LUMTRAKFile::LockPathOf(SourceFile().c_str())));
+}
+
+TEST_F(ImportTest, CourseWideCommandsChangeEveryStudentOrNothing)
+{
+    OpenWrite(TaskRowsDefault(), &PeopleAdd);
+    bAcceptOthers = true;
+    std::vector<uint32_t> vExit;
+    bool bPaneOn = false;
+    size_t iUndoBefore = 0, iUndoAfter = 0;
+    QLXTestBoxes boxes;
+    MoveRecorder::vGrades.clear();
+    Run([&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+        dlg.PaneActivate(nullptr, pNode->NavPtr());
+        if (auto* p = dynamic_cast<DlgPagePlaceholder*>(dlg.Page(pgDlgCourseEdit)))
+            p->CallsClear();
+        DlgCommandRun(DlgCommand::SetExitDates, nullptr);
+        bPaneOn = PaneBackOn(dlg);
+        for (LUMTRAKStudent* p : pNode->Course()->vStudents)
+            vExit.push_back(p->d.dtExit);
+        // No curriculum: the subject is empty and nothing happens.
+        DlgCommandRun(DlgCommand::UpdateCurrCrossWalk, nullptr);
+        DlgCommandRun(DlgCommand::ApplyRules, nullptr);
+        DlgImportSeams s;
+        s.pUpdateGrades = &MoveRecorder::Grades;
+        DlgImportSeamsSet(s);
+        DlgCommandRun(DlgCommand::ApplyGrades, nullptr);
+        // Edit > Undo runs the stack.
+        dlg.UndoPush(new Snapshot(TEXT("Something")));
+        iUndoBefore = dlg.UndoCount();
+        DlgCommandRun(DlgCommand::Undo, nullptr);
+        iUndoAfter = dlg.UndoCount();
+    });
+    const uint32_t uToday = QLXDate::Today().Value();
+    EXPECT_EQ(vExit, (std::vector<uint32_t>{uToday, uToday}));
+    EXPECT_TRUE(bPaneOn) << "the pane was committed before and enabled after";
+    EXPECT_EQ(vOthers, (std::vector<QLXString>{TEXT("Set All Student Exit Dates"), TEXT("Select Curriculum Subject ...")}));
+    EXPECT_EQ(MoveRecorder::vGrades, std::vector<QLXString>{kOpen});
+    EXPECT_EQ(iUndoAfter + 1, iUndoBefore);
+    EXPECT_EQ(boxes.Count(), 0u);
+    // Without a course nothing happens.
+    DlgCommandRun(DlgCommand::ApplyRules, nullptr);
+    DlgCommandRun(DlgCommand::ApplyGrades, nullptr);
+    EXPECT_EQ(MoveRecorder::vGrades.size(), 1u);
 }
