@@ -4,6 +4,8 @@
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgYear.h"
 #include "shell/dlg/DlgPages.h"
+// The undo records' makers
+#include "undo/LUMUndoInstall.h"
 
 namespace {
 
@@ -36,10 +38,14 @@ void DlgPanesInstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, r.pMake);
+    // The undo records that the main window's commands make.
+    LUMUndoInstall();
 }
 
 void DlgPanesUninstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, nullptr);
+    // The undo records that the main window's commands make.
+    LUMUndoUninstall();
 }
