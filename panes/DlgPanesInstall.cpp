@@ -6,6 +6,8 @@
 #include "shell/dlg/DlgPages.h"
 // The undo records' makers
 #include "undo/LUMUndoInstall.h"
+// The student move's two-course snapshot
+#include "panes/DlgImportUndoInstall.h"
 
 namespace {
 
@@ -40,6 +42,8 @@ void DlgPanesInstall()
         DlgPageFactorySet(r.eId, r.pMake);
     // The undo records that the main window's commands make.
     LUMUndoInstall();
+    // The student move's two-course snapshot.
+    DlgImportUndoInstall();
 }
 
 void DlgPanesUninstall()
@@ -48,4 +52,6 @@ void DlgPanesUninstall()
         DlgPageFactorySet(r.eId, nullptr);
     // The undo records that the main window's commands make.
     LUMUndoUninstall();
+    // The student move's two-course snapshot.
+    DlgImportUndoUninstall();
 }

@@ -33,6 +33,7 @@
 #include "shell/dlg/LUMTRAKShellFunctions.h"
 #include "shell/dlg/LUMUndoPairSeam.h"
 #include "undo/LUMUndo.h"
+#include "undo/LUMUndoCourse.h"
 #include "tests/shell/DlgLUMTRAKTestFixture.h"
 #include "tests/shell/DlgLUMTRAKTestWindow.h"
 
@@ -864,4 +865,72 @@ TEST_F(ImportTest, CourseWideCommandsChangeEveryStudentOrNothing)
     DlgCommandRun(DlgCommand::ApplyRules, nullptr);
     DlgCommandRun(DlgCommand::ApplyGrades, nullptr);
     EXPECT_EQ(MoveRecorder::vGrades.size(), 1u);
+}
+
+namespace dlgimporttest {
+
+LUMUndo* MakeRealSnapshot(const TCHAR* pDescription)
+{
+    return new LUMUndoCourse(pDescription);
+}
+
+// The course edit page as far as the protection goes: the course node's flags.
+class CourseProtectPage : public DlgPagePlaceholder, public DlgCourseProtect {
+public:
+    explicit CourseProtectPage(DlgLUMTRAK* pMain) : DlgPagePlaceholder(pMain, pgDlgCourseEdit) {}
+    void WriteProtectTaskList(bool b) override { LUMNavCourse::pLastSelected->WriteProtectTaskList(b); }
+    void WriteProtectAssignmentList(bool b) override { LUMNavCourse::pLastSelected->WriteProtectAsgnList(b); }
+    static DlgPane* Make(DlgLUMTRAK* pMain) { return new CourseProtectPage(pMain); }
+};
+
+std::vector<QLXString> TaskTexts(const LUMTRAKCourse& c)
+{
+    std::vector<QLXString> v;
+    for (const LUMTRAKTask* p : c.vTasks)
+        v.push_back(QLXString(p->Description().c_str()));
+    return v;
+}
+
+} // namespace dlgimporttest
+
+TEST_F(ImportTest, FileImportFromAnotherCourseInTheWindowAndItsUndo)
+{
+    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeRealSnapshot);
+    const DlgPageFactory pOldPage = DlgPageFactorySet(pgDlgCourseEdit, &CourseProtectPage::Make);
+    OpenWrite({});
+    SourceWrite([](CrossWalkTestCourse& c) {
+        c.hdr.Course.eMiscFlags |= LUMTRAKHeader::ProtectTaskList;
+    });
+    std::vector<QLXString> vImported, vUndone{TEXT("(undo not run)")};
+    bool bProtected = false, bUnprotected = false, bPicture = false;
+    QLXTestBoxes boxes;
+    Run([&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+        DlgMenuBarOptions options;
+        QLXMenu* pMenu = DlgMenuBarBuild(options);
+        DlgCommandDispatch(DlgMenuSlot(DlgCommand::ImportTasksCourse));
+        DlgMenuBarDelete(pMenu);
+        LUMTRAKCourse* p = LUMNavCourse::CurrentCourse(true);
+        vImported = TaskTexts(*p);
+        bProtected = p->TaskListWriteProtectFlag();
+        if (LUMNavItem* pList = pNode->ListItem(LUMNavCourseSlot::TaskCategoryList)) {
+            dlg.NavTree()->Expand(pNode, true);
+            dlg.NavTree()->Expand(pList, true);
+            for (LUMNavItem* pCategory : pList->Children())
+                dlg.NavTree()->Expand(pCategory, true);
+        }
+        bPicture = QLXTestSaveWindowPicture(dlg.NavTree()->Handle(), TEXT("shell_import.bmp"));
+        DlgCommandRun(DlgCommand::Undo, nullptr);
+        p = LUMNavCourse::CurrentCourse(true);
+        vUndone = TaskTexts(*p);
+        bUnprotected = !p->TaskListWriteProtectFlag();
+    });
+    DlgPageFactorySet(pgDlgCourseEdit, pOldPage);
+    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeSnapshot);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(vImported.size(), TaskRowsDefault().size());
+    EXPECT_EQ(vImported.front(), TEXT("Safety"));
+    EXPECT_TRUE(bProtected) << "a protected source's task list protects the open course's";
+    EXPECT_TRUE(bPicture);
+    EXPECT_TRUE(vUndone.empty()) << "one Undo takes the whole import back";
+    EXPECT_TRUE(bUnprotected) << "and the protection with it";
 }
