@@ -194,17 +194,7 @@ void MergeInto(Merge e, LUMTRAKCourse& rOpen, LUMTRAKCourse& rSource)
 {
     switch (e) {
     case Merge::Asgn: rOpen.MergeAsgnCrossWalk(rSource); break;
-    case Merge::Curr: {
-        lumtrakyMapTasks(rOpen, rSource);
-        try {
-            rOpen.MergeCurrCrossWalk(rSource, true);
-        } catch (...) {
-            lumtrakyClearTaskMaps(rOpen, rSource);
-            throw;
-        }
-        lumtrakyClearTaskMaps(rOpen, rSource);
-        break;
-    }
+    case Merge::Curr: MergeCurrByMappedTasks(rOpen, rSource); break;
     case Merge::Gap: rOpen.MergeGapCrossWalk(rSource, false); break;
     case Merge::Grid: rOpen.MergeGridCrossWalk(rSource); break;
     case Merge::Seg: rOpen.MergeSegs(rSource); break;

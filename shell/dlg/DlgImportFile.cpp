@@ -150,14 +150,7 @@ void CrossWalkFrom(const FileCommand& r, UndoStep& rStep, const QLXString& tPath
     rStep.Imported();
     switch (r.eKind) {
     case Kind::CurrCrossWalk:
-        lumtrakyMapTasks(*pOpen, rSource);
-        try {
-            pOpen->MergeCurrCrossWalk(rSource, true);
-        } catch (...) {
-            lumtrakyClearTaskMaps(*pOpen, rSource);
-            throw;
-        }
-        lumtrakyClearTaskMaps(*pOpen, rSource);
+        MergeCurrByMappedTasks(*pOpen, rSource);
         if (pDlgLUMTRAK != nullptr)
             pDlgLUMTRAK->RefreshCurriculumFrameworks();
         break;

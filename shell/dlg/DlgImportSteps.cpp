@@ -6,6 +6,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMUndoFactory.h"
+#include "shell/dlg/DlgImports.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/dlg/DlgMedia.h"
 #include "shell/dlg/DlgPane.h"
@@ -70,6 +71,18 @@ void ProtectAsgnList(LUMNavCourse* pNode)
         pDlgLUMTRAK->WriteProtectAssignmentList(true);
     else
         pNode->WriteProtectAsgnList(true);
+}
+
+void MergeCurrByMappedTasks(LUMTRAKCourse& rOpen, LUMTRAKCourse& rSource)
+{
+    lumtrakyMapTasks(rOpen, rSource);
+    try {
+        rOpen.MergeCurrCrossWalk(rSource, true);
+    } catch (...) {
+        lumtrakyClearTaskMaps(rOpen, rSource);
+        throw;
+    }
+    lumtrakyClearTaskMaps(rOpen, rSource);
 }
 
 void PaneCommit()

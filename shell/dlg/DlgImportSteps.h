@@ -117,6 +117,10 @@ void ImportedFollow();
 void ProtectTaskList(LUMNavCourse* pNode);
 void ProtectAsgnList(LUMNavCourse* pNode);
 
+// The source's curriculum cross-walk merged by mapped tasks: the task lists
+// are mapped, merged, and the maps of both cleared again, also on failure.
+void MergeCurrByMappedTasks(LUMTRAKCourse& rOpen, LUMTRAKCourse& rSource);
+
 // Commits the pane on screen (disabled, then enabled again).
 void PaneCommit();
 
