@@ -15,6 +15,7 @@
 #include "panes/DlgPanesInstall.h"
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgYear.h"
+#include "shell/LUMTRAKMainHooks.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "tests/panes/PaneUndoOracle.h"
 #include "tests/panes/PaneWindowFixture.h"
@@ -90,6 +91,47 @@ TEST_F(PanesWindowTest, CourseEditIsOneUndoStepThatRestoresTheFile)
     });
     dlg.Run();
     pDlgLUMTRAK = nullptr;
+}
+
+// With "-ShowIds" the course pane shows who saved the course last; a new
+// course starts with the task numbering setting and the built-in host school.
+TEST_F(PanesWindowTest, IdRowsWithTheSwitchAndTheNewCoursesDefaults)
+{
+    const struct {
+        bool bShowIds;
+        uint32_t eNumbering;
+    } k[] = {{false, 0}, {true, 1}};
+    for (const auto& c : k) {
+        SCOPED_TRACE(c.bShowIds);
+        bLUMTRAKShowIds = c.bShowIds;
+        pLUMTRAKConfiguration->eTaskNumbering = c.eNumbering;
+        RecordingMain dlg;
+        pDlgLUMTRAK = &dlg;
+        auto* pPane = dynamic_cast<DlgCourseEdit*>(dlg.Page(pgDlgCourseEdit));
+        auto* pNew = dynamic_cast<DlgCourseNew*>(dlg.Page(pgDlgCourseNew));
+        ASSERT_NE(pPane, nullptr);
+        ASSERT_NE(pNew, nullptr);
+        EXPECT_EQ(pNew->Header().Course.eTaskNumbering, c.eNumbering);
+        EXPECT_EQ(QLXString(pNew->Fields().tHostSchool), TEXT("Regional Career and Technical Center"));
+        EXPECT_EQ(pNew->Header().Course.tHostSchool.Get(), L"Regional Career and Technical Center");
+        ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+            ToCourse(dlg);
+            ASSERT_EQ(pPane->WindowsIdField() != nullptr, c.bShowIds);
+            ASSERT_EQ(pPane->AuthIdField() != nullptr, c.bShowIds);
+            if (c.bShowIds) {
+                const LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+                EXPECT_EQ(QLXStringToW(WindowText(pPane->WindowsIdField()->Handle())), pCourse->heading.WindowsId.Get());
+                EXPECT_FALSE(pCourse->heading.WindowsId.IsEmpty());
+                EXPECT_EQ(QLXStringToW(WindowText(pPane->AuthIdField()->Handle())), pCourse->heading.AuthId.Get());
+                QLXTestSaveWindowPicture(hWnd, TEXT("panes_course_ids.bmp"));
+            }
+            ::SendMessage(hWnd, WM_CLOSE, 0, 0);
+        });
+        dlg.Run();
+        pDlgLUMTRAK = nullptr;
+    }
+    bLUMTRAKShowIds = false;
+    pLUMTRAKConfiguration->eTaskNumbering = 0;
 }
 
 // A stored pathway outside the pane's table stops the load half-way: the
