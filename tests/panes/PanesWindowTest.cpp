@@ -285,6 +285,42 @@ TEST_F(PanesWindowTest, AFailedRenameKeepsTheNumberAndWritesTheOtherEdits)
     pDlgLUMTRAK = nullptr;
 }
 
+// Another program holds the course's lock: the course opens read-only, the
+// pane's fields are display-only, and leaving writes, renames and pushes nothing.
+TEST_F(PanesWindowTest, AReadOnlyCoursesPaneWritesNothing)
+{
+    LUMTRAKCourse holder(CourseFile().c_str());
+    ASSERT_TRUE(holder.LockAccessRetry(0));
+    const std::string sBefore = QLXTestReadFile(CourseFile());
+    RecordingMain dlg;
+    pDlgLUMTRAK = &dlg;
+    auto* pPane = dynamic_cast<DlgCourseEdit*>(dlg.Page(pgDlgCourseEdit));
+    ASSERT_NE(pPane, nullptr);
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        ToCourse(dlg);
+        LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+        ASSERT_TRUE(pCourse->IsReadOnly());
+        ASSERT_EQ(dlg.CurrentPane(), pPane);
+        EXPECT_TRUE(pPane->NameField()->DisplayOnly());
+        EXPECT_TRUE(pPane->NumberField()->DisplayOnly());
+        QLXTestBoxes boxes;
+        Type(pPane->NameField(), TEXT("Not saved"));
+        Type(pPane->NumberField(), TEXT("77777"));
+        dlg.ItemSelect(Topics(dlg));
+        EXPECT_NE(dlg.CurrentPane(), pPane);
+        EXPECT_EQ(boxes.Count(), 0u);
+        EXPECT_TRUE(dlg.vRecords.empty());
+        EXPECT_EQ(pCourse->hdr.Course.tName.Get(), L"Fixture Course");
+        EXPECT_EQ(pCourse->hdr.Course.tId.Get(), L"40404");
+        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
+    });
+    dlg.Run();
+    pDlgLUMTRAK = nullptr;
+    EXPECT_EQ(QLXTestReadFile(CourseFile()), sBefore);
+    EXPECT_FALSE(QLXWinFile::Exists((*pData / TEXT("2007\\jones\\77777.lum")).c_str()));
+    holder.UnlockAccess();
+}
+
 TEST_F(PanesWindowTest, TopicEditIsOneUndoStepAndAnEmptyDescriptionKeepsTheTopic)
 {
     RecordingMain dlg;
