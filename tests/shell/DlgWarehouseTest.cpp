@@ -17,6 +17,9 @@
 #include "framework/ui/QLXTDlg.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "nav/LUMNavYear.h"
+#include "framework/ui/QLXProgress.h"
+#include "model/LUMTRAKTask.h"
+#include "shell/LUMTRAKCourseProgress2.h"
 #include "shell/StringPair.h"
 #include "shell/TrainingAgreementInfo.h"
 #include "shell/dlg/DlgInstructorProgramSelect.h"
@@ -224,4 +227,35 @@ TEST_F(WarehousePiecesTest, TheAgreementSheetCutsLongTextsKeepsEmptyDatesAndAlwa
         EXPECT_TRUE(back.dtEnd.IsEmpty());
         EXPECT_TRUE(back.dtSafetyTraining.IsEmpty());
     }
+}
+
+// The cross-program builders load course after course: the load's progress
+// goes to the second field of the two-field window, which stays open for the
+// builder's next course.
+TEST_F(WarehousePiecesTest, ACourseLoadedForTheBuildersReportsInTheSecondField)
+{
+    QLXTestTempDir dir;
+    const QLXString tPath = dir / TEXT("50505.lum");
+    {
+        LUMTRAKCourse c(tPath.c_str());
+        c.ShowProgressSet(false);
+        c.hdr.Course.tName.Set(L"Progress");
+        LUMTRAKTask::Data d{};
+        d.tDescription.Set(L"A task");
+        c.Add(new LUMTRAKTask(c.NextRecordId(), d));
+        c.Save();
+        c.Prune();
+    }
+    LUMTRAKCourseProgress2 c(tPath.c_str());
+    c.Load(true, true);
+    EXPECT_EQ(c.vTasks.size(), 1u);
+    HWND h = QLXProgress2Window();
+    ASSERT_NE(h, nullptr);
+    HWND hFirst = ::FindWindowEx(h, nullptr, TEXT("static"), nullptr);
+    HWND hSecond = ::FindWindowEx(h, hFirst, TEXT("static"), nullptr);
+    ASSERT_NE(hSecond, nullptr);
+    EXPECT_EQ(qlxui::WindowText(hFirst), TEXT(""));
+    EXPECT_EQ(qlxui::WindowText(hSecond), TEXT("50505.lum Done!")) << "the load's last step";
+    c.Prune();
+    EXPECT_EQ(QLXProgress2Done(), 0);
 }
