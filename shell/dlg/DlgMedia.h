@@ -16,8 +16,8 @@
 class LUMNavCourseList;
 class LUMTRAKCourse;
 
-// The course list the media commands work on: the open instructor.  "No
-// Current Course List" when required and there is none.
+// The course list the media commands work on: the main dialog's current
+// course list (DlgCurrentCourseList).
 LUMNavCourseList* DlgMediaCourseList(bool bRequired);
 
 // Brackets a bulk operation on course files with the notifier's edit flag:

@@ -81,6 +81,19 @@ Elem* NewElem(LUMTRAKCourse& c, Data& d, const ElemRow& r)
     return p;
 }
 
+// The rows of one element kind, each filled further by fFill.
+template <class Elem, size_t N, class Fill>
+void AddOutline(LUMTRAKCourse& c, const ElemRow (&rows)[N], Fill fFill)
+{
+    auto d = std::make_unique<typename Elem::Data>();
+    for (const ElemRow& r : rows) {
+        Zero(*d);
+        SetOutline(*d, r);
+        fFill(*d, r);
+        c.Add(NewElem<Elem>(c, *d, r));
+    }
+}
+
 void AddAssignments(LUMTRAKCourse& c)
 {
     const ElemRow kRows[] = {
@@ -150,51 +163,32 @@ void AddStandards(LUMTRAKCourse& c)
         {L"SCI.2", L"Heat and light", 1, nullptr, 0},
         {L"SCI.2.1", L"Explain how a flame heats metal", 2, L"Light the torch", 2},
     };
-    auto d = std::make_unique<LUMTRAKCurrElem::Data>();
-    for (const ElemRow& r : kCurr) {
-        Zero(*d);
-        SetOutline(*d, r);
-        d->tSubject.Set(L"Science");
-        d->tSubjectAbbrev.Set(L"SCI");
-        d->bIsCrossRefable = r.iLevel == 2;
-        c.Add(NewElem<LUMTRAKCurrElem>(c, *d, r));
-    }
+    AddOutline<LUMTRAKCurrElem>(c, kCurr, [](LUMTRAKCurrElem::Data& d, const ElemRow& r) {
+        d.tSubject.Set(L"Science");
+        d.tSubjectAbbrev.Set(L"SCI");
+        d.bIsCrossRefable = r.iLevel == 2;
+    });
     const ElemRow kGap[] = {
         {L"GP", L"Gap category", 0, nullptr, 0},
         {L"GP.1", L"Gap heading", 1, nullptr, 0},
         {L"GP.1.1", L"Gap item", 2, L"Wear goggles", 2},
     };
-    auto g = std::make_unique<LUMTRAKGapElem::Data>();
-    for (const ElemRow& r : kGap) {
-        Zero(*g);
-        SetOutline(*g, r);
-        g->tLevel.Set(L"2");
-        c.Add(NewElem<LUMTRAKGapElem>(c, *g, r));
-    }
+    AddOutline<LUMTRAKGapElem>(c, kGap, [](LUMTRAKGapGridData& d, const ElemRow&) { d.tLevel.Set(L"2"); });
     const ElemRow kGrid[] = {
         {L"GR", L"Grid category", 0, nullptr, 0},
         {L"GR.1", L"Grid heading", 1, nullptr, 0},
         {L"GR.1.1", L"Grid item", 2, L"Strike an arc", 3},
     };
-    for (const ElemRow& r : kGrid) {
-        Zero(*g);
-        SetOutline(*g, r);
-        g->iMasteryLevel = 3;
-        c.Add(NewElem<LUMTRAKGridElem>(c, *g, r));
-    }
+    AddOutline<LUMTRAKGridElem>(c, kGrid, [](LUMTRAKGapGridData& d, const ElemRow&) { d.iMasteryLevel = 3; });
     const ElemRow kArtic[] = {
         {L"WLD", L"Welding agreement", 0, nullptr, 0},
         {L"WLD 1", L"First year", 1, nullptr, 0},
         {L"WLD 101", L"Welding basics", 2, L"Strike an arc", 1},
     };
-    auto t = std::make_unique<LUMTRAKArtic::Data>();
-    for (const ElemRow& r : kArtic) {
-        Zero(*t);
-        SetOutline(*t, r);
-        t->tInstitution.Set(L"County College");
-        t->tIdPrefix.Set(L"WLD");
-        c.Add(NewElem<LUMTRAKArtic>(c, *t, r));
-    }
+    AddOutline<LUMTRAKArtic>(c, kArtic, [](LUMTRAKArtic::Data& d, const ElemRow&) {
+        d.tInstitution.Set(L"County College");
+        d.tIdPrefix.Set(L"WLD");
+    });
 }
 
 void AddLaterKinds(LUMTRAKCourse& c)

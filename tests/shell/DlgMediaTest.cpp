@@ -16,6 +16,7 @@
 #include "shell/LUMTRAKNotifierLink.h"
 #include "shell/dlg/DlgCentre.h"
 #include "shell/dlg/DlgMedia.h"
+#include "tests/support/QLXTestFolderPicker.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/shell/QLXCDBurnStandIn.h"
 
@@ -43,17 +44,7 @@ struct Notifier : LUMTRAKNotifierLink {
     }
 };
 
-std::vector<QLXString> gPicks;
-std::vector<QLXString> gPickerTitles;
-PIDLIST_ABSOLUTE Picker(BROWSEINFO* pInfo)
-{
-    gPickerTitles.push_back(pInfo->lpszTitle);
-    if (gPicks.empty())
-        return nullptr;
-    const QLXString t = gPicks.front();
-    gPicks.erase(gPicks.begin());
-    return t.empty() ? nullptr : SHSimpleIDListFromPath(t.c_str());
-}
+using qlxtestpicker::gPicks;
 
 bool bFreeReadable = true;
 ULONGLONG uFree = ~0ULL;
@@ -133,10 +124,10 @@ protected:
         pData = std::make_unique<DataFolder>();
         pLUMTRAKNotification = &notifier;
         QLXWinFileDialogSeam tSeam;
-        tSeam.pBrowseForFolder = &Picker;
+        tSeam.pBrowseForFolder = &qlxtestpicker::Pick;
         tPreviousSeam = QLXWinFileDialogSeamSet(tSeam);
         gPicks.clear();
-        gPickerTitles.clear();
+        qlxtestpicker::gTitles.clear();
         gRoots.clear();
         bFreeReadable = true;
         uFree = ~0ULL;
@@ -247,7 +238,7 @@ TEST_F(MediaTest, NothingTickedStillAsksForTheFolderAndCopiesNothing)
     QLXTestBoxes boxes;
     gPicks = {medium.Path()};
     ExportFloppy({});
-    EXPECT_EQ(gPickerTitles, (std::vector<QLXString>{TEXT("Select a Destination for the Course Data")}));
+    EXPECT_EQ(qlxtestpicker::gTitles, (std::vector<QLXString>{TEXT("Select a Destination for the Course Data")}));
     EXPECT_FALSE(QLXTestFileExists(medium / TEXT("10101.lum")));
     EXPECT_EQ(QLXStatusWindow(), nullptr);
     EXPECT_EQ(boxes.Count(), 0u);
