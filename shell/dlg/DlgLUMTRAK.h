@@ -344,6 +344,11 @@ private:
 
 // The one main dialog and its window part; set by the main routine.
 extern DlgLUMTRAK* pDlgLUMTRAK;
+
+// The course list commands work on: the selected instructor in the
+// data-warehouse edition, else the tree's root list; "No Current Course List"
+// when required and there is none.
+LUMNavCourseList* DlgCurrentCourseList(LUMNavTreeView* pTree, bool bRequired);
 extern QLXWin* pLUMTRAKMainWindow;
 // The tracking tool tip of the main window, from its first show until Stop.
 extern QLXToolTipTrack* pLUMTRAKToolTipTrack;
