@@ -4,6 +4,8 @@
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgYear.h"
 #include "shell/dlg/DlgPages.h"
+// The assessment lists' cell editors.
+#include "lists/AssessList.h"
 
 namespace {
 
@@ -36,10 +38,14 @@ void DlgPanesInstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, r.pMake);
+    // The assessment lists' cell editors.
+    AssessListInstall();
 }
 
 void DlgPanesUninstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, nullptr);
+    // The assessment lists' cell editors.
+    AssessListUninstall();
 }
