@@ -4,8 +4,10 @@
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgYear.h"
 #include "shell/dlg/DlgPages.h"
-// The assessment lists' cell editors.
+// The assessing panes, their cell editors and their undo record.
 #include "lists/AssessList.h"
+#include "panes/DlgAssessPanes.h"
+#include "undo/LUMUndoAssess.h"
 
 namespace {
 
@@ -32,20 +34,34 @@ const Installed kInstalled[] = {
     {pgDlgTaskCategoryNew, &Make<DlgTaskCategoryNew>},
 };
 
+// The assessing panes.
+const Installed kAssessInstalled[] = {
+    {pgDlgStudentAssess, &Make<DlgStudentAssess>},
+    {pgDlgStudentGrade, &Make<DlgStudentGrade>},
+    {pgDlgTaskHeadingAssess, &Make<DlgTaskHeadingAssess>},
+    {pgDlgTaskItemAssess, &Make<DlgTaskItemAssess>},
+};
+
 } // namespace
 
 void DlgPanesInstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, r.pMake);
-    // The assessment lists' cell editors.
+    // The assessing panes, their cell editors and their undo record.
+    for (const Installed& r : kAssessInstalled)
+        DlgPageFactorySet(r.eId, r.pMake);
     AssessListInstall();
+    LUMUndoAssess::Install();
 }
 
 void DlgPanesUninstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, nullptr);
-    // The assessment lists' cell editors.
+    // The assessing panes, their cell editors and their undo record.
+    for (const Installed& r : kAssessInstalled)
+        DlgPageFactorySet(r.eId, nullptr);
     AssessListUninstall();
+    LUMUndoAssess::Uninstall();
 }
