@@ -169,8 +169,13 @@ void LUMListView::EditClose()
 
 void LUMListView::FontSelect(HDC hDC, LPARAM iData, int, int)
 {
-    if (BoldRow(iData))
+    if (BoldRow(iData)) {
         ::SelectObject(hDC, lumtrakFindBoldFont(hDC));
+        return;
+    }
+    // The bold font of a row painted before stays in the context otherwise.
+    if (HFONT hFont = reinterpret_cast<HFONT>(::SendMessage(Handle(), WM_GETFONT, 0, 0)))
+        ::SelectObject(hDC, hFont);
 }
 
 bool LUMListView::LabelEditAllowed(NMLVDISPINFO*)

@@ -2,6 +2,7 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/ui/QLXDlgDisplayOnly.h"
+#include "framework/ui/QLXDlgTabControl.h"
 #include "framework/ui/QLXToolTipTrack.h"
 #include "lists/AssessLists.h"
 #include "model/LUMTRAKCourse.h"
@@ -28,6 +29,27 @@ void Fit(LUMListView* pList, int iWide)
     } catch (QLXError* pError) {
         QLXErrorEnd(pError);
     }
+}
+
+// The list stretched to the width of its row and down to the bottom of the
+// pane's tab control.
+void ListFill(DlgPane* pPane, LUMListView* pList)
+{
+    pPane->WindowPosResize(pList, true);
+    HWND hList = pList->LiveHandle();
+    HWND hTab = pPane->TabControl() != nullptr ? pPane->TabControl()->LiveHandle() : nullptr;
+    if (hList == nullptr || hTab == nullptr)
+        return;
+    RECT rList{}, rTab{};
+    ::GetWindowRect(hList, &rList);
+    ::GetWindowRect(hTab, &rTab);
+    HWND hParent = ::GetParent(hList);
+    ::MapWindowPoints(nullptr, hParent, reinterpret_cast<POINT*>(&rList), 2);
+    ::MapWindowPoints(nullptr, hParent, reinterpret_cast<POINT*>(&rTab), 2);
+    const int iHeight = rTab.bottom - 6 - rList.top;
+    if (iHeight > 0)
+        ::SetWindowPos(hList, nullptr, 0, 0, rList.right - rList.left, iHeight,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Columns(LUMListView* pList, std::initializer_list<const TCHAR*> vHeadings, int iWide, bool bLastRight)
@@ -94,16 +116,16 @@ void DlgStudentListPane::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX
 void DlgStudentListPane::InitFieldsAfterShow()
 {
     dlgassesspanes::Columns(pList, {kDescription, ValueHeading()}, 0, false);
-    dlgassesspanes::ListAfterShow(pList);
     DlgPaneFrame::InitFieldsAfterShow();
+    dlgassesspanes::ListAfterShow(pList);
 }
 
 void DlgStudentListPane::Resize()
 {
     WindowPosResize(pIdField, false);
     WindowPosResize(pNameField, true);
-    WindowPosResizeList(pList);
     WindowPosResizeTab(pTabControl);
+    dlgassesspanes::ListFill(this, pList);
 }
 
 LUMNavStudent* DlgStudentListPane::NodeOf(LUMNavPtr p) const
@@ -131,6 +153,7 @@ void DlgStudentListPane::Enable(bool bEnable, LUMNavPtr p)
     DlgTextIn(tId, sData.tId);
     DlgTextIn(tName, sData.tName);
     Show(p);
+    dlgassesspanes::ListFill(this, pList);
     dlgassesspanes::Fit(pList, 0);
     LUMTRAKCourse& rCourse = *LUMNavCourse::CurrentCourse(true);
     Fill(rCourse, pStudent);
@@ -252,19 +275,19 @@ void DlgTaskAssessPane::InitFieldsAfterShow()
                             {TEXT("Id              "),
                              TEXT("Student                                                    "), TEXT("Assessment")},
                             1, false);
-    dlgassesspanes::ListAfterShow(pList);
     if (!bHeading) {
         bGapTab = DlgLUMTRAK::GapEnabled();
         bGridTab = DlgLUMTRAK::GridEnabled();
     }
     DlgPaneFrame::InitFieldsAfterShow();
+    dlgassesspanes::ListAfterShow(pList);
 }
 
 void DlgTaskAssessPane::Resize()
 {
     WindowPosResize(pDescription, true);
-    WindowPosResizeList(pList);
     WindowPosResizeTab(pTabControl);
+    dlgassesspanes::ListFill(this, pList);
 }
 
 LUMTRAKTask* DlgTaskAssessPane::TaskOf(LUMNavPtr p, LUMNavItem*& rNode) const
@@ -303,6 +326,7 @@ void DlgTaskAssessPane::Enable(bool bEnable, LUMNavPtr p)
     lstrcpyn(tLabel, pTaskNode->Label(), 2065);
     pList->TaskSet(pTask);
     Show(p);
+    dlgassesspanes::ListFill(this, pList);
     dlgassesspanes::Fit(pList, 1);
     LUMTRAKCourse& rCourse = *LUMNavCourse::CurrentCourse(true);
     pList->ItemClear(true);
