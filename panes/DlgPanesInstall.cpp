@@ -1,7 +1,9 @@
 #include "panes/DlgPanesInstall.h"
 
+#include "panes/DlgAdd.h"
 #include "panes/DlgCourse.h"
 #include "panes/DlgTaskCategory.h"
+#include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
 #include "shell/dlg/DlgPages.h"
 // The assessing panes, their cell editors and their undo record.
@@ -32,6 +34,11 @@ const Installed kInstalled[] = {
     {pgDlgTaskCategoryList, &Make<DlgTaskCategoryList>},
     {pgDlgTaskCategoryEdit, &Make<DlgTaskCategoryEdit>},
     {pgDlgTaskCategoryNew, &Make<DlgTaskCategoryNew>},
+    // Performance elements and measurement criteria.
+    {pgDlgTaskHeadingEdit, &Make<DlgTaskHeadingEdit>},
+    {pgDlgTaskHeadingNew, &Make<DlgTaskHeadingNew>},
+    {pgDlgTaskItemEdit, &Make<DlgTaskItemEdit>},
+    {pgDlgTaskItemNew, &Make<DlgTaskItemNew>},
 };
 
 // The assessing panes.
@@ -48,6 +55,8 @@ void DlgPanesInstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, r.pMake);
+    // The add buttons' clicks.
+    DlgAddInstall(true);
     // The assessing panes, their cell editors and their undo record.
     for (const Installed& r : kAssessInstalled)
         DlgPageFactorySet(r.eId, r.pMake);
@@ -59,6 +68,7 @@ void DlgPanesUninstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, nullptr);
+    DlgAddInstall(false);
     // The assessing panes, their cell editors and their undo record.
     for (const Installed& r : kAssessInstalled)
         DlgPageFactorySet(r.eId, nullptr);

@@ -230,16 +230,29 @@ void DlgTaskCategoryNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX
 {
     FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
     const int R = DescriptionRows(iRows);
-    FocusItemSet(Row(iRow, iColumn, R, TEXT("Description: "),
-                     new QLXDlgString(fields.tDescription, 2049, iFieldChars, R, TEXT("Topic Description"))));
+    pDescription = FocusItemSet(Row(iRow, iColumn, R, TEXT("Description: "),
+                                    new QLXDlgString(fields.tDescription, 2049, iFieldChars, R, TEXT("Topic Description"))));
     Row(iRow, iColumn, 1, TEXT("Curr-Ref: "), new QLXDlgString(fields.wCurrRef, 49, iFieldChars, 1));
-    Row(iRow, iColumn, 1, nullptr, new TaskCategoryNewAdd(this));
+    pAdd = Row(iRow, iColumn, 1, nullptr, new TaskCategoryNewAdd(this));
 }
 
 void DlgTaskCategoryNew::Enable(bool bEnable, LUMNavPtr p)
 {
     pPlaceholder = p;
     ShowPlaceholder(bEnable, p);
+    if (bEnable)
+        DlgAddButtonEnable(pAdd);
+}
+
+LUMTRAKTask::Data& DlgTaskCategoryNew::AddRecord()
+{
+    fields.To(sNew);
+    return sNew;
+}
+
+LUMNavItem* DlgTaskCategoryNew::AddPlaceholder() const
+{
+    return pPlaceholder;
 }
 
 bool DlgTaskCategoryNew::Validate()
