@@ -9,6 +9,7 @@
 // The assessing panes, their cell editors and their undo record.
 #include "lists/AssessList.h"
 #include "panes/DlgAssessPanes.h"
+#include "panes/DlgStudentPanes.h"
 #include "undo/LUMUndoAssess.h"
 
 namespace {
@@ -47,6 +48,8 @@ const Installed kAssessInstalled[] = {
     {pgDlgStudentGrade, &Make<DlgStudentGrade>},
     {pgDlgTaskHeadingAssess, &Make<DlgTaskHeadingAssess>},
     {pgDlgTaskItemAssess, &Make<DlgTaskItemAssess>},
+    {pgDlgStudentEdit, &Make<DlgStudentEdit>},
+    {pgDlgStudentNew, &Make<DlgStudentNew>},
 };
 
 } // namespace

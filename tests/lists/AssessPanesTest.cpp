@@ -15,6 +15,7 @@
 #include "nav/LUMNavCourse.h"
 #include "panes/DlgAssessPanes.h"
 #include "panes/DlgPanesInstall.h"
+#include "panes/DlgStudentPanes.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/panes/PaneFixtureCourse.h"
@@ -348,6 +349,103 @@ TEST_F(AssessPanesTest, ProtectedAssessmentsOpenNoEditorAndShowNoHint)
         EXPECT_EQ(dlg.UndoCount(), 0u);
         EXPECT_EQ(Saved(), sBefore);
         c.hdr.Course.eMiscFlags &= ~static_cast<uint32_t>(LUMTRAKHeader::ProtectAssess);
+        dlg.ItemSelect(Course(dlg));
+    });
+}
+
+} // namespace lumassesspanetest
+
+namespace lumassesspanetest {
+
+TEST_F(AssessPanesTest, StudentChecksInTheEditAndNewOrders)
+{
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMTRAKCourse& c = *LUMNavCourse::CurrentCourse(true);
+        c.vStudents[0]->d.tId.Set(L"111111111");
+        c.vStudents[1]->d.tId.Set(L"222222222");
+        LUMTRAKStudent* pAnn = c.vStudents[0];
+        const QLXDate d1(2007, 0, 0), d2(2008, 0, 0);
+        struct Row {
+            const TCHAR* pName;
+            const TCHAR* pId;
+            QLXDate dEntry, dExit;
+            const TCHAR* pEdit; // Ann's Edit pane
+            const TCHAR* pNew;  // the New pane
+        } rows[] = {
+            {TEXT(""), TEXT("111111111"), {}, {}, TEXT("Student Name Required"), TEXT("Student Name Required")},
+            {TEXT("Ann"), TEXT(""), {}, {}, TEXT("Student Id Number Required"), TEXT("Student Id Number Required")},
+            {TEXT("Ann"), TEXT("12345678"), {}, {}, TEXT("Illegal Student Id Number: 12345678"),
+             TEXT("Illegal Student Id Number: 12345678")},
+            {TEXT("Ann"), TEXT("1234567890"), {}, {}, TEXT("Illegal Student Id Number: 1234567890"),
+             TEXT("Illegal Student Id Number: 1234567890")},
+            {TEXT("Ann"), TEXT("12345678A"), {}, {}, TEXT("Illegal Student Id Number: 12345678A"),
+             TEXT("Illegal Student Id Number: 12345678A")},
+            {TEXT("Ann"), TEXT("111111111"), {}, {}, nullptr, TEXT("Duplicate Student Id Number: 111111111")},
+            // Bo's record lies after Ann's.
+            {TEXT("Ann"), TEXT("222222222"), {}, {}, TEXT("Duplicate Student Id Number: 222222222"),
+             TEXT("Duplicate Student Id Number: 222222222")},
+            {TEXT("Ann"), TEXT("222222222"), d2, d1, TEXT("Exit Date Precedes Entry Date"),
+             TEXT("Duplicate Student Id Number: 222222222")},
+            {TEXT("Ann"), TEXT("333333333"), d2, d1, TEXT("Exit Date Precedes Entry Date"),
+             TEXT("Exit Date Precedes Entry Date")},
+            {TEXT("Ann"), TEXT("333333333"), d2, {}, nullptr, nullptr},
+        };
+        for (const Row& r : rows) {
+            SCOPED_TRACE(QLXTestNarrow(r.pId));
+            DlgStudentFields f;
+            lstrcpy(f.tName, r.pName);
+            lstrcpy(f.tId, r.pId);
+            f.dtEntry = r.dEntry;
+            f.dtExit = r.dExit;
+            QLXString t;
+            DlgStudentCheck(f, false, pAnn, t);
+            EXPECT_EQ(t, QLXString(r.pEdit != nullptr ? r.pEdit : TEXT("")));
+            t.clear();
+            DlgStudentCheck(f, true, nullptr, t);
+            EXPECT_EQ(t, QLXString(r.pNew != nullptr ? r.pNew : TEXT("")));
+        }
+        (void)dlg;
+    });
+}
+
+TEST_F(AssessPanesTest, DisplayOnlyFieldsNeverHoldTheStudent)
+{
+    InMain([&](DlgLUMTRAK& dlg) {
+        auto* pPane = dynamic_cast<DlgStudentEdit*>(dlg.Page(pgDlgStudentEdit));
+        ASSERT_NE(pPane, nullptr);
+        LUMTRAKCourse& c = *LUMNavCourse::CurrentCourse(true);
+        c.vStudents[1]->d.tId.Set(L"222222222");
+        dlg.SelectSuspendedSet(1);
+        dlg.ItemSelect(Node(dlg, TEXT("Bo Chan")));
+        for (const bool bLocked : {false, true}) {
+            SCOPED_TRACE(bLocked);
+            if (bLocked) {
+                // Ann, still held by her id, can now be left.
+                c.hdr.Course.eMiscFlags |= LUMTRAKHeader::ProtectStudentList;
+                dlg.ItemSelect(Node(dlg, TEXT("Bo Chan")));
+                EXPECT_EQ(dlg.SelectedItem(), Node(dlg, TEXT("Bo Chan")));
+            }
+            dlg.ItemSelect(Node(dlg, TEXT("Ann Lee")));
+            ASSERT_EQ(dlg.CurrentPane(), pPane);
+            EXPECT_EQ(pPane->EditableShown(0), !bLocked) << "name";
+            EXPECT_EQ(pPane->EditableShown(1), !bLocked) << "id";
+            EXPECT_TRUE(pPane->EditableShown(4)) << "attendance";
+            EXPECT_TRUE(pPane->EditableShown(6)) << "public comment";
+            QLXTestSaveWindowPicture(dlg.WindowHandle(), TEXT("lists_edit_student.bmp"));
+            // Ann's stored id "A1" is not nine digits.
+            QLXTestBoxes boxes;
+            dlg.ItemSelect(Node(dlg, TEXT("Bo Chan")));
+            if (bLocked) {
+                EXPECT_EQ(boxes.Count(), 0u);
+                EXPECT_NE(dlg.CurrentPane(), nullptr);
+            } else {
+                ASSERT_EQ(boxes.Count(), 1u);
+                EXPECT_NE(boxes.Shown()[0].tText.find(TEXT("Illegal Student Id Number: A1")), QLXString::npos);
+                pPane->Fields();
+            }
+        }
+        c.hdr.Course.eMiscFlags &= ~static_cast<uint32_t>(LUMTRAKHeader::ProtectStudentList);
+        dlg.SelectSuspendedSet(-1);
         dlg.ItemSelect(Course(dlg));
     });
 }
