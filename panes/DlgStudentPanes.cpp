@@ -153,7 +153,7 @@ void DlgStudentEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, in
     vDisplayOnly.push_back(pInactiveDO);
     vEditable.push_back(pInactive);
     pLastImported = new QLXDlgDateDO(&fields.dtLastImported, false, true, false, TEXT("Last Date Student Imported or Added"));
-    Add(iColumn + CharsToDU(10), iRow, pLastImported);
+    Add(iColumn + CharsToDU(14), iRow, pLastImported);
     iRow += RowsToDU(1) + iGap;
 }
 
@@ -194,6 +194,9 @@ void DlgStudentEdit::Enable(bool bEnable, LUMNavPtr p)
             const bool bEdit = (i >= 4 && i <= 6) ? !bReadOnly : !bLocked;
             vDisplayOnly[i]->Show(!bEdit);
             vEditable[i]->Show(bEdit);
+            // The label belongs to the display-only control and serves both.
+            if (vDisplayOnly[i]->Label() != nullptr)
+                vDisplayOnly[i]->Label()->Show(true);
         }
         pLastImported->Show(true);
         return;
