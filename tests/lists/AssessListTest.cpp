@@ -379,3 +379,24 @@ TEST_F(EditorTest, ColumnDragIsRefusedWhileTheGuardIsSet)
 }
 
 } // namespace lumlisttest
+
+namespace lumlisttest {
+
+TEST_F(EditorTest, AltDigitWhileTheEditorIsReplacedReachesTheList)
+{
+    InMain([&] {
+        WithList(Kind::Digit, 4, false, [&] {
+            Edit(1);
+            Alt(TEXT('2'));
+            // The editor that posted is committed and deleted before the post arrives.
+            pList->ItemSelect(3);
+            EXPECT_EQ(pList->FieldItem(), 3);
+            DrainQueue();
+            ASSERT_EQ(pList->vMass.size(), 1u);
+            EXPECT_EQ(pList->vFieldAtMass[0], pList->Field());
+            EXPECT_EQ(pList->FieldItem(), 3);
+        });
+    });
+}
+
+} // namespace lumlisttest
