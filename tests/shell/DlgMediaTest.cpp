@@ -508,8 +508,19 @@ TEST_F(MediaTest, TheCourseListsFilesGoToTheStagingFolderAndTheBurnStartsOverThe
     EXPECT_EQ(standIn.Log(), std::string("burn owner=") + aOwner + " files=10101.lum,20202.lum\n");
 }
 
-// Wine's shell copy answers success even when it copied nothing, so the
-// failed-copy message cannot be shown here.
+// Wine's shell copy answers success even when it copied nothing, so a
+// failed or cancelled copy is the copy seam's answer.
+int CopyFails(SHFILEOPSTRUCT*)
+{
+    return ERROR_ACCESS_DENIED;
+}
+
+int CopyCancelled(SHFILEOPSTRUCT* pOperation)
+{
+    pOperation->fAnyOperationsAborted = TRUE;
+    return 0;
+}
+
 TEST_F(MediaTest, WithoutABurnerOrAStagingFolderNoBurnBegins)
 {
     struct Case {
@@ -518,9 +529,13 @@ TEST_F(MediaTest, WithoutABurnerOrAStagingFolderNoBurnBegins)
         bool bArea;
         bool bUnreadable;  // a course file is held open with no sharing
         std::vector<QLXString> vTexts;
+        DlgMediaShellCopyFn pCopy = nullptr;
     } cases[] = {
         {"no burner", false, true, false, {TEXT("Unable to Burn CD-R or CD-RW")}},
         {"no staging folder", true, false, false, {}},
+        {"copy failed", true, true, false, {TEXT("Error Copying Course Data, CD-R or CD-RW Not Burned")}, CopyFails},
+        {"copy cancelled", true, true, false, {TEXT("Error Copying Course Data, CD-R or CD-RW Not Burned")},
+         CopyCancelled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pName);
@@ -533,7 +548,9 @@ TEST_F(MediaTest, WithoutABurnerOrAStagingFolderNoBurnBegins)
         if (c.bBurner)
             pLUMTRAKCDBurn = new QLXCDBurn;
         QLXTestBoxes boxes;
+        const DlgMediaShellCopyFn pOldCopy = DlgMediaShellCopySet(c.pCopy);
         menuBurnToCDROM();
+        DlgMediaShellCopySet(pOldCopy);
         if (hHeld != INVALID_HANDLE_VALUE)
             ::CloseHandle(hHeld);
         delete pLUMTRAKCDBurn;
