@@ -10,12 +10,11 @@
 #include "nav/EnumTypeDlgComboBox.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeopleNodes.h"
-#include "nav/LUMUndoFactory.h"
 #include "panes/DlgPaneControls.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/dlg/LUMTRAKShellFunctions.h"
+#include "undo/LUMUndoEdit.h"
 
-class LUMUndoEdit;
 
 namespace dlgstudentpanes {
 
@@ -219,7 +218,7 @@ void DlgStudentEdit::Enable(bool bEnable, LUMNavPtr p)
     }
     fields.To(sData);
     if (Changed(sData, pStudent->d))
-        Main()->UndoPush(LUMUndoFactory<LUMUndoEdit, LUMNavPtr>::Make(p));
+        Main()->UndoPush(new LUMUndoEdit(pNode));
     pStudent->d = sData;
     Hide();
     pNode->ItemUpdate();

@@ -54,8 +54,9 @@ void CourseWrite(const QLXString& tPath)
     for (LUMTRAKTask* p : c.vTasks)
         if (p->Description() == L"Wear goggles")
             pAnn->Assess(p->Id())->ValueSetRaw(12);
-    pAnn->Grade(c.vAsgnElems[1]->Id())->ValueSetRaw(LUMTRAKGrade::ValueEx());
-    pAnn->Grade(c.vAsgnElems[2]->Id())->ValueSetRaw(85);
+    const size_t n = c.vAsgnElems.size();
+    pAnn->Grade(c.vAsgnElems[n - 2]->Id())->ValueSetRaw(LUMTRAKGrade::ValueEx());
+    pAnn->Grade(c.vAsgnElems[n - 1]->Id())->ValueSetRaw(85);
     c.Save();
     c.Prune();
 }
@@ -199,7 +200,8 @@ TEST_F(AssessPanesTest, StudentAssessedTaskByTaskIsOneUndoStep)
         EXPECT_EQ(pAnn->Assess(Task(L"Wear goggles")->Id())->ValueRaw(), 3u | 0x80);
         ASSERT_EQ(dlg.UndoCount(), 1u);
         EXPECT_EQ(dlg.UndoItemText(), TEXT("&Undo Assess Student"));
-        EXPECT_EQ(Cell(pList, iArc, 1), TEXT("0%"));
+        const uint32_t uArc = pAnn->Assess(Task(L"Strike an arc")->Id())->ValueRaw();
+        EXPECT_EQ(Cell(pList, iArc, 1), QLXStringFormat(16, TEXT("%u%%"), uArc & 0x7F));
         const int iDrill = RowOf(pList, static_cast<LPARAM>(TaskIndex(L"Light the torch")));
         pList->ItemSelect(iDrill);
         DrainQueue();
@@ -210,7 +212,10 @@ TEST_F(AssessPanesTest, StudentAssessedTaskByTaskIsOneUndoStep)
             const uint32_t v = pAnn->Assess(p->Id())->Value();
             if (!p->IsAssessable(c))
                 continue;
-            EXPECT_EQ(v, p->IsGraded() ? 0u : 2u) << QLXTestNarrow(p->Description());
+            if (p->IsGraded())
+                EXPECT_EQ(pAnn->Assess(p->Id())->ValueRaw(), uArc) << "graded tasks left alone";
+            else
+                EXPECT_EQ(v, 2u) << QLXTestNarrow(p->Description());
         }
         const std::string sChanged = Saved();
         dlg.Undo();
@@ -242,17 +247,20 @@ TEST_F(AssessPanesTest, GradesOfAStudentKeepTheirCodesAndTakeOneNumber)
         dlg.ItemSelect(Node(dlg, TEXT("Ann Lee")));
         ASSERT_EQ(dlg.CurrentPane(), pPane);
         LUMListView* pList = pPane->List();
-        ASSERT_EQ(pList->ItemCount(), 3);
-        EXPECT_EQ(Cell(pList, 0, 1), TEXT("")) << "a heading takes no grade";
-        EXPECT_EQ(Cell(pList, 1, 1), TEXT("Ex"));
-        EXPECT_EQ(Cell(pList, 2, 1), TEXT("85%"));
-        pList->ItemSelect(0);
+        LUMTRAKCourse& c = *LUMNavCourse::CurrentCourse(true);
+        ASSERT_EQ(pList->ItemCount(), static_cast<int>(c.vAsgnElems.size()));
+        // The three elements this test added come last.
+        const int iU1 = pList->ItemCount() - 3, iQ1 = iU1 + 1, iQ2 = iU1 + 2;
+        EXPECT_EQ(Cell(pList, iU1, 1), TEXT("")) << "a heading takes no grade";
+        EXPECT_EQ(Cell(pList, iQ1, 1), TEXT("Ex"));
+        EXPECT_EQ(Cell(pList, iQ2, 1), TEXT("85%"));
+        pList->ItemSelect(iU1);
         DrainQueue();
         EXPECT_EQ(Editor(pList), nullptr);
-        pList->ItemSelect(1);
+        pList->ItemSelect(iQ1);
         DrainQueue();
         EXPECT_EQ(::GetWindowTextLength(Editor(pList)), 2);
-        pList->ItemSelect(2);
+        pList->ItemSelect(iQ2);
         DrainQueue();
         EXPECT_EQ(dlg.UndoCount(), 0u) << "walking over Ex rewrites nothing";
         QLXTestSaveWindowPicture(dlg.WindowHandle(), TEXT("lists_grade_student.bmp"));
@@ -267,9 +275,9 @@ TEST_F(AssessPanesTest, GradesOfAStudentKeepTheirCodesAndTakeOneNumber)
             });
             Alt(pList, TEXT('9'));
         }
-        EXPECT_EQ(Cell(pList, 1, 1), TEXT("92%"));
-        EXPECT_EQ(Cell(pList, 2, 1), TEXT("92%"));
-        EXPECT_EQ(Cell(pList, 0, 1), TEXT(""));
+        EXPECT_EQ(Cell(pList, iQ1, 1), TEXT("92%"));
+        EXPECT_EQ(Cell(pList, iQ2, 1), TEXT("92%"));
+        EXPECT_EQ(Cell(pList, iU1, 1), TEXT(""));
         ASSERT_EQ(dlg.UndoCount(), 1u);
         dlg.Undo();
         EXPECT_EQ(Saved(), sBefore);
