@@ -46,11 +46,6 @@ void AssessHeadingCheckBox::Clicked()
 
 namespace {
 
-int TaskDescriptionRows(int iRows)
-{
-    return iRows > 14 ? 9 : 7;
-}
-
 void ShowPair(QLXDlgItem* pDisplay, QLXDlgItem* pEditable, bool bDisplay)
 {
     if (pDisplay == nullptr || pEditable == nullptr)
@@ -81,7 +76,7 @@ void DlgTaskLevelPane::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, 
 {
     FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
     const int S = iFieldChars;
-    const int R = TaskDescriptionRows(iRows) - (bNew ? 0 : 1);
+    const int R = DlgDescriptionRows(iRows) - (bNew ? 0 : 1);
     const TCHAR* pTip = bHeading ? TEXT("Performance Element Description") : TEXT("Measurement Criteria Description");
     if (!bNew) {
         pDescriptionDO = new QLXDlgStringDO(fields.tDescription, 2049, S, R, pTip);
@@ -150,15 +145,7 @@ void DlgTaskLevelPane::TabsRebuild()
     while (!pTabControl->Items().empty())
         pTabControl->Delete(pTabControl->Items().back());
     pTabItem = nullptr;
-    for (const TabControlItem::Spec& s : Tabs()) {
-        auto* pItem = new TabControlItem(s.pCaption, s.iValue);
-        pTabControl->Add(this, pItem, -1);
-        if (s.bOwn)
-            pTabItem = pItem;
-    }
-    pTabControl->ExStyleSet(0, WS_EX_CLIENTEDGE);
-    if (pTabItem != nullptr)
-        pTabControl->Select(pTabItem);
+    TabsAdd();
 }
 
 void DlgTaskLevelPane::MasteryShow(bool bThresholdRow, bool bLevelRow, bool bGradedBox)
@@ -235,7 +222,9 @@ void DlgTaskLevelEdit::EnableEdit(bool bEnable, LUMNavPtr p, LUMNavItem* pNode, 
         }
         return;
     }
-    if (!bHeading && pBound != pNode)
+    // Bound to another node is a fault; not bound (a refused selection
+    // change already put the pane away) leaves nothing to write.
+    if (!bHeading && pBound != nullptr && pBound != pNode)
         throw new QLXFatalError(pLocation, TEXT("this->pLUMNavTaskItem!=pLUMNavTaskItem"));
     struct Unbind {
         DlgTaskLevelEdit* p;
