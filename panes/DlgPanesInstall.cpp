@@ -10,6 +10,11 @@
 #include "undo/LUMUndoInstall.h"
 // The student move's two-course snapshot
 #include "panes/DlgImportUndoInstall.h"
+// The assessing panes, their cell editors and their undo record.
+#include "lists/AssessList.h"
+#include "panes/DlgAssessPanes.h"
+#include "panes/DlgStudentPanes.h"
+#include "undo/LUMUndoAssess.h"
 
 namespace {
 
@@ -41,6 +46,16 @@ const Installed kInstalled[] = {
     {pgDlgTaskItemNew, &Make<DlgTaskItemNew>},
 };
 
+// The assessing panes.
+const Installed kAssessInstalled[] = {
+    {pgDlgStudentAssess, &Make<DlgStudentAssess>},
+    {pgDlgStudentGrade, &Make<DlgStudentGrade>},
+    {pgDlgTaskHeadingAssess, &Make<DlgTaskHeadingAssess>},
+    {pgDlgTaskItemAssess, &Make<DlgTaskItemAssess>},
+    {pgDlgStudentEdit, &Make<DlgStudentEdit>},
+    {pgDlgStudentNew, &Make<DlgStudentNew>},
+};
+
 } // namespace
 
 void DlgPanesInstall()
@@ -53,6 +68,11 @@ void DlgPanesInstall()
     LUMUndoInstall();
     // The student move's two-course snapshot.
     DlgImportUndoInstall();
+    // The assessing panes, their cell editors and their undo record.
+    for (const Installed& r : kAssessInstalled)
+        DlgPageFactorySet(r.eId, r.pMake);
+    AssessListInstall();
+    LUMUndoAssess::Install();
 }
 
 void DlgPanesUninstall()
@@ -64,4 +84,9 @@ void DlgPanesUninstall()
     LUMUndoUninstall();
     // The student move's two-course snapshot.
     DlgImportUndoUninstall();
+    // The assessing panes, their cell editors and their undo record.
+    for (const Installed& r : kAssessInstalled)
+        DlgPageFactorySet(r.eId, nullptr);
+    AssessListUninstall();
+    LUMUndoAssess::Uninstall();
 }
