@@ -17,6 +17,7 @@
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/panes/PaneFixtureCourse.h"
 #include "undo/LUMUndoCourse.h"
+#include "undo/LUMUndoMove.h"
 
 using namespace lumnavtest;
 using qlxui::ModalAnswer;
@@ -315,6 +316,82 @@ TEST_F(UndoCourseTest, ThePairRestoresBothCoursesOnlyUnderTheSecondLock)
         EXPECT_EQ(Saved(pNode->Course()), sBefore);
         EXPECT_EQ(QLXTestReadFile(tOther), sOther);
         EXPECT_FALSE(QLXTestFileExists(tCopy));
+    });
+}
+
+struct MoveCase {
+    int iCategory, iHeading, iItem;
+    bool bUp;
+    const TCHAR* pDescription;
+};
+
+// One step of each task level, both directions, within a parent and across
+// into the neighbouring one: the record's text, the file byte-equal after
+// its undo, the node back in its place, and the same move again giving the
+// same file.  A record whose reverse move finds no place fails and stays.
+TEST_F(UndoCourseTest, EachMoveUndoesToTheFileBeforeIt)
+{
+    const MoveCase kCases[] = {
+        {0, -1, -1, false, TEXT("Move Topic Down")},
+        {1, -1, -1, true, TEXT("Move Topic Up")},
+        {1, 0, -1, true, TEXT("Move Performance Element Up")},
+        {0, 0, -1, false, TEXT("Move Performance Element Down")},
+        {0, 0, 1, true, TEXT("Move Measurement Criteria Up")},
+        {0, 0, 0, false, TEXT("Move Measurement Criteria Down")},
+        {0, 0, 2, false, TEXT("Move Measurement Criteria Down")},
+        {1, 1, 0, true, TEXT("Move Measurement Criteria Up")},
+    };
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMNavCourse* pNode = ToCourse(dlg);
+        ASSERT_NE(pNode, nullptr);
+        auto nodeAt = [&](const MoveCase& c) {
+            LUMNavItem* p = pNode->TaskCategoryList()->Children().at(static_cast<size_t>(c.iCategory));
+            if (c.iHeading >= 0)
+                p = p->Children().at(static_cast<size_t>(c.iHeading));
+            if (c.iItem >= 0)
+                p = p->Children().at(static_cast<size_t>(c.iItem));
+            return p;
+        };
+        auto move = [&](const MoveCase& c) {
+            if (c.bUp)
+                dlg.MoveUp();
+            else
+                dlg.MoveDown();
+        };
+        for (const MoveCase& c : kCases) {
+            SCOPED_TRACE(testing::Message() << c.iCategory << "," << c.iHeading << "," << c.iItem);
+            const std::string sBefore = Saved(pNode->Course());
+            LUMNavItem* pMoved = nodeAt(c);
+            dlg.ItemSelect(pMoved);
+            const LUMNavLoc locBefore = pMoved->NavPtr().NavLoc();
+            move(c);
+            ASSERT_EQ(dlg.UndoCount(), 1u);
+            EXPECT_EQ(dlg.UndoItemText(), QLXString(TEXT("&Undo ")) + c.pDescription);
+            const std::string sAfter = Saved(pNode->Course());
+            EXPECT_NE(sAfter, sBefore);
+            dlg.Undo();
+            EXPECT_EQ(dlg.UndoCount(), 0u) << "the reverse move is not recorded";
+            EXPECT_EQ(Saved(pNode->Course()), sBefore);
+            EXPECT_EQ(dlg.CurrentSelection().Item(), pMoved);
+            const LUMNavLoc locNow = pMoved->NavPtr().NavLoc();
+            EXPECT_EQ(locNow.iCategory, locBefore.iCategory);
+            EXPECT_EQ(locNow.iHeading, locBefore.iHeading);
+            EXPECT_EQ(locNow.iItem, locBefore.iItem);
+            move(c);
+            EXPECT_EQ(Saved(pNode->Course()), sAfter);
+            dlg.Undo();
+            EXPECT_EQ(Saved(pNode->Course()), sBefore);
+        }
+
+        // The last topic claimed to have come from further down: it cannot
+        // go down, so the undo fails and the record stays on top.
+        auto* pLast = static_cast<LUMNavTaskCategory*>(pNode->TaskCategoryList()->Children().at(1)->NavPtr());
+        LUMNavLoc locFar = pLast->NavPtr().NavLoc();
+        locFar.iCategory = 5;
+        dlg.UndoPush(new LUMUndoMove(pLast, locFar, TEXT("Move Topic Up")));
+        EXPECT_EQ(QLXTestThrown([&] { dlg.Undo(); }), TEXT("LUMUndoMove::Execute()|Unable to move back: 5, -1, -1"));
+        EXPECT_EQ(dlg.UndoCount(), 1u);
+        dlg.UndoPush(nullptr);
     });
 }
 
