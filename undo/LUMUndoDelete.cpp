@@ -6,6 +6,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavMain.h"
+#include "nav/LUMNavPeopleNodes.h"
 #include "nav/LUMNavTask.h"
 #include "nav/LUMNavTreeView.h"
 #include "shell/dlg/DlgLUMTRAK.h"
@@ -82,9 +83,25 @@ LUMUndoDelete::LUMUndoDelete(LUMNavTaskItem* pNode)
     tTask = TaskSave(*LUMNavCourse::CurrentCourse(true), *TaskOfNode(pNode->Task()));
 }
 
+LUMUndoDelete::LUMUndoDelete(LUMNavStudent* pNode) : LUMUndoDelete(LUMNavPtr(pNode), TEXT("Delete Student"))
+{
+    LUMTRAKCourse& c = *LUMNavCourse::CurrentCourse(true);
+    const LUMTRAKStudent* pStudent = pNode->Student();
+    if (pStudent == nullptr)
+        throw new QLXFatalError(TEXT("LUMUndoDelete::LUMUndoDelete()"), TEXT("pStudent==NULL"));
+    LUMTRAKStudent::DataCopy(dStudent, pStudent->d);
+    vStudentValues = Kept([&](uint8_t*& p, size_t& n) { pStudent->AssessSave(c, p, n); });
+    for (size_t i = 0; i < c.vStudents.size(); i++) {
+        if (c.vStudents[i] == pStudent)
+            iStudentIndex = i;
+    }
+}
+
 LUMUndo* LUMUndoDelete::Make(LUMNavPtr p)
 {
     switch (p.eSelectionType) {
+    case selLUMNavStudent:
+        return new LUMUndoDelete(static_cast<LUMNavStudent*>(p));
     case selLUMNavTaskCategory:
         return new LUMUndoDelete(static_cast<LUMNavTaskCategory*>(p));
     case selLUMNavTaskHeading:
@@ -158,6 +175,9 @@ void LUMUndoDelete::Execute()
     case selLUMNavTaskHeading:
     case selLUMNavTaskItem:
         ExecuteTask(pCourseNode);
+        return;
+    case selLUMNavStudent:
+        ExecuteStudent(pCourseNode);
         return;
     default:
         throw new QLXFatalError(kDeleteExecute, TEXT("Unexpected Type: %d"), static_cast<int>(eSavedType));
@@ -253,4 +273,36 @@ void LUMUndoDelete::ExecuteTask(LUMNavCourse* pCourseNode)
     rMain.ItemSelect(pTop);
     pCourseNode->SortTasks();
     pCourseNode->AssignTaskNumbers();
+}
+
+void LUMUndoDelete::ExecuteStudent(LUMNavCourse* pCourseNode)
+{
+    LUMTRAKCourse& c = *pCourseNode->Course();
+    auto* pList = static_cast<LUMNavStudentList*>(pCourseNode->ListItem(LUMNavCourseSlot::StudentList));
+    if (pList == nullptr)
+        throw new QLXFatalError(kDeleteExecute, TEXT("pLUMNavStudentList==NULL"));
+    for (const LUMTRAKStudent* p : c.vStudents) {
+        if (p->d.uRecordId == dStudent.uRecordId)
+            throw new QLXFatalError(kDeleteExecute, TEXT("Record already exists: %u"), dStudent.uRecordId);
+    }
+    if (iStudentIndex > c.vStudents.size())
+        throw new QLXFatalError(kDeleteExecute, TEXT("Illegal Item Index: %u, %u"), static_cast<unsigned>(iStudentIndex),
+                                static_cast<unsigned>(c.vStudents.size()));
+    // The values go in before the node, so a buffer that no longer fits
+    // leaves the course and the tree as they were.
+    auto pStudent = std::make_unique<LUMTRAKStudent>(c, dStudent, nullptr, 0);
+    pStudent->AssessInit(c);
+    pStudent->GradesInit(c);
+    pStudent->AssessRestore(c, vStudentValues.data(), vStudentValues.size());
+    auto* pNode = new LUMNavStudent(pCourseNode->TreeView(), pList, pStudent.release());
+    pList->Add(pNode);
+    // Back to its former place in the course's student order.
+    auto& v = c.vStudents;
+    if (!v.empty() && v.back() == pNode->Student() && iStudentIndex + 1 < v.size()) {
+        v.pop_back();
+        v.insert(v.begin() + static_cast<std::ptrdiff_t>(iStudentIndex), pNode->Student());
+    }
+    if (pDlgLUMTRAK != nullptr)
+        pDlgLUMTRAK->NavEnsureVisible(pNode);
+    LUMNavMain().ItemSelect(pNode);
 }

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavLoc.h"
 #include "undo/LUMUndo.h"
 
 class LUMNavCourse;
+class LUMNavStudent;
 class LUMNavTaskCategory;
 class LUMNavTaskHeading;
 class LUMNavTaskItem;
@@ -26,6 +28,7 @@ public:
     explicit LUMUndoDelete(LUMNavTaskCategory* pNode);
     explicit LUMUndoDelete(LUMNavTaskHeading* pNode);
     explicit LUMUndoDelete(LUMNavTaskItem* pNode);
+    explicit LUMUndoDelete(LUMNavStudent* pNode);
     ~LUMUndoDelete() override = default;
 
     void Execute() override;
@@ -50,9 +53,15 @@ private:
     static void TaskRestore(LUMTRAKCourse& rCourse, LUMTRAKTask& rTask, const TaskImage& r);
     void Check(LUMTRAKCourse& rCourse) const;
     void ExecuteTask(LUMNavCourse* pCourseNode);
+    void ExecuteStudent(LUMNavCourse* pCourseNode);
 
     LUMNavLoc locItem;
     SelectionType eSavedType = selNone;
     TaskImage tTask;
     std::vector<TaskImage> vChildTasks;
+    // A student: its record, its assessments and grades, and its place in
+    // the course's student order, which older records' buffers rely on.
+    LUMTRAKStudent::Data dStudent{};
+    std::vector<uint8_t> vStudentValues;
+    size_t iStudentIndex = 0;
 };

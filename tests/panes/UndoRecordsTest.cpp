@@ -10,6 +10,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavLoc.h"
+#include "nav/LUMNavPeopleNodes.h"
 #include "nav/LUMNavTask.h"
 #include "panes/DlgPanesInstall.h"
 #include "shell/dlg/DlgLUMTRAK.h"
@@ -508,6 +509,44 @@ TEST_F(UndoCourseTest, ADeleteUndoesAfterThePaneEditAndChecksBeforeInserting)
         EXPECT_EQ(pNode->Course()->vTasks.size(), nTasks);
         EXPECT_EQ(pNode->TaskCategoryList()->ChildCount(), nTopics);
         dlg.UndoPush(nullptr);
+    });
+}
+
+// A deleted student comes back with its assessments and grades, at its
+// former place in the course's student order: an older topic delete, whose
+// assessments run by student, then lands on the right students.
+TEST_F(UndoCourseTest, AStudentDeleteUndoesToItsFormerPlace)
+{
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMNavCourse* pNode = ToCourse(dlg);
+        ASSERT_NE(pNode, nullptr);
+        QLXTestBoxes boxes(IDYES);
+        LUMNavItem* pStudents = pNode->ListItem(LUMNavCourseSlot::StudentList);
+        const size_t nStudents = pNode->Course()->vStudents.size();
+        ASSERT_GE(nStudents, 2u);
+        for (size_t i : {size_t{0}, nStudents - 1}) {
+            SCOPED_TRACE(i);
+            const std::string sBefore = Saved(pNode->Course());
+            dlg.ItemSelect(pNode->TaskCategoryList()->Children().front());
+            dlg.ItemDelete();
+            LUMNavItem* pStudent = nullptr;
+            for (LUMNavItem* p : pStudents->Children()) {
+                if (p->SelectionType() == selLUMNavStudent &&
+                    static_cast<LUMNavStudent*>(p->NavPtr())->Student() == pNode->Course()->vStudents[i])
+                    pStudent = p;
+            }
+            ASSERT_NE(pStudent, nullptr);
+            const QLXString tLabel = pStudent->Label();
+            dlg.ItemSelect(pStudent);
+            dlg.ItemDelete();
+            ASSERT_EQ(dlg.UndoCount(), 2u);
+            EXPECT_EQ(dlg.UndoItemText(), TEXT("&Undo Delete Student"));
+            dlg.Undo();
+            EXPECT_EQ(QLXString(dlg.CurrentSelection().Item()->Label()), tLabel);
+            dlg.Undo();
+            EXPECT_EQ(dlg.UndoCount(), 0u);
+            EXPECT_EQ(Saved(pNode->Course()), sBefore);
+        }
     });
 }
 
