@@ -1,7 +1,9 @@
 #include "panes/DlgPanesInstall.h"
 
+#include "panes/DlgAdd.h"
 #include "panes/DlgCourse.h"
 #include "panes/DlgTaskCategory.h"
+#include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
 #include "shell/dlg/DlgPages.h"
 // The undo records' makers
@@ -30,6 +32,11 @@ const Installed kInstalled[] = {
     {pgDlgTaskCategoryList, &Make<DlgTaskCategoryList>},
     {pgDlgTaskCategoryEdit, &Make<DlgTaskCategoryEdit>},
     {pgDlgTaskCategoryNew, &Make<DlgTaskCategoryNew>},
+    // Performance elements and measurement criteria.
+    {pgDlgTaskHeadingEdit, &Make<DlgTaskHeadingEdit>},
+    {pgDlgTaskHeadingNew, &Make<DlgTaskHeadingNew>},
+    {pgDlgTaskItemEdit, &Make<DlgTaskItemEdit>},
+    {pgDlgTaskItemNew, &Make<DlgTaskItemNew>},
 };
 
 } // namespace
@@ -38,6 +45,8 @@ void DlgPanesInstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, r.pMake);
+    // The add buttons' clicks.
+    DlgAddInstall(true);
     // The undo records that the main window's commands make.
     LUMUndoInstall();
 }
@@ -46,6 +55,7 @@ void DlgPanesUninstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, nullptr);
+    DlgAddInstall(false);
     // The undo records that the main window's commands make.
     LUMUndoUninstall();
 }
