@@ -19,7 +19,11 @@
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/panes/PaneFixtureCourse.h"
 #include "tests/shell/DlgLUMTRAKTestWindow.h"
+#include "nav/LUMNavAsgn.h"
+#include "nav/LUMNavCurr.h"
+#include "nav/LUMNavTask.h"
 #include "undo/LUMUndo.h"
+#include "undo/LUMUndoRef.h"
 
 using namespace qlxui;
 
@@ -84,7 +88,14 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        panefixture::PaneCourseWrite(*pData / panefixture::kRelative);
+        const QLXString tPath = *pData / panefixture::kRelative;
+        panefixture::PaneCourseWrite(tPath);
+        LUMTRAKCourse c(tPath.c_str());
+        c.ShowProgressSet(false);
+        c.Load(true, true);
+        ElemsAdd(c);
+        c.Save();
+        c.Prune();
     }
 
     // Runs fBody with the fixture course open and its extra elements added.
@@ -98,7 +109,9 @@ protected:
             main.ItemSelect(Jones(main));
             main.ItemSelect(Child(Jones(main), panefixture::kLabel));
             pCourse = LUMNavCourse::CurrentCourse(true);
-            ElemsAdd();
+            iAsgn = IndexOf(pCourse->vAsgnElems, [](const LUMTRAKAsgnElem* p) { return p->d.tId.Get() == L"A"; });
+            iCurr = IndexOf(pCourse->vCurrElems,
+                            [](const LUMTRAKCurrElem* p) { return p->d.tDescription.Get() == L"Reading"; });
             fBody();
             ::SendMessage(hWnd, WM_CLOSE, 0, 0);
         });
@@ -110,10 +123,18 @@ protected:
     // Assignments: a category, a heading, an item, an item without children
     // and one with a 300-character description; curriculum: a category, a
     // cross-referable item and one that is not.
-    void ElemsAdd()
+    template <class E, class F>
+    static size_t IndexOf(const std::vector<E*>& v, F f)
     {
-        iAsgn = pCourse->vAsgnElems.size();
-        iCurr = pCourse->vCurrElems.size();
+        for (size_t i = 0; i < v.size(); ++i)
+            if (f(v[i]))
+                return i;
+        ADD_FAILURE() << "element not in the course";
+        return 0;
+    }
+
+    void ElemsAdd(LUMTRAKCourse& c)
+    {
         const struct {
             bool bCategory, bHeading, bNoChildren;
             const wchar_t* pId;
@@ -127,21 +148,23 @@ protected:
             d->bNoChildren = a.bNoChildren;
             d->tId.Set(a.pId);
             d->tDescription.Set(std::wcscmp(a.pId, L"A.1.3") == 0 ? tLong : std::wstring(L"Assignment ") + a.pId);
-            pCourse->Add(new LUMTRAKAsgnElem(*pCourse, pCourse->NextRecordId(), *d));
+            c.Add(new LUMTRAKAsgnElem(c, c.NextRecordId(), *d));
         }
         const struct {
-            bool bCategory, bCrossRefable;
-        } kCurr[] = {{true, false}, {false, true}, {false, false}};
-        for (const auto& c : kCurr) {
+            bool bCategory, bHeading, bCrossRefable;
+            const wchar_t* pText;
+        } kCurr[] = {{true, true, false, L"Reading"}, {false, true, false, L"Drawings"},
+                     {false, false, true, L"Read a drawing"}, {false, false, false, L"Name the views"}};
+        for (const auto& r : kCurr) {
             auto d = std::make_unique<LUMTRAKCurrElem::Data>();
             Zero(*d);
-            d->bIsCategory = c.bCategory;
-            d->bIsHeading = c.bCategory;
-            d->bIsCrossRefable = c.bCrossRefable;
+            d->bIsCategory = r.bCategory;
+            d->bIsHeading = r.bHeading;
+            d->bIsCrossRefable = r.bCrossRefable;
             d->bIsCrossRefableValid = 1;
-            d->tDescription.Set(c.bCategory ? L"Reading" : L"Read a drawing");
+            d->tDescription.Set(r.pText);
             d->tSubject.Set(L"Math");
-            pCourse->Add(new LUMTRAKCurrElem(*pCourse, pCourse->NextRecordId(), *d));
+            c.Add(new LUMTRAKCurrElem(c, c.NextRecordId(), *d));
         }
     }
 
@@ -209,6 +232,28 @@ protected:
         p->ItemSelectNone();
     }
 
+    // The first node under p of class N that f accepts.
+    template <class N>
+    static N* NodeFind(LUMNavItem* p, const std::function<bool(N*)>& f)
+    {
+        if (auto* n = dynamic_cast<N*>(p); n != nullptr && f(n))
+            return n;
+        for (LUMNavItem* c : p->Children())
+            if (N* r = NodeFind<N>(c, f))
+                return r;
+        return nullptr;
+    }
+    LUMNavItem* CourseNode() { return LUMNavCourse::pLastSelected; }
+    // The bytes of the course file as the save of the open course writes them.
+    static std::string Saved(LUMTRAKCourse* p)
+    {
+        p->CloseFileHeldOpen();
+        p->Save();
+        std::string t = QLXTestReadFile(p->PathName());
+        p->StreamCreate();
+        return t;
+    }
+
     const std::wstring tLong = std::wstring(260, L'w') + L" tail of forty characters, never shown.";
     // The first of the elements the test adds (the course may hold others).
     size_t iAsgn = 0;
@@ -225,7 +270,7 @@ TEST_F(RefListsTest, ReferenceTaskListsShowAndOpenEditorsByTheTasksFlags)
         const QLXString e, n = TEXT("-");
         const std::vector<int> vBold = {1, 1, 0, 0, 0, 1, 1, 0, 1, 0};
         LUMTRAKAsgnElem* pAsgn = pCourse->vAsgnElems[iAsgn + 2];
-        LUMTRAKCurrElem* pCurr = pCourse->vCurrElems[iCurr + 1];
+        LUMTRAKCurrElem* pCurr = pCourse->vCurrElems[iCurr + 2];
         LUMTRAKGapElem* pGap = pCourse->vGapElems[0];
         LUMTRAKGridElem* pGrid = pCourse->vGridElems[0];
         pAsgn->AsgnRef(pCourse->vTasks[3]->Id())->ValueSetRaw(150);
@@ -291,7 +336,7 @@ TEST_F(RefListsTest, CrossWalkListsShowEveryElementAgainstTheTask)
         const QLXString e, n = TEXT("-");
         LUMTRAKTask* pTask = pCourse->vTasks[2];
         ASSERT_EQ(pCourse->vAsgnElems.size(), iAsgn + 5);
-        ASSERT_EQ(pCourse->vCurrElems.size(), iCurr + 3);
+        ASSERT_EQ(pCourse->vCurrElems.size(), iCurr + 4);
         pCourse->vAsgnElems[iAsgn + 2]->AsgnRef(pTask->Id())->ValueSetRaw(0x40000000 | 150);
         auto* pAsgnList = new Open<CrossWalkAsgnList>(40, 8);
         pAsgnList->TaskSet(pTask);
@@ -308,9 +353,9 @@ TEST_F(RefListsTest, CrossWalkListsShowEveryElementAgainstTheTask)
             EXPECT_TRUE(pAsgnList->Tip(iLong, tTip));
             EXPECT_EQ(tTip, tLong);
         }, iAsgn);
-        // A category is a heading, and so cross-referable; the last item is not.
+        // Categories and headings are cross-referable; the last item is not.
         auto* pCurrList = new Open<CrossWalkCurrList>(40, 8, false, [&] { return pTask; });
-        WithList(pCurrList, 3, 3, [&] { Expect(pCurrList, 2, {n, n, e}, {1, 0, 0}, iCurr); }, iCurr);
+        WithList(pCurrList, 3, 4, [&] { Expect(pCurrList, 2, {n, n, n, e}, {1, 1, 0, 0}, iCurr); }, iCurr);
         auto* pNoTask = new Open<CrossWalkAsgnList>(40, 8);
         WithList(pNoTask, 3, 0, [&] {
             TCHAR a[3][4096];
@@ -366,15 +411,15 @@ TEST_F(RefListsTest, EditorsStoreChangedValuesAndPushTheirListsSlotOnce)
 
         // The cross-walk lists push the general slot; an unchanged check box stores nothing.
         LUMTRAKTask* pTask = pCourse->vTasks[2];
-        LUMTRAKCurrRef* pRef = pCourse->vCurrElems[iCurr + 1]->CurrRef(pTask->Id());
+        LUMTRAKCurrRef* pRef = pCourse->vCurrElems[iCurr + 2]->CurrRef(pTask->Id());
         auto* pCurrList = new Open<CrossWalkCurrList>(40, 8, false, [&] { return pTask; });
-        WithList(pCurrList, 3, iCurr + 3, [&] {
-            pCurrList->ItemSelect(static_cast<int>(iCurr + 1));
+        WithList(pCurrList, 3, iCurr + 4, [&] {
+            pCurrList->ItemSelect(static_cast<int>(iCurr + 2));
             DrainQueue();
             pCurrList->ItemSelectNone();
             EXPECT_EQ(pRef->ValueRaw(), 0u);
             EXPECT_EQ(pMain->vPushed.size(), 1u);
-            pCurrList->ItemSelect(static_cast<int>(iCurr + 1));
+            pCurrList->ItemSelect(static_cast<int>(iCurr + 2));
             DrainQueue();
             ASSERT_NE(Editor(pCurrList), nullptr);
             ::SendMessage(Editor(pCurrList), BM_SETCHECK, BST_CHECKED, 0);
@@ -393,6 +438,135 @@ TEST_F(RefListsTest, EditorsStoreChangedValuesAndPushTheirListsSlotOnce)
             Type(pGapList, 0, TEXT("4"));
             EXPECT_EQ(pGap->GapRef(pTask->Id())->Value(), 4u);
         });
+    });
+}
+
+// Every form a visit reaches: the record is built when the pane would be
+// enabled, several references change (the way the editors change them),
+// Execute puts the file back byte for byte, modified bits and the flag bit
+// 30 included; the same change made again gives the same file.
+TEST_F(RefListsTest, EveryReferenceRecordFormRestoresTheFileExactly)
+{
+    InCourse([&] {
+        LUMNavItem* pRoot = CourseNode();
+        ASSERT_NE(pRoot, nullptr);
+        LUMTRAKCurrElem* pCurr = pCourse->vCurrElems[iCurr + 2];
+        LUMTRAKCurrElem* pCurrHeading = pCourse->vCurrElems[iCurr + 1];
+        LUMTRAKAsgnElem* pAsgn = pCourse->vAsgnElems[iAsgn + 2];
+        LUMTRAKGapElem* pGap = pCourse->vGapElems[0];
+        LUMTRAKGridElem* pGrid = pCourse->vGridElems[0];
+        LUMTRAKTask* pItem = pCourse->vTasks[2];
+        LUMTRAKTask* pHeading = pCourse->vTasks[1];
+        auto* pCurrItemNode =
+            NodeFind<LUMNavCurrItem>(pRoot, [&](LUMNavCurrItem* n) { return n->CurrElem() == pCurr; });
+        auto* pCurrHeadingNode =
+            NodeFind<LUMNavCurrHeading>(pRoot, [&](LUMNavCurrHeading* n) { return n->CurrElem() == pCurrHeading; });
+        auto* pAsgnNode = NodeFind<LUMNavAsgnItem>(pRoot, [&](LUMNavAsgnItem* n) { return n->AsgnElem() == pAsgn; });
+        auto* pTaskNode = NodeFind<LUMNavTaskItem>(pRoot, [&](LUMNavTaskItem* n) { return n->Task() == pItem; });
+        auto* pHeadingNode =
+            NodeFind<LUMNavTaskHeading>(pRoot, [&](LUMNavTaskHeading* n) { return n->Task() == pHeading; });
+        ASSERT_NE(pCurrItemNode, nullptr);
+        ASSERT_NE(pCurrHeadingNode, nullptr);
+        ASSERT_NE(pAsgnNode, nullptr);
+        ASSERT_NE(pTaskNode, nullptr);
+        ASSERT_NE(pHeadingNode, nullptr);
+        // A word with its modified bit set before the visit keeps it.
+        pGap->GapRef(pCourse->vTasks[3]->Id())->ValueSetRaw(0x82);
+        pAsgn->AsgnRef(pCourse->vTasks[7]->Id())->ValueSetRaw(0x40000000 | 250);
+        auto Each = [&](auto f) {
+            for (size_t i = 2; i < pCourse->vTasks.size(); i += 2)
+                f(pCourse->vTasks[i]->Id());
+        };
+        const struct {
+            const TCHAR* pName;
+            const TCHAR* pDescription;
+            std::function<LUMUndo*()> fMake;
+            std::function<void()> fChange;
+        } k[] = {
+            {TEXT("curriculum item"), TEXT("Cross-Walk Curriculum Element"), [&] { return new LUMUndoCurrRef(pCurrItemNode); },
+             [&] { Each([&](uint32_t t) { pCurr->CurrRef(t)->ValueSet(1); }); }},
+            {TEXT("curriculum heading"), TEXT("Cross-Walk Curriculum Element"),
+             [&] { return new LUMUndoCurrRef(pCurrHeadingNode); },
+             [&] { Each([&](uint32_t t) { pCurrHeading->CurrRef(t)->ValueSet(1); }); }},
+            {TEXT("assignment item"), TEXT("Cross-Walk Asgn Element"), [&] { return new LUMUndoAsgnRef(pAsgnNode); },
+             [&] { Each([&](uint32_t t) { pAsgn->AsgnRef(t)->ValueSet(375); }); }},
+            {TEXT("curriculum task"), TEXT("Cross-Walk Measurement Criteria"), [&] { return new LUMUndoCurrRef(pTaskNode); },
+             [&] {
+                 for (LUMTRAKCurrElem* e : pCourse->vCurrElems)
+                     e->CurrRef(pItem->Id())->ValueSet(1);
+             }},
+            {TEXT("curriculum task heading"), TEXT("Cross-Walk Performance Element"),
+             [&] { return new LUMUndoCurrRef(pHeadingNode); },
+             [&] { pCurr->CurrRef(pHeading->Id())->ValueSet(1); }},
+            {TEXT("assignment task"), TEXT("Assignment Cross-Walk"), [&] { return new LUMUndoAsgnRef(pTaskNode); },
+             [&] {
+                 for (LUMTRAKAsgnElem* e : pCourse->vAsgnElems)
+                     e->AsgnRef(pItem->Id())->ValueSet(100);
+             }},
+            {TEXT("assignment task heading"), TEXT("Assignment Cross-Walk"),
+             [&] { return new LUMUndoAsgnRef(pHeadingNode); },
+             [&] { pAsgn->AsgnRef(pHeading->Id())->ValueSet(5); }},
+            {TEXT("gap task"), TEXT("Gap Cross-Walk"), [&] { return new LUMUndoGapRef(pTaskNode); },
+             [&] { pGap->GapRef(pItem->Id())->ValueSet(2); }},
+            {TEXT("grid task"), TEXT("Grid Cross-Walk"), [&] { return new LUMUndoGridRef(pTaskNode); },
+             [&] { pGrid->GridRef(pItem->Id())->ValueSet(1); }},
+        };
+        for (const auto& c : k) {
+            SCOPED_TRACE(QLXTestNarrow(c.pName));
+            const std::string sBefore = Saved(pCourse);
+            std::unique_ptr<LUMUndo> p(c.fMake());
+            EXPECT_EQ(p->Description(), c.pDescription);
+            c.fChange();
+            const std::string sChanged = Saved(pCourse);
+            EXPECT_NE(sChanged, sBefore);
+            p->Execute();
+            EXPECT_EQ(Saved(pCourse), sBefore);
+            c.fChange();
+            EXPECT_EQ(Saved(pCourse), sChanged) << "the change made again";
+            p->Execute();
+            EXPECT_EQ(Saved(pCourse), sBefore);
+        }
+        EXPECT_EQ(pGap->GapRef(pCourse->vTasks[3]->Id())->ValueRaw(), 0x82u);
+        EXPECT_EQ(pAsgn->AsgnRef(pCourse->vTasks[7]->Id())->ValueRaw(), 0x40000000u | 250u);
+    });
+}
+
+// A record that no longer fits the course writes nothing: an element gone,
+// another number of tasks, or a task gone.
+TEST_F(RefListsTest, ARecordThatNoLongerFitsChangesNothing)
+{
+    InCourse([&] {
+        LUMNavItem* pRoot = CourseNode();
+        LUMTRAKAsgnElem* pAsgn = pCourse->vAsgnElems[iAsgn + 2];
+        LUMTRAKTask* pItem = pCourse->vTasks[2];
+        auto* pAsgnNode = NodeFind<LUMNavAsgnItem>(pRoot, [&](LUMNavAsgnItem* n) { return n->AsgnElem() == pAsgn; });
+        auto* pTaskNode = NodeFind<LUMNavTaskItem>(pRoot, [&](LUMNavTaskItem* n) { return n->Task() == pItem; });
+        ASSERT_NE(pAsgnNode, nullptr);
+        ASSERT_NE(pTaskNode, nullptr);
+
+        LUMUndoAsgnRef rElement(pAsgnNode);
+        LUMUndoAsgnRef rTask(pTaskNode);
+        pAsgn->AsgnRef(pItem->Id())->ValueSet(700);
+        const uint32_t uId = pAsgn->Id();
+        // The element's id changes as if it were deleted and another took its place.
+        pAsgn->uId = 0x7FFFFFF0;
+        EXPECT_EQ(QLXTestThrown([&] { rElement.Execute(); }),
+                  QLXStringFormat(128, TEXT("LUMUndoAsgnRef::Execute()|AsgnElem not found: %u"), uId));
+        EXPECT_EQ(QLXTestThrown([&] { rTask.Execute(); }),
+                  QLXStringFormat(128, TEXT("LUMUndoAsgnRef::Execute()|Mismatched Id's: %d, %d"),
+                                  static_cast<int>(uId), 0x7FFFFFF0));
+        EXPECT_EQ(pAsgn->AsgnRef(pItem->Id())->Value(), 700u);
+        pAsgn->uId = uId;
+
+        // One task fewer: the size no longer matches.
+        LUMTRAKTask* pLast = pCourse->vTasks.back();
+        pCourse->vTasks.pop_back();
+        EXPECT_EQ(QLXTestThrown([&] { rElement.Execute(); }),
+                  QLXStringFormat(128, TEXT("LUMUndoAsgnRef::Execute()|Size Changed: %u, %u"), 9u, 10u));
+        EXPECT_EQ(pAsgn->AsgnRef(pItem->Id())->Value(), 700u);
+        pCourse->vTasks.push_back(pLast);
+        rTask.Execute();
+        EXPECT_EQ(pAsgn->AsgnRef(pItem->Id())->Value(), 0u);
     });
 }
 
