@@ -6,6 +6,9 @@
 #include "shell/dlg/DlgPages.h"
 // The assessment lists' cell editors.
 #include "lists/AssessList.h"
+// The cross-walk panes.
+#include "panes/DlgCurrItemAssess.h"
+#include "panes/DlgTaskItemCrossWalkCurr.h"
 
 namespace {
 
@@ -30,6 +33,15 @@ const Installed kInstalled[] = {
     {pgDlgTaskCategoryList, &Make<DlgTaskCategoryList>},
     {pgDlgTaskCategoryEdit, &Make<DlgTaskCategoryEdit>},
     {pgDlgTaskCategoryNew, &Make<DlgTaskCategoryNew>},
+    // The cross-walk panes.
+    {pgDlgCurrHeadingAssess, &Make<DlgCurrHeadingAssess>},
+    {pgDlgCurrItemAssess, &Make<DlgCurrItemAssess>},
+    {pgDlgTaskItemCrossWalkCurr, &Make<DlgTaskItemCrossWalkCurr>},
+    {pgDlgTaskHeadingCrossWalkCurr, &Make<DlgTaskHeadingCrossWalkCurr>},
+    {pgDlgTaskItemCrossWalkAsgn, &Make<DlgTaskItemCrossWalkAsgn>},
+    {pgDlgTaskHeadingCrossWalkAsgn, &Make<DlgTaskHeadingCrossWalkAsgn>},
+    {pgDlgTaskItemCrossWalkGap, &Make<DlgTaskItemCrossWalkGap>},
+    {pgDlgTaskItemCrossWalkGrid, &Make<DlgTaskItemCrossWalkGrid>},
 };
 
 } // namespace

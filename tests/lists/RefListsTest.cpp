@@ -17,6 +17,7 @@
 #include "nav/LUMNavCourse.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "tests/framework/ui/QLXUiTest.h"
+#include "tests/panes/CrossWalkFixture.h"
 #include "tests/panes/PaneFixtureCourse.h"
 #include "tests/shell/DlgLUMTRAKTestWindow.h"
 #include "nav/LUMNavAsgn.h"
@@ -77,12 +78,6 @@ public:
     }
 };
 
-template <class T>
-void Zero(T& r)
-{
-    std::memset(&r, 0, sizeof(r));
-}
-
 class RefListsTest : public dlgshelltest::MainWindowFixture {
 protected:
     void SetUp() override
@@ -90,12 +85,7 @@ protected:
         MainWindowFixture::SetUp();
         const QLXString tPath = *pData / panefixture::kRelative;
         panefixture::PaneCourseWrite(tPath);
-        LUMTRAKCourse c(tPath.c_str());
-        c.ShowProgressSet(false);
-        c.Load(true, true);
-        ElemsAdd(c);
-        c.Save();
-        c.Prune();
+        crosswalkfixture::CrossWalkElemsAdd(tPath);
     }
 
     // Runs fBody with the fixture course open and its extra elements added.
@@ -120,9 +110,6 @@ protected:
         pMain = nullptr;
     }
 
-    // Assignments: a category, a heading, an item, an item without children
-    // and one with a 300-character description; curriculum: a category, a
-    // cross-referable item and one that is not.
     template <class E, class F>
     static size_t IndexOf(const std::vector<E*>& v, F f)
     {
@@ -131,41 +118,6 @@ protected:
                 return i;
         ADD_FAILURE() << "element not in the course";
         return 0;
-    }
-
-    void ElemsAdd(LUMTRAKCourse& c)
-    {
-        const struct {
-            bool bCategory, bHeading, bNoChildren;
-            const wchar_t* pId;
-        } kAsgn[] = {{true, true, false, L"A"}, {false, true, false, L"A.1"}, {false, false, false, L"A.1.1"},
-                     {false, false, true, L"A.1.2"}, {false, false, false, L"A.1.3"}};
-        for (const auto& a : kAsgn) {
-            auto d = std::make_unique<LUMTRAKAsgnElem::Data>();
-            Zero(*d);
-            d->bIsCategory = a.bCategory;
-            d->bIsHeading = a.bHeading;
-            d->bNoChildren = a.bNoChildren;
-            d->tId.Set(a.pId);
-            d->tDescription.Set(std::wcscmp(a.pId, L"A.1.3") == 0 ? tLong : std::wstring(L"Assignment ") + a.pId);
-            c.Add(new LUMTRAKAsgnElem(c, c.NextRecordId(), *d));
-        }
-        const struct {
-            bool bCategory, bHeading, bCrossRefable;
-            const wchar_t* pText;
-        } kCurr[] = {{true, true, false, L"Reading"}, {false, true, false, L"Drawings"},
-                     {false, false, true, L"Read a drawing"}, {false, false, false, L"Name the views"}};
-        for (const auto& r : kCurr) {
-            auto d = std::make_unique<LUMTRAKCurrElem::Data>();
-            Zero(*d);
-            d->bIsCategory = r.bCategory;
-            d->bIsHeading = r.bHeading;
-            d->bIsCrossRefable = r.bCrossRefable;
-            d->bIsCrossRefableValid = 1;
-            d->tDescription.Set(r.pText);
-            d->tSubject.Set(L"Math");
-            c.Add(new LUMTRAKCurrElem(c, c.NextRecordId(), *d));
-        }
     }
 
     // Shows the list with its columns and one row per item data in vRows.
@@ -232,17 +184,6 @@ protected:
         p->ItemSelectNone();
     }
 
-    // The first node under p of class N that f accepts.
-    template <class N>
-    static N* NodeFind(LUMNavItem* p, const std::function<bool(N*)>& f)
-    {
-        if (auto* n = dynamic_cast<N*>(p); n != nullptr && f(n))
-            return n;
-        for (LUMNavItem* c : p->Children())
-            if (N* r = NodeFind<N>(c, f))
-                return r;
-        return nullptr;
-    }
     LUMNavItem* CourseNode() { return LUMNavCourse::pLastSelected; }
     // The bytes of the course file as the save of the open course writes them.
     static std::string Saved(LUMTRAKCourse* p)
@@ -254,7 +195,7 @@ protected:
         return t;
     }
 
-    const std::wstring tLong = std::wstring(260, L'w') + L" tail of forty characters, never shown.";
+    const std::wstring& tLong = crosswalkfixture::LongDescription();
     // The first of the elements the test adds (the course may hold others).
     size_t iAsgn = 0;
     size_t iCurr = 0;
@@ -458,13 +399,13 @@ TEST_F(RefListsTest, EveryReferenceRecordFormRestoresTheFileExactly)
         LUMTRAKTask* pItem = pCourse->vTasks[2];
         LUMTRAKTask* pHeading = pCourse->vTasks[1];
         auto* pCurrItemNode =
-            NodeFind<LUMNavCurrItem>(pRoot, [&](LUMNavCurrItem* n) { return n->CurrElem() == pCurr; });
+            crosswalkfixture::NodeFind<LUMNavCurrItem>(pRoot, [&](LUMNavCurrItem* n) { return n->CurrElem() == pCurr; });
         auto* pCurrHeadingNode =
-            NodeFind<LUMNavCurrHeading>(pRoot, [&](LUMNavCurrHeading* n) { return n->CurrElem() == pCurrHeading; });
-        auto* pAsgnNode = NodeFind<LUMNavAsgnItem>(pRoot, [&](LUMNavAsgnItem* n) { return n->AsgnElem() == pAsgn; });
-        auto* pTaskNode = NodeFind<LUMNavTaskItem>(pRoot, [&](LUMNavTaskItem* n) { return n->Task() == pItem; });
+            crosswalkfixture::NodeFind<LUMNavCurrHeading>(pRoot, [&](LUMNavCurrHeading* n) { return n->CurrElem() == pCurrHeading; });
+        auto* pAsgnNode = crosswalkfixture::NodeFind<LUMNavAsgnItem>(pRoot, [&](LUMNavAsgnItem* n) { return n->AsgnElem() == pAsgn; });
+        auto* pTaskNode = crosswalkfixture::NodeFind<LUMNavTaskItem>(pRoot, [&](LUMNavTaskItem* n) { return n->Task() == pItem; });
         auto* pHeadingNode =
-            NodeFind<LUMNavTaskHeading>(pRoot, [&](LUMNavTaskHeading* n) { return n->Task() == pHeading; });
+            crosswalkfixture::NodeFind<LUMNavTaskHeading>(pRoot, [&](LUMNavTaskHeading* n) { return n->Task() == pHeading; });
         ASSERT_NE(pCurrItemNode, nullptr);
         ASSERT_NE(pCurrHeadingNode, nullptr);
         ASSERT_NE(pAsgnNode, nullptr);
@@ -539,8 +480,8 @@ TEST_F(RefListsTest, ARecordThatNoLongerFitsChangesNothing)
         LUMNavItem* pRoot = CourseNode();
         LUMTRAKAsgnElem* pAsgn = pCourse->vAsgnElems[iAsgn + 2];
         LUMTRAKTask* pItem = pCourse->vTasks[2];
-        auto* pAsgnNode = NodeFind<LUMNavAsgnItem>(pRoot, [&](LUMNavAsgnItem* n) { return n->AsgnElem() == pAsgn; });
-        auto* pTaskNode = NodeFind<LUMNavTaskItem>(pRoot, [&](LUMNavTaskItem* n) { return n->Task() == pItem; });
+        auto* pAsgnNode = crosswalkfixture::NodeFind<LUMNavAsgnItem>(pRoot, [&](LUMNavAsgnItem* n) { return n->AsgnElem() == pAsgn; });
+        auto* pTaskNode = crosswalkfixture::NodeFind<LUMNavTaskItem>(pRoot, [&](LUMNavTaskItem* n) { return n->Task() == pItem; });
         ASSERT_NE(pAsgnNode, nullptr);
         ASSERT_NE(pTaskNode, nullptr);
 
