@@ -140,7 +140,7 @@ TCHAR** CrossWalkList::DisplayFields(TCHAR** ppText, LPARAM iData, int)
     return ppText;
 }
 
-void CrossWalkList::FontSelect(HDC hDC, LPARAM iData, int, int)
+void CrossWalkList::FontSelect(HDC hDC, LPARAM iData, int iRow, int iColumn)
 {
     const LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(false);
     size_t i = 0;
@@ -154,6 +154,7 @@ void CrossWalkList::FontSelect(HDC hDC, LPARAM iData, int, int)
         ::SelectObject(hDC, lumtrakFindBoldItalicFont(hDC));
         break;
     default:
+        LUMListView::FontSelect(hDC, iData, iRow, iColumn);
         break;
     }
 }

@@ -169,8 +169,15 @@ void LUMListView::EditClose()
 
 void LUMListView::FontSelect(HDC hDC, LPARAM iData, int, int)
 {
-    if (BoldRow(iData))
+    if (BoldRow(iData)) {
         ::SelectObject(hDC, lumtrakFindBoldFont(hDC));
+        return;
+    }
+    // The item context keeps the font of the row drawn before.
+    HWND h = LiveHandle();
+    HFONT hFont = h != nullptr ? reinterpret_cast<HFONT>(::SendMessage(h, WM_GETFONT, 0, 0)) : nullptr;
+    if (hFont != nullptr)
+        ::SelectObject(hDC, hFont);
 }
 
 bool LUMListView::LabelEditAllowed(NMLVDISPINFO*)

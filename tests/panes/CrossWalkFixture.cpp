@@ -50,10 +50,11 @@ void CrossWalkElemsAdd(const QLXString& tPath)
         bool bCategory, bHeading, bCrossRefable;
         const wchar_t* pText;
         const wchar_t* pSubject;
-    } kCurr[] = {{true, true, false, L"Reading", L"Math"},
-                 {false, true, false, L"Drawings", L"Math"},
-                 {false, false, true, L"Read a drawing", L"Math"},
-                 {false, false, false, L"Name the views", L"Welding"}};
+        const wchar_t* pId;
+    } kCurr[] = {{true, true, false, L"Reading", L"Math", L"R"},
+                 {false, true, false, L"Drawings", L"Math", L"R.1"},
+                 {false, false, true, L"Read a drawing", L"Math", L"R.1.1"},
+                 {false, false, false, L"Name the views", L"Welding", L"W.1.1"}};
     for (const auto& r : kCurr) {
         auto d = std::make_unique<LUMTRAKCurrElem::Data>();
         Zero(*d);
@@ -63,6 +64,9 @@ void CrossWalkElemsAdd(const QLXString& tPath)
         d->bIsCrossRefableValid = 1;
         d->tDescription.Set(r.pText);
         d->tSubject.Set(r.pSubject);
+        d->tId.Set(r.pId);
+        d->tSubjectAbbrev.Set(std::wstring(r.pSubject).substr(0, 2));
+        d->tStrand.Set(r.pId);
         c.Add(new LUMTRAKCurrElem(c, c.NextRecordId(), *d));
     }
     c.Save();
