@@ -41,27 +41,6 @@ int CALLBACK FindBoldItalicFont1(const LOGFONT* pFont, const TEXTMETRIC*, DWORD,
 
 const TCHAR kWalkNo[] = TEXT("-");
 
-// Gap and grid elements share their flags and their id text.
-template <class Elem>
-bool GapGridEditable(const Elem& e)
-{
-    return !e.IsHeading() && !e.NoChildren();
-}
-
-template <class Elem>
-bool GapGridEmpty(const Elem& e)
-{
-    return e.IsCategory() || e.IsHeading() || e.NoChildren();
-}
-
-template <class Elem>
-int GapGridFont(const Elem& e)
-{
-    if (e.IsCategory() || e.IsHeading())
-        return 1;
-    return e.NoChildren() ? 2 : 0;
-}
-
 } // namespace
 
 HFONT lumtrakFindBoldItalicFont(HDC hDC)
@@ -300,47 +279,26 @@ QLXDlgListViewField* CrossWalkAsgnList::Editor(const RECT& rCell, const LUMTRAKC
 // ---- gap analysis
 
 CrossWalkGapList::CrossWalkGapList(int iWidth, int iHeight, TaskFn fTaskIn)
-    : CrossWalkList(iWidth, iHeight, TEXT("CrossWalkGapList"), std::move(fTaskIn))
+    : CrossWalkGapGridList(iWidth, iHeight, TEXT("CrossWalkGapList"), std::move(fTaskIn))
 {
 }
 
-size_t CrossWalkGapList::ElemCount(const LUMTRAKCourse& rCourse)
+const std::vector<LUMTRAKGapElem*>& CrossWalkGapList::Elems(const LUMTRAKCourse& rCourse) const
 {
-    return rCourse.vGapElems.size();
-}
-
-QLXString CrossWalkGapList::IdText(const LUMTRAKCourse& rCourse, size_t i)
-{
-    return rCourse.vGapElems[i]->IdString();
-}
-
-QLXString CrossWalkGapList::Description(const LUMTRAKCourse& rCourse, size_t i)
-{
-    return rCourse.vGapElems[i]->d.tDescription.Get();
+    return rCourse.vGapElems;
 }
 
 QLXString CrossWalkGapList::CellText(const LUMTRAKCourse& rCourse, size_t i, const LUMTRAKTask& rTask)
 {
-    const LUMTRAKGapElem* e = rCourse.vGapElems[i];
-    if (GapGridEmpty(*e))
+    if (Empty(rCourse, i))
         return QLXString();
-    const uint32_t v = e->GapRef(rTask.Id())->Value();
+    const uint32_t v = rCourse.vGapElems[i]->GapRef(rTask.Id())->Value();
     return v != 0 ? QLXStringFormat(32, TEXT("%s(%u)"), TEXT("yes"), v) : QLXString(kWalkNo);
-}
-
-bool CrossWalkGapList::RowEditable(const LUMTRAKCourse& rCourse, size_t i)
-{
-    return GapGridEditable(*rCourse.vGapElems[i]);
 }
 
 bool CrossWalkGapList::WriteProtected(const LUMTRAKCourse&)
 {
     return false;
-}
-
-int CrossWalkGapList::RowFont(const LUMTRAKCourse& rCourse, size_t i)
-{
-    return GapGridFont(*rCourse.vGapElems[i]);
 }
 
 QLXDlgListViewField* CrossWalkGapList::Editor(const RECT& rCell, const LUMTRAKCourse& rCourse, size_t i,
@@ -352,46 +310,25 @@ QLXDlgListViewField* CrossWalkGapList::Editor(const RECT& rCell, const LUMTRAKCo
 // ---- mastery grid
 
 CrossWalkGridList::CrossWalkGridList(int iWidth, int iHeight, TaskFn fTaskIn)
-    : CrossWalkList(iWidth, iHeight, TEXT("CrossWalkGridList"), std::move(fTaskIn))
+    : CrossWalkGapGridList(iWidth, iHeight, TEXT("CrossWalkGridList"), std::move(fTaskIn))
 {
 }
 
-size_t CrossWalkGridList::ElemCount(const LUMTRAKCourse& rCourse)
+const std::vector<LUMTRAKGridElem*>& CrossWalkGridList::Elems(const LUMTRAKCourse& rCourse) const
 {
-    return rCourse.vGridElems.size();
-}
-
-QLXString CrossWalkGridList::IdText(const LUMTRAKCourse& rCourse, size_t i)
-{
-    return rCourse.vGridElems[i]->IdString();
-}
-
-QLXString CrossWalkGridList::Description(const LUMTRAKCourse& rCourse, size_t i)
-{
-    return rCourse.vGridElems[i]->d.tDescription.Get();
+    return rCourse.vGridElems;
 }
 
 QLXString CrossWalkGridList::CellText(const LUMTRAKCourse& rCourse, size_t i, const LUMTRAKTask& rTask)
 {
-    const LUMTRAKGridElem* e = rCourse.vGridElems[i];
-    if (GapGridEmpty(*e))
+    if (Empty(rCourse, i))
         return QLXString();
-    return e->GridRef(rTask.Id())->Value() != 0 ? QLXString(TEXT("yes")) : QLXString(kWalkNo);
-}
-
-bool CrossWalkGridList::RowEditable(const LUMTRAKCourse& rCourse, size_t i)
-{
-    return GapGridEditable(*rCourse.vGridElems[i]);
+    return rCourse.vGridElems[i]->GridRef(rTask.Id())->Value() != 0 ? QLXString(TEXT("yes")) : QLXString(kWalkNo);
 }
 
 bool CrossWalkGridList::WriteProtected(const LUMTRAKCourse& rCourse)
 {
     return rCourse.IsGridCrossWalkWriteProtected();
-}
-
-int CrossWalkGridList::RowFont(const LUMTRAKCourse& rCourse, size_t i)
-{
-    return GapGridFont(*rCourse.vGridElems[i]);
 }
 
 QLXDlgListViewField* CrossWalkGridList::Editor(const RECT& rCell, const LUMTRAKCourse& rCourse, size_t i,

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "lists/LUMListView.h"
+#include "model/LUMTRAKGapElem.h"
 
 class LUMTRAKTask;
 
@@ -102,36 +104,62 @@ private:
     LUMTRAKTask* pTask = nullptr;
 };
 
-class CrossWalkGapList : public CrossWalkList {
+// What the gap and grid lists share: their elements' flags and id text.
+template <class Elem>
+class CrossWalkGapGridList : public CrossWalkList {
+public:
+    using CrossWalkList::CrossWalkList;
+
+protected:
+    virtual const std::vector<Elem*>& Elems(const LUMTRAKCourse& rCourse) const = 0;
+    size_t ElemCount(const LUMTRAKCourse& rCourse) override { return Elems(rCourse).size(); }
+    QLXString IdText(const LUMTRAKCourse& rCourse, size_t i) override { return Elems(rCourse)[i]->IdString(); }
+    QLXString Description(const LUMTRAKCourse& rCourse, size_t i) override
+    {
+        return Elems(rCourse)[i]->d.tDescription.Get();
+    }
+    bool RowEditable(const LUMTRAKCourse& rCourse, size_t i) override
+    {
+        const Elem* e = Elems(rCourse)[i];
+        return !e->IsHeading() && !e->NoChildren();
+    }
+    int RowFont(const LUMTRAKCourse& rCourse, size_t i) override
+    {
+        const Elem* e = Elems(rCourse)[i];
+        if (e->IsCategory() || e->IsHeading())
+            return 1;
+        return e->NoChildren() ? 2 : 0;
+    }
+    // Categories, headings and elements without children show no value.
+    bool Empty(const LUMTRAKCourse& rCourse, size_t i) const
+    {
+        const Elem* e = Elems(rCourse)[i];
+        return e->IsCategory() || e->IsHeading() || e->NoChildren();
+    }
+};
+
+class CrossWalkGapList : public CrossWalkGapGridList<LUMTRAKGapElem> {
 public:
     CrossWalkGapList(int iWidth, int iHeight, TaskFn fTaskIn);
 
 protected:
-    size_t ElemCount(const LUMTRAKCourse& rCourse) override;
+    const std::vector<LUMTRAKGapElem*>& Elems(const LUMTRAKCourse& rCourse) const override;
     const TCHAR* SizeMessage() const override { return TEXT("iItem>=pCourse->vGapElems.size()"); }
-    QLXString IdText(const LUMTRAKCourse& rCourse, size_t i) override;
-    QLXString Description(const LUMTRAKCourse& rCourse, size_t i) override;
     QLXString CellText(const LUMTRAKCourse& rCourse, size_t i, const LUMTRAKTask& rTask) override;
-    bool RowEditable(const LUMTRAKCourse& rCourse, size_t i) override;
     bool WriteProtected(const LUMTRAKCourse& rCourse) override;
-    int RowFont(const LUMTRAKCourse& rCourse, size_t i) override;
     QLXDlgListViewField* Editor(const RECT& rCell, const LUMTRAKCourse& rCourse, size_t i,
                                 const LUMTRAKTask& rTask) override;
 };
 
-class CrossWalkGridList : public CrossWalkList {
+class CrossWalkGridList : public CrossWalkGapGridList<LUMTRAKGridElem> {
 public:
     CrossWalkGridList(int iWidth, int iHeight, TaskFn fTaskIn);
 
 protected:
-    size_t ElemCount(const LUMTRAKCourse& rCourse) override;
+    const std::vector<LUMTRAKGridElem*>& Elems(const LUMTRAKCourse& rCourse) const override;
     const TCHAR* SizeMessage() const override { return TEXT("iItem>=pCourse->vGridElems.size()"); }
-    QLXString IdText(const LUMTRAKCourse& rCourse, size_t i) override;
-    QLXString Description(const LUMTRAKCourse& rCourse, size_t i) override;
     QLXString CellText(const LUMTRAKCourse& rCourse, size_t i, const LUMTRAKTask& rTask) override;
-    bool RowEditable(const LUMTRAKCourse& rCourse, size_t i) override;
     bool WriteProtected(const LUMTRAKCourse& rCourse) override;
-    int RowFont(const LUMTRAKCourse& rCourse, size_t i) override;
     QLXDlgListViewField* Editor(const RECT& rCell, const LUMTRAKCourse& rCourse, size_t i,
                                 const LUMTRAKTask& rTask) override;
 };

@@ -185,15 +185,7 @@ protected:
     }
 
     LUMNavItem* CourseNode() { return LUMNavCourse::pLastSelected; }
-    // The bytes of the course file as the save of the open course writes them.
-    static std::string Saved(LUMTRAKCourse* p)
-    {
-        p->CloseFileHeldOpen();
-        p->Save();
-        std::string t = QLXTestReadFile(p->PathName());
-        p->StreamCreate();
-        return t;
-    }
+    static std::string Saved(LUMTRAKCourse* p) { return crosswalkfixture::CourseSaved(p); }
 
     const std::wstring& tLong = crosswalkfixture::LongDescription();
     // The first of the elements the test adds (the course may hold others).

@@ -6,6 +6,7 @@
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKCurrElem.h"
+#include "tests/support/QLXTestSupport.h"
 
 namespace crosswalkfixture {
 
@@ -71,6 +72,15 @@ void CrossWalkElemsAdd(const QLXString& tPath)
     }
     c.Save();
     c.Prune();
+}
+
+std::string CourseSaved(LUMTRAKCourse* pCourse)
+{
+    pCourse->CloseFileHeldOpen();
+    pCourse->Save();
+    std::string t = QLXTestReadFile(pCourse->PathName());
+    pCourse->StreamCreate();
+    return t;
 }
 
 } // namespace crosswalkfixture

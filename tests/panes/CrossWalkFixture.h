@@ -11,12 +11,16 @@
 #include "framework/core/QLXString.h"
 #include "nav/LUMNavItem.h"
 
+class LUMTRAKCourse;
+
 namespace crosswalkfixture {
 
 // The long description of the last assignment element.
 const std::wstring& LongDescription();
 // Loads the course file, adds the elements and saves it.
 void CrossWalkElemsAdd(const QLXString& tPath);
+// The bytes of the course file as the save of the open course writes them.
+std::string CourseSaved(LUMTRAKCourse* pCourse);
 
 } // namespace crosswalkfixture
 

@@ -68,14 +68,7 @@ protected:
         ADD_FAILURE() << "no such element";
         return nullptr;
     }
-    static std::string Saved(LUMTRAKCourse* p)
-    {
-        p->CloseFileHeldOpen();
-        p->Save();
-        std::string t = QLXTestReadFile(p->PathName());
-        p->StreamCreate();
-        return t;
-    }
+    static std::string Saved(LUMTRAKCourse* p) { return crosswalkfixture::CourseSaved(p); }
     // Ticks (or clears) the check box of a row and leaves it: one commit.
     static void Tick(LUMListView* pList, int iRow, bool bOn)
     {

@@ -40,6 +40,11 @@
 #include "model/LUMTRAKTask.h"
 #include "tools/bench/BenchCourse.h"
 
+namespace lumbench {
+// Cross-walk pane visits (CrossWalkBench.cpp).
+bool CrossWalkBench(const QLXString& tFolder);
+} // namespace lumbench
+
 namespace {
 
 using namespace lumbench;
@@ -602,6 +607,8 @@ int Parent(int iRuns)
         Print("compress: not installed (Debian's ncompress), no reference figures\n");
     }
 
+    // Cross-walk pane visits.
+    Target("cross-walk pane visits within their targets", CrossWalkBench(tFolder));
     ::RemoveDirectory(tFolder.c_str());
 
     Target("load slope <= 1.1 over 1x..8x", dLoadSlope <= 1.1);
