@@ -7,6 +7,7 @@
 // The assessment lists' cell editors.
 #include "lists/AssessList.h"
 // The cross-walk panes.
+#include "panes/DlgCurrCategoryEdit.h"
 #include "panes/DlgCurrItemAssess.h"
 #include "panes/DlgTaskItemCrossWalkCurr.h"
 
@@ -34,6 +35,9 @@ const Installed kInstalled[] = {
     {pgDlgTaskCategoryEdit, &Make<DlgTaskCategoryEdit>},
     {pgDlgTaskCategoryNew, &Make<DlgTaskCategoryNew>},
     // The cross-walk panes.
+    {pgDlgCurrCategoryEdit, &Make<DlgCurrCategoryEdit>},
+    {pgDlgCurrHeadingEdit, &Make<DlgCurrHeadingEdit>},
+    {pgDlgCurrItemEdit, &Make<DlgCurrItemEdit>},
     {pgDlgCurrHeadingAssess, &Make<DlgCurrHeadingAssess>},
     {pgDlgCurrItemAssess, &Make<DlgCurrItemAssess>},
     {pgDlgTaskItemCrossWalkCurr, &Make<DlgTaskItemCrossWalkCurr>},

@@ -10,6 +10,7 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCurr.h"
 #include "nav/LUMNavTask.h"
+#include "panes/DlgCurrCategoryEdit.h"
 #include "panes/DlgCurrItemAssess.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPanesInstall.h"
@@ -210,6 +211,57 @@ TEST_F(CrossWalkPaneTest, TheTaskItemsCurriculumPaneFiltersBySubjectKeyWordsAndL
         pMain->ItemSelect(CourseNode());
         pMain->ItemSelect(pNode);
         EXPECT_EQ(pList->ItemFindSelected(), -1) << "only-linked left no row 2";
+    });
+}
+
+// The curriculum Edit panes show the imported text read-only, keep their
+// move buttons disabled and push nothing when left; an empty description
+// keeps the node selected with the level's message.
+TEST_F(CrossWalkPaneTest, CurriculumEditPanesShowTheTextAndRefuseAnEmptyOne)
+{
+    InCourse([&](HWND) {
+        LUMTRAKCurrElem* pItemElem = Curr(L"Read a drawing");
+        LUMTRAKCurrElem* pCategoryElem = Curr(L"Reading");
+        auto* pItem = NodeFind<LUMNavCurrItem>(CourseNode(), [&](LUMNavCurrItem* n) { return n->CurrElem() == pItemElem; });
+        auto* pCategory =
+            NodeFind<LUMNavCurrCategory>(CourseNode(), [&](LUMNavCurrCategory* n) { return n->CurrElem() == pCategoryElem; });
+        ASSERT_NE(pItem, nullptr);
+        ASSERT_NE(pCategory, nullptr);
+        auto* pItemPane = dynamic_cast<DlgCurrItemEdit*>(pMain->Page(pgDlgCurrItemEdit));
+        auto* pCategoryPane = dynamic_cast<DlgCurrCategoryEdit*>(pMain->Page(pgDlgCurrCategoryEdit));
+        ASSERT_NE(pItemPane, nullptr);
+        ASSERT_NE(pCategoryPane, nullptr);
+        const std::string sBefore = Saved(pCourse);
+
+        pMain->SelectSuspendedSet(1);
+        pMain->ItemSelect(pItem);
+        ASSERT_EQ(pMain->CurrentPane(), pItemPane);
+        EXPECT_EQ(QLXString(pItemPane->OwnTab()->Label()), TEXT("Edit Curriculum Element"));
+        EXPECT_EQ(WindowText(pItemPane->DescriptionField()->LiveHandle()), TEXT("Read a drawing"));
+        EXPECT_FALSE(::IsWindowEnabled(pItemPane->MoveUpButton()->LiveHandle()));
+        EXPECT_FALSE(::IsWindowEnabled(pItemPane->MoveDownButton()->LiveHandle()));
+
+        pMain->ItemSelect(pCategory);
+        ASSERT_EQ(pMain->CurrentPane(), pCategoryPane);
+        EXPECT_EQ(pMain->UndoCount(), 0u);
+
+        // An empty description: leaving the category is refused with its message.
+        pMain->ItemSelect(pItem);
+        pCategoryElem->d.tDescription.Set(L"");
+        pMain->ItemSelect(pCategory);
+        {
+            QLXTestBoxes boxes;
+            EXPECT_TRUE(pCategoryPane->Invalid(pCategory));
+            ASSERT_EQ(boxes.Count(), 1u);
+            EXPECT_NE(boxes.Shown()[0].tText.find(TEXT("Curriculum Element Category Description Required")),
+                      QLXString::npos);
+        }
+        pCategoryElem->d.tDescription.Set(L"Reading");
+        DlgPaneReenable(pCategoryPane);
+        EXPECT_FALSE(pCategoryPane->Invalid(pCategory));
+        pMain->ItemSelect(pItem);
+        EXPECT_EQ(Saved(pCourse), sBefore) << "nothing written";
+        pMain->SelectSuspendedSet(-1);
     });
 }
 
