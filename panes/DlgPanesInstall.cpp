@@ -1,7 +1,9 @@
 #include "panes/DlgPanesInstall.h"
 
+#include "panes/DlgAdd.h"
 #include "panes/DlgCourse.h"
 #include "panes/DlgTaskCategory.h"
+#include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
 #include "shell/dlg/DlgPages.h"
 // The assessment lists' cell editors.
@@ -46,6 +48,11 @@ const Installed kInstalled[] = {
     {pgDlgTaskHeadingCrossWalkAsgn, &Make<DlgTaskHeadingCrossWalkAsgn>},
     {pgDlgTaskItemCrossWalkGap, &Make<DlgTaskItemCrossWalkGap>},
     {pgDlgTaskItemCrossWalkGrid, &Make<DlgTaskItemCrossWalkGrid>},
+    // Performance elements and measurement criteria.
+    {pgDlgTaskHeadingEdit, &Make<DlgTaskHeadingEdit>},
+    {pgDlgTaskHeadingNew, &Make<DlgTaskHeadingNew>},
+    {pgDlgTaskItemEdit, &Make<DlgTaskItemEdit>},
+    {pgDlgTaskItemNew, &Make<DlgTaskItemNew>},
 };
 
 } // namespace
@@ -56,6 +63,8 @@ void DlgPanesInstall()
         DlgPageFactorySet(r.eId, r.pMake);
     // The assessment lists' cell editors.
     AssessListInstall();
+    // The add buttons' clicks.
+    DlgAddInstall(true);
 }
 
 void DlgPanesUninstall()
@@ -64,4 +73,5 @@ void DlgPanesUninstall()
         DlgPageFactorySet(r.eId, nullptr);
     // The assessment lists' cell editors.
     AssessListUninstall();
+    DlgAddInstall(false);
 }
