@@ -64,6 +64,11 @@ bool ClipboardText(QLXString& rText)
 
 } // namespace
 
+bool LUMClipboardText(QLXString& rText)
+{
+    return ClipboardText(rText);
+}
+
 bool AssessPasteAllowed(TCHAR cMax)
 {
     QLXString t;

@@ -55,6 +55,8 @@ protected:
     bool bWrote = false;
 };
 
+// The clipboard's text (at most 64 characters); false when it holds none.
+bool LUMClipboardText(QLXString& rText);
 // The clipboard holds text of exactly one digit from '0' to cMax.
 bool AssessPasteAllowed(TCHAR cMax);
 // The clipboard holds digits only, at most iDigits of them.

@@ -173,8 +173,10 @@ void LUMListView::FontSelect(HDC hDC, LPARAM iData, int, int)
         ::SelectObject(hDC, lumtrakFindBoldFont(hDC));
         return;
     }
-    // The bold font of a row painted before stays in the context otherwise.
-    if (HFONT hFont = reinterpret_cast<HFONT>(::SendMessage(Handle(), WM_GETFONT, 0, 0)))
+    // The item context keeps the font of the row drawn before.
+    HWND h = LiveHandle();
+    HFONT hFont = h != nullptr ? reinterpret_cast<HFONT>(::SendMessage(h, WM_GETFONT, 0, 0)) : nullptr;
+    if (hFont != nullptr)
         ::SelectObject(hDC, hFont);
 }
 

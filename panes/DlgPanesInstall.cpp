@@ -15,6 +15,10 @@
 #include "panes/DlgAssessPanes.h"
 #include "panes/DlgStudentPanes.h"
 #include "undo/LUMUndoAssess.h"
+// The cross-walk panes.
+#include "panes/DlgCurrCategoryEdit.h"
+#include "panes/DlgCurrItemAssess.h"
+#include "panes/DlgTaskItemCrossWalkCurr.h"
 
 namespace {
 
@@ -39,6 +43,18 @@ const Installed kInstalled[] = {
     {pgDlgTaskCategoryList, &Make<DlgTaskCategoryList>},
     {pgDlgTaskCategoryEdit, &Make<DlgTaskCategoryEdit>},
     {pgDlgTaskCategoryNew, &Make<DlgTaskCategoryNew>},
+    // The cross-walk panes.
+    {pgDlgCurrCategoryEdit, &Make<DlgCurrCategoryEdit>},
+    {pgDlgCurrHeadingEdit, &Make<DlgCurrHeadingEdit>},
+    {pgDlgCurrItemEdit, &Make<DlgCurrItemEdit>},
+    {pgDlgCurrHeadingAssess, &Make<DlgCurrHeadingAssess>},
+    {pgDlgCurrItemAssess, &Make<DlgCurrItemAssess>},
+    {pgDlgTaskItemCrossWalkCurr, &Make<DlgTaskItemCrossWalkCurr>},
+    {pgDlgTaskHeadingCrossWalkCurr, &Make<DlgTaskHeadingCrossWalkCurr>},
+    {pgDlgTaskItemCrossWalkAsgn, &Make<DlgTaskItemCrossWalkAsgn>},
+    {pgDlgTaskHeadingCrossWalkAsgn, &Make<DlgTaskHeadingCrossWalkAsgn>},
+    {pgDlgTaskItemCrossWalkGap, &Make<DlgTaskItemCrossWalkGap>},
+    {pgDlgTaskItemCrossWalkGrid, &Make<DlgTaskItemCrossWalkGrid>},
     // Performance elements and measurement criteria.
     {pgDlgTaskHeadingEdit, &Make<DlgTaskHeadingEdit>},
     {pgDlgTaskHeadingNew, &Make<DlgTaskHeadingNew>},

@@ -42,6 +42,10 @@
 
 // The whole-course snapshot's costs (tools/bench/UndoBench.cpp).
 void lumbenchUndo(const QLXString& tFolder);
+namespace lumbench {
+// Cross-walk pane visits (CrossWalkBench.cpp).
+bool CrossWalkBench(const QLXString& tFolder);
+} // namespace lumbench
 
 namespace {
 
@@ -607,6 +611,8 @@ int Parent(int iRuns)
 
     // The whole-course snapshot undo.
     lumbenchUndo(tFolder);
+    // Cross-walk pane visits.
+    Target("cross-walk pane visits within their targets", CrossWalkBench(tFolder));
     ::RemoveDirectory(tFolder.c_str());
 
     Target("load slope <= 1.1 over 1x..8x", dLoadSlope <= 1.1);
