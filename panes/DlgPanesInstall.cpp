@@ -1,6 +1,9 @@
 #include "panes/DlgPanesInstall.h"
 
 #include "panes/DlgCourse.h"
+#include "panes/DlgSegTrain.h"
+#include "panes/DlgStudSet.h"
+#include "panes/DlgSwitches.h"
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgYear.h"
 #include "shell/dlg/DlgPages.h"
@@ -28,6 +31,13 @@ const Installed kInstalled[] = {
     {pgDlgTaskCategoryList, &Make<DlgTaskCategoryList>},
     {pgDlgTaskCategoryEdit, &Make<DlgTaskCategoryEdit>},
     {pgDlgTaskCategoryNew, &Make<DlgTaskCategoryNew>},
+    // Student sets, segments and training plans.
+    {pgDlgStudSetEdit, &Make<DlgStudSetEdit>},
+    {pgDlgStudSetNew, &Make<DlgStudSetNew>},
+    {pgDlgSegNew, &Make<DlgSegNew>},
+    {pgDlgTrainPreamble, &Make<DlgTrainPreamble>},
+    {pgDlgTrainSuffix, &Make<DlgTrainSuffix>},
+    {pgDlgTrainNew, &Make<DlgTrainNew>},
 };
 
 } // namespace
@@ -36,6 +46,8 @@ void DlgPanesInstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, r.pMake);
+    // The topic panes' assess and grade switches.
+    DlgSwitchesInstall();
 }
 
 void DlgPanesUninstall()
