@@ -10,7 +10,7 @@
 
 namespace assesslevels {
 
-const TCHAR* ClassName(LevelListKind e) noexcept
+const TCHAR* LevelClassName(LevelListKind e) noexcept
 {
     switch (e) {
     case LevelListKind::Task:
@@ -93,7 +93,7 @@ std::wstring AssessLevelText(uint32_t uValue)
 }
 
 AssessLevelList::AssessLevelList(int iWidth, int iHeight, LevelListKind eKind)
-    : LUMListView(iWidth, iHeight, ClassName(eKind)), eKind(eKind)
+    : LUMListView(iWidth, iHeight, LevelClassName(eKind)), eKind(eKind)
 {
 }
 

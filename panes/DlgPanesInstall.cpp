@@ -7,6 +7,8 @@
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgYear.h"
 #include "shell/dlg/DlgPages.h"
+// The assessment lists' cell editors.
+#include "lists/AssessList.h"
 
 namespace {
 
@@ -48,10 +50,14 @@ void DlgPanesInstall()
         DlgPageFactorySet(r.eId, r.pMake);
     // The topic panes' assess and grade switches.
     DlgSwitchesInstall();
+    // The assessment lists' cell editors.
+    AssessListInstall();
 }
 
 void DlgPanesUninstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, nullptr);
+    // The assessment lists' cell editors.
+    AssessListUninstall();
 }
