@@ -1,6 +1,7 @@
 #include "panes/DlgPanesInstall.h"
 
 #include "panes/DlgCourse.h"
+#include "panes/DlgLevelAssess.h"
 #include "panes/DlgSegTrain.h"
 #include "panes/DlgStudSet.h"
 #include "panes/DlgSwitches.h"
@@ -33,10 +34,18 @@ const Installed kInstalled[] = {
     {pgDlgTaskCategoryList, &Make<DlgTaskCategoryList>},
     {pgDlgTaskCategoryEdit, &Make<DlgTaskCategoryEdit>},
     {pgDlgTaskCategoryNew, &Make<DlgTaskCategoryNew>},
+    // The level panes.
+    {pgDlgTaskLevelAssess, &Make<DlgTaskLevelAssess>},
+    {pgDlgTaskMasteryAssess, &Make<DlgTaskMasteryAssess>},
+    {pgDlgAsgnLevelAssess, &Make<DlgAsgnLevelAssess>},
+    {pgDlgGapLevelAssess, &Make<DlgGapLevelAssess>},
+    {pgDlgGridLevelAssess, &Make<DlgGridLevelAssess>},
     // Student sets, segments and training plans.
     {pgDlgStudSetEdit, &Make<DlgStudSetEdit>},
     {pgDlgStudSetNew, &Make<DlgStudSetNew>},
+    {pgDlgSegItems, &Make<DlgSegItems>},
     {pgDlgSegNew, &Make<DlgSegNew>},
+    {pgDlgTrainItems, &Make<DlgTrainItems>},
     {pgDlgTrainPreamble, &Make<DlgTrainPreamble>},
     {pgDlgTrainSuffix, &Make<DlgTrainSuffix>},
     {pgDlgTrainNew, &Make<DlgTrainNew>},

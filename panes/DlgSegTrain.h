@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "lists/KeyWordFilter.h"
 #include "model/LUMTRAKSeg.h"
+#include "nav/LUMNavPeople.h"
 #include "panes/DlgPaneFrame.h"
 
 class LUMNavSeg;
@@ -14,6 +16,8 @@ class LUMNavSegNew;
 class LUMNavTrain;
 class LUMNavTrainNew;
 class QLXDlgStringRTF;
+class AssessMembers;
+class LUMTRAKCourse;
 
 // The segment values the controls bind.
 struct DlgSegFields {
@@ -122,6 +126,92 @@ public:
 class DlgTrainSuffix : public DlgTrainText {
 public:
     explicit DlgTrainSuffix(DlgLUMTRAK* pMain) : DlgTrainText(pMain, TEXT("DlgTrainSuffix"), true) {}
+};
+
+// What the two Items panes share: the key-word field and its filter, the
+// only-list box and the task list with its include column.
+class DlgMemberItems : public DlgPaneFrame, public LUMNavRefreshPane {
+public:
+    DlgMemberItems(DlgLUMTRAK* pMain, const TCHAR* pClassName, bool bTrain);
+    ~DlgMemberItems() override;
+
+    void InitFieldsAfterShow() override;
+    void Resize() override;
+    // Ends a cell edit and redraws every row.
+    void ListRefresh();
+    void Refresh() override { ListRefresh(); }
+    // Whether task i is listed: a member when only members are listed, and
+    // matching the key words.
+    bool Match(const LUMTRAKCourse& rCourse, size_t i, const LUMTRAKTaskLevels& rRecord) const;
+
+    AssessMembers* List() const noexcept { return pList; }
+    TCHAR* KeyWords() noexcept { return tKeyWords; }
+    QLXDlgItem* KeyWordsField() const noexcept { return pKeyWordsField; }
+    QLXDlgItem* OnlyListBox() const noexcept { return pOnlyList; }
+    bool OnlyListed() const noexcept { return bOnlyListed; }
+
+protected:
+    // Key words, filter button, only-list box and list from iRow on.
+    void ListRows(int& iRow, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iListRows);
+    // Clears and refills the list, reselects the remembered row and arms the visit's undo record.
+    void Fill(LUMNavPtr p, const LUMTRAKTaskLevels& rRecord);
+    void StatusSet(const TCHAR* pText);
+
+    const bool bTrain;
+    TCHAR tKeyWords[257] = {};
+    KeyWordFilter filter{tKeyWords};
+    bool bOnlyListed = false;
+    QLXDlgItem* pKeyWordsField = nullptr;
+    QLXDlgItem* pFilter = nullptr;
+    QLXDlgItem* pOnlyList = nullptr;
+    AssessMembers* pList = nullptr;
+};
+
+class DlgSegItems : public DlgMemberItems {
+public:
+    explicit DlgSegItems(DlgLUMTRAK* pMain);
+
+    void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
+    void InitFieldsAfterShow() override;
+    void Enable(bool bEnable, LUMNavPtr p) override;
+    using DlgPane::Enable;
+
+    static bool Changed(const LUMTRAKSeg::Data& a, const LUMTRAKSeg::Data& b) noexcept;
+    DlgSegFields& Fields() noexcept { return fields; }
+    LUMNavSeg* Node() const noexcept { return pNode; }
+    const std::vector<QLXDlgItem*>& DisplayOnly() const noexcept { return vDisplayOnly; }
+    const std::vector<QLXDlgItem*>& Editable() const noexcept { return vEditable; }
+
+protected:
+    std::vector<TabControlItem::Spec> Tabs() const override;
+
+private:
+    LUMNavSeg* pNode = nullptr;
+    LUMTRAKSeg::Data sData{};
+    DlgSegFields fields;
+    std::vector<QLXDlgItem*> vDisplayOnly;
+    std::vector<QLXDlgItem*> vEditable;
+};
+
+class DlgTrainItems : public DlgMemberItems {
+public:
+    explicit DlgTrainItems(DlgLUMTRAK* pMain);
+
+    void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
+    void InitFieldsAfterShow() override;
+    void Enable(bool bEnable, LUMNavPtr p) override;
+    using DlgPane::Enable;
+
+    LUMNavTrain* Node() const noexcept { return pNode; }
+
+protected:
+    std::vector<TabControlItem::Spec> Tabs() const override;
+
+private:
+    LUMNavTrain* pNode = nullptr;
+    LUMTRAKTrain::Data sData{};
+    TCHAR tName[67] = {};
+    QLXDlgItem* pName = nullptr;
 };
 
 // The tab set of a plan's three panes, the own one marked.
