@@ -8,15 +8,9 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeople.h"
 #include "nav/LUMNavPeopleNodes.h"
-#include "panes/DlgEditRecords.h"
+#include "undo/LUMUndoEdit.h"
 #include "panes/DlgPaneControls.h"
 #include "shell/dlg/DlgLUMTRAK.h"
-
-void DlgEditRecordPush(DlgPane* pPane, LUMUndo* pRecord)
-{
-    if (pRecord != nullptr)
-        pPane->Main()->UndoPush(pRecord);
-}
 
 void DlgSegFields::From(const LUMTRAKSeg::Data& d) noexcept
 {
@@ -276,7 +270,7 @@ void DlgTrainText::Enable(bool bEnable, LUMNavPtr p)
         FieldsStore();
         sData.tName.Set(tName, LUMTRAKTrain::NameMax);
         if (Changed(sData, pRecord->d))
-            DlgEditRecordPush(this, DlgEditUndoFactory::Make(p));
+            Main()->UndoPush(new LUMUndoEdit(pTrain));
         pRecord->d = sData;
         if (bTextChanged)
             PlanText(*pRecord).assign(pBuffer, ::wcsnlen(pBuffer, kTextChars));

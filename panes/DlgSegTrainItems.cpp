@@ -6,7 +6,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeopleNodes.h"
-#include "panes/DlgEditRecords.h"
+#include "undo/LUMUndoEdit.h"
 #include "panes/DlgLevelAssess.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgSegTrain.h"
@@ -211,7 +211,7 @@ void DlgSegItems::Enable(bool bEnable, LUMNavPtr p)
     if (bLoaded && pNode == pSeg && !bProtected) {
         fields.To(sData);
         if (Changed(sData, pRecord->d)) {
-            DlgEditRecordPush(this, DlgEditUndoFactory::Make(p));
+            Main()->UndoPush(new LUMUndoEdit(pSeg));
             sData.byReserved2 = 1;
         }
         pRecord->d = sData;

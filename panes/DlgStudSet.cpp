@@ -8,7 +8,7 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeople.h"
 #include "nav/LUMNavPeopleNodes.h"
-#include "panes/DlgEditRecords.h"
+#include "undo/LUMUndoEdit.h"
 #include "panes/DlgPaneControls.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 
@@ -160,7 +160,7 @@ void DlgStudSetEdit::Enable(bool bEnable, LUMNavPtr p)
         FieldsStore();
         fields.To(sData);
         if (Changed(sData, pRecord->d))
-            DlgEditRecordPush(this, DlgEditUndoFactory::Make(p));
+            Main()->UndoPush(new LUMUndoEdit(pSet));
         pRecord->d = sData;
     }
     Hide();
