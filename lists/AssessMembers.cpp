@@ -123,19 +123,15 @@ bool AssessMembers::TipFor(LPARAM iData, QLXString& rText)
     return true;
 }
 
-void AssessMembers::Propagate(AssessMemberItem& rEditor)
+std::vector<size_t> AssessMembers::PropagateTo(const LUMTRAKCourse& rCourse, LUMTRAKTaskLevels& rRecord,
+                                               const LUMTRAKTask& rClicked)
 {
-    LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
-    LUMTRAKTaskLevels* pRecord = Record();
-    const LUMTRAKTask* pClicked = pRecord->AssessToTask(*pCourse, *rEditor.Assess());
-    if (pClicked == nullptr)
-        throw new QLXFatalError(Location(TEXT("Propagate")), TEXT("Unable to find Task for Assessment"));
-    const uint32_t v = rEditor.Assess()->Value();
+    const uint32_t v = rRecord.Assess(rClicked.Id())->Value();
     const LUMTRAKTask* pCategory = nullptr;
     const LUMTRAKTask* pHeading = nullptr;
-    bool bRepainted = false;
-    for (size_t i = 0; i < pCourse->vTasks.size(); ++i) {
-        const LUMTRAKTask* t = pCourse->vTasks[i];
+    std::vector<size_t> vReached;
+    for (size_t i = 0; i < rCourse.vTasks.size(); ++i) {
+        const LUMTRAKTask* t = rCourse.vTasks[i];
         if (t->IsCategory() && t->NoChildren()) {
             pCategory = nullptr;
             pHeading = nullptr;
@@ -147,9 +143,23 @@ void AssessMembers::Propagate(AssessMemberItem& rEditor)
         } else if (t->IsHeading()) {
             pHeading = t;
         }
-        if (pCategory != pClicked && pHeading != pClicked)
+        if (pCategory != &rClicked && pHeading != &rClicked)
             continue;
-        pRecord->Assess(t->Id())->ValueSet(v);
+        rRecord.Assess(t->Id())->ValueSet(v);
+        vReached.push_back(i);
+    }
+    return vReached;
+}
+
+void AssessMembers::Propagate(AssessMemberItem& rEditor)
+{
+    LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+    LUMTRAKTaskLevels* pRecord = Record();
+    const LUMTRAKTask* pClicked = pRecord->AssessToTask(*pCourse, *rEditor.Assess());
+    if (pClicked == nullptr)
+        throw new QLXFatalError(Location(TEXT("Propagate")), TEXT("Unable to find Task for Assessment"));
+    bool bRepainted = false;
+    for (size_t i : PropagateTo(*pCourse, *pRecord, *pClicked)) {
         const int n = ItemCount();
         for (int iRow = 0; iRow < n; ++iRow)
             if (Item(iRow) == static_cast<LPARAM>(i)) {

@@ -5,12 +5,15 @@
 // Row item data is the task's index in the course's task vector.
 #pragma once
 
+#include <vector>
+
 #include "lists/LUMListView.h"
 #include "nav/LUMNavSelection.h"
 
 class KeyWordFilter;
 class LUMTRAKAssess;
 class LUMTRAKCourse;
+class LUMTRAKTask;
 class LUMTRAKTaskLevels;
 class AssessMemberItem;
 
@@ -30,6 +33,10 @@ public:
     // children reach to the next category, headings with children to the
     // next heading or category).
     void Propagate(AssessMemberItem& rEditor);
+    // The walk of Propagate: sets the clicked task's value on the tasks below
+    // it and answers the indices of the tasks it reached.
+    static std::vector<size_t> PropagateTo(const LUMTRAKCourse& rCourse, LUMTRAKTaskLevels& rRecord,
+                                           const LUMTRAKTask& rClicked);
     // The segment or plan of the selected node; throws when it has none.
     LUMTRAKTaskLevels* Record() const;
     // Editing refused: the course read-only or the record's assessments protected.

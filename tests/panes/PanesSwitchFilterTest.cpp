@@ -9,6 +9,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKTask.h"
+#include "lists/AssessMembers.h"
 #include "panes/DlgSwitches.h"
 #include "reports/SegmentTaskFilter.h"
 
@@ -140,6 +141,45 @@ TEST(PanesSegmentFilterTest, ListsTheTasksOfIncludedSegmentsUnderTheirTopicsAndE
         for (size_t i = 0; i < c->vTasks.size(); ++i)
             f.Add(i, *c->vTasks[i]);
         EXPECT_EQ(f.vRows, k.vRows);
+    }
+}
+
+} // namespace paneswitchtest
+
+namespace paneswitchtest {
+
+TEST(PanesMembershipTest, AShiftClickReachesTheTasksBelowACategoryOrHeadingWithChildren)
+{
+    const struct {
+        size_t iClicked;
+        std::set<size_t> sReached;
+    } kCases[] = {
+        {0, {0, 1, 2, 3, 4}}, // a topic: up to the next topic
+        {1, {1, 2, 3}},       // an element: up to the next element
+        {4, {}},              // an element without criteria
+        {5, {}},              // a topic without children ends the one above, reaches nothing
+        {6, {6, 7, 8}},
+        {2, {}},              // a criterion
+    };
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.iClicked);
+        auto c = Course();
+        LUMTRAKTrain::Data d{};
+        d.tName.Set(L"Plan");
+        d.uRecordId = 1000;
+        auto* pPlan = new LUMTRAKTrain(*c, d, nullptr, 0);
+        pPlan->AssessInit(*c);
+        c->Add(pPlan);
+        pPlan->Assess(c->vTasks[k.iClicked]->Id())->ValueSet(1);
+        const std::vector<size_t> v = AssessMembers::PropagateTo(*c, *pPlan, *c->vTasks[k.iClicked]);
+        EXPECT_EQ(std::set<size_t>(v.begin(), v.end()), k.sReached);
+        std::set<size_t> sIn;
+        for (size_t i = 0; i < c->vTasks.size(); ++i)
+            if (pPlan->Assess(c->vTasks[i]->Id())->Value() != 0)
+                sIn.insert(i);
+        std::set<size_t> sExpected = k.sReached;
+        sExpected.insert(k.iClicked);
+        EXPECT_EQ(sIn, sExpected) << "nothing else changes";
     }
 }
 
