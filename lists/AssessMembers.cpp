@@ -36,17 +36,9 @@ const TCHAR* AssessMembers::Location(const TCHAR* pOperation) const
 
 LUMTRAKTaskLevels* AssessMembers::Record() const
 {
-    const LUMNavPtr p = pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->CurrentSelection() : LUMNavPtr();
-    if (bTrain) {
-        LUMNavTrain* pNode = p.eSelectionType == selLUMNavTrain ? static_cast<LUMNavTrain*>(p) : nullptr;
-        if (pNode == nullptr || pNode->Train() == nullptr)
-            throw new QLXFatalError(Location(TEXT("Record")), TEXT("pTrain==NULL"));
-        return pNode->Train();
-    }
-    LUMNavSeg* pNode = p.eSelectionType == selLUMNavSeg ? static_cast<LUMNavSeg*>(p) : nullptr;
-    if (pNode == nullptr || pNode->Seg() == nullptr)
-        throw new QLXFatalError(Location(TEXT("Record")), TEXT("pSeg==NULL"));
-    return pNode->Seg();
+    if (pRecord == nullptr)
+        throw new QLXFatalError(Location(TEXT("Record")), bTrain ? TEXT("pTrain==NULL") : TEXT("pSeg==NULL"));
+    return pRecord;
 }
 
 bool AssessMembers::Refused(const LUMTRAKCourse& rCourse) const
@@ -72,7 +64,7 @@ TCHAR** AssessMembers::DisplayFields(TCHAR** ppText, LPARAM iData, int)
     ppText[0][0] = 0;
     ppText[1][0] = 0;
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
-    if (iData < 0 || static_cast<size_t>(iData) >= pCourse->vTasks.size())
+    if (iData < 0 || static_cast<size_t>(iData) >= pCourse->vTasks.size() || pRecord == nullptr)
         return ppText;
     const LUMTRAKTask& t = *pCourse->vTasks[static_cast<size_t>(iData)];
     QLXFormat(ppText[0], 4096, TEXT("%s"), t.NumberAndDescription(pCourse->hdr.Course.eTaskNumbering).c_str());

@@ -37,7 +37,8 @@ public:
     // it and answers the indices of the tasks it reached.
     static std::vector<size_t> PropagateTo(const LUMTRAKCourse& rCourse, LUMTRAKTaskLevels& rRecord,
                                            const LUMTRAKTask& rClicked);
-    // The segment or plan of the selected node; throws when it has none.
+    // The segment or plan the pane shows (none while hidden); Record throws without one.
+    void RecordSet(LUMTRAKTaskLevels* p) noexcept { pRecord = p; }
     LUMTRAKTaskLevels* Record() const;
     // Editing refused: the course read-only or the record's assessments protected.
     bool Refused(const LUMTRAKCourse& rCourse) const;
@@ -55,6 +56,7 @@ private:
 
     KeyWordFilter* pKeyWords;
     const bool bTrain;
+    LUMTRAKTaskLevels* pRecord = nullptr;
 };
 
 class AssessSeg : public AssessMembers {

@@ -98,6 +98,7 @@ bool DlgMemberItems::Match(const LUMTRAKCourse& rCourse, size_t i, const LUMTRAK
 void DlgMemberItems::Fill(LUMNavPtr p, const LUMTRAKTaskLevels& rRecord)
 {
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+    pList->RecordSet(const_cast<LUMTRAKTaskLevels*>(&rRecord));
     pList->ItemClear(true);
     filter.Parse();
     for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
@@ -218,6 +219,7 @@ void DlgSegItems::Enable(bool bEnable, LUMNavPtr p)
     }
     pSeg->ItemUpdate();
     Hide();
+    pList->RecordSet(nullptr);
     StatusSet(TEXT(""));
 }
 
@@ -283,5 +285,6 @@ void DlgTrainItems::Enable(bool bEnable, LUMNavPtr p)
     bLoaded = false;
     FieldsStore();
     Hide();
+    pList->RecordSet(nullptr);
     StatusSet(TEXT(""));
 }
