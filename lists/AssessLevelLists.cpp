@@ -155,6 +155,21 @@ TCHAR** AssessLevelList::DisplayFields(TCHAR** ppText, LPARAM iData, int)
     return ppText;
 }
 
+void LUMListFontNormal(QLXDlgListView* pList, HDC hDC)
+{
+    if (HWND h = pList->LiveHandle())
+        if (auto hFont = reinterpret_cast<HFONT>(::SendMessage(h, WM_GETFONT, 0, 0)))
+            ::SelectObject(hDC, hFont);
+}
+
+void AssessLevelList::FontSelect(HDC hDC, LPARAM iData, int, int)
+{
+    if (BoldRow(iData))
+        ::SelectObject(hDC, lumtrakFindBoldFont(hDC));
+    else
+        LUMListFontNormal(this, hDC);
+}
+
 bool AssessLevelList::BoldRow(LPARAM iData)
 {
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(false);

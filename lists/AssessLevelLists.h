@@ -23,6 +23,7 @@ public:
     ~AssessLevelList() override;
 
     TCHAR** DisplayFields(TCHAR** ppText, LPARAM iData, int iRow) override;
+    void FontSelect(HDC hDC, LPARAM iData, int iRow, int iColumn) override;
     LevelListKind Kind() const noexcept { return eKind; }
     // Rows of the kind in the open course (tasks: the course's tasks).
     static size_t RecordCount(const LUMTRAKCourse& rCourse, LevelListKind eKind);
@@ -82,6 +83,10 @@ protected:
     bool bAnyDigitPasted;
     TCHAR cMax;
 };
+
+// The list's own font back into the device context (a bold row before
+// leaves the bold font selected).
+void LUMListFontNormal(QLXDlgListView* pList, HDC hDC);
 
 // "%u" of a level for the editor's first text.
 std::wstring AssessLevelText(uint32_t uValue);

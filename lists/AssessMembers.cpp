@@ -1,6 +1,7 @@
 #include "lists/AssessMembers.h"
 
 #include "framework/core/QLXFormat.h"
+#include "lists/AssessLevelLists.h"
 #include "lists/KeyWordFilter.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKSeg.h"
@@ -75,13 +76,12 @@ TCHAR** AssessMembers::DisplayFields(TCHAR** ppText, LPARAM iData, int)
 
 void AssessMembers::FontSelect(HDC hDC, LPARAM iData, int, int iColumn)
 {
-    if (iColumn != 0)
-        return;
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(false);
-    if (pCourse == nullptr || iData < 0 || static_cast<size_t>(iData) >= pCourse->vTasks.size())
-        return;
-    if (pCourse->vTasks[static_cast<size_t>(iData)]->IsHeading())
+    if (iColumn == 0 && pCourse != nullptr && iData >= 0 && static_cast<size_t>(iData) < pCourse->vTasks.size() &&
+        pCourse->vTasks[static_cast<size_t>(iData)]->IsHeading())
         ::SelectObject(hDC, lumtrakFindBoldFont(hDC));
+    else
+        LUMListFontNormal(this, hDC);
 }
 
 bool AssessMembers::Editable(int, LPARAM iData)

@@ -54,6 +54,26 @@ void ReadOnlySet(QLXDlgItem* pField, bool bOn)
         ::SendMessage(h, EM_SETREADONLY, bOn ? TRUE : FALSE, 0);
 }
 
+// A plain text (an imported or older plan) as the rich text the field reads.
+std::wstring RtfOf(const std::wstring& t)
+{
+    if (t.empty() || t.compare(0, 5, L"{\\rtf") == 0)
+        return t;
+    std::wstring r = L"{\\rtf1 ";
+    for (wchar_t c : t) {
+        if (c == L'\\' || c == L'{' || c == L'}')
+            r += L'\\';
+        if (c == L'\n') {
+            r += L"\\par ";
+            continue;
+        }
+        if (c == L'\r')
+            continue;
+        r += c;
+    }
+    return r + L"}";
+}
+
 } // namespace dlgsegtrain
 
 using namespace dlgsegtrain;
@@ -237,10 +257,14 @@ void DlgTrainText::Enable(bool bEnable, LUMNavPtr p)
         sData = pRecord->d;
         DlgTextIn(tName, sData.tName);
         tName[64] = 0;
-        const std::wstring& t = PlanText(*pRecord);
+        // The rich-text field keeps its RTF as bytes in the buffer; the
+        // plan holds the same text one character per byte.
+        const std::wstring t = RtfOf(PlanText(*pRecord));
         const size_t n = std::min(t.size(), static_cast<size_t>(kTextChars - 1));
         std::memset(pBuffer, 0, sizeof(TCHAR) * kTextChars);
-        std::memcpy(pBuffer, t.data(), n * sizeof(TCHAR));
+        auto* pBytes = reinterpret_cast<unsigned char*>(pBuffer);
+        for (size_t i = 0; i < n; ++i)
+            pBytes[i] = t[i] != 0 && t[i] < 0x100 ? static_cast<unsigned char>(t[i]) : '?';
         try {
             Show(p);
         } catch (...) {
@@ -272,8 +296,11 @@ void DlgTrainText::Enable(bool bEnable, LUMNavPtr p)
         if (Changed(sData, pRecord->d))
             Main()->UndoPush(new LUMUndoEdit(pTrain));
         pRecord->d = sData;
-        if (bTextChanged)
-            PlanText(*pRecord).assign(pBuffer, ::wcsnlen(pBuffer, kTextChars));
+        if (bTextChanged) {
+            const auto* pBytes = reinterpret_cast<const unsigned char*>(pBuffer);
+            const size_t n = ::strnlen(reinterpret_cast<const char*>(pBytes), sizeof(TCHAR) * kTextChars);
+            PlanText(*pRecord).assign(pBytes, pBytes + n);
+        }
     }
     Hide();
     pTrain->ItemUpdate();
