@@ -10,6 +10,8 @@
 #include "shell/dlg/DlgPages.h"
 // The assessment lists' cell editors.
 #include "lists/AssessList.h"
+// The undo records' makers
+#include "undo/LUMUndoInstall.h"
 
 namespace {
 
@@ -61,6 +63,8 @@ void DlgPanesInstall()
     DlgSwitchesInstall();
     // The assessment lists' cell editors.
     AssessListInstall();
+    // The undo records that the main window's commands make.
+    LUMUndoInstall();
 }
 
 void DlgPanesUninstall()
@@ -69,4 +73,6 @@ void DlgPanesUninstall()
         DlgPageFactorySet(r.eId, nullptr);
     // The assessment lists' cell editors.
     AssessListUninstall();
+    // The undo records that the main window's commands make.
+    LUMUndoUninstall();
 }
