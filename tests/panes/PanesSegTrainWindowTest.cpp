@@ -350,6 +350,7 @@ TEST_F(PanesWindowTest, TheSwitchesAskFirstAndSetTheirTopicsTasks)
                 return s;
             };
             const std::set<size_t> sBefore = graded();
+            const std::string sFileBefore = Saved(pCourse);
             {
                 QLXTestBoxes boxes(IDNO);
                 DlgPaneClickRun(DlgPaneClick::DlgGradeAll, pPane, 1);
@@ -367,6 +368,23 @@ TEST_F(PanesWindowTest, TheSwitchesAskFirstAndSetTheirTopicsTasks)
             EXPECT_EQ(graded(), (std::set<size_t>{iShop, iShop + 1, iShop + 2, iShop + 3}));
             for (LUMTRAKTask* t : pCourse->vTasks)
                 EXPECT_EQ(t->pParent, nullptr) << "the parent links are cleared again";
+            // One step, a whole-course snapshot: its undo gives the file back.
+            ASSERT_EQ(dlg.vRecords.size(), 1u);
+            EXPECT_EQ(QLXString(dlg.vRecords[0]->Description()), TEXT("Assess Category with Grades: Safety"));
+            EXPECT_NE(Saved(pCourse), sFileBefore);
+            dlg.UndoLast();
+            EXPECT_EQ(Saved(LUMNavCourse::CurrentCourse(true)), sFileBefore);
+            // A course without performance elements is asked and still pushes one step.
+            dlg.ItemSelect(Topics(dlg));
+            {
+                QLXTestBoxes boxes(IDYES);
+                auto* pList = dynamic_cast<DlgTaskCategoryList*>(dlg.Page(pgDlgTaskCategoryList));
+                ASSERT_NE(pList, nullptr);
+                DlgPaneClickRun(DlgPaneClick::DlgAssessPETopics, pList, 1);
+                EXPECT_EQ(boxes.Count(), 1u);
+            }
+            EXPECT_EQ(dlg.vRecords.size(), 1u);
+            EXPECT_EQ(QLXString(dlg.vRecords.back()->Description()), TEXT("Assess All Performance Elements"));
             ::SendMessage(hWnd, WM_CLOSE, 0, 0);
         },
         60000);
