@@ -1,11 +1,13 @@
 #include "panes/DlgPanesInstall.h"
 
+#include "panes/DlgAdd.h"
 #include "panes/DlgCourse.h"
 #include "panes/DlgLevelAssess.h"
 #include "panes/DlgSegTrain.h"
 #include "panes/DlgStudSet.h"
 #include "panes/DlgSwitches.h"
 #include "panes/DlgTaskCategory.h"
+#include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
 #include "shell/dlg/DlgPages.h"
 // The assessment lists' cell editors.
@@ -51,6 +53,11 @@ const Installed kInstalled[] = {
     {pgDlgTrainPreamble, &Make<DlgTrainPreamble>},
     {pgDlgTrainSuffix, &Make<DlgTrainSuffix>},
     {pgDlgTrainNew, &Make<DlgTrainNew>},
+    // Performance elements and measurement criteria.
+    {pgDlgTaskHeadingEdit, &Make<DlgTaskHeadingEdit>},
+    {pgDlgTaskHeadingNew, &Make<DlgTaskHeadingNew>},
+    {pgDlgTaskItemEdit, &Make<DlgTaskItemEdit>},
+    {pgDlgTaskItemNew, &Make<DlgTaskItemNew>},
 };
 
 } // namespace
@@ -65,6 +72,8 @@ void DlgPanesInstall()
     AssessListInstall();
     // The undo records that the main window's commands make.
     LUMUndoInstall();
+    // The add buttons' clicks.
+    DlgAddInstall(true);
 }
 
 void DlgPanesUninstall()
@@ -75,4 +84,5 @@ void DlgPanesUninstall()
     AssessListUninstall();
     // The undo records that the main window's commands make.
     LUMUndoUninstall();
+    DlgAddInstall(false);
 }

@@ -329,3 +329,27 @@ bool DlgTrainText::Invalid(LUMNavItem* pItem)
     }
     return false;
 }
+
+// What the add buttons take from the New panes.
+
+LUMTRAKSeg::Data& DlgSegNew::AddRecord()
+{
+    fields.To(sData);
+    return sData;
+}
+
+LUMNavItem* DlgSegNew::AddPlaceholder() const
+{
+    return pPlaceholder;
+}
+
+LUMTRAKTrain::Data& DlgTrainNew::AddRecord()
+{
+    sData.tName.Set(tName, LUMTRAKTrain::NameMax);
+    return sData;
+}
+
+LUMNavItem* DlgTrainNew::AddPlaceholder() const
+{
+    return pPlaceholder;
+}

@@ -9,6 +9,7 @@
 #include "lists/KeyWordFilter.h"
 #include "model/LUMTRAKSeg.h"
 #include "nav/LUMNavPeople.h"
+#include "panes/DlgAdd.h"
 #include "panes/DlgPaneFrame.h"
 
 class LUMNavSeg;
@@ -31,8 +32,10 @@ struct DlgSegFields {
     void To(LUMTRAKSeg::Data& d) const noexcept;
 };
 
-class DlgSegNew : public DlgPaneFrame {
+class DlgSegNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKSeg::Data> {
 public:
+    LUMTRAKSeg::Data& AddRecord() override;
+    LUMNavItem* AddPlaceholder() const override;
     explicit DlgSegNew(DlgLUMTRAK* pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;
@@ -55,8 +58,10 @@ private:
     DlgSegFields fields;
 };
 
-class DlgTrainNew : public DlgPaneFrame {
+class DlgTrainNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKTrain::Data> {
 public:
+    LUMTRAKTrain::Data& AddRecord() override;
+    LUMNavItem* AddPlaceholder() const override;
     explicit DlgTrainNew(DlgLUMTRAK* pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;

@@ -258,3 +258,14 @@ LUMTRAKStudSet::Data DlgStudSetNew::Record() const noexcept
     fields.To(d);
     return d;
 }
+
+LUMTRAKStudSet::Data& DlgStudSetNew::AddRecord()
+{
+    fields.To(sData);
+    return sData;
+}
+
+LUMNavItem* DlgStudSetNew::AddPlaceholder() const
+{
+    return pPlaceholder;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/LUMTRAKStudSet.h"
+#include "panes/DlgAdd.h"
 #include "panes/DlgPaneFrame.h"
 
 class LUMNavStudSet;
@@ -50,8 +51,10 @@ private:
     std::vector<QLXDlgItem*> vEditable;
 };
 
-class DlgStudSetNew : public DlgPaneFrame {
+class DlgStudSetNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKStudSet::Data> {
 public:
+    LUMTRAKStudSet::Data& AddRecord() override;
+    LUMNavItem* AddPlaceholder() const override;
     explicit DlgStudSetNew(DlgLUMTRAK* pMain);
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
