@@ -279,8 +279,10 @@ void DlgTrainText::Enable(bool bEnable, LUMNavPtr p)
             ::SendMessage(pText->LiveHandle(), EM_SETMODIFY, FALSE, 0);
         return;
     }
-    if (pNode != pTrain)
-        throw new QLXFatalError(kLocation, TEXT("this->pLUMNavTrain!=pLUMNavTrain"));
+    if (pNode != pTrain) {
+        Hide();
+        return;
+    }
     struct Unbind {
         DlgTrainText* p;
         ~Unbind() { p->pNode = nullptr; p->bLoaded = false; }

@@ -149,8 +149,12 @@ void DlgStudSetEdit::Enable(bool bEnable, LUMNavPtr p)
                 pItem->Label()->Show(true);
         return;
     }
-    if (pNode != pSet)
-        throw new QLXFatalError(kLocation, TEXT("this->pLUMNavStudSet!=pLUMNavStudSet"));
+    // Asked to let go of a set it does not show (the pane was put away
+    // already): nothing of the pane belongs to that set.
+    if (pNode != pSet) {
+        Hide();
+        return;
+    }
     struct Unbind {
         DlgStudSetEdit* p;
         ~Unbind() { p->pNode = nullptr; p->bLoaded = false; }
