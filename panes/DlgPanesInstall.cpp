@@ -2,6 +2,10 @@
 
 #include "panes/DlgAdd.h"
 #include "panes/DlgCourse.h"
+#include "panes/DlgLevelAssess.h"
+#include "panes/DlgSegTrain.h"
+#include "panes/DlgStudSet.h"
+#include "panes/DlgSwitches.h"
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
@@ -55,6 +59,21 @@ const Installed kInstalled[] = {
     {pgDlgTaskHeadingCrossWalkAsgn, &Make<DlgTaskHeadingCrossWalkAsgn>},
     {pgDlgTaskItemCrossWalkGap, &Make<DlgTaskItemCrossWalkGap>},
     {pgDlgTaskItemCrossWalkGrid, &Make<DlgTaskItemCrossWalkGrid>},
+    // The level panes.
+    {pgDlgTaskLevelAssess, &Make<DlgTaskLevelAssess>},
+    {pgDlgTaskMasteryAssess, &Make<DlgTaskMasteryAssess>},
+    {pgDlgAsgnLevelAssess, &Make<DlgAsgnLevelAssess>},
+    {pgDlgGapLevelAssess, &Make<DlgGapLevelAssess>},
+    {pgDlgGridLevelAssess, &Make<DlgGridLevelAssess>},
+    // Student sets, segments and training plans.
+    {pgDlgStudSetEdit, &Make<DlgStudSetEdit>},
+    {pgDlgStudSetNew, &Make<DlgStudSetNew>},
+    {pgDlgSegItems, &Make<DlgSegItems>},
+    {pgDlgSegNew, &Make<DlgSegNew>},
+    {pgDlgTrainItems, &Make<DlgTrainItems>},
+    {pgDlgTrainPreamble, &Make<DlgTrainPreamble>},
+    {pgDlgTrainSuffix, &Make<DlgTrainSuffix>},
+    {pgDlgTrainNew, &Make<DlgTrainNew>},
     // Performance elements and measurement criteria.
     {pgDlgTaskHeadingEdit, &Make<DlgTaskHeadingEdit>},
     {pgDlgTaskHeadingNew, &Make<DlgTaskHeadingNew>},
@@ -89,6 +108,8 @@ void DlgPanesInstall()
         DlgPageFactorySet(r.eId, r.pMake);
     AssessListInstall();
     LUMUndoAssess::Install();
+    // The topic panes' assess and grade switches.
+    DlgSwitchesInstall();
 }
 
 void DlgPanesUninstall()
