@@ -123,9 +123,11 @@ void LUMNavRuleItem::Select(bool bSelected)
     LUMNavMain().Enable(bSelected, NavPtr());
 }
 
+// Checked whatever tab was chosen last: the edit pane shows a rule in every
+// mode but the match page, and an empty expression must never be stored.
 bool LUMNavRuleItem::SelectChanging(QLXDlgTreeViewItem* pNewItem)
 {
-    return LUMNavLeaveEditMode(this, pNewItem);
+    return LUMNavLeave(pNewItem, [this] { return LUMNavMain().PaneCheck(this); });
 }
 
 void LUMNavRuleItem::ItemNew()

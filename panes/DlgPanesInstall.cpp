@@ -3,6 +3,10 @@
 #include "panes/DlgCourse.h"
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgYear.h"
+// Assignment and rule panes, rule conversion
+#include "panes/DlgAsgnItem.h"
+#include "panes/DlgRuleItem.h"
+#include "panes/RuleConvert.h"
 #include "shell/dlg/DlgPages.h"
 
 namespace {
@@ -28,6 +32,11 @@ const Installed kInstalled[] = {
     {pgDlgTaskCategoryList, &Make<DlgTaskCategoryList>},
     {pgDlgTaskCategoryEdit, &Make<DlgTaskCategoryEdit>},
     {pgDlgTaskCategoryNew, &Make<DlgTaskCategoryNew>},
+    // Assignment and rule panes
+    {pgDlgAsgnItemEdit, &Make<DlgAsgnItemEdit>},
+    {pgDlgAsgnItemNew, &Make<DlgAsgnItemNew>},
+    {pgDlgRuleItemEdit, &Make<DlgRuleItemEdit>},
+    {pgDlgRuleItemNew, &Make<DlgRuleItemNew>},
 };
 
 } // namespace
@@ -36,10 +45,14 @@ void DlgPanesInstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, r.pMake);
+    // Assignment and rule panes, rule conversion
+    RuleConvertInstall(true);
 }
 
 void DlgPanesUninstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, nullptr);
+    // Assignment and rule panes, rule conversion
+    RuleConvertInstall(false);
 }
