@@ -123,11 +123,11 @@ void LUMNavRuleItem::Select(bool bSelected)
     LUMNavMain().Enable(bSelected, NavPtr());
 }
 
-// Checked whatever tab was chosen last: the edit pane shows a rule in every
-// mode but the match page, and an empty expression must never be stored.
+// Checked in every mode but the match page's: the edit pane shows a rule
+// whatever tab was chosen last, and an empty expression must never be stored.
 bool LUMNavRuleItem::SelectChanging(QLXDlgTreeViewItem* pNewItem)
 {
-    return LUMNavLeave(pNewItem, [this] { return LUMNavMain().PaneCheck(this); });
+    return LUMNavLeave(pNewItem, [this] { return LUMNavMain().SelectSuspended() != 9 && LUMNavMain().PaneCheck(this); });
 }
 
 void LUMNavRuleItem::ItemNew()

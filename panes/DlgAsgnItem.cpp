@@ -215,12 +215,12 @@ bool DlgAsgnItemEdit::Invalid(LUMNavItem* pItem)
     const LUMTRAKAsgnElem* pOwn = pNode->AsgnElem();
     if (fields.tId[0] == 0) {
         DlgTextIn(fields.tId, pOwn->d.tId);
-        pId->ValueSet(true);
+        FieldsLoad();
         return Report(TEXT("Assignment Id Required,\nTo Delete Assignment, Use the Delete Button"));
     }
     if (fields.tDescription[0] == 0) {
         DlgTextIn(fields.tDescription, pOwn->d.tDescription);
-        pDescription->ValueSet(true);
+        FieldsLoad();
         return Report(TEXT("Assignment Description Required,\nTo Delete Assignment, Use the Delete Button"));
     }
     QLXString tTitle = fields.tSummarizeTitle;
