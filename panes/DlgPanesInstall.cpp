@@ -8,6 +8,8 @@
 #include "panes/DlgRuleItem.h"
 #include "panes/RuleConvert.h"
 #include "shell/dlg/DlgPages.h"
+// The assessment lists' cell editors.
+#include "lists/AssessList.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ void DlgPanesInstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, r.pMake);
+    // The assessment lists' cell editors.
+    AssessListInstall();
     // Assignment and rule panes, rule conversion
     RuleConvertInstall(true);
 }
@@ -53,6 +57,8 @@ void DlgPanesUninstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, nullptr);
+    // The assessment lists' cell editors.
+    AssessListUninstall();
     // Assignment and rule panes, rule conversion
     RuleConvertInstall(false);
 }
