@@ -210,6 +210,24 @@ protected:
         Course()->Add(p);
         return p;
     }
+    // The test's own rules only: the fixture's are dropped first.
+    static void RulesClear(DlgLUMTRAK& dlg)
+    {
+        LUMTRAKCourse* pCourse = Course();
+        while (!pCourse->vRuleElems.empty()) {
+            LUMTRAKRuleElem* p = pCourse->vRuleElems.back();
+            pCourse->Delete(p);
+            delete p;
+        }
+        dlg.RefreshRules();
+    }
+    static size_t RulesFor(const wchar_t* pExpr)
+    {
+        size_t n = 0;
+        for (const LUMTRAKRuleElem* p : Course()->vRuleElems)
+            n += p->d.tExpr.Get() == pExpr ? 1 : 0;
+        return n;
+    }
     static uint32_t Weight(const LUMTRAKAsgnElem* p, size_t iTask)
     {
         return p->AsgnRef(Course()->vTasks[iTask]->Id())->ValueRaw() & 0x7FFFFFFF;
@@ -402,6 +420,7 @@ TEST_F(AsgnRulePanesTest, RulePanesRefuseAnEmptyExpressionAndAMismatchedSummaryW
         auto* pNew = dynamic_cast<DlgRuleItemNew*>(dlg.Page(pgDlgRuleItemNew));
         ASSERT_NE(pEdit, nullptr);
         ASSERT_NE(pNew, nullptr);
+        RulesClear(dlg);
         RuleAdd(L"Quiz", LUMTRAKRuleElem::TypeAny, L"", false, {});
         dlg.RefreshRules();
         LUMNavItem* pRule = RuleNode(0);
@@ -497,6 +516,7 @@ TEST_F(AsgnRulePanesTest, RulePanesRefuseAnEmptyExpressionAndAMismatchedSummaryW
 TEST_F(AsgnRulePanesTest, ConvertToRuleBuildsTheMatchingRuleOnceAndTheMenuConversionsSkipRuleWeights)
 {
     InMain([&](DlgLUMTRAK& dlg, HWND) {
+        RulesClear(dlg);
         LUMTRAKCourse* pCourse = Course();
         auto* pItem = static_cast<LUMNavAsgnItem*>(AsgnNode(dlg, L"Quiz-1"));
         ASSERT_NE(pItem, nullptr);
@@ -527,13 +547,26 @@ TEST_F(AsgnRulePanesTest, ConvertToRuleBuildsTheMatchingRuleOnceAndTheMenuConver
         // The menu's conversion: weights Apply Rules set (the rule mark) are
         // not turned into rules; an existing rule is reused.
         boxes.Clear();
+        LUMTRAKAsgnElem* pQuiz2 = Asgn(L"quiz-2");
+        pQuiz2->AsgnRef(pCourse->vTasks[2]->Id())->ValueSetRaw(20);
+        pQuiz2->AsgnRef(pCourse->vTasks[3]->Id())->ValueSetRaw(30 | kRuleMark);
         menuConvertToRules();
         EXPECT_EQ(boxes.Count(), 0u);
-        ASSERT_EQ(pCourse->vRuleElems.size(), 3u) << "Lab-3 gets a rule; quiz-2 has no weight";
-        const LUMTRAKRuleElem& rLab = *pCourse->vRuleElems[2];
-        EXPECT_EQ(rLab.d.tExpr.Get(), L"Lab-3");
-        EXPECT_EQ(rLab.RuleRef(pCourse->vTasks[2]->Id())->Value(), 10u);
-        EXPECT_NE(RuleNode(2), nullptr) << "the tree was rebuilt";
+        EXPECT_EQ(RulesFor(L"Quiz-1"), 2u) << "the rule of its category now is reused";
+        ASSERT_EQ(RulesFor(L"quiz-2"), 1u);
+        ASSERT_EQ(RulesFor(L"Lab-3"), 1u);
+        const LUMTRAKRuleElem* pLab = nullptr;
+        for (const LUMTRAKRuleElem* p : pCourse->vRuleElems)
+            if (p->d.tExpr.Get() == L"Lab-3")
+                pLab = p;
+        EXPECT_EQ(pLab->RuleRef(pCourse->vTasks[2]->Id())->Value(), 10u);
+        for (const LUMTRAKRuleElem* p : pCourse->vRuleElems) {
+            if (p->d.tExpr.Get() != L"quiz-2")
+                continue;
+            EXPECT_EQ(p->RuleRef(pCourse->vTasks[2]->Id())->Value(), 20u);
+            EXPECT_EQ(p->RuleRef(pCourse->vTasks[3]->Id())->Value(), 0u) << "the weight Apply Rules set is not taken";
+        }
+        EXPECT_NE(RuleNode(pCourse->vRuleElems.size() - 1), nullptr) << "the tree was rebuilt";
 
         // A course whose every weight Apply Rules set makes no rule.
         while (!pCourse->vRuleElems.empty()) {
@@ -554,6 +587,7 @@ TEST_F(AsgnRulePanesTest, ConvertToRuleBuildsTheMatchingRuleOnceAndTheMenuConver
 TEST_F(AsgnRulePanesTest, ConvertFromRulesCopiesWeightsKeepsTheRulesItCannotConvertAndRefusesProtectedCourses)
 {
     InMain([&](DlgLUMTRAK& dlg, HWND) {
+        RulesClear(dlg);
         LUMTRAKCourse* pCourse = Course();
         RuleAdd(L"Quiz-1", LUMTRAKRuleElem::TypeExactly, L"Quizzes", false, {{2, 70}, {5, 30}});
         RuleAdd(L"quiz", LUMTRAKRuleElem::TypeBeginsWith, L"", false, {{5, 40}});
