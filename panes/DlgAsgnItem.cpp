@@ -11,6 +11,7 @@
 #include "nav/LUMNavCourse.h"
 #include "panes/DlgPaneControls.h"
 #include "shell/dlg/DlgLUMTRAK.h"
+#include "undo/LUMUndoEdit.h"
 
 void DlgAsgnItemFields::From(const LUMTRAKAsgnElem::Data& d) noexcept
 {
@@ -177,8 +178,11 @@ void DlgAsgnItemEdit::Enable(bool bEnable, LUMNavPtr p)
     }
     FieldsStore();
     fields.To(sData);
-    if (Changed(sData, pAsgn->d))
+    if (Changed(sData, pAsgn->d)) {
+        // The record keeps the values before the edit.
+        Main()->UndoPush(new LUMUndoEdit(pItem));
         sData.bIsModified = 1;
+    }
     pAsgn->d = sData;
     pItem->ItemUpdate();
     Hide();

@@ -8,6 +8,7 @@
 #include "nav/LUMNavRule.h"
 #include "panes/DlgPaneControls.h"
 #include "shell/dlg/DlgLUMTRAK.h"
+#include "undo/LUMUndoEdit.h"
 
 void DlgRuleFields::From(const LUMTRAKRuleElem::Data& d) noexcept
 {
@@ -137,8 +138,11 @@ void DlgRuleItemEdit::Enable(bool bEnable, LUMNavPtr p)
     }
     FieldsStore();
     fields.To(sData);
-    if (Changed(sData, pRule->d))
+    if (Changed(sData, pRule->d)) {
+        // The record keeps the values before the edit.
+        Main()->UndoPush(new LUMUndoEdit(pItem));
         sData.bIsModified = 1;
+    }
     pRule->d = sData;
     Hide();
     pItem->ItemUpdate();

@@ -25,6 +25,7 @@
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/panes/PaneFixtureCourse.h"
+#include "tests/panes/PaneUndoOracle.h"
 
 using namespace lumnavtest;
 using qlxui::ModalAnswer;
@@ -633,5 +634,49 @@ TEST_F(AsgnRulePanesTest, ConvertFromRulesCopiesWeightsKeepsTheRulesItCannotConv
         EXPECT_EQ(Weight(pQuiz1, 7), 25u | kRuleMark);
         EXPECT_EQ(Weight(pQuiz2, 5), 40u | kConverted);
         EXPECT_EQ(Weight(pQuiz1, 4), 0u) << "the summarising rule copies nothing";
+    });
+}
+
+TEST_F(AsgnRulePanesTest, AnItemEditAndARuleEditAreOneUndoStepEachThatRestoresTheFile)
+{
+    InMain([&](DlgLUMTRAK& dlg, HWND) {
+        auto* pAsgnPane = dynamic_cast<DlgAsgnItemEdit*>(dlg.Page(pgDlgAsgnItemEdit));
+        auto* pRulePane = dynamic_cast<DlgRuleItemEdit*>(dlg.Page(pgDlgRuleItemEdit));
+        ASSERT_NE(pAsgnPane, nullptr);
+        ASSERT_NE(pRulePane, nullptr);
+        dlg.SelectSuspendedSet(1);
+        LUMNavItem* pElsewhere = LUMNavCourse::pLastSelected;
+        struct Step {
+            const char* pName;
+            LUMNavItem* pNode;
+            QLXDlgItem* pField;
+            const TCHAR* pText;
+        };
+        ASSERT_NE(RuleNode(0), nullptr);
+        dlg.ItemSelect(RuleNode(0));
+        ASSERT_EQ(dlg.CurrentPane(), pRulePane);
+        dlg.ItemSelect(pElsewhere);
+        const Step kSteps[] = {
+            {"item description", AsgnNode(dlg, L"Quiz-1"), pAsgnPane->Controls()[1], TEXT("Changed quiz")},
+            {"item id", AsgnNode(dlg, L"Quiz-1"), pAsgnPane->Controls()[0], TEXT("Quiz-9")},
+            {"rule expression", RuleNode(0), pRulePane->Controls()[1], TEXT("QZ.2")},
+        };
+        for (const Step& c : kSteps) {
+            SCOPED_TRACE(c.pName);
+            ASSERT_NE(c.pNode, nullptr);
+            paneundo::UndoOracle oracle(*Course());
+            auto change = [&] {
+                dlg.ItemSelect(c.pNode);
+                Type(c.pField, c.pText);
+                dlg.ItemSelect(pElsewhere);
+                EXPECT_EQ(dlg.SelectedItem(), pElsewhere);
+            };
+            oracle.Check(change, [&] {
+                ASSERT_EQ(dlg.UndoCount(), 1u);
+                dlg.Undo();
+                EXPECT_EQ(dlg.UndoCount(), 0u);
+            });
+            dlg.UndoPush(nullptr);
+        }
     });
 }
