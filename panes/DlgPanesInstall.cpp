@@ -5,6 +5,7 @@
 #include "panes/DlgYear.h"
 // Assignment and rule panes, rule conversion
 #include "panes/DlgAsgnItem.h"
+#include "panes/DlgAsgnItemAssess.h"
 #include "panes/DlgRuleItem.h"
 #include "panes/RuleConvert.h"
 #include "shell/dlg/DlgPages.h"
@@ -35,6 +36,7 @@ const Installed kInstalled[] = {
     {pgDlgTaskCategoryEdit, &Make<DlgTaskCategoryEdit>},
     {pgDlgTaskCategoryNew, &Make<DlgTaskCategoryNew>},
     // Assignment and rule panes
+    {pgDlgAsgnItemAssess, &Make<DlgAsgnItemAssess>},
     {pgDlgAsgnItemEdit, &Make<DlgAsgnItemEdit>},
     {pgDlgAsgnItemNew, &Make<DlgAsgnItemNew>},
     {pgDlgRuleItemEdit, &Make<DlgRuleItemEdit>},

@@ -18,6 +18,10 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavRule.h"
 #include "panes/DlgAsgnItem.h"
+#include "panes/DlgAsgnItemAssess.h"
+#include "panes/DlgPaneControls.h"
+#include "lists/CurrRefTaskList.h"
+#include "framework/ui/QLXDlgButton.h"
 #include "panes/DlgPanesInstall.h"
 #include "panes/DlgRuleItem.h"
 #include "panes/RuleConvert.h"
@@ -678,5 +682,74 @@ TEST_F(AsgnRulePanesTest, AnItemEditAndARuleEditAreOneUndoStepEachThatRestoresTh
             });
             dlg.UndoPush(nullptr);
         }
+    });
+}
+
+TEST_F(AsgnRulePanesTest, TheWeightPaneListsAssessableTasksByKeyWordsAndWeightsAndConvertsToARule)
+{
+    InMain([&](DlgLUMTRAK& dlg, HWND hWnd) {
+        auto* pPane = dynamic_cast<DlgAsgnItemAssess*>(dlg.Page(pgDlgAsgnItemAssess));
+        ASSERT_NE(pPane, nullptr);
+        RulesClear(dlg);
+        dlg.SelectSuspendedSet(-1);
+        LUMNavItem* pNode = AsgnNode(dlg, L"Quiz-1");
+        ASSERT_NE(pNode, nullptr);
+        LUMTRAKCourse* pCourse = Course();
+        auto rows = [&] {
+            std::vector<size_t> v;
+            for (int i = 0; i < pPane->List()->ItemCount(); ++i)
+                v.push_back(static_cast<size_t>(pPane->List()->Item(i)));
+            return v;
+        };
+        std::vector<size_t> vAssessable;
+        for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
+            if (pCourse->vTasks[i]->IsAssessable(*pCourse))
+                vAssessable.push_back(i);
+        ASSERT_LT(vAssessable.size(), pCourse->vTasks.size()) << "the fixture has tasks that cannot be assessed";
+        const struct {
+            const TCHAR* pKeyWords;
+            bool bOnly;
+            std::vector<size_t> vRows;
+        } kCases[] = {
+            {TEXT(""), false, vAssessable},
+            {TEXT(""), true, {2, 3, 7}},
+            {TEXT("goggles"), false, {2}},
+            {TEXT("bench"), true, {3}},
+        };
+        dlg.ItemSelect(pNode);
+        ASSERT_EQ(dlg.CurrentPane(), pPane);
+        // What the user types and ticks takes effect with the Filter button.
+        QLXDlgItem* pKeyWords = nullptr;
+        QLXDlgItem* pOnly = nullptr;
+        QLXDlgButton* pFilter = nullptr;
+        for (int i = 0; i < pPane->ItemCount(); ++i) {
+            QLXDlgItem* p = pPane->Item(i);
+            if (dynamic_cast<KeyWordsString*>(p) != nullptr)
+                pKeyWords = p;
+            else if (dynamic_cast<OnlyListCheckBox*>(p) != nullptr)
+                pOnly = p;
+            else if (dynamic_cast<FilterButton*>(p) != nullptr)
+                pFilter = static_cast<QLXDlgButton*>(p);
+        }
+        ASSERT_TRUE(pKeyWords != nullptr && pOnly != nullptr && pFilter != nullptr);
+        for (const auto& c : kCases) {
+            Type(pKeyWords, c.pKeyWords);
+            ::SendMessage(pOnly->Handle(), BM_SETCHECK, c.bOnly ? BST_CHECKED : BST_UNCHECKED, 0);
+            pFilter->Click();
+            ASSERT_EQ(dlg.CurrentPane(), pPane);
+            EXPECT_EQ(rows(), c.vRows) << QLXTestNarrow(c.pKeyWords) << c.bOnly;
+        }
+        EXPECT_NE(dlg.UndoPending(DlgUndoSlot::Asgn), nullptr) << "a weight record is armed";
+        QLXTestSaveWindowPicture(hWnd, TEXT("panes_asgn_item_weights.bmp"));
+        // The pane's button converts the item shown.
+        QLXDlgButton* pConvert = nullptr;
+        for (int i = 0; i < pPane->ItemCount(); ++i)
+            if (auto* b = dynamic_cast<QLXDlgButton*>(pPane->Item(i)); b != nullptr && QLXString(b->Caption()) == TEXT("Convert to Rule"))
+                pConvert = b;
+        ASSERT_NE(pConvert, nullptr);
+        pConvert->Click();
+        ASSERT_EQ(pCourse->vRuleElems.size(), 1u);
+        EXPECT_EQ(pCourse->vRuleElems[0]->d.tExpr.Get(), L"Quiz-1");
+        EXPECT_EQ(dlg.CurrentPane(), pPane) << "the selection and the pane stay";
     });
 }
