@@ -10,6 +10,7 @@
 #include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCourse.h"
 #include "panes/DlgPaneControls.h"
+#include "panes/DlgPaneUnbind.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "undo/LUMUndoEdit.h"
 
@@ -149,28 +150,17 @@ void DlgAsgnItemEdit::Enable(bool bEnable, LUMNavPtr p)
         sData = pAsgn->d;
         fields.From(sData);
         pNode = pItem;
-        try {
-            Show(p);
-            // A course opened read-only shows its items display-only.
-            if (!bPlugIn)
-                EditableSet(vControls, !DlgLUMTRAK::CurrentCourseReadOnly());
-        } catch (...) {
-            pNode = nullptr;
-            bLoaded = false;
-            throw;
-        }
+        DlgPaneUnbind<LUMNavAsgnItem> hold(pNode, bLoaded);
+        Show(p);
+        // A course opened read-only shows its items display-only.
+        if (!bPlugIn)
+            EditableSet(vControls, !DlgLUMTRAK::CurrentCourseReadOnly());
+        hold.Keep();
         return;
     }
     if (pNode != pItem)
         throw new QLXFatalError(kLocation, TEXT("this->pLUMNavAsgnItem!=pLUMNavAsgnItem"));
-    struct Unbind {
-        DlgAsgnItemEdit* p;
-        ~Unbind()
-        {
-            p->pNode = nullptr;
-            p->bLoaded = false;
-        }
-    } unbind{this};
+    DlgPaneUnbind<LUMNavAsgnItem> unbind(pNode, bLoaded);
     if (!bLoaded || bPlugIn || DlgLUMTRAK::CurrentCourseReadOnly()) {
         Hide();
         pItem->ItemUpdate();

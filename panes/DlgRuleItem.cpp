@@ -7,6 +7,7 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavRule.h"
 #include "panes/DlgPaneControls.h"
+#include "panes/DlgPaneUnbind.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "undo/LUMUndoEdit.h"
 
@@ -109,28 +110,17 @@ void DlgRuleItemEdit::Enable(bool bEnable, LUMNavPtr p)
         sData = pRule->d;
         fields.From(sData);
         pNode = pItem;
-        try {
-            Show(p);
-            // The course on screen decides, at every showing.
-            bReadOnly = DlgRulesReadOnly();
-            EditableSet(vControls, !bReadOnly);
-        } catch (...) {
-            pNode = nullptr;
-            bLoaded = false;
-            throw;
-        }
+        DlgPaneUnbind<LUMNavRuleItem> hold(pNode, bLoaded);
+        Show(p);
+        // The course on screen decides, at every showing.
+        bReadOnly = DlgRulesReadOnly();
+        EditableSet(vControls, !bReadOnly);
+        hold.Keep();
         return;
     }
     if (pNode != pItem)
         throw new QLXFatalError(kLocation, TEXT("this->pLUMNavRuleItem!=pLUMNavRuleItem"));
-    struct Unbind {
-        DlgRuleItemEdit* p;
-        ~Unbind()
-        {
-            p->pNode = nullptr;
-            p->bLoaded = false;
-        }
-    } unbind{this};
+    DlgPaneUnbind<LUMNavRuleItem> unbind(pNode, bLoaded);
     if (!bLoaded || DlgRulesReadOnly()) {
         Hide();
         pItem->ItemUpdate();
