@@ -11,6 +11,8 @@
 #include "shell/dlg/DlgPages.h"
 // The assessment lists' cell editors.
 #include "lists/AssessList.h"
+// The undo records' makers
+#include "undo/LUMUndoInstall.h"
 
 namespace {
 
@@ -53,6 +55,8 @@ void DlgPanesInstall()
     AssessListInstall();
     // Assignment and rule panes, rule conversion
     RuleConvertInstall(true);
+    // The undo records that the main window's commands make.
+    LUMUndoInstall();
 }
 
 void DlgPanesUninstall()
@@ -63,4 +67,6 @@ void DlgPanesUninstall()
     AssessListUninstall();
     // Assignment and rule panes, rule conversion
     RuleConvertInstall(false);
+    // The undo records that the main window's commands make.
+    LUMUndoUninstall();
 }

@@ -38,9 +38,15 @@
 #include "model/LUMTRAKFileStream.h"
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
+#include "tools/bench/BenchCourse.h"
+
+// The whole-course snapshot's costs (tools/bench/UndoBench.cpp).
+void lumbenchUndo(const QLXString& tFolder);
 
 namespace {
 
+using namespace lumbench;
+using Sizes = BenchSizes;
 using Bytes = std::vector<std::uint8_t>;
 
 void Print(const char* pFormat, ...)
@@ -85,153 +91,6 @@ std::wstring Wide(const std::string& t)
     return std::wstring(t.begin(), t.end());
 }
 
-// ---------------------------------------------------------------------------
-// Varied course content
-
-const wchar_t* const kWords[] = {
-    L"weld",     L"joint",    L"bead",      L"torch",    L"cylinder", L"regulator", L"hose",     L"safety",
-    L"inspect",  L"prepare",  L"measure",   L"cut",      L"bevel",    L"grind",     L"clamp",    L"fixture",
-    L"plate",    L"pipe",     L"fillet",    L"groove",   L"vertical", L"overhead",  L"flat",     L"horizontal",
-    L"electrode", L"filler",  L"rod",       L"wire",     L"feed",     L"amperage",  L"voltage",  L"polarity",
-    L"shielding", L"gas",     L"flux",      L"slag",     L"porosity", L"undercut",  L"spatter",  L"penetration",
-    L"fusion",   L"root",     L"pass",      L"cap",      L"layer",    L"sequence",  L"blueprint", L"symbol",
-    L"dimension", L"tolerance", L"layout",  L"square",   L"level",    L"plumb",     L"drill",    L"tap",
-    L"thread",   L"fastener", L"bolt",      L"rivet",    L"solder",   L"braze",     L"heat",     L"treat",
-    L"temper",   L"anneal",   L"quench",    L"hardness", L"test",     L"bend",      L"tensile",  L"visual",
-    L"record",   L"report",   L"maintain",  L"clean",    L"store",    L"handle",    L"operate",  L"adjust",
-    L"select",   L"identify", L"describe",  L"explain",  L"demonstrate", L"perform", L"complete", L"apply",
-    L"the",      L"a",        L"of",        L"to",       L"with",     L"and",       L"in",       L"on",
-    L"for",      L"using",    L"according", L"standard", L"procedure", L"equipment", L"material", L"steel",
-    L"aluminum", L"stainless", L"carbon",   L"mild",     L"thin",     L"thick",     L"gauge",    L"position",
-};
-
-class Generator {
-public:
-    explicit Generator(unsigned uSeed) : rng(uSeed) {}
-
-    std::uint32_t Below(std::uint32_t n) { return n ? static_cast<std::uint32_t>(rng() % n) : 0; }
-    bool Chance(std::uint32_t uPercent) { return Below(100) < uPercent; }
-
-    std::wstring Words(std::uint32_t uMin, std::uint32_t uMax)
-    {
-        const std::uint32_t n = uMin + Below(uMax - uMin + 1);
-        std::wstring t;
-        for (std::uint32_t i = 0; i < n; i++) {
-            if (i)
-                t += L' ';
-            t += kWords[Below(static_cast<std::uint32_t>(std::size(kWords)))];
-        }
-        if (!t.empty())
-            t[0] = static_cast<wchar_t>(::towupper(t[0]));
-        return t;
-    }
-
-    std::wstring Code(const wchar_t* pPrefix, std::uint32_t u)
-    {
-        return QLXStringFormatW(64, L"%s-%03u.%02u", pPrefix, u / 100, u % 100);
-    }
-
-    std::wstring Guid()
-    {
-        return QLXStringFormatW(64, L"%08X-%04X-%04X-%04X-%04X%08X", unsigned(rng()), Below(0x10000), Below(0x10000),
-                                Below(0x10000), Below(0x10000), unsigned(rng()));
-    }
-
-private:
-    std::mt19937 rng;
-};
-
-struct Sizes {
-    std::size_t nTasks, nStudents, nAsgn, nElems;
-};
-
-struct BenchCourse : LUMTRAKCourse {
-    explicit BenchCourse(const QLXString& t) : LUMTRAKCourse(t.c_str()) { ShowProgressSet(false); }
-    ~BenchCourse() override { Prune(); }
-};
-
-// A course as an instructor keeps one: tasks under categories and headings
-// with descriptions of realistic lengths, students with an assessment of most
-// tasks and a grade of most assignments, assignments and standards elements
-// cross-walked to a few tasks each.
-void Build(LUMTRAKCourse& c, const Sizes& s, unsigned uSeed)
-{
-    Generator g(uSeed);
-    c.hdr.Course.tName.Set(L"Welding Technology");
-    c.hdr.Course.tId.Set(L"WLD-" + std::to_wstring(s.nTasks));
-    c.hdr.Course.tSection.Set(L"Period 3");
-    c.hdr.Course.tLegend.Set(g.Words(4, 12));
-    auto d = std::make_unique<LUMTRAKTask::Data>();
-    for (std::size_t i = 0; i < s.nTasks; i++) {
-        std::memset(d.get(), 0, sizeof(*d));
-        const bool bCategory = i % 60 == 0;
-        const bool bHeading = bCategory || g.Chance(10);
-        d->bIsCategory = bCategory ? 1 : 0;
-        d->bHeading = bHeading ? 1 : 0;
-        d->tDescription.Set(bHeading ? g.Words(2, 6) : g.Words(6, 45));
-        d->tSourceId.Set(g.Code(L"WLD", static_cast<std::uint32_t>(i)));
-        d->wGUID.Set(g.Guid());
-        if (g.Chance(30))
-            d->wCurrRef.Set(g.Code(L"ST", g.Below(5000)));
-        d->iMasteryLevel = static_cast<std::uint16_t>(1 + g.Below(5));
-        d->bGraded = g.Chance(20) ? 1 : 0;
-        c.Add(new LUMTRAKTask(c.NextRecordId(), *d));
-    }
-    for (std::size_t i = 0; i < s.nStudents; i++) {
-        LUMTRAKStudent::Data sd;
-        std::memset(&sd, 0, sizeof(sd));
-        sd.tName.Set(g.Words(1, 1) + L", " + g.Words(1, 1));
-        sd.tId.Set(QLXStringFormatW(32, L"S%06u", 100000u + static_cast<unsigned>(i)));
-        if (g.Chance(30))
-            sd.tCommentPublic.Set(g.Words(2, 5));
-        sd.uHours = g.Below(400);
-        auto* p = new LUMTRAKStudent(c, sd, nullptr, 0);
-        p->AssessInit(c);
-        c.Add(p);
-    }
-    auto e = std::make_unique<LUMTRAKAsgnElem::DATA>();
-    for (std::size_t i = 0; i < s.nAsgn; i++) {
-        std::memset(e.get(), 0, sizeof(*e));
-        e->tDescription.Set(g.Words(3, 20));
-        e->tId.Set(QLXStringFormatW(32, L"A%04u", static_cast<unsigned>(i)));
-        e->tCategory.Set(g.Words(1, 2));
-        e->uRecordId = static_cast<std::uint32_t>(1000000 + i);
-        auto* p = new LUMTRAKAsgnElem(c, *e, nullptr, 0);
-        p->AsgnRefInit(c);
-        c.Add(p);
-    }
-    auto ce = std::make_unique<LUMTRAKCurrElem::Data>();
-    for (std::size_t i = 0; i < s.nElems; i++) {
-        std::memset(ce.get(), 0, sizeof(*ce));
-        ce->tId.Set(g.Code(L"ST", static_cast<std::uint32_t>(i)));
-        ce->tSubject.Set(L"Welding");
-        ce->tStrand.Set(g.Words(2, 6));
-        ce->tStandard.Set(QLXStringFormatW(32, L"%u", static_cast<unsigned>(i / 10)));
-        ce->tDescription.Set(g.Words(8, 40));
-        ce->bIsHeading = i % 10 == 0;
-        auto* p = new LUMTRAKCurrElem(c, *ce, nullptr, 0);
-        p->CurrRefInit(c);
-        c.Add(p);
-    }
-    const auto nTasks = static_cast<std::uint32_t>(c.vTasks.size());
-    for (auto* p : c.vStudents) {
-        for (auto& a : p->mapAssess)
-            if (g.Chance(70))
-                a.ValueSet(g.Below(6));
-        for (auto& r : p->mapGrade) {
-            const std::uint32_t u = g.Below(100);
-            r.ValueSet(u < 5 ? LUMTRAKGrade::ValueEx() : u < 10 ? LUMTRAKGrade::ValueNG() : 40 + g.Below(61));
-        }
-    }
-    // Each assignment and element cross-walks a handful of tasks.
-    for (auto* p : c.vAsgnElems)
-        for (std::uint32_t k = 3 + g.Below(20); k > 0; k--)
-            p->AsgnRef(c.vTasks[g.Below(nTasks)]->Id())->ValueSet(g.Chance(70) ? 100 : 10 * (1 + g.Below(9)));
-    for (auto* p : c.vCurrElems)
-        for (std::uint32_t k = 1 + g.Below(12); k > 0; k--)
-            p->CurrRef(c.vTasks[g.Below(nTasks)]->Id())->ValueSet(1 + g.Below(3));
-}
-
 // The records a save writes, uncompressed: what the stream and the classic
 // compressor are given.
 Bytes Records(LUMTRAKCourse& c)
@@ -246,100 +105,18 @@ Bytes Records(LUMTRAKCourse& c)
     return s.Bytes();
 }
 
-// FNV-1a over what a load must give back: texts, record ids and values.
-// Values are taken through each record's own lookup by task, not its writer.
-class Digest {
-public:
-    void Add(const void* p, std::size_t n)
-    {
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        for (std::size_t i = 0; i < n; i++)
-            u = (u ^ b[i]) * 0x100000001B3ull;
-    }
-    void Add(std::uint32_t v) { Add(&v, sizeof(v)); }
-    template <std::size_t N>
-    void Add(const LUMTRAKWText<N>& t)
-    {
-        const std::wstring s = t.Get();
-        Add(s.data(), s.size() * 2);
-        Add(0xFFFFu);
-    }
-    std::uint64_t Value() const noexcept { return u; }
-
-private:
-    std::uint64_t u = 0xCBF29CE484222325ull;
-};
-
-std::uint64_t CourseDigest(const LUMTRAKCourse& c)
-{
-    Digest g;
-    g.Add(c.hdr.Course.tName);
-    g.Add(c.hdr.Course.tId);
-    g.Add(c.hdr.Course.tSection);
-    g.Add(c.hdr.Course.tLegend);
-    g.Add(static_cast<std::uint32_t>(c.vTasks.size()));
-    for (const LUMTRAKTask* t : c.vTasks) {
-        g.Add(t->RecordId());
-        g.Add(t->d.tDescription);
-        g.Add(t->d.tSourceId);
-        g.Add(t->d.wGUID);
-        g.Add(t->d.wCurrRef);
-        g.Add(static_cast<std::uint32_t>(t->d.bHeading | t->d.bIsCategory << 1 | t->d.bGraded << 2));
-        g.Add(t->d.iMasteryLevel);
-    }
-    // Values by task position: the in-memory task ids are not stored.
-    auto values = [&](const auto& rMap) {
-        for (const LUMTRAKTask* t : c.vTasks) {
-            const auto* p = rMap.Find(t->Id());
-            g.Add(p ? p->ValueRaw() : 0xDEADBEEFu);
-        }
-    };
-    g.Add(static_cast<std::uint32_t>(c.vStudents.size()));
-    for (const LUMTRAKStudent* s : c.vStudents) {
-        g.Add(s->RecordId());
-        g.Add(s->d.tName);
-        g.Add(s->d.tId);
-        g.Add(s->d.tCommentPublic);
-        g.Add(s->d.uHours);
-        values(s->mapAssess);
-        for (const LUMTRAKAsgnElem* a : c.vAsgnElems) {
-            const LUMTRAKGrade* p = s->mapGrade.Find(a->Id());
-            g.Add(p ? p->ValueRaw() : 0xDEADBEEFu);
-        }
-    }
-    g.Add(static_cast<std::uint32_t>(c.vAsgnElems.size()));
-    for (const LUMTRAKAsgnElem* a : c.vAsgnElems) {
-        g.Add(a->RecordId());
-        g.Add(a->d.tDescription);
-        g.Add(a->d.tId);
-        g.Add(a->d.tCategory);
-        values(a->mapRef);
-    }
-    g.Add(static_cast<std::uint32_t>(c.vCurrElems.size()));
-    for (const LUMTRAKCurrElem* e : c.vCurrElems) {
-        g.Add(e->RecordId());
-        g.Add(e->d.tId);
-        g.Add(e->d.tStrand);
-        g.Add(e->d.tStandard);
-        g.Add(e->d.tDescription);
-        g.Add(e->d.bIsHeading);
-        values(e->mapRef);
-    }
-    return g.Value();
-}
-
 // ---------------------------------------------------------------------------
 // Phases, each run in a child process; each prints one "result" line.
 
-const Sizes kLarge = {3000, 200, 200, 2000};
-const Sizes kTypical = {250, 35, 40, 300};
-constexpr unsigned kCourseSeed = 20;
+const Sizes kLarge = kBenchLarge;
+const Sizes kTypical = kBenchTypical;
+constexpr unsigned kCourseSeed = kBenchSeed;
 constexpr std::size_t kRandomBytes = 32u << 20;
 
 Bytes LargeRecords()
 {
     BenchCourse c(TEXT("bench-records.lum"));
-    Build(c, kLarge, kCourseSeed);
+    BenchCourseBuild(c, kLarge, kCourseSeed);
     return Records(c);
 }
 
@@ -430,12 +207,12 @@ void PhaseSave(const Sizes& s, const QLXString& tPath)
     DeleteCourseFiles(tPath);
     BenchCourse c(tPath);
     const double t0 = Now();
-    Build(c, s, kCourseSeed);
+    BenchCourseBuild(c, s, kCourseSeed);
     const double t1 = Now();
     c.Save();
     const double t2 = Now();
     Print("result create=%.6f save=%.6f digest=%016llx disk=%llu tasks=%u peak=%.1f\n", t1 - t0, t2 - t1,
-          static_cast<unsigned long long>(CourseDigest(c)),
+          static_cast<unsigned long long>(BenchCourseDigest(c)),
           static_cast<unsigned long long>(QLXWinFile::FileSize(tPath.c_str())), unsigned(c.vTasks.size()),
           PeakMB());
 }
@@ -449,7 +226,7 @@ void PhaseLoad(const QLXString& tPath)
     // The peak of the load itself, before the digest's own strings.
     const double dPeak = PeakMB();
     Print("result load=%.6f digest=%016llx tasks=%u peak=%.1f\n", t1 - t0,
-          static_cast<unsigned long long>(CourseDigest(c)), unsigned(c.vTasks.size()), dPeak);
+          static_cast<unsigned long long>(BenchCourseDigest(c)), unsigned(c.vTasks.size()), dPeak);
 }
 
 int Child(int argc, wchar_t** argv)
@@ -828,6 +605,8 @@ int Parent(int iRuns)
         Print("compress: not installed (Debian's ncompress), no reference figures\n");
     }
 
+    // The whole-course snapshot undo.
+    lumbenchUndo(tFolder);
     ::RemoveDirectory(tFolder.c_str());
 
     Target("load slope <= 1.1 over 1x..8x", dLoadSlope <= 1.1);
@@ -859,6 +638,11 @@ int wmain(int argc, wchar_t** argv)
         gExe.assign(aExe, n < MAX_PATH ? n : 0);
         if (argc > 1 && std::wstring(argv[1]) == L"--phase")
             return Child(argc, argv);
+        // The snapshot undo's figures alone, in the temporary folder.
+        if (argc > 1 && std::wstring(argv[1]) == L"--undo") {
+            lumbenchUndo(QLXWinFile::TempDirectory());
+            return 0;
+        }
         int iRuns = 3;
         if (argc > 2 && std::wstring(argv[1]) == L"--runs")
             iRuns = std::max(1, _wtoi(argv[2]));
