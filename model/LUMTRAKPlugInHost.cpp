@@ -65,6 +65,7 @@ bool lumtrak7FlagBit0() { return FlagBit(0); }
 bool lumtrak7FlagBit1() { return FlagBit(1); }
 bool lumtrak7FlagBit2() { return FlagBit(2); }
 bool lumtrak7FlagBit3() { return FlagBit(3); }
+bool lumtrak7FlagBit4() { return FlagBit(4); }
 
 void lumtrak7ApplyRules(LUMNavCourse* pCourse)
 {

@@ -24,13 +24,14 @@ QLXDlg* lumtrakxConfigPage(QLXWin* pParent, LUMTRAKConfiguration& rSettings);
 // A chooser bound to the buffer (iSize characters) offering an empty entry and
 // every loaded database plug-in, or null when none is loaded.  The caller owns it.
 QLXDlgItem* lumtrak7DatabaseSelect(TCHAR* pDatabase, size_t iSize);
-// Bits 0 to 3 of the active database plug-in's flags; false without one.
+// Bits 0 to 4 of the active database plug-in's flags; false without one.
 // Bits 0 and 1 add the year and academic year to student-set labels, bit 2:
-// the plug-in manages the students, bit 3: it supplies the grading.
+// the plug-in manages the students, bit 3: it supplies the grading, bit 4: tasks can be marked graded.
 bool lumtrak7FlagBit0();
 bool lumtrak7FlagBit1();
 bool lumtrak7FlagBit2();
 bool lumtrak7FlagBit3();
+bool lumtrak7FlagBit4();
 // After a course is opened: the plug-in's update of its students, grades and
 // curriculum; nothing without a plug-in.
 void lumtrak7Update(LUMNavCourse* pCourse, bool bFlag);

@@ -36,6 +36,11 @@ void DlgPaneFrame::InitFieldsAfterShow()
 {
     if (pTabControl == nullptr)
         return;
+    TabsAdd();
+}
+
+void DlgPaneFrame::TabsAdd()
+{
     for (const TabControlItem::Spec& s : Tabs()) {
         auto* pItem = new TabControlItem(s.pCaption, s.iValue);
         pTabControl->Add(this, pItem, -1);

@@ -29,6 +29,8 @@ protected:
     // A labelled control at (iRow, iColumn); advances iRow by its rows and the gap.
     QLXDlgItem* Row(int& iRow, int iColumn, int iRows, const TCHAR* pLabel, QLXDlgItem* pControl);
     virtual std::vector<TabControlItem::Spec> Tabs() const = 0;
+    // Adds the Tabs() set to the tab control and selects the own tab.
+    void TabsAdd();
     // Selects the own tab, activates the pane for p and loads every control.
     // A control that throws leaves Loaded() false: the pane then writes
     // nothing back when it is left.
@@ -44,6 +46,12 @@ protected:
     int iGapY = 4;
     bool bLoaded = false;
 };
+
+// The rows of a task description field for the pane's height in rows.
+inline int DlgDescriptionRows(int iRows) noexcept
+{
+    return iRows > 14 ? 9 : 7;
+}
 
 // Record texts against the panes' character buffers (wide build).
 template <size_t N>

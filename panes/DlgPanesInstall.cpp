@@ -1,7 +1,9 @@
 #include "panes/DlgPanesInstall.h"
 
+#include "panes/DlgAdd.h"
 #include "panes/DlgCourse.h"
 #include "panes/DlgTaskCategory.h"
+#include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
 // Assignment and rule panes, rule conversion
 #include "panes/DlgAsgnItem.h"
@@ -37,6 +39,11 @@ const Installed kInstalled[] = {
     {pgDlgTaskCategoryList, &Make<DlgTaskCategoryList>},
     {pgDlgTaskCategoryEdit, &Make<DlgTaskCategoryEdit>},
     {pgDlgTaskCategoryNew, &Make<DlgTaskCategoryNew>},
+    // Performance elements and measurement criteria.
+    {pgDlgTaskHeadingEdit, &Make<DlgTaskHeadingEdit>},
+    {pgDlgTaskHeadingNew, &Make<DlgTaskHeadingNew>},
+    {pgDlgTaskItemEdit, &Make<DlgTaskItemEdit>},
+    {pgDlgTaskItemNew, &Make<DlgTaskItemNew>},
     // Assignment and rule panes
     {pgDlgAsgnItemAssess, &Make<DlgAsgnItemAssess>},
     {pgDlgAsgnItemEdit, &Make<DlgAsgnItemEdit>},
@@ -51,6 +58,8 @@ void DlgPanesInstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, r.pMake);
+    // The add buttons' clicks.
+    DlgAddInstall(true);
     // The assessment lists' cell editors.
     AssessListInstall();
     // Assignment and rule panes, rule conversion
@@ -63,6 +72,7 @@ void DlgPanesUninstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, nullptr);
+    DlgAddInstall(false);
     // The assessment lists' cell editors.
     AssessListUninstall();
     // Assignment and rule panes, rule conversion

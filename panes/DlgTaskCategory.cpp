@@ -47,11 +47,6 @@ void LevelButtons(DlgPane* pPane, int& iRow, int iColumn, QLXDlgButton* (&apLeve
     }
 }
 
-int DescriptionRows(int iRows)
-{
-    return iRows > 14 ? 9 : 7;
-}
-
 } // namespace
 
 // Edit pane ----------------------------------------------------------------
@@ -70,7 +65,7 @@ void DlgTaskCategoryEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGap
 {
     FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
     const int S = iFieldChars;
-    const int R = DescriptionRows(iRows);
+    const int R = DlgDescriptionRows(iRows);
     pDescriptionDO = new QLXDlgStringDO(fields.tDescription, 2049, S, R, TEXT("Topic Description"));
     AddLabeled(iColumn, iRow, TEXT("Description: "), pDescriptionDO);
     pDescription = Row(iRow, iColumn, R, nullptr, new QLXDlgString(fields.tDescription, 2049, S, R, TEXT("Topic Description")));
@@ -229,17 +224,30 @@ void DlgTaskCategoryNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX
                               int iRows)
 {
     FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
-    const int R = DescriptionRows(iRows);
-    FocusItemSet(Row(iRow, iColumn, R, TEXT("Description: "),
-                     new QLXDlgString(fields.tDescription, 2049, iFieldChars, R, TEXT("Topic Description"))));
+    const int R = DlgDescriptionRows(iRows);
+    pDescription = FocusItemSet(Row(iRow, iColumn, R, TEXT("Description: "),
+                                    new QLXDlgString(fields.tDescription, 2049, iFieldChars, R, TEXT("Topic Description"))));
     Row(iRow, iColumn, 1, TEXT("Curr-Ref: "), new QLXDlgString(fields.wCurrRef, 49, iFieldChars, 1));
-    Row(iRow, iColumn, 1, nullptr, new TaskCategoryNewAdd(this));
+    pAdd = Row(iRow, iColumn, 1, nullptr, new TaskCategoryNewAdd(this));
 }
 
 void DlgTaskCategoryNew::Enable(bool bEnable, LUMNavPtr p)
 {
     pPlaceholder = p;
     ShowPlaceholder(bEnable, p);
+    if (bEnable)
+        DlgAddButtonEnable(pAdd);
+}
+
+LUMTRAKTask::Data& DlgTaskCategoryNew::AddRecord()
+{
+    fields.To(sNew);
+    return sNew;
+}
+
+LUMNavItem* DlgTaskCategoryNew::AddPlaceholder() const
+{
+    return pPlaceholder;
 }
 
 bool DlgTaskCategoryNew::Validate()

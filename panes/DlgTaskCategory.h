@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/LUMTRAKTask.h"
+#include "panes/DlgAdd.h"
 #include "panes/DlgPaneFrame.h"
 
 class LUMNavTaskCategory;
@@ -80,7 +81,7 @@ private:
     QLXDlgButton* apLevel[4] = {};
 };
 
-class DlgTaskCategoryNew : public DlgPaneFrame {
+class DlgTaskCategoryNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKTask::Data> {
 public:
     explicit DlgTaskCategoryNew(DlgLUMTRAK* pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
@@ -91,6 +92,10 @@ public:
 
     DlgTopicFields& Fields() noexcept { return fields; }
     LUMNavTaskCategoryNew* Placeholder() const noexcept { return pPlaceholder; }
+    LUMTRAKTask::Data& AddRecord() override;
+    LUMNavItem* AddPlaceholder() const override;
+    QLXDlgItem* DescriptionField() const noexcept { return pDescription; }
+    QLXDlgItem* AddButton() const noexcept { return pAdd; }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;
@@ -98,4 +103,7 @@ protected:
 private:
     LUMNavTaskCategoryNew* pPlaceholder = nullptr;
     DlgTopicFields fields;
+    LUMTRAKTask::Data sNew{};
+    QLXDlgItem* pDescription = nullptr;
+    QLXDlgItem* pAdd = nullptr;
 };

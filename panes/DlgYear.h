@@ -38,6 +38,7 @@ public:
     bool Validate() override;
     void Clear() override;
     TCHAR* Year() noexcept { return tYear; }
+    LUMNavYearNew* Placeholder() const noexcept { return pPlaceholder; }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;
@@ -77,6 +78,7 @@ public:
     void Clear() override;
     TCHAR* Folder() noexcept { return tFolder; }
     TCHAR* Name() noexcept { return tName; }
+    LUMNavInstructorNew* Placeholder() const noexcept { return pPlaceholder; }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;

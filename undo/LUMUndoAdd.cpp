@@ -1,0 +1,78 @@
+#include "undo/LUMUndoAdd.h"
+
+#include "nav/LUMNavArtic.h"
+#include "nav/LUMNavAsgn.h"
+#include "nav/LUMNavCourse.h"
+#include "nav/LUMNavCurr.h"
+#include "nav/LUMNavGap.h"
+#include "nav/LUMNavPeopleNodes.h"
+#include "nav/LUMNavRule.h"
+#include "nav/LUMNavTask.h"
+#include "shell/dlg/DlgLUMTRAK.h"
+
+namespace {
+
+const TCHAR kAddExecute[] = TEXT("LUMUndoAdd::Execute()");
+
+bool AddTaskType(SelectionType e) noexcept
+{
+    return e == selLUMNavTaskCategory || e == selLUMNavTaskHeading || e == selLUMNavTaskItem;
+}
+
+bool AddOtherType(SelectionType e) noexcept
+{
+    switch (e) {
+    case selLUMNavStudent: case selLUMNavStudSet: case selLUMNavSeg: case selLUMNavTrain:
+    case selLUMNavCurrCategory: case selLUMNavCurrHeading: case selLUMNavCurrItem:
+    case selLUMNavAsgnCategory: case selLUMNavAsgnHeading: case selLUMNavAsgnItem:
+    case selLUMNavRuleItem:
+    case selLUMNavGapCategory: case selLUMNavGapHeading: case selLUMNavGapItem:
+    case selLUMNavGridCategory: case selLUMNavGridHeading: case selLUMNavGridItem:
+    case selLUMNavArticCategory: case selLUMNavArticHeading: case selLUMNavArticItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+LUMUndoAdd::LUMUndoAdd(LUMNavItem* pNode, const TCHAR* pDescription) : LUMUndo(pDescription)
+{
+    if (pNode == nullptr)
+        throw new QLXFatalError(TEXT("LUMUndoAdd::LUMUndoAdd()"), TEXT("pItem==NULL"));
+    locItem = pNode->NavPtr().NavLoc();
+}
+
+#define LUM_UNDO_ADD_DEFINE(c, text) \
+    LUMUndoAdd::LUMUndoAdd(c* pNode) : LUMUndoAdd(static_cast<LUMNavItem*>(pNode), TEXT(text)) {}
+LUM_UNDO_ADD_KINDS(LUM_UNDO_ADD_DEFINE)
+#undef LUM_UNDO_ADD_DEFINE
+
+LUMUndoAdd::~LUMUndoAdd() = default;
+
+void LUMUndoAdd::Execute()
+{
+    LUMNavCourse* pCourseNode = LUMNavCourse::pLastSelected;
+    if (pCourseNode == nullptr)
+        throw new QLXFatalError(kAddExecute, TEXT("pLUMNavCourse==NULL"));
+    if (pDlgLUMTRAK == nullptr)
+        throw new QLXFatalError(kAddExecute, TEXT("pDlgLUMTRAK==NULL"));
+    const LUMNavPtr p = locItem.ItemPtr(pCourseNode);
+    const SelectionType e = p.eSelectionType;
+    if (!AddTaskType(e) && !AddOtherType(e))
+        throw new QLXFatalError(kAddExecute, TEXT("Illegal Item Type: %d"), static_cast<int>(e));
+    LUMNavItem* pNode = p.Item();
+    if (pNode == nullptr)
+        throw new QLXFatalError(kAddExecute, TEXT("pItem==NULL"));
+    pDlgLUMTRAK->ItemSelect(pNode);
+    // The delete command deletes the selected node: when the pane being
+    // left refused the change, another node is still selected.
+    if (pDlgLUMTRAK->SelectedItem() != pNode)
+        throw new QLXFatalError(kAddExecute, TEXT("Unable to select the added item"));
+    pDlgLUMTRAK->ItemDelete();
+    if (AddTaskType(e)) {
+        pCourseNode->SortTasks();
+        pCourseNode->AssignTaskNumbers();
+    }
+}
