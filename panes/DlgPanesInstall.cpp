@@ -9,6 +9,14 @@
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
+// Assignment and rule panes, rule conversion
+#include "panes/DlgAsgnItem.h"
+#include "panes/DlgAsgnItemAssess.h"
+#include "panes/DlgRuleItem.h"
+#include "panes/RuleConvert.h"
+// Moving students between courses
+#include "panes/DlgMoveStudents.h"
+#include "shell/dlg/DlgImports.h"
 #include "shell/dlg/DlgPages.h"
 // The undo records' makers
 #include "undo/LUMUndoInstall.h"
@@ -79,6 +87,12 @@ const Installed kInstalled[] = {
     {pgDlgTaskHeadingNew, &Make<DlgTaskHeadingNew>},
     {pgDlgTaskItemEdit, &Make<DlgTaskItemEdit>},
     {pgDlgTaskItemNew, &Make<DlgTaskItemNew>},
+    // Assignment and rule panes
+    {pgDlgAsgnItemAssess, &Make<DlgAsgnItemAssess>},
+    {pgDlgAsgnItemEdit, &Make<DlgAsgnItemEdit>},
+    {pgDlgAsgnItemNew, &Make<DlgAsgnItemNew>},
+    {pgDlgRuleItemEdit, &Make<DlgRuleItemEdit>},
+    {pgDlgRuleItemNew, &Make<DlgRuleItemNew>},
 };
 
 // The assessing panes.
@@ -110,6 +124,14 @@ void DlgPanesInstall()
     LUMUndoAssess::Install();
     // The topic panes' assess and grade switches.
     DlgSwitchesInstall();
+    // Assignment and rule panes, rule conversion
+    RuleConvertInstall(true);
+    // The student move's dialog.
+    {
+        DlgImportSeams tSeams = DlgImportSeamsGet();
+        tSeams.pMoveStudents = &MoveStudents;
+        DlgImportSeamsSet(tSeams);
+    }
 }
 
 void DlgPanesUninstall()
@@ -126,4 +148,11 @@ void DlgPanesUninstall()
         DlgPageFactorySet(r.eId, nullptr);
     AssessListUninstall();
     LUMUndoAssess::Uninstall();
+    // Assignment and rule panes, rule conversion
+    RuleConvertInstall(false);
+    {
+        DlgImportSeams tSeams = DlgImportSeamsGet();
+        tSeams.pMoveStudents = nullptr;
+        DlgImportSeamsSet(tSeams);
+    }
 }
