@@ -158,6 +158,12 @@ void DlgAsgnItemEdit::Enable(bool bEnable, LUMNavPtr p)
         hold.Keep();
         return;
     }
+    // Not bound (a refused selection change already put the pane away)
+    // leaves nothing to write; bound to another node is a fault.
+    if (pNode == nullptr) {
+        Hide();
+        return;
+    }
     if (pNode != pItem)
         throw new QLXFatalError(kLocation, TEXT("this->pLUMNavAsgnItem!=pLUMNavAsgnItem"));
     DlgPaneUnbind<LUMNavAsgnItem> unbind(pNode, bLoaded);

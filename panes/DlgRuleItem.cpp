@@ -118,6 +118,12 @@ void DlgRuleItemEdit::Enable(bool bEnable, LUMNavPtr p)
         hold.Keep();
         return;
     }
+    // Not bound (a refused selection change already put the pane away)
+    // leaves nothing to write; bound to another node is a fault.
+    if (pNode == nullptr) {
+        Hide();
+        return;
+    }
     if (pNode != pItem)
         throw new QLXFatalError(kLocation, TEXT("this->pLUMNavRuleItem!=pLUMNavRuleItem"));
     DlgPaneUnbind<LUMNavRuleItem> unbind(pNode, bLoaded);

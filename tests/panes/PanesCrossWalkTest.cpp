@@ -154,12 +154,17 @@ TEST_F(CrossWalkPaneTest, TheTaskItemsCurriculumPaneFiltersBySubjectKeyWordsAndL
         pMain->ItemSelect(pNode);
         ASSERT_EQ(pMain->CurrentPane(), pPane);
         LUMListView* pList = pPane->List();
-        EXPECT_EQ(pList->ItemCount(), 4);
+        // The fixture's own standards come first, this test's four after them.
+        const int iAll = static_cast<int>(pCourse->vCurrElems.size());
+        std::vector<LPARAM> vAll;
+        for (int i = 0; i < iAll; ++i)
+            vAll.push_back(i);
+        EXPECT_EQ(pList->ItemCount(), iAll);
         EXPECT_EQ(QLXString(pPane->Subject()), TEXT("All"));
         QLXTestSaveWindowPicture(hWnd, TEXT("panes_task_curr_crosswalk.bmp"));
 
         // One table over the filters: key words, subject, only-linked.
-        const size_t b = static_cast<size_t>(pCourse->vCurrElems.size()) - 4;
+        const size_t b = static_cast<size_t>(iAll) - 4;
         const LPARAM r0 = static_cast<LPARAM>(b), r1 = r0 + 1, r2 = r0 + 2, r3 = r0 + 3;
         const struct {
             const TCHAR* pKeys;
@@ -167,7 +172,7 @@ TEST_F(CrossWalkPaneTest, TheTaskItemsCurriculumPaneFiltersBySubjectKeyWordsAndL
             std::vector<LPARAM> vRows;
         } k[] = {
             {TEXT("read"), TEXT("All"), {r0, r2}},        {TEXT("DRAW"), TEXT("All"), {r1, r2}},
-            {TEXT("!!! ,,"), TEXT("All"), {r0, r1, r2, r3}}, {TEXT("rawing"), TEXT("All"), {}},
+            {TEXT("!!! ,,"), TEXT("All"), vAll}, {TEXT("rawing"), TEXT("All"), {}},
             {TEXT(""), TEXT("Welding"), {r3}},              {TEXT("views"), TEXT("Math"), {}},
             {TEXT("views"), TEXT("All"), {r3}},
         };
@@ -192,12 +197,12 @@ TEST_F(CrossWalkPaneTest, TheTaskItemsCurriculumPaneFiltersBySubjectKeyWordsAndL
         pPane->Filter()->Click();
         DrainQueue();
         EXPECT_EQ(QLXString(pPane->Subject()), TEXT("All"));
-        EXPECT_EQ(pList->ItemCount(), 4);
+        EXPECT_EQ(pList->ItemCount(), iAll);
         pViews->d.tSubject.Set(L"Welding");
 
         // A tick from the task's side is one step that undoes exactly.
         const std::string sBefore = Saved(pCourse);
-        Tick(pList, 2, true);
+        Tick(pList, static_cast<int>(r2), true);
         EXPECT_EQ(Curr(L"Read a drawing")->CurrRef(pTask->Id())->Value(), 1u);
         ASSERT_EQ(pMain->UndoCount(), 1u);
         EXPECT_EQ(pMain->UndoItemText(), TEXT("&Undo Cross-Walk Measurement Criteria"));
