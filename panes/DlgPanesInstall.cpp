@@ -6,6 +6,10 @@
 #include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
 #include "shell/dlg/DlgPages.h"
+// The undo records' makers
+#include "undo/LUMUndoInstall.h"
+// The student move's two-course snapshot
+#include "panes/DlgImportUndoInstall.h"
 
 namespace {
 
@@ -45,6 +49,10 @@ void DlgPanesInstall()
         DlgPageFactorySet(r.eId, r.pMake);
     // The add buttons' clicks.
     DlgAddInstall(true);
+    // The undo records that the main window's commands make.
+    LUMUndoInstall();
+    // The student move's two-course snapshot.
+    DlgImportUndoInstall();
 }
 
 void DlgPanesUninstall()
@@ -52,4 +60,8 @@ void DlgPanesUninstall()
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, nullptr);
     DlgAddInstall(false);
+    // The undo records that the main window's commands make.
+    LUMUndoUninstall();
+    // The student move's two-course snapshot.
+    DlgImportUndoUninstall();
 }

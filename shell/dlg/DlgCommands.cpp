@@ -16,6 +16,7 @@
 #include "nav/LUMNavTreeView.h"
 #include "nav/LUMUndoFactory.h"
 #include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/dlg/DlgImports.h"
 #include "shell/dlg/DlgShellSmall.h"
 #include "shell/dlg/DlgMedia.h"
 #include "shell/dlg/DlgRecover.h"
@@ -52,6 +53,31 @@ std::array<DlgCommandFn, kCommands> MakeHandlers() noexcept
     a[Index(DlgCommand::BurnToCD)] = [](QLXMenuItem*) { menuBurnToCDROM(); };
     a[Index(DlgCommand::ImportFloppy)] = [](QLXMenuItem*) { menuImportFloppy(); };
     a[Index(DlgCommand::Recover)] = [](QLXMenuItem*) { menuRecover(); };
+    // Imports from other courses and from files, and the course-wide commands.
+    a[Index(DlgCommand::ImportAsgn)] = &menuImportAsgn;
+    a[Index(DlgCommand::ImportTasksCourse)] = &menuImportTasksCourse;
+    a[Index(DlgCommand::ImportAsgnCrossWalkCourse)] = &menuImportAsgnCrossWalkCourse;
+    a[Index(DlgCommand::ImportCurrCrossWalkCourse)] = &menuImportCurrCrossWalkCourse;
+    a[Index(DlgCommand::ImportGapCrossWalkCourse)] = &menuImportGapCrossWalkCourse;
+    a[Index(DlgCommand::ImportGridCrossWalkCourse)] = &menuImportGridCrossWalkCourse;
+    a[Index(DlgCommand::ImportSegCourse)] = &menuImportSegCourse;
+    a[Index(DlgCommand::ImportTrainingPlansCourse)] = &menuImportTrainingPlansCourse;
+    a[Index(DlgCommand::ImportTasksFile)] = &menuImportTasksFile;
+    a[Index(DlgCommand::ImportTasksList)] = &menuImportTasksList;
+    a[Index(DlgCommand::ImportTasksFromFramework)] = &menuImportTasksFromFramework;
+    a[Index(DlgCommand::ImportCurrsList)] = &menuImportCurrsList;
+    a[Index(DlgCommand::ImportWorkKeys)] = &menuImportWorkKeys;
+    a[Index(DlgCommand::ImportCurrCrossWalkList)] = &menuImportCurrCrossWalkList;
+    a[Index(DlgCommand::ImportGridCrossWalkList)] = &menuImportGridCrossWalkList;
+    a[Index(DlgCommand::ImportSegList)] = &menuImportSegList;
+    a[Index(DlgCommand::ImportTrainingPlansList)] = &menuImportTrainingPlansList;
+    a[Index(DlgCommand::ImportTasksWebUpdate)] = &menuImportTasksWebUpdate;
+    a[Index(DlgCommand::ImportStudents)] = &menuImportStudents;
+    a[Index(DlgCommand::MoveStudent)] = &menuMoveStudent;
+    a[Index(DlgCommand::SetExitDates)] = &menuSetExitDates;
+    a[Index(DlgCommand::UpdateCurrCrossWalk)] = &menuUpdateCurrCrossWalk;
+    a[Index(DlgCommand::ApplyRules)] = &menuApplyRules;
+    a[Index(DlgCommand::ApplyGrades)] = &menuApplyGrades;
     return a;
 }
 
@@ -242,7 +268,12 @@ void DlgCommandRun(DlgCommand eCommand, QLXMenuItem* pItem)
         return;
     }
     const QLXString tCaption = pItem != nullptr ? WithoutAccessKeys(pItem->Name()) : DlgCommandCaption(eCommand);
-    QLXAppInfoBox(TEXT("%s is not available yet"), tCaption.c_str());
+    DlgCommandNotAvailable(tCaption.c_str());
+}
+
+void DlgCommandNotAvailable(const TCHAR* pWhat) noexcept
+{
+    QLXAppInfoBox(TEXT("%s is not available yet"), pWhat);
 }
 
 void DlgCommandDispatch(QLXMenuItem* pItem)

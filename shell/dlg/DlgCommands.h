@@ -90,6 +90,8 @@ using DlgCommandFn = void (*)(QLXMenuItem* pItem);
 // asked.
 DlgCommandFn DlgCommandSeamSet(DlgCommand eCommand, DlgCommandFn pHandler) noexcept;
 DlgCommandFn DlgCommandHandler(DlgCommand eCommand) noexcept;
+// Tells the user that a command or the reader it needs "is not available yet".
+void DlgCommandNotAvailable(const TCHAR* pWhat) noexcept;
 // Runs the entry of the item's command (the callback of every menu item).
 void DlgCommandDispatch(QLXMenuItem* pItem);
 // Runs the entry of a command; pItem may be null.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "nav/LUMNavItem.h"
 #include "nav/LUMNavTreeView.h"
@@ -41,6 +43,32 @@ protected:
 
     std::unique_ptr<LUMTRAKSettingsSandbox> pSandbox;
     std::unique_ptr<lumnavtest::DataFolder> pData;
+};
+
+// A second process of the test executable running the named child (such as
+// "HoldCourse": a course's lock held elsewhere) until this object goes.
+class Holder {
+public:
+    Holder(const char* pChild, std::vector<std::string> vArgs)
+        : tEvent(QLXTestUniqueName(TEXT("Hold"))), held(tEvent + TEXT(".held")), release(tEvent + TEXT(".release"))
+    {
+        vArgs.push_back(QLXTestNarrow(tEvent));
+        pProcess = std::make_unique<QLXTestChild>(pChild, vArgs);
+        bHeld = held.Wait(20000);
+    }
+    ~Holder()
+    {
+        release.Set();
+        pProcess->Wait(20000);
+    }
+    bool Held() const { return bHeld; }
+
+private:
+    QLXString tEvent;
+    QLXTestEvent held;
+    QLXTestEvent release;
+    std::unique_ptr<QLXTestChild> pProcess;
+    bool bHeld = false;
 };
 
 } // namespace dlgshelltest

@@ -264,29 +264,7 @@ QLXTEST_CHILD(HoldToolTip)
     return 0;
 }
 
-class Holder {
-public:
-    Holder(const char* pChild, std::vector<std::string> vArgs)
-        : tEvent(QLXTestUniqueName(TEXT("Hold"))), held(tEvent + TEXT(".held")), release(tEvent + TEXT(".release"))
-    {
-        vArgs.push_back(QLXTestNarrow(tEvent));
-        pProcess = std::make_unique<QLXTestChild>(pChild, vArgs);
-        bHeld = held.Wait(20000);
-    }
-    ~Holder()
-    {
-        release.Set();
-        pProcess->Wait(20000);
-    }
-    bool Held() const { return bHeld; }
-
-private:
-    QLXString tEvent;
-    QLXTestEvent held;
-    QLXTestEvent release;
-    std::unique_ptr<QLXTestChild> pProcess;
-    bool bHeld = false;
-};
+using dlgshelltest::Holder;
 
 } // namespace
 

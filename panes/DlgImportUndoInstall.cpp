@@ -1,0 +1,34 @@
+// The two-course snapshot the student move records: made through the undo
+// factory and given the target course through the shell's seam.
+#include "panes/DlgImportUndoInstall.h"
+
+#include "nav/LUMUndoFactory.h"
+#include "shell/dlg/LUMUndoPairSeam.h"
+#include "undo/LUMUndoCourse.h"
+
+namespace {
+
+LUMUndo* MakePair(const TCHAR* pDescription)
+{
+    return new LUMUndoCoursePair(pDescription);
+}
+
+void PairSecondCourse(LUMUndo* pRecord, LUMTRAKCourse* pTarget)
+{
+    if (auto* p = dynamic_cast<LUMUndoCoursePair*>(pRecord))
+        p->SecondCourseSave(pTarget);
+}
+
+} // namespace
+
+void DlgImportUndoInstall()
+{
+    LUMUndoFactory<LUMUndoCoursePair, const TCHAR*>::Set(&MakePair);
+    LUMUndoPairCourseSetSeam(&PairSecondCourse);
+}
+
+void DlgImportUndoUninstall()
+{
+    LUMUndoFactory<LUMUndoCoursePair, const TCHAR*>::Set(nullptr);
+    LUMUndoPairCourseSetSeam(nullptr);
+}

@@ -1,0 +1,208 @@
+#include "shell/dlg/DlgImportSteps.h"
+
+#include "framework/core/QLXError.h"
+#include "framework/files/QLXWinFile.h"
+#include "framework/ui/QLXProgress.h"
+#include "model/LUMTRAKCourse.h"
+#include "nav/LUMNavCourse.h"
+#include "nav/LUMUndoFactory.h"
+#include "shell/dlg/DlgImports.h"
+#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/dlg/DlgMedia.h"
+#include "shell/dlg/DlgPane.h"
+#include "undo/LUMUndo.h"
+
+namespace dlgimport {
+
+namespace {
+
+// A clean-up step on the way out must not hide the error that is leaving:
+// its own failure is logged and dropped.
+template <class F>
+void Quietly(F&& f) noexcept
+{
+    try {
+        f();
+    } catch (QLXError* pError) {
+        QLXErrorEnd(pError);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+const TCHAR* const kNoCourse = TEXT("pLUMNavCourse==NULL");
+
+LUMNavCourse* OpenNode(const TCHAR* pLocation)
+{
+    LUMNavCourse* p = LUMNavCourse::pLastSelected;
+    if (p == nullptr || p->Course() == nullptr)
+        throw new QLXFatalError(pLocation, kNoCourse);
+    return p;
+}
+
+void ImportedFollow()
+{
+    if (pDlgLUMTRAK == nullptr || pDlgLUMTRAK->SelectedItem() == nullptr)
+        return;
+    pDlgLUMTRAK->PaneActivate(pDlgLUMTRAK->CurrentPane(), pDlgLUMTRAK->SelectedItem()->NavPtr());
+}
+
+namespace {
+
+bool CourseEditPaneExists()
+{
+    return pDlgLUMTRAK != nullptr && dynamic_cast<DlgCourseProtect*>(pDlgLUMTRAK->Page(pgDlgCourseEdit)) != nullptr;
+}
+
+} // namespace
+
+void ProtectTaskList(LUMNavCourse* pNode)
+{
+    if (CourseEditPaneExists())
+        pDlgLUMTRAK->WriteProtectTaskList(true);
+    else
+        pNode->WriteProtectTaskList(true);
+}
+
+void ProtectAsgnList(LUMNavCourse* pNode)
+{
+    if (CourseEditPaneExists())
+        pDlgLUMTRAK->WriteProtectAssignmentList(true);
+    else
+        pNode->WriteProtectAsgnList(true);
+}
+
+void MergeCurrByMappedTasks(LUMTRAKCourse& rOpen, LUMTRAKCourse& rSource)
+{
+    lumtrakyMapTasks(rOpen, rSource);
+    try {
+        rOpen.MergeCurrCrossWalk(rSource, true);
+    } catch (...) {
+        lumtrakyClearTaskMaps(rOpen, rSource);
+        throw;
+    }
+    lumtrakyClearTaskMaps(rOpen, rSource);
+}
+
+void PaneCommit()
+{
+    if (pDlgLUMTRAK == nullptr)
+        return;
+    pDlgLUMTRAK->EnableCurrent(false);
+    pDlgLUMTRAK->EnableCurrent(true);
+}
+
+UndoStep::UndoStep(const TCHAR* pDescription, bool bCommitPane)
+{
+    if (bCommitPane)
+        PaneCommit();
+    pUndo = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Make(pDescription);
+}
+
+UndoStep::~UndoStep()
+{
+    if (pUndo == nullptr)
+        return;
+    LUMUndo* p = pUndo;
+    pUndo = nullptr;
+    if (bChanging && pDlgLUMTRAK != nullptr) {
+        Quietly([&] { pDlgLUMTRAK->UndoPush(p); });
+        return;
+    }
+    delete p;
+}
+
+bool UndoStep::Finish()
+{
+    LUMUndo* p = pUndo;
+    pUndo = nullptr;
+    if (bImported && p != nullptr && pDlgLUMTRAK != nullptr)
+        pDlgLUMTRAK->UndoPush(p);
+    else
+        delete p;
+    return bImported;
+}
+
+SourceLock::SourceLock(LUMTRAKCourse* pSource) : pCourse(pSource)
+{
+    bHeld = pCourse != nullptr && pCourse->LockAccessRetry(DlgMediaLockTries());
+}
+
+SourceLock::~SourceLock()
+{
+    Release();
+}
+
+void SourceLock::Release() noexcept
+{
+    if (!bHeld)
+        return;
+    bHeld = false;
+    pCourse->UnlockAccess();
+}
+
+FolderScope::FolderScope(const QLXString& tFolder) : tBefore(QLXWinFile::CurrentDirectoryGet())
+{
+    QLXWinFile::CurrentDirectorySet(tFolder.c_str());
+}
+
+FolderScope::~FolderScope()
+{
+    Quietly([&] { QLXWinFile::CurrentDirectorySet(tBefore.c_str()); });
+}
+
+PaneOff::PaneOff()
+{
+    if (pDlgLUMTRAK != nullptr) {
+        pDlgLUMTRAK->EnableCurrent(false);
+        bOff = true;
+    }
+}
+
+PaneOff::~PaneOff()
+{
+    if (bOff)
+        Quietly([&] { On(); });
+}
+
+void PaneOff::On()
+{
+    if (!bOff)
+        return;
+    bOff = false;
+    if (pDlgLUMTRAK != nullptr)
+        pDlgLUMTRAK->EnableCurrent(true);
+}
+
+ProgressLevel::~ProgressLevel()
+{
+    if (!bDone)
+        Quietly([] { QLXProgressDone(); });
+}
+
+void ProgressLevel::Done()
+{
+    if (bDone)
+        return;
+    bDone = true;
+    QLXProgressDone();
+}
+
+std::unique_ptr<LUMTRAKCourse, void (*)(LUMTRAKCourse*)> SourceLoad(const QLXString& tPath)
+{
+    std::unique_ptr<LUMTRAKCourse, void (*)(LUMTRAKCourse*)> p(new LUMTRAKCourse(tPath.c_str()),
+                                                               [](LUMTRAKCourse* pCourse) {
+                                                                   Quietly([&] { pCourse->Prune(); });
+                                                                   delete pCourse;
+                                                               });
+    p->Load(true, true);
+    return p;
+}
+
+uint32_t StoredIdNext(LUMTRAKCourse& rCourse) noexcept
+{
+    return rCourse.hdr.Course.uNextRecordId++;
+}
+
+} // namespace dlgimport

@@ -1,0 +1,374 @@
+// The whole-course snapshot and the two-course pair in the real main dialog
+// over the test data folder: what a snapshot writes, what its undo puts back
+// (file byte-equal, selection, backup), that no snapshot file outlives its
+// record, and that a restore failing or killed at any file step leaves a
+// course that opens with its earlier or its restored contents.
+#include <memory>
+
+#include "framework/files/QLXFileList.h"
+#include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKCourse.h"
+#include "nav/LUMNavCourse.h"
+#include "nav/LUMNavLoc.h"
+#include "nav/LUMNavTask.h"
+#include "panes/DlgPanesInstall.h"
+#include "shell/dlg/DlgLUMTRAK.h"
+#include "tests/model/LUMTRAKSettingsSandbox.h"
+#include "tests/nav/LUMNavTestWindow.h"
+#include "tests/panes/PaneFixtureCourse.h"
+#include "undo/LUMUndoCourse.h"
+
+using namespace lumnavtest;
+using qlxui::ModalAnswer;
+
+namespace undocoursetest {
+
+// The snapshot files of this process's records in the temporary folder.
+std::vector<QLXString> Snapshots()
+{
+    QLXFileList list(QLXWinFile::PathSplice(QLXWinFile::TempDirectory().c_str(), TEXT("lumtrak*")).c_str());
+    list.Rebuild();
+    std::vector<QLXString> v;
+    for (int i = 0; i < list.Count(); i++)
+        v.push_back(list.Element(i));
+    return v;
+}
+
+// The course file as its save writes it.
+std::string Saved(LUMTRAKCourse* pCourse)
+{
+    pCourse->CloseFileHeldOpen();
+    pCourse->Save();
+    std::string s = QLXTestReadFile(pCourse->PathName());
+    pCourse->StreamCreate();
+    return s;
+}
+
+// A change no record covers: every task's description, saved at once.
+void BulkChange(LUMTRAKCourse* pCourse, const wchar_t* pText)
+{
+    for (LUMTRAKTask* p : pCourse->vTasks)
+        p->d.tDescription.Set(pText);
+    Saved(pCourse);
+}
+
+LUMUndoFileStep gFailAt = LUMUndoFileStep::Lock;
+void FailAt(LUMUndoFileStep e)
+{
+    if (e == gFailAt)
+        throw new QLXFatalError(TEXT("test"), TEXT("Injected failure"));
+}
+
+LUMUndoFileStep gEndAt = LUMUndoFileStep::Lock;
+void EndAt(LUMUndoFileStep e)
+{
+    if (e == gEndAt)
+        ::TerminateProcess(::GetCurrentProcess(), 9);
+}
+
+const LUMUndoFileStep kSteps[] = {LUMUndoFileStep::Lock,    LUMUndoFileStep::CopyBeside,
+                                  LUMUndoFileStep::Backup,  LUMUndoFileStep::Replace,
+                                  LUMUndoFileStep::Reload,  LUMUndoFileStep::DeleteSnapshot};
+
+class UndoCourseTest : public qlxui::UiTest {
+protected:
+    void SetUp() override
+    {
+        qlxui::UiTest::SetUp();
+        pSandbox = std::make_unique<LUMTRAKSettingsSandbox>();
+        pData = std::make_unique<DataFolder>();
+        panefixture::PaneCourseWrite(CourseFile());
+        DlgLUMTRAK::OnceFlagsReset();
+        DlgPanesInstall();
+        vBefore = Snapshots();
+    }
+    void TearDown() override
+    {
+        LUMUndoFileFaultSet(nullptr);
+        LUMTRAKFile::OpenReadOnlySet(false);
+        DlgPanesUninstall();
+        pData.reset();
+        pSandbox.reset();
+        EXPECT_EQ(Snapshots(), vBefore) << "a snapshot file outlived its record";
+        qlxui::UiTest::TearDown();
+    }
+    static LUMNavItem* Child(LUMNavItem* pParent, const TCHAR* pLabel)
+    {
+        LUMNavItem* p = pParent != nullptr ? TestWindow::ChildNamed(pParent, pLabel) : nullptr;
+        EXPECT_NE(p, nullptr) << QLXTestNarrow(pLabel);
+        return p;
+    }
+    LUMNavItem* Jones(DlgLUMTRAK& r) { return Child(Child(r.NavTree()->Root(), TEXT("2007-2008")), TEXT("Mary Jones")); }
+    LUMNavCourse* ToCourse(DlgLUMTRAK& r)
+    {
+        r.ItemSelect(Child(r.NavTree()->Root(), TEXT("2007-2008")));
+        r.ItemSelect(Jones(r));
+        r.ItemSelect(Child(Jones(r), panefixture::kLabel));
+        return LUMNavCourse::pLastSelected;
+    }
+    LUMNavItem* FirstTopic(LUMNavCourse* pNode) { return pNode->TaskCategoryList()->Children().front(); }
+    QLXString CourseFile() const { return *pData / panefixture::kRelative; }
+    // Runs f inside the shown main dialog and closes it afterwards.
+    void InMain(const std::function<void(DlgLUMTRAK&)>& f)
+    {
+        DlgLUMTRAK dlg;
+        pDlgLUMTRAK = &dlg;
+        ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+            f(dlg);
+            ::SendMessage(hWnd, WM_CLOSE, 0, 0);
+        });
+        dlg.Run();
+        pDlgLUMTRAK = nullptr;
+    }
+
+    std::unique_ptr<LUMTRAKSettingsSandbox> pSandbox;
+    std::unique_ptr<DataFolder> pData;
+    std::vector<QLXString> vBefore;
+};
+
+TEST_F(UndoCourseTest, SnapshotUndoPutsTheFileBackAndSelectsTheNodeAgain)
+{
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMNavCourse* pNode = ToCourse(dlg);
+        ASSERT_NE(pNode, nullptr);
+        LUMTRAKCourse* pCourse = pNode->Course();
+        dlg.ItemSelect(FirstTopic(pNode));
+        const LUMNavLoc locTopic = dlg.CurrentSelection().NavLoc();
+        const std::string sBefore = Saved(pCourse);
+        const size_t nBackups = LUMTRAKCourse::BackupFiles(CourseFile().c_str()).size();
+
+        // Two snapshot commands in a row, each with its own file.
+        auto* pFirst = new LUMUndoCourse(TEXT("Import Students"));
+        const QLXString tFirst = pFirst->TempPath();
+        EXPECT_EQ(QLXWinFile::RemoveLastFileName(tFirst.c_str()),
+                  QLXWinFile::RemoveLastFileName(QLXWinFile::PathSplice(QLXWinFile::TempDirectory().c_str(), TEXT("x")).c_str()));
+        EXPECT_EQ(QLXWinFile::RemovePath(tFirst.c_str()).substr(0, 7), TEXT("lumtrak"));
+        EXPECT_EQ(QLXTestReadFile(tFirst), sBefore) << "the snapshot is the course as its save writes it";
+        BulkChange(pCourse, L"First change");
+        dlg.UndoPush(pFirst);
+        const std::string sBetween = Saved(pCourse);
+        dlg.UndoPush(new LUMUndoCourse(TEXT("Delete Inactive Students from Course")));
+        BulkChange(pCourse, L"Second change");
+        const std::string sAfter = Saved(pCourse);
+        EXPECT_EQ(dlg.UndoItemText(), TEXT("&Undo Delete Inactive Students from Course"));
+
+        dlg.Undo();
+        EXPECT_EQ(QLXTestReadFile(CourseFile()), sBetween);
+        EXPECT_EQ(Saved(pNode->Course()), sBetween);
+        EXPECT_EQ(dlg.UndoItemText(), TEXT("Undo Import Students"));
+        // The replaced file is the newest numbered backup.
+        const QLXStrings vBackups = LUMTRAKCourse::BackupFiles(CourseFile().c_str());
+        ASSERT_GT(vBackups.size(), nBackups);
+        EXPECT_EQ(QLXTestReadFile(vBackups.back()), sAfter);
+
+        dlg.Undo();
+        EXPECT_EQ(dlg.UndoCount(), 0u);
+        EXPECT_FALSE(QLXTestFileExists(tFirst));
+        EXPECT_EQ(Saved(pNode->Course()), sBefore);
+        EXPECT_EQ(pNode->TaskCategoryList()->ChildCount(), 2u) << "the lists are rebuilt";
+        EXPECT_EQ(dlg.CurrentSelection().NavLoc().iCategory, locTopic.iCategory);
+        EXPECT_EQ(dlg.CurrentSelection().eSelectionType, selLUMNavTaskCategory);
+
+        // Made again after its undo, the change gives the same file.
+        dlg.UndoPush(new LUMUndoCourse(TEXT("Import Students")));
+        BulkChange(pNode->Course(), L"First change");
+        EXPECT_EQ(Saved(pNode->Course()), sBetween);
+
+        // Selecting another course empties the stack and deletes the snapshot.
+        dlg.ItemSelect(Jones(dlg));
+        dlg.ItemSelect(Child(Jones(dlg), TEXT("Welding I, AM - W1")));
+        EXPECT_EQ(dlg.UndoCount(), 0u);
+        EXPECT_EQ(Snapshots(), vBefore);
+    });
+}
+
+// A snapshot that cannot be written leaves neither a record nor a file.
+TEST_F(UndoCourseTest, AFailedSnapshotLeavesNoFile)
+{
+    InMain([&](DlgLUMTRAK& dlg) {
+        ASSERT_NE(ToCourse(dlg), nullptr);
+        static LUMTRAKSaveStep eStep;
+        for (LUMTRAKSaveStep e : {LUMTRAKSaveStep::Create, LUMTRAKSaveStep::Write, LUMTRAKSaveStep::MoveToCourse}) {
+            eStep = e;
+            auto pOld = LUMTRAKSaveFaultSet([](LUMTRAKSaveStep s) {
+                if (s == eStep)
+                    throw new QLXFatalError(TEXT("test"), TEXT("Injected failure"));
+            });
+            EXPECT_EQ(QLXTestThrown([] { delete new LUMUndoCourse(TEXT("Import Students")); }),
+                      TEXT("test|Injected failure"));
+            LUMTRAKSaveFaultSet(pOld);
+            EXPECT_EQ(Snapshots(), vBefore) << static_cast<int>(e);
+        }
+        // The write bracket was given back: a later snapshot is made as usual.
+        delete new LUMUndoCourse(TEXT("Import Students"));
+    });
+}
+
+// Each file step of the restore made to fail in turn: the undo reports its
+// error, the record stays on top, the course opens with its earlier or its
+// restored contents, and the record then undoes as usual.
+TEST_F(UndoCourseTest, ARestoreFailingAtAnyStepLeavesAnOpenableCourse)
+{
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMNavCourse* pNode = ToCourse(dlg);
+        ASSERT_NE(pNode, nullptr);
+        for (LUMUndoFileStep e : kSteps) {
+            SCOPED_TRACE(static_cast<int>(e));
+            const std::string sBefore = Saved(pNode->Course());
+            dlg.UndoPush(new LUMUndoCourse(TEXT("Import Students")));
+            BulkChange(pNode->Course(), L"Changed");
+            const std::string sChanged = Saved(pNode->Course());
+            gFailAt = e;
+            LUMUndoFileFaultSet(&FailAt);
+            const QLXTestError r = QLXTestCatch([&] { dlg.Undo(); });
+            LUMUndoFileFaultSet(nullptr);
+            {
+                LUMTRAKCourse check(CourseFile().c_str());
+                check.ShowProgressSet(false);
+                check.Load(true, true);
+                check.Prune();
+            }
+            const std::string sFile = QLXTestReadFile(CourseFile());
+            EXPECT_TRUE(sFile == sBefore || sFile == sChanged);
+            if (e == LUMUndoFileStep::DeleteSnapshot) {
+                // The course is back; the file goes with the record.
+                EXPECT_FALSE(r.bThrown);
+                EXPECT_EQ(dlg.UndoCount(), 0u);
+            } else {
+                EXPECT_TRUE(r.bThrown);
+                ASSERT_EQ(dlg.UndoCount(), 1u) << "the record stays on top";
+                EXPECT_EQ(Saved(pNode->Course()), sFile) << "the open course is what its file holds";
+                dlg.Undo();
+                EXPECT_EQ(dlg.UndoCount(), 0u);
+            }
+            EXPECT_EQ(Saved(pNode->Course()), sBefore);
+            EXPECT_EQ(Snapshots(), vBefore);
+        }
+    });
+}
+
+// A course opened read-only is put back in memory; its file is not written.
+TEST_F(UndoCourseTest, AReadOnlyCourseIsRestoredInMemoryOnly)
+{
+    LUMTRAKFile::OpenReadOnlySet(true);
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMNavCourse* pNode = ToCourse(dlg);
+        ASSERT_NE(pNode, nullptr);
+        ASSERT_TRUE(pNode->Course()->IsReadOnly());
+        // Only the opening is read-only: the snapshot's own file takes a write lock.
+        LUMTRAKFile::OpenReadOnlySet(false);
+        const std::string sFile = QLXTestReadFile(CourseFile());
+        const size_t nBackups = LUMTRAKCourse::BackupFiles(CourseFile().c_str()).size();
+        const std::wstring tOld = pNode->Course()->vTasks.front()->d.tDescription.Get();
+        dlg.UndoPush(new LUMUndoCourse(TEXT("Import Students")));
+        for (LUMTRAKTask* p : pNode->Course()->vTasks)
+            p->d.tDescription.Set(L"Changed");
+        dlg.Undo();
+        EXPECT_EQ(dlg.UndoCount(), 0u);
+        EXPECT_EQ(pNode->Course()->vTasks.front()->d.tDescription.Get(), tOld);
+        EXPECT_EQ(QLXTestReadFile(CourseFile()), sFile);
+        EXPECT_EQ(LUMTRAKCourse::BackupFiles(CourseFile().c_str()).size(), nBackups);
+    });
+}
+
+// The pair puts back the open course and the second course's file; without
+// the second course's lock it changes nothing and stays on top.
+TEST_F(UndoCourseTest, ThePairRestoresBothCoursesOnlyUnderTheSecondLock)
+{
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMNavCourse* pNode = ToCourse(dlg);
+        ASSERT_NE(pNode, nullptr);
+        const QLXString tOther = *pData / TEXT("2007\\jones\\20202.lum");
+        const std::string sBefore = Saved(pNode->Course());
+        const std::string sOther = QLXTestReadFile(tOther);
+        auto* pPair = new LUMUndoCoursePair(TEXT("Move Student to Course"));
+        {
+            LUMTRAKCourse other(tOther.c_str());
+            other.ShowProgressSet(false);
+            ASSERT_TRUE(other.LockAccessRetry(0));
+            pPair->SecondCourseSave(&other);
+            other.Load(true, true);
+            for (LUMTRAKTask* p : other.vTasks)
+                p->d.tDescription.Set(L"Moved in");
+            other.Save();
+            other.UnlockAccess();
+            other.Prune();
+        }
+        const QLXString tCopy = pPair->OtherTempPath();
+        EXPECT_EQ(QLXTestReadFile(tCopy), sOther);
+        BulkChange(pNode->Course(), L"Moved out");
+        const std::string sChanged = Saved(pNode->Course());
+        const std::string sOtherChanged = QLXTestReadFile(tOther);
+        dlg.UndoPush(pPair);
+
+        // Another program holds the second course: nothing is written.
+        LUMTRAKFile::OpenReadOnlySet(true);
+        EXPECT_EQ(QLXTestThrown([&] { dlg.Undo(); }),
+                  TEXT("LUMUndoCoursePair::Execute()|Course In Use: ") + tOther);
+        LUMTRAKFile::OpenReadOnlySet(false);
+        EXPECT_EQ(dlg.UndoCount(), 1u);
+        EXPECT_EQ(QLXTestReadFile(CourseFile()), sChanged);
+        EXPECT_EQ(QLXTestReadFile(tOther), sOtherChanged);
+
+        dlg.Undo();
+        EXPECT_EQ(dlg.UndoCount(), 0u);
+        EXPECT_EQ(Saved(pNode->Course()), sBefore);
+        EXPECT_EQ(QLXTestReadFile(tOther), sOther);
+        EXPECT_FALSE(QLXTestFileExists(tCopy));
+    });
+}
+
+} // namespace undocoursetest
+
+// The child of the killed-restore test: replaces the course file by the
+// snapshot and ends itself at the step named.
+QLXTEST_CHILD(UndoCourseReplaceKilled)
+{
+    undocoursetest::gEndAt = static_cast<LUMUndoFileStep>(std::stoi(vArgs.at(2)));
+    LUMUndoFileFaultSet(&undocoursetest::EndAt);
+    const QLXString tCourse(vArgs.at(0).begin(), vArgs.at(0).end());
+    const QLXString tSnapshot(vArgs.at(1).begin(), vArgs.at(1).end());
+    LUMUndoCourseFileReplace(tCourse.c_str(), tSnapshot.c_str());
+    return 0;
+}
+
+namespace undocoursetest {
+
+// A restore killed at each file step leaves the course file either as it
+// was or as the snapshot, never damaged.
+TEST(UndoCourseKilled, AKilledReplaceLeavesTheOldOrTheRestoredCourse)
+{
+    QLXTestTempDir dir;
+    const QLXString tCourse = dir / TEXT("40404.lum");
+    const QLXString tSnapshot = dir / TEXT("snapshot.lum");
+    panefixture::PaneCourseWrite(tCourse);
+    const std::string sOld = QLXTestReadFile(tCourse);
+    {
+        LUMTRAKCourse c(tCourse.c_str());
+        c.ShowProgressSet(false);
+        c.Load(true, true);
+        c.vTasks.front()->d.tDescription.Set(L"Restored");
+        c.SaveAs(tSnapshot.c_str());
+        c.Prune();
+    }
+    const std::string sNew = QLXTestReadFile(tSnapshot);
+    for (LUMUndoFileStep e : {LUMUndoFileStep::CopyBeside, LUMUndoFileStep::Backup, LUMUndoFileStep::Replace}) {
+        SCOPED_TRACE(static_cast<int>(e));
+        QLXTestWriteFile(tCourse, sOld);
+        QLXTestChild child("UndoCourseReplaceKilled",
+                           {QLXTestNarrow(tCourse), QLXTestNarrow(tSnapshot), std::to_string(static_cast<int>(e))});
+        EXPECT_EQ(child.Wait(), 9u);
+        const std::string sFile = QLXTestReadFile(tCourse);
+        EXPECT_EQ(sFile, sOld);
+        LUMTRAKCourse c(tCourse.c_str());
+        c.ShowProgressSet(false);
+        c.Load(true, true);
+        c.Prune();
+    }
+    // Left alone, the same child replaces the file.
+    QLXTestChild child("UndoCourseReplaceKilled", {QLXTestNarrow(tCourse), QLXTestNarrow(tSnapshot), "-1"});
+    EXPECT_EQ(child.Wait(), 0u);
+    EXPECT_EQ(QLXTestReadFile(tCourse), sNew);
+}
+
+} // namespace undocoursetest

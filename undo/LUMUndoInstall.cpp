@@ -1,0 +1,27 @@
+#include "undo/LUMUndoInstall.h"
+
+#include "nav/LUMUndoFactory.h"
+#include "nav/LUMNavLoc.h"
+#include "undo/LUMUndoCourse.h"
+#include "undo/LUMUndoMove.h"
+
+namespace {
+
+LUMUndo* MakeCourse(const TCHAR* pDescription)
+{
+    return new LUMUndoCourse(pDescription);
+}
+
+} // namespace
+
+void LUMUndoInstall()
+{
+    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeCourse);
+    LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Set(&LUMUndoMove::Make);
+}
+
+void LUMUndoUninstall()
+{
+    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(nullptr);
+    LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Set(nullptr);
+}
