@@ -10,6 +10,8 @@
 #include "undo/LUMUndoInstall.h"
 // The student move's two-course snapshot
 #include "panes/DlgImportUndoInstall.h"
+// The extra features of an imported task list
+#include "panes/DlgFeaturesInstall.h"
 
 namespace {
 
@@ -53,6 +55,8 @@ void DlgPanesInstall()
     LUMUndoInstall();
     // The student move's two-course snapshot.
     DlgImportUndoInstall();
+    // The extra features of an imported task list.
+    DlgFeaturesInstall(true);
 }
 
 void DlgPanesUninstall()
@@ -64,4 +68,6 @@ void DlgPanesUninstall()
     LUMUndoUninstall();
     // The student move's two-course snapshot.
     DlgImportUndoUninstall();
+    // The extra features of an imported task list.
+    DlgFeaturesInstall(false);
 }
