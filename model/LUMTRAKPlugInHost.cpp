@@ -54,6 +54,14 @@ QLXDlgItem* lumtrak7DatabaseSelect(TCHAR* pDatabase, size_t iSize)
     return gHost != nullptr ? gHost->DatabaseSelect(pDatabase, iSize) : nullptr;
 }
 
+QLXDlgItem* lumtrak7StudentSetCourse(TCHAR* pCourseId, int iMax, int iWidth, unsigned long* pAcadYear,
+                                     QLXDlgItem** ppAcadYear)
+{
+    if (ppAcadYear != nullptr)
+        *ppAcadYear = nullptr;
+    return gHost != nullptr ? gHost->StudentSetCourse(pCourseId, iMax, iWidth, pAcadYear, ppAcadYear) : nullptr;
+}
+
 namespace {
 bool FlagBit(unsigned uBit)
 {

@@ -31,6 +31,12 @@ bool lumtrak7FlagBit0();
 bool lumtrak7FlagBit1();
 bool lumtrak7FlagBit2();
 bool lumtrak7FlagBit3();
+// The student-set panes' course-id control: one bound to pCourseId (iMax
+// characters, iWidth wide), or null when no plug-in supplies one.  It may
+// also hand back (*ppAcadYear) a control bound to *pAcadYear.  The caller
+// owns what it gets.
+QLXDlgItem* lumtrak7StudentSetCourse(TCHAR* pCourseId, int iMax, int iWidth, unsigned long* pAcadYear,
+                                     QLXDlgItem** ppAcadYear);
 bool lumtrak7FlagBit4();
 // After a course is opened: the plug-in's update of its students, grades and
 // curriculum; nothing without a plug-in.
@@ -51,6 +57,7 @@ public:
     virtual QLXDlg* ConfigPageX(QLXWin*, LUMTRAKConfiguration&) { return nullptr; }
     virtual QLXDlgItem* DatabaseSelect(TCHAR*, size_t) { return nullptr; }
     virtual unsigned Flags7() { return 0; }
+    virtual QLXDlgItem* StudentSetCourse(TCHAR*, int, int, unsigned long*, QLXDlgItem**) { return nullptr; }
     virtual void Update7(LUMNavCourse*, bool) {}
     virtual void ApplyRules7(LUMNavCourse*) {}
 };

@@ -131,3 +131,8 @@ template class LUMNavPeopleNew<LUMNavSegKind>;
 template class LUMNavPeopleList<LUMNavTrainKind>;
 template class LUMNavPeopleNode<LUMNavTrainKind>;
 template class LUMNavPeopleNew<LUMNavTrainKind>;
+
+bool LUMNavTrainKind::Refuse(LUMNavTrain* pNode)
+{
+    return LUMNavMain().PaneCheck(pNode);
+}

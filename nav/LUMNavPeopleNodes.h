@@ -95,7 +95,8 @@ struct LUMNavTrainKind {
     static std::wstring Label(const LUMTRAKTrain& r);
     static bool Protected(LUMTRAKCourse& rCourse);
     static void Sort(LUMNavCourse& rCourse);
-    static bool Refuse(LUMNavTrain*) { return false; }
+    // The plan's name check while its Preamble or Suffix pane is shown.
+    static bool Refuse(LUMNavTrain* pNode);
     static bool DeleteAllowed() { return true; }
 };
 

@@ -123,9 +123,11 @@ void LUMNavRuleItem::Select(bool bSelected)
     LUMNavMain().Enable(bSelected, NavPtr());
 }
 
+// Checked in every mode but the match page's: the edit pane shows a rule
+// whatever tab was chosen last, and an empty expression must never be stored.
 bool LUMNavRuleItem::SelectChanging(QLXDlgTreeViewItem* pNewItem)
 {
-    return LUMNavLeaveEditMode(this, pNewItem);
+    return LUMNavLeave(pNewItem, [this] { return LUMNavMain().SelectSuspended() != 9 && LUMNavMain().PaneCheck(this); });
 }
 
 void LUMNavRuleItem::ItemNew()

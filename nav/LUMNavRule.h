@@ -64,7 +64,7 @@ public:
     // Detaches the node and removes the rule from the course.
     void Delete() override;
     void Select(bool bSelected) override;
-    // The edit pane's check, in the edit mode only.
+    // The check of the pane that shows the rule.
     bool SelectChanging(QLXDlgTreeViewItem* pNewItem) override;
     bool DeleteAllowed() override { return !LUMNavRuleListProtected(); }
     bool NewAllowed() override { return !LUMNavRuleListProtected(); }

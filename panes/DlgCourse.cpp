@@ -1,5 +1,8 @@
 #include "panes/DlgCourse.h"
 
+#include <memory>
+
+#include "framework/core/QLXUnscramble.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/ui/QLXDlgDisplayOnly.h"
 #include "model/LUMTRAKConfiguration.h"
@@ -9,6 +12,7 @@
 #include "nav/LUMNavCourseList.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/LegalNumber.h"
+#include "shell/LUMTRAKMainHooks.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "undo/LUMUndoEdit.h"
 
@@ -115,6 +119,11 @@ void DlgCourseEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int
     if (pConfig != nullptr && pConfig->bShowLegendField != 0 && iRows >= 16)
         vEditable.push_back(Row(iRow, iColumn, 1, TEXT("Legend: "),
                                 new QLXDlgString(fields.tLegend, 118, S, 1, TEXT("Report Legend"))));
+    // Who saved the course last, for support ("-ShowIds").
+    if (bLUMTRAKShowIds) {
+        pWindowsIdField = Row(iRow, iColumn, 1, TEXT("Windows Id: "), new QLXDlgStringDO(fields.tWindowsId, 129, 32, 1, nullptr));
+        pAuthIdField = Row(iRow, iColumn, 1, TEXT("Auth Id: "), new QLXDlgStringDO(fields.tAuthId, 129, 32, 1, nullptr));
+    }
 }
 
 void DlgCourseEdit::InitFieldsAfterShow()
@@ -289,7 +298,30 @@ void DlgCourseEdit::WriteProtectAssignmentList(bool bProtect)
 
 // New pane -----------------------------------------------------------------
 
-DlgCourseNew::DlgCourseNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgCourseNew")) {}
+namespace {
+
+constexpr QLXScrambled kHostSchool(L"  Regional Career and Technical Center");
+
+} // namespace
+
+std::wstring DlgCourseHostSchoolDefault()
+{
+    std::unique_ptr<wchar_t[]> p(QLXUnscramble().Decode(kHostSchool));
+    const wchar_t* q = p.get();
+    while (*q == L' ')
+        ++q;
+    std::wstring t(q, std::min<size_t>(std::wcslen(q), 47));
+    ::SecureZeroMemory(p.get(), std::wcslen(p.get()) * sizeof(wchar_t));
+    return t;
+}
+
+DlgCourseNew::DlgCourseNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgCourseNew"))
+{
+    if (pLUMTRAKConfiguration != nullptr)
+        header.Course.eTaskNumbering = static_cast<uint8_t>(pLUMTRAKConfiguration->eTaskNumbering & 0xFF);
+    header.Course.tHostSchool.Set(DlgCourseHostSchoolDefault());
+    fields.From(header, heading);
+}
 
 DlgCourseNew::~DlgCourseNew() = default;
 

@@ -55,6 +55,9 @@ public:
     DlgCourseFields& Fields() noexcept { return fields; }
     QLXDlgItem* NumberField() const noexcept { return pNumberField; }
     QLXDlgItem* NameField() const noexcept { return pNameField; }
+    // Null unless the program runs with "-ShowIds".
+    QLXDlgItem* WindowsIdField() const noexcept { return pWindowsIdField; }
+    QLXDlgItem* AuthIdField() const noexcept { return pAuthIdField; }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;
@@ -95,6 +98,10 @@ public:
     const QLXString& FilePath() const noexcept { return sFilePath; }
     DlgCourseFields& Fields() noexcept { return fields; }
     LUMNavCourseNew* Placeholder() const noexcept { return pPlaceholder; }
+    // The new course's header and heading: zeroed but for the task numbering
+    // setting and the built-in host school (also in the fields).
+    const LUMTRAKHeader::Data& Header() const noexcept { return header; }
+    const LUMTRAKHeader::Heading& Heading() const noexcept { return heading; }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;
@@ -104,4 +111,10 @@ private:
     QLXDlgItem* pHostSchoolField = nullptr;
     LUMNavCourseNew* pPlaceholder = nullptr;
     DlgCourseFields fields;
+    LUMTRAKHeader::Data header{};
+    LUMTRAKHeader::Heading heading{};
 };
+
+// The host school a new course starts with, decoded from the program's
+// scrambled copy: leading blanks skipped, at most 47 characters.
+std::wstring DlgCourseHostSchoolDefault();

@@ -2,9 +2,21 @@
 
 #include "panes/DlgAdd.h"
 #include "panes/DlgCourse.h"
+#include "panes/DlgLevelAssess.h"
+#include "panes/DlgSegTrain.h"
+#include "panes/DlgStudSet.h"
+#include "panes/DlgSwitches.h"
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
+// Assignment and rule panes, rule conversion
+#include "panes/DlgAsgnItem.h"
+#include "panes/DlgAsgnItemAssess.h"
+#include "panes/DlgRuleItem.h"
+#include "panes/RuleConvert.h"
+// Moving students between courses
+#include "panes/DlgMoveStudents.h"
+#include "shell/dlg/DlgImports.h"
 #include "shell/dlg/DlgPages.h"
 // The undo records' makers
 #include "undo/LUMUndoInstall.h"
@@ -12,6 +24,15 @@
 #include "panes/DlgImportUndoInstall.h"
 // The extra features of an imported task list
 #include "panes/DlgFeaturesInstall.h"
+// The assessing panes, their cell editors and their undo record.
+#include "lists/AssessList.h"
+#include "panes/DlgAssessPanes.h"
+#include "panes/DlgStudentPanes.h"
+#include "undo/LUMUndoAssess.h"
+// The cross-walk panes.
+#include "panes/DlgCurrCategoryEdit.h"
+#include "panes/DlgCurrItemAssess.h"
+#include "panes/DlgTaskItemCrossWalkCurr.h"
 
 namespace {
 
@@ -36,11 +57,54 @@ const Installed kInstalled[] = {
     {pgDlgTaskCategoryList, &Make<DlgTaskCategoryList>},
     {pgDlgTaskCategoryEdit, &Make<DlgTaskCategoryEdit>},
     {pgDlgTaskCategoryNew, &Make<DlgTaskCategoryNew>},
+    // The cross-walk panes.
+    {pgDlgCurrCategoryEdit, &Make<DlgCurrCategoryEdit>},
+    {pgDlgCurrHeadingEdit, &Make<DlgCurrHeadingEdit>},
+    {pgDlgCurrItemEdit, &Make<DlgCurrItemEdit>},
+    {pgDlgCurrHeadingAssess, &Make<DlgCurrHeadingAssess>},
+    {pgDlgCurrItemAssess, &Make<DlgCurrItemAssess>},
+    {pgDlgTaskItemCrossWalkCurr, &Make<DlgTaskItemCrossWalkCurr>},
+    {pgDlgTaskHeadingCrossWalkCurr, &Make<DlgTaskHeadingCrossWalkCurr>},
+    {pgDlgTaskItemCrossWalkAsgn, &Make<DlgTaskItemCrossWalkAsgn>},
+    {pgDlgTaskHeadingCrossWalkAsgn, &Make<DlgTaskHeadingCrossWalkAsgn>},
+    {pgDlgTaskItemCrossWalkGap, &Make<DlgTaskItemCrossWalkGap>},
+    {pgDlgTaskItemCrossWalkGrid, &Make<DlgTaskItemCrossWalkGrid>},
+    // The level panes.
+    {pgDlgTaskLevelAssess, &Make<DlgTaskLevelAssess>},
+    {pgDlgTaskMasteryAssess, &Make<DlgTaskMasteryAssess>},
+    {pgDlgAsgnLevelAssess, &Make<DlgAsgnLevelAssess>},
+    {pgDlgGapLevelAssess, &Make<DlgGapLevelAssess>},
+    {pgDlgGridLevelAssess, &Make<DlgGridLevelAssess>},
+    // Student sets, segments and training plans.
+    {pgDlgStudSetEdit, &Make<DlgStudSetEdit>},
+    {pgDlgStudSetNew, &Make<DlgStudSetNew>},
+    {pgDlgSegItems, &Make<DlgSegItems>},
+    {pgDlgSegNew, &Make<DlgSegNew>},
+    {pgDlgTrainItems, &Make<DlgTrainItems>},
+    {pgDlgTrainPreamble, &Make<DlgTrainPreamble>},
+    {pgDlgTrainSuffix, &Make<DlgTrainSuffix>},
+    {pgDlgTrainNew, &Make<DlgTrainNew>},
     // Performance elements and measurement criteria.
     {pgDlgTaskHeadingEdit, &Make<DlgTaskHeadingEdit>},
     {pgDlgTaskHeadingNew, &Make<DlgTaskHeadingNew>},
     {pgDlgTaskItemEdit, &Make<DlgTaskItemEdit>},
     {pgDlgTaskItemNew, &Make<DlgTaskItemNew>},
+    // Assignment and rule panes
+    {pgDlgAsgnItemAssess, &Make<DlgAsgnItemAssess>},
+    {pgDlgAsgnItemEdit, &Make<DlgAsgnItemEdit>},
+    {pgDlgAsgnItemNew, &Make<DlgAsgnItemNew>},
+    {pgDlgRuleItemEdit, &Make<DlgRuleItemEdit>},
+    {pgDlgRuleItemNew, &Make<DlgRuleItemNew>},
+};
+
+// The assessing panes.
+const Installed kAssessInstalled[] = {
+    {pgDlgStudentAssess, &Make<DlgStudentAssess>},
+    {pgDlgStudentGrade, &Make<DlgStudentGrade>},
+    {pgDlgTaskHeadingAssess, &Make<DlgTaskHeadingAssess>},
+    {pgDlgTaskItemAssess, &Make<DlgTaskItemAssess>},
+    {pgDlgStudentEdit, &Make<DlgStudentEdit>},
+    {pgDlgStudentNew, &Make<DlgStudentNew>},
 };
 
 } // namespace
@@ -57,6 +121,21 @@ void DlgPanesInstall()
     DlgImportUndoInstall();
     // The extra features of an imported task list.
     DlgFeaturesInstall(true);
+    // The assessing panes, their cell editors and their undo record.
+    for (const Installed& r : kAssessInstalled)
+        DlgPageFactorySet(r.eId, r.pMake);
+    AssessListInstall();
+    LUMUndoAssess::Install();
+    // The topic panes' assess and grade switches.
+    DlgSwitchesInstall();
+    // Assignment and rule panes, rule conversion
+    RuleConvertInstall(true);
+    // The student move's dialog.
+    {
+        DlgImportSeams tSeams = DlgImportSeamsGet();
+        tSeams.pMoveStudents = &MoveStudents;
+        DlgImportSeamsSet(tSeams);
+    }
 }
 
 void DlgPanesUninstall()
@@ -70,4 +149,16 @@ void DlgPanesUninstall()
     DlgImportUndoUninstall();
     // The extra features of an imported task list.
     DlgFeaturesInstall(false);
+    // The assessing panes, their cell editors and their undo record.
+    for (const Installed& r : kAssessInstalled)
+        DlgPageFactorySet(r.eId, nullptr);
+    AssessListUninstall();
+    LUMUndoAssess::Uninstall();
+    // Assignment and rule panes, rule conversion
+    RuleConvertInstall(false);
+    {
+        DlgImportSeams tSeams = DlgImportSeamsGet();
+        tSeams.pMoveStudents = nullptr;
+        DlgImportSeamsSet(tSeams);
+    }
 }

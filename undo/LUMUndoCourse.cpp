@@ -7,6 +7,7 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKCourseReplace.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavMain.h"
 #include "nav/LUMNavTreeView.h"
@@ -124,30 +125,19 @@ QLXString LUMUndoTempName()
 
 void LUMUndoCourseFileReplace(const TCHAR* pCoursePath, const TCHAR* pSource)
 {
-    QLXString tBeside = LUMTRAKCourse::TempFileName(pCoursePath);
-    try {
-        CourseFault(LUMUndoFileStep::CopyBeside);
-        QLXWinFile::FileCopy(tBeside.c_str(), pSource);
-        if (QLXWinFile::Exists(pCoursePath)) {
-            const QLXString tBase = QLXWinFile::RemoveExtension(pCoursePath);
-            const QLXString tBackup = tBase + LUMTRAKCourse::NextNumberedExtension(tBase.c_str());
+    lumtrakCourseFileReplace(pCoursePath, pSource, [](LUMTRAKReplaceStep e) {
+        switch (e) {
+        case LUMTRAKReplaceStep::CopyBeside:
+            CourseFault(LUMUndoFileStep::CopyBeside);
+            break;
+        case LUMTRAKReplaceStep::Backup:
             CourseFault(LUMUndoFileStep::Backup);
-            if (QLXWinFile::Exists(tBackup.c_str()))
-                QLXWinFile::Delete(tBackup.c_str());
-            QLXWinFile::FileCopy(tBackup.c_str(), pCoursePath);
+            break;
+        case LUMTRAKReplaceStep::Replace:
+            CourseFault(LUMUndoFileStep::Replace);
+            break;
         }
-        CourseFault(LUMUndoFileStep::Replace);
-        QLXWinFile::MoveReplace(pCoursePath, tBeside.c_str());
-    } catch (...) {
-        CourseFileDelete(tBeside);
-        throw;
-    }
-    // As a save does: the oldest backups beyond the number kept go.
-    const QLXStrings vBackups = LUMTRAKCourse::BackupFiles(pCoursePath);
-    for (size_t i = 0; i + LUMTRAKCourse::BackupsKept < vBackups.size(); i++) {
-        QLXString t = vBackups[i];
-        CourseFileDelete(t);
-    }
+    });
 }
 
 LUMUndoCourse::LUMUndoCourse(const TCHAR* pDescription) : LUMUndo(pDescription)

@@ -62,11 +62,8 @@ private:
 // that no file holds yet.
 QLXString LUMUndoTempName();
 
-// Replaces a course file by a complete course file the way a save does: the
-// source is copied beside the course file, the course file is copied to its
-// next numbered backup and the copy then takes its place in one move, so the
-// course file is at every moment either the old or the new one.  The caller
-// holds the course file's lock and the write bracket.
+// Replaces a course file by a complete course file the way a save does
+// (model/LUMTRAKCourseReplace.h), telling the fault hook of each step.
 void LUMUndoCourseFileReplace(const TCHAR* pCoursePath, const TCHAR* pSource);
 
 // The file steps of a restore, for tests that make each one fail (or end the

@@ -2,10 +2,16 @@
 
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKCourse.h"
+#include "nav/LUMNavArtic.h"
+#include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCourseList.h"
+#include "nav/LUMNavCurr.h"
+#include "nav/LUMNavGap.h"
 #include "nav/LUMNavInstructor.h"
 #include "nav/LUMNavMain.h"
+#include "nav/LUMNavPeopleNodes.h"
+#include "nav/LUMNavRule.h"
 #include "nav/LUMNavTask.h"
 #include "nav/LUMNavYear.h"
 
@@ -41,7 +47,218 @@ void Reselect(LUMNavItem* pNode)
         rMain.Enable(true, pNode->NavPtr());
 }
 
+// The model record a node shows (the rule item names its accessor apart).
+template <class Node>
+auto* RecordOf(Node* pNode)
+{
+    if constexpr (requires { pNode->RuleElem(); })
+        return pNode->RuleElem();
+    else
+        return pNode->Rec();
+}
+
+template <class Record>
+Record* Checked(Record* pRecord, const TCHAR* pLocation)
+{
+    if (pRecord == nullptr)
+        throw new QLXFatalError(pLocation, TEXT("pRecord==NULL"));
+    return pRecord;
+}
+
+// What each kind writes back: the fields its edit pane compares and the
+// modified flag it sets; record ids, reference counts and the other fields
+// stay as they are.
+void WriteStudent(LUMTRAKStudent::Data& d, const LUMTRAKStudent::Data& s)
+{
+    d.tName = s.tName;
+    d.tId = s.tId;
+    d.dtEntry = s.dtEntry;
+    d.dtExit = s.dtExit;
+    d.eAttend = s.eAttend;
+    d.uHours = s.uHours;
+    d.bInactive = s.bInactive;
+}
+
+void WriteStudSet(LUMTRAKStudSet::Data& d, const LUMTRAKStudSet::Data& s)
+{
+    d.tCourseId = s.tCourseId;
+    d.eYear = s.eYear;
+    d.iAcadYear = s.iAcadYear;
+}
+
+void WriteSeg(LUMTRAKSeg::Data& d, const LUMTRAKSeg::Data& s)
+{
+    d.uNumber = s.uNumber;
+    d.tName = s.tName;
+    d.uFirstWeek = s.uFirstWeek;
+    d.uLastWeek = s.uLastWeek;
+    d.bIncluded = s.bIncluded;
+}
+
+void WriteTrain(LUMTRAKTrain::Data& d, const LUMTRAKTrain::Data& s)
+{
+    d.tName = s.tName;
+}
+
+// Curriculum, gap and grid elements: the category flag only above the items.
+template <class Data>
+void WriteOutlineParent(Data& d, const Data& s)
+{
+    d.tDescription = s.tDescription;
+    d.bIsCategory = s.bIsCategory;
+    d.bIsModified = s.bIsModified;
+}
+
+template <class Data>
+void WriteOutlineItem(Data& d, const Data& s)
+{
+    d.tDescription = s.tDescription;
+    d.bIsModified = s.bIsModified;
+}
+
+void WriteAsgn(LUMTRAKAsgnElem::Data& d, const LUMTRAKAsgnElem::Data& s)
+{
+    d.bIsHeading = s.bIsHeading;
+    d.bIsCategory = s.bIsCategory;
+    d.bIsCrossRefable = s.bIsCrossRefable;
+    d.bIsModified = s.bIsModified;
+    d.tId = s.tId;
+    d.tCategory = s.tCategory;
+    d.tDescription = s.tDescription;
+    d.tSourceId = s.tSourceId;
+    d.bNoChildren = s.bNoChildren;
+    d.tDisplayNumber = s.tDisplayNumber;
+    d.iMasteryLevel = s.iMasteryLevel;
+    d.bInactive = s.bInactive;
+    d.bAssessHeading = s.bAssessHeading;
+    d.dtDueDate = s.dtDueDate;
+    d.uOrder = s.uOrder;
+    d.uRefCount = s.uRefCount;
+    d.uRefCountExp = s.uRefCountExp;
+    d.bTruncated = s.bTruncated;
+    d.bSummarize = s.bSummarize;
+    d.tSummarizeTitle = s.tSummarizeTitle;
+    d.bManual = s.bManual;
+}
+
+void WriteRule(LUMTRAKRuleElem::Data& d, const LUMTRAKRuleElem::Data& s)
+{
+    d.uType = s.uType;
+    d.tExpr = s.tExpr;
+    d.uCatType = s.uCatType;
+    d.tCatExpr = s.tCatExpr;
+    d.bSummarize = s.bSummarize;
+    d.tSummarizeTitle = s.tSummarizeTitle;
+    d.bIsModified = s.bIsModified;
+    d.bIsInactive = s.bIsInactive;
+}
+
+// The articulation panes store the element's whole fixed data.
+void WriteArtic(LUMTRAKArtic::Data& d, const LUMTRAKArtic::Data& s)
+{
+    d = s;
+}
+
 } // namespace
+
+template <class Node>
+void LUMUndoEdit::Saved(Node* pNode)
+{
+    Located(pNode->NavPtr());
+    const auto* pRecord = Checked(RecordOf(pNode), TEXT("LUMUndoEdit::LUMUndoEdit()"));
+    if constexpr (std::is_same_v<Node, LUMNavStudent>) {
+        LUMTRAKStudent::Data d;
+        LUMTRAKStudent::DataCopy(d, pRecord->d);
+        vData = d;
+    } else {
+        vData = pRecord->d;
+    }
+}
+
+// The node of the saved kind at the saved place, holding the same record,
+// gets the saved fields back and is selected afresh.
+template <class Node, class Data, class Write>
+void LUMUndoEdit::Restore(LUMNavPtr p, Write fWrite)
+{
+    Node* pNode = p;
+    auto* pRecord = Checked(RecordOf(pNode), kExecute);
+    const Data& rSaved = std::get<Data>(vData);
+    if (pRecord->d.uRecordId != rSaved.uRecordId)
+        throw new QLXFatalError(kExecute, TEXT("Mismatched Id's: %u, %u"), pRecord->d.uRecordId, rSaved.uRecordId);
+    fWrite(pRecord->d, rSaved);
+    Reselect(pNode);
+}
+
+LUMUndoEdit::LUMUndoEdit(LUMNavStudent* pNode) : LUMUndo(TEXT("Edit Student")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavStudSet* pNode) : LUMUndo(TEXT("Edit Student Set")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavSeg* pNode) : LUMUndo(TEXT("Edit Segment")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavTrain* pNode) : LUMUndo(TEXT("Edit Training Plan")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavCurrCategory* pNode) : LUMUndo(TEXT("Edit Curriculum Category")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavCurrHeading* pNode) : LUMUndo(TEXT("Edit Curriculum Heading")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavCurrItem* pNode) : LUMUndo(TEXT("Edit Curriculum Item")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavAsgnCategory* pNode) : LUMUndo(TEXT("Edit Assignment Category")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavAsgnHeading* pNode) : LUMUndo(TEXT("Edit Assignment Heading")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavAsgnItem* pNode) : LUMUndo(TEXT("Edit Assignment Item")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavRuleItem* pNode) : LUMUndo(TEXT("Edit Rule Item")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavGapCategory* pNode) : LUMUndo(TEXT("Edit Gap Analysis Category")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavGapHeading* pNode) : LUMUndo(TEXT("Edit Gap Analysis Heading")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavGapItem* pNode) : LUMUndo(TEXT("Edit Gap Analysis Item")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavGridCategory* pNode) : LUMUndo(TEXT("Edit Grid Category")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavGridHeading* pNode) : LUMUndo(TEXT("Edit Grid Heading")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavGridItem* pNode) : LUMUndo(TEXT("Edit Grid Item")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavArticCategory* pNode) : LUMUndo(TEXT("Edit Articulation Category")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavArticHeading* pNode) : LUMUndo(TEXT("Edit Articulation Heading")) { Saved(pNode); }
+LUMUndoEdit::LUMUndoEdit(LUMNavArticItem* pNode) : LUMUndo(TEXT("Edit Articulation Item")) { Saved(pNode); }
+
+void LUMUndoEdit::ExecuteRecord(LUMNavPtr p)
+{
+    using Curr = LUMTRAKCurrElem::Data;
+    using Gap = LUMTRAKGapGridData;
+    switch (eSavedType) {
+    case selLUMNavStudent:
+        return Restore<LUMNavStudent, LUMTRAKStudent::Data>(p, WriteStudent);
+    case selLUMNavStudSet:
+        return Restore<LUMNavStudSet, LUMTRAKStudSet::Data>(p, WriteStudSet);
+    case selLUMNavSeg:
+        return Restore<LUMNavSeg, LUMTRAKSeg::Data>(p, WriteSeg);
+    case selLUMNavTrain:
+        return Restore<LUMNavTrain, LUMTRAKTrain::Data>(p, WriteTrain);
+    case selLUMNavCurrCategory:
+        return Restore<LUMNavCurrCategory, Curr>(p, WriteOutlineParent<Curr>);
+    case selLUMNavCurrHeading:
+        return Restore<LUMNavCurrHeading, Curr>(p, WriteOutlineParent<Curr>);
+    case selLUMNavCurrItem:
+        return Restore<LUMNavCurrItem, Curr>(p, WriteOutlineItem<Curr>);
+    case selLUMNavAsgnCategory:
+        return Restore<LUMNavAsgnCategory, LUMTRAKAsgnElem::Data>(p, WriteAsgn);
+    case selLUMNavAsgnHeading:
+        return Restore<LUMNavAsgnHeading, LUMTRAKAsgnElem::Data>(p, WriteAsgn);
+    case selLUMNavAsgnItem:
+        return Restore<LUMNavAsgnItem, LUMTRAKAsgnElem::Data>(p, WriteAsgn);
+    case selLUMNavRuleItem:
+        return Restore<LUMNavRuleItem, LUMTRAKRuleElem::Data>(p, WriteRule);
+    case selLUMNavGapCategory:
+        return Restore<LUMNavGapCategory, Gap>(p, WriteOutlineParent<Gap>);
+    case selLUMNavGapHeading:
+        return Restore<LUMNavGapHeading, Gap>(p, WriteOutlineParent<Gap>);
+    case selLUMNavGapItem:
+        return Restore<LUMNavGapItem, Gap>(p, WriteOutlineItem<Gap>);
+    case selLUMNavGridCategory:
+        return Restore<LUMNavGridCategory, Gap>(p, WriteOutlineParent<Gap>);
+    case selLUMNavGridHeading:
+        return Restore<LUMNavGridHeading, Gap>(p, WriteOutlineParent<Gap>);
+    case selLUMNavGridItem:
+        return Restore<LUMNavGridItem, Gap>(p, WriteOutlineItem<Gap>);
+    case selLUMNavArticCategory:
+        return Restore<LUMNavArticCategory, LUMTRAKArtic::Data>(p, WriteArtic);
+    case selLUMNavArticHeading:
+        return Restore<LUMNavArticHeading, LUMTRAKArtic::Data>(p, WriteArtic);
+    case selLUMNavArticItem:
+        return Restore<LUMNavArticItem, LUMTRAKArtic::Data>(p, WriteArtic);
+    default:
+        throw new QLXFatalError(kExecute, TEXT("Unexpected Type: %d"), static_cast<int>(eSavedType));
+    }
+}
 
 void LUMUndoEdit::Located(LUMNavPtr p)
 {
@@ -119,7 +336,8 @@ void LUMUndoEdit::Execute()
         ExecuteTask(p);
         return;
     default:
-        throw new QLXFatalError(kExecute, TEXT("Unexpected Type: %d"), static_cast<int>(eSavedType));
+        ExecuteRecord(p);
+        return;
     }
 }
 

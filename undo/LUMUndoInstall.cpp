@@ -2,7 +2,9 @@
 
 #include "nav/LUMUndoFactory.h"
 #include "nav/LUMNavLoc.h"
+#include "shell/dlg/DlgLUMTRAK.h"
 #include "undo/LUMUndoCourse.h"
+#include "undo/LUMUndoDelete.h"
 #include "undo/LUMUndoMove.h"
 
 namespace {
@@ -18,10 +20,12 @@ void LUMUndoInstall()
 {
     LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeCourse);
     LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Set(&LUMUndoMove::Make);
+    DlgUndoDeleteFactory::Set(&LUMUndoDelete::Make);
 }
 
 void LUMUndoUninstall()
 {
     LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(nullptr);
     LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Set(nullptr);
+    DlgUndoDeleteFactory::Set(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <new>
 
 #include "framework/core/QLXError.h"
@@ -13,6 +14,33 @@
 namespace {
 
 constexpr int kCellChars = 4096;
+
+// An owner-drawn list paints its rows itself, the check boxes included: the
+// list's own state images, at the row's left edge where the list hit-tests
+// them.  The width taken, 0 for a list without check boxes.
+int DrawCheckBox(HDC hDC, HWND hList, int iRow, const RECT& rRow)
+{
+    if ((ListView_GetExtendedListViewStyle(hList) & LVS_EX_CHECKBOXES) == 0)
+        return 0;
+    const UINT uImage = (ListView_GetItemState(hList, iRow, LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) >> 12;
+    HIMAGELIST hImages = ListView_GetImageList(hList, LVSIL_STATE);
+    int cx = 0;
+    int cy = 0;
+    if (hImages == nullptr || !ImageList_GetIconSize(hImages, &cx, &cy)) {
+        cx = ::GetSystemMetrics(SM_CXSMICON);
+        cy = cx;
+    }
+    RECT rBox{rRow.left, rRow.top, rRow.left + cx, rRow.bottom};
+    ::FillRect(hDC, &rBox, ::GetSysColorBrush(COLOR_WINDOW));
+    const int y = rRow.top + (rRow.bottom - rRow.top - cy) / 2;
+    if (hImages != nullptr && uImage > 0) {
+        ImageList_Draw(hImages, static_cast<int>(uImage - 1), hDC, rRow.left, y, ILD_NORMAL);
+    } else if (uImage > 0) {
+        RECT rMark{rRow.left + 1, y + 1, rRow.left + cx - 1, y + cy - 1};
+        ::DrawFrameControl(hDC, &rMark, DFC_BUTTON, DFCS_BUTTONCHECK | (uImage > 1 ? DFCS_CHECKED : 0));
+    }
+    return cx;
+}
 
 } // namespace
 
@@ -176,8 +204,11 @@ LRESULT QLXDlgListView::DrawRow(DRAWITEMSTRUCT* pDraw)
     TCHAR** ppText = iColumns > 0 ? DisplayFields(ppDisplay, iData, iRow) : ppDisplay;
     if (ppText == nullptr)
         ppText = ppDisplay;
+    const int iBox = DrawCheckBox(hDC, pDraw->hwndItem, iRow, pDraw->rcItem);
     for (int j = 0; j < iColumns; ++j) {
         rCell.right = rCell.left + ListView_GetColumnWidth(pDraw->hwndItem, j);
+        if (j == 0)
+            rCell.left += std::min(iBox, static_cast<int>(rCell.right - rCell.left));
         bool bDraw = !bSelected || ItemClipColumn(j, &rCell);
         if (bDraw) {
             FontSelect(hDC, iData, iRow, j);

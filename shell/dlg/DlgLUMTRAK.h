@@ -19,6 +19,7 @@ class LUMNavCourse;
 class LUMNavItem;
 class LUMNavYear;
 class LUMTRAKAsgnElem;
+class LUMTRAKAssess;
 class LUMTRAKSeg;
 class LUMTRAKStudent;
 class LUMTRAKTask;
@@ -251,7 +252,7 @@ public:
     // The in-place editor of an assessment cell (the caller owns it) and the
     // status hint for it; none while the course's assessments are protected.
     QLXDlgListViewField* AssessListCreate(QLXDlgListView* pList, LUMTRAKCourse* pCourse, LUMTRAKTask* pTask,
-                                          const RECT& rCell, int iRow);
+                                          const RECT& rCell, LUMTRAKAssess* pAssess);
     // The Edit menu's Undo item and the toolbar's Undo button.
     void UndoItemSet(const TCHAR* pText, bool bEnable);
     QLXToolBar* ToolBar() const noexcept { return pToolBar; }
@@ -344,6 +345,11 @@ private:
 
 // The one main dialog and its window part; set by the main routine.
 extern DlgLUMTRAK* pDlgLUMTRAK;
+
+// The course list commands work on: the selected instructor in the
+// data-warehouse edition, else the tree's root list; "No Current Course List"
+// when required and there is none.
+LUMNavCourseList* DlgCurrentCourseList(LUMNavTreeView* pTree, bool bRequired);
 extern QLXWin* pLUMTRAKMainWindow;
 // The tracking tool tip of the main window, from its first show until Stop.
 extern QLXToolTipTrack* pLUMTRAKToolTipTrack;
@@ -357,7 +363,7 @@ DlgLUMTRAKHelpFn DlgLUMTRAKHelpSeamSet(DlgLUMTRAKHelpFn pShow) noexcept;
 // Where assessment cell editors come from; the lists module installs the
 // maker (bGraded: a graded task's editor).  Without one no editor is made.
 using DlgAssessEditorFn = QLXDlgListViewField* (*)(bool bGraded, QLXDlgListView* pList, LUMTRAKCourse* pCourse,
-                                                   LUMTRAKTask* pTask, const RECT& rCell, int iRow);
+                                                   LUMTRAKTask* pTask, const RECT& rCell, LUMTRAKAssess* pAssess);
 DlgAssessEditorFn DlgAssessEditorSeamSet(DlgAssessEditorFn pMaker) noexcept;
 
 // The help site's base address, ending in '/'.

@@ -381,7 +381,7 @@ DlgAssessEditorFn DlgAssessEditorSeamSet(DlgAssessEditorFn pMaker) noexcept
 }
 
 QLXDlgListViewField* DlgLUMTRAK::AssessListCreate(QLXDlgListView* pList, LUMTRAKCourse* pCourse, LUMTRAKTask* pTask,
-                                                  const RECT& rCell, int iRow)
+                                                  const RECT& rCell, LUMTRAKAssess* pAssess)
 {
     if (pCourse == nullptr || pTask == nullptr)
         throw new QLXFatalError(TEXT("DlgLUMTRAK::AssessListCreate()"), TEXT("pCourse==NULL || pTask==NULL"));
@@ -389,7 +389,7 @@ QLXDlgListViewField* DlgLUMTRAK::AssessListCreate(QLXDlgListView* pList, LUMTRAK
         return nullptr;
     const bool bGraded = pTask->IsGraded();
     QLXDlgListViewField* pEditor =
-        pAssessEditor != nullptr ? pAssessEditor(bGraded, pList, pCourse, pTask, rCell, iRow) : nullptr;
+        pAssessEditor != nullptr ? pAssessEditor(bGraded, pList, pCourse, pTask, rCell, pAssess) : nullptr;
     if (bGraded)
         StatusTextSet(TEXT("ALT-0, ALT-1, ALT-2, ALT-3, ALT-4, ALT-5, ALT-6, ALT-7, ALT-8, ALT-9 To Set All Graded"));
     else

@@ -183,18 +183,23 @@ LUMNavYear* DlgLUMTRAK::CurrentYear(bool bRequired)
     return LUMNavYear::CurrentYear(bRequired);
 }
 
-LUMNavCourseList* DlgLUMTRAK::CurrentCourseList(bool bRequired)
+LUMNavCourseList* DlgCurrentCourseList(LUMNavTreeView* pTree, bool bRequired)
 {
     // The data-warehouse edition's course lists are its instructors; the
     // teacher edition has the one list at the root.
     LUMNavCourseList* p = nullptr;
     if (LUMNavWarehouse())
         p = LUMNavInstructor::CurrentInstructor(false);
-    else if (pNavTree != nullptr)
-        p = dynamic_cast<LUMNavCourseList*>(pNavTree->Root());
+    else if (pTree != nullptr)
+        p = dynamic_cast<LUMNavCourseList*>(pTree->Root());
     if (p == nullptr && bRequired)
         throw new QLXFatalError(TEXT("DlgLUMTRAK::CurrentCourseList()"), TEXT("No Current Course List"));
     return p;
+}
+
+LUMNavCourseList* DlgLUMTRAK::CurrentCourseList(bool bRequired)
+{
+    return DlgCurrentCourseList(pNavTree, bRequired);
 }
 
 namespace {

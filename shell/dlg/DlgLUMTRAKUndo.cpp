@@ -11,7 +11,7 @@ namespace {
 bool LevelAssessType(SelectionType e) noexcept
 {
     return e == selLUMNavTaskCategoryLevelAssess || e == selLUMNavTaskMasteryLevelAssess ||
-           e == selLUMNavGapLevelAssess || e == selLUMNavGridLevelAssess;
+           e == selLUMNavAsgnLevelAssess || e == selLUMNavGapLevelAssess || e == selLUMNavGridLevelAssess;
 }
 
 } // namespace

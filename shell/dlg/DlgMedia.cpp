@@ -10,6 +10,7 @@
 #include "framework/ui/QLXDlgButton.h"
 #include "framework/ui/QLXProgress.h"
 #include "model/LUMTRAKCourse.h"
+#include "shell/dlg/DlgLUMTRAK.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCourseList.h"
 #include "nav/LUMNavInstructor.h"
@@ -71,10 +72,7 @@ bool TargetClear(const QLXString& tTarget)
 
 LUMNavCourseList* DlgMediaCourseList(bool bRequired)
 {
-    LUMNavCourseList* p = LUMNavInstructor::CurrentInstructor(false);
-    if (p == nullptr && bRequired)
-        throw new QLXFatalError(TEXT("DlgLUMTRAK::CurrentCourseList()"), TEXT("No Current Course List"));
-    return p;
+    return DlgCurrentCourseList(pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->NavTree() : nullptr, bRequired);
 }
 
 DlgMediaEditGate::DlgMediaEditGate(const TCHAR* pMessage)

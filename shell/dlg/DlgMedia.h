@@ -5,6 +5,10 @@
 
 #include <vector>
 
+#include <windows.h>
+
+#include <shellapi.h>
+
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgListView.h"
 #include "nav/LUMNavSelection.h"
@@ -12,8 +16,8 @@
 class LUMNavCourseList;
 class LUMTRAKCourse;
 
-// The course list the media commands work on: the open instructor.  "No
-// Current Course List" when required and there is none.
+// The course list the media commands work on: the main dialog's current
+// course list (DlgCurrentCourseList).
 LUMNavCourseList* DlgMediaCourseList(bool bRequired);
 
 // Brackets a bulk operation on course files with the notifier's edit flag:
@@ -36,6 +40,10 @@ private:
 using DlgMediaFreeSpaceFn = bool (*)(const TCHAR* pRoot, ULONGLONG* pFree);
 // Installs the reader (null: the system's); returns the previous one.
 DlgMediaFreeSpaceFn DlgMediaFreeSpaceSet(DlgMediaFreeSpaceFn pFn) noexcept;
+// The shell copy of the CD export (null: the system's SHFileOperation);
+// returns the previous one.
+using DlgMediaShellCopyFn = int (*)(SHFILEOPSTRUCT* pOperation);
+DlgMediaShellCopyFn DlgMediaShellCopySet(DlgMediaShellCopyFn pFn) noexcept;
 // Tries of the course lock, tens of 100 ms each (15: 150 tries); returns the previous count.
 int DlgMediaLockTriesSet(int iTens) noexcept;
 int DlgMediaLockTries() noexcept;

@@ -12,6 +12,24 @@
 #include "shell/LUMTRAKMainHooks.h"
 #include "shell/dlg/DlgMedia.h"
 
+namespace {
+
+int SystemShellCopy(SHFILEOPSTRUCT* pOperation)
+{
+    return ::SHFileOperation(pOperation);
+}
+
+DlgMediaShellCopyFn pShellCopy = &SystemShellCopy;
+
+} // namespace
+
+DlgMediaShellCopyFn DlgMediaShellCopySet(DlgMediaShellCopyFn pFn) noexcept
+{
+    DlgMediaShellCopyFn pOld = pShellCopy;
+    pShellCopy = pFn != nullptr ? pFn : &SystemShellCopy;
+    return pOld;
+}
+
 void menuBurnToCDROM()
 {
     if (pLUMTRAKCDBurn == nullptr) {
@@ -41,7 +59,7 @@ void menuBurnToCDROM()
     op.pTo = vTo.data();
     op.fFlags = 0;
     op.lpszProgressTitle = TEXT("Course(s) File Copy to CD Burn Area");
-    if (::SHFileOperation(&op) != 0 || op.fAnyOperationsAborted) {
+    if (pShellCopy(&op) != 0 || op.fAnyOperationsAborted) {
         pQLXApp->Error(TEXT("Error Copying Course Data, CD-R or CD-RW Not Burned"));
         return;
     }

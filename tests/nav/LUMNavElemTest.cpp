@@ -173,6 +173,7 @@ TEST_F(NavElemTest, LeavingANodeWithAnEmptyDescriptionRefusesOnlyWhereItsPaneIsC
         {TEXT("Week 1"), 1, true},               {TEXT("Week 1"), 8, false},
         {TEXT("Q1 , Quiz one"), 1, true},        {TEXT("Q1 , Quiz one"), 8, false},
         {TEXT("Id Is Exactly:Q1"), 1, true},     {TEXT("Id Is Exactly:Q1"), 9, false},
+        {TEXT("Id Is Exactly:Q1"), -1, true},    {TEXT("Id Is Exactly:Q1"), 8, true},
     };
     LUMNavItem* pOther = pCourse->TaskCategoryList();
     for (const Case& r : aCases) {

@@ -15,10 +15,10 @@
 #include "panes/DlgPanesInstall.h"
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgYear.h"
+#include "shell/LUMTRAKMainHooks.h"
 #include "shell/dlg/DlgLUMTRAK.h"
-#include "tests/model/LUMTRAKSettingsSandbox.h"
-#include "tests/nav/LUMNavTestWindow.h"
-#include "tests/panes/PaneFixtureCourse.h"
+#include "tests/panes/PaneUndoOracle.h"
+#include "tests/panes/PaneWindowFixture.h"
 #include "undo/LUMUndoEdit.h"
 
 using namespace lumnavtest;
@@ -26,98 +26,6 @@ using qlxui::ModalAnswer;
 using qlxui::WindowText;
 
 namespace panestest {
-
-// The main dialog with the records pushed kept aside (unless bStack), so a
-// test can undo them whatever selections empty the stack meanwhile; pushes
-// while an undo runs are discarded, as the undo stack does.
-class RecordingMain : public DlgLUMTRAK {
-public:
-    void UndoLast()
-    {
-        ASSERT_FALSE(vRecords.empty());
-        bRunning = true;
-        try {
-            vRecords.back()->Execute();
-        } catch (...) {
-            bRunning = false;
-            throw;
-        }
-        bRunning = false;
-        vRecords.pop_back();
-    }
-    void UndoPush(LUMUndo* pRecord) override
-    {
-        if (pRecord == nullptr || bStack) {
-            DlgLUMTRAK::UndoPush(pRecord);
-            return;
-        }
-        if (bRunning || UndoDiscarding() > 0) {
-            delete pRecord;
-            return;
-        }
-        vRecords.emplace_back(pRecord);
-    }
-    std::vector<std::unique_ptr<LUMUndo>> vRecords;
-    bool bRunning = false;
-    bool bStack = false;
-};
-
-class PanesWindowTest : public qlxui::UiTest {
-protected:
-    void SetUp() override
-    {
-        qlxui::UiTest::SetUp();
-        pSandbox = std::make_unique<LUMTRAKSettingsSandbox>();
-        pData = std::make_unique<DataFolder>();
-        panefixture::PaneCourseWrite(CourseFile());
-        DlgLUMTRAK::OnceFlagsReset();
-        DlgPanesInstall();
-    }
-    void TearDown() override
-    {
-        DlgPanesUninstall();
-        pData.reset();
-        pSandbox.reset();
-        qlxui::UiTest::TearDown();
-    }
-
-    static LUMNavItem* Child(LUMNavItem* pParent, const TCHAR* pLabel)
-    {
-        LUMNavItem* p = pParent != nullptr ? TestWindow::ChildNamed(pParent, pLabel) : nullptr;
-        EXPECT_NE(p, nullptr) << QLXTestNarrow(pLabel);
-        return p;
-    }
-    LUMNavItem* Year(DlgLUMTRAK& r) { return Child(r.NavTree()->Root(), TEXT("2007-2008")); }
-    LUMNavItem* Jones(DlgLUMTRAK& r) { return Child(Year(r), TEXT("Mary Jones")); }
-    // The open course once it is open: its label follows its edits.
-    LUMNavItem* Course(DlgLUMTRAK& r)
-    {
-        if (LUMNavCourse::pLastSelected != nullptr)
-            return LUMNavCourse::pLastSelected;
-        return Child(Jones(r), panefixture::kLabel);
-    }
-    LUMNavItem* Topics(DlgLUMTRAK& r) { return Child(Course(r), TEXT("Task List Topics")); }
-    QLXString CourseFile() const { return *pData / panefixture::kRelative; }
-    void ToCourse(DlgLUMTRAK& r)
-    {
-        r.ItemSelect(Year(r));
-        r.ItemSelect(Jones(r));
-        r.ItemSelect(Course(r));
-    }
-    static void Type(QLXDlgItem* pField, const TCHAR* pText) { ::SetWindowText(pField->Handle(), pText); }
-    // The bytes of the course file as the save of the open course writes them.
-    static std::string Saved(LUMTRAKCourse* pCourse)
-    {
-        pCourse->CloseFileHeldOpen();
-        pCourse->Save();
-        std::string s = QLXTestReadFile(pCourse->PathName());
-        pCourse->StreamCreate();
-        return s;
-    }
-
-    std::unique_ptr<LUMTRAKSettingsSandbox> pSandbox;
-    std::unique_ptr<DataFolder> pData;
-};
 
 TEST_F(PanesWindowTest, CourseEditIsOneUndoStepThatRestoresTheFile)
 {
@@ -183,6 +91,47 @@ TEST_F(PanesWindowTest, CourseEditIsOneUndoStepThatRestoresTheFile)
     });
     dlg.Run();
     pDlgLUMTRAK = nullptr;
+}
+
+// With "-ShowIds" the course pane shows who saved the course last; a new
+// course starts with the task numbering setting and the built-in host school.
+TEST_F(PanesWindowTest, IdRowsWithTheSwitchAndTheNewCoursesDefaults)
+{
+    const struct {
+        bool bShowIds;
+        uint32_t eNumbering;
+    } k[] = {{false, 0}, {true, 1}};
+    for (const auto& c : k) {
+        SCOPED_TRACE(c.bShowIds);
+        bLUMTRAKShowIds = c.bShowIds;
+        pLUMTRAKConfiguration->eTaskNumbering = c.eNumbering;
+        RecordingMain dlg;
+        pDlgLUMTRAK = &dlg;
+        auto* pPane = dynamic_cast<DlgCourseEdit*>(dlg.Page(pgDlgCourseEdit));
+        auto* pNew = dynamic_cast<DlgCourseNew*>(dlg.Page(pgDlgCourseNew));
+        ASSERT_NE(pPane, nullptr);
+        ASSERT_NE(pNew, nullptr);
+        EXPECT_EQ(pNew->Header().Course.eTaskNumbering, c.eNumbering);
+        EXPECT_EQ(QLXString(pNew->Fields().tHostSchool), TEXT("Regional Career and Technical Center"));
+        EXPECT_EQ(pNew->Header().Course.tHostSchool.Get(), L"Regional Career and Technical Center");
+        ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+            ToCourse(dlg);
+            ASSERT_EQ(pPane->WindowsIdField() != nullptr, c.bShowIds);
+            ASSERT_EQ(pPane->AuthIdField() != nullptr, c.bShowIds);
+            if (c.bShowIds) {
+                const LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+                EXPECT_EQ(QLXStringToW(WindowText(pPane->WindowsIdField()->Handle())), pCourse->heading.WindowsId.Get());
+                EXPECT_FALSE(pCourse->heading.WindowsId.IsEmpty());
+                EXPECT_EQ(QLXStringToW(WindowText(pPane->AuthIdField()->Handle())), pCourse->heading.AuthId.Get());
+                QLXTestSaveWindowPicture(hWnd, TEXT("panes_course_ids.bmp"));
+            }
+            ::SendMessage(hWnd, WM_CLOSE, 0, 0);
+        });
+        dlg.Run();
+        pDlgLUMTRAK = nullptr;
+    }
+    bLUMTRAKShowIds = false;
+    pLUMTRAKConfiguration->eTaskNumbering = 0;
 }
 
 // A stored pathway outside the pane's table stops the load half-way: the
@@ -336,6 +285,42 @@ TEST_F(PanesWindowTest, AFailedRenameKeepsTheNumberAndWritesTheOtherEdits)
     pDlgLUMTRAK = nullptr;
 }
 
+// Another program holds the course's lock: the course opens read-only, the
+// pane's fields are display-only, and leaving writes, renames and pushes nothing.
+TEST_F(PanesWindowTest, AReadOnlyCoursesPaneWritesNothing)
+{
+    LUMTRAKCourse holder(CourseFile().c_str());
+    ASSERT_TRUE(holder.LockAccessRetry(0));
+    const std::string sBefore = QLXTestReadFile(CourseFile());
+    RecordingMain dlg;
+    pDlgLUMTRAK = &dlg;
+    auto* pPane = dynamic_cast<DlgCourseEdit*>(dlg.Page(pgDlgCourseEdit));
+    ASSERT_NE(pPane, nullptr);
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        ToCourse(dlg);
+        LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+        ASSERT_TRUE(pCourse->IsReadOnly());
+        ASSERT_EQ(dlg.CurrentPane(), pPane);
+        EXPECT_TRUE(pPane->NameField()->DisplayOnly());
+        EXPECT_TRUE(pPane->NumberField()->DisplayOnly());
+        QLXTestBoxes boxes;
+        Type(pPane->NameField(), TEXT("Not saved"));
+        Type(pPane->NumberField(), TEXT("77777"));
+        dlg.ItemSelect(Topics(dlg));
+        EXPECT_NE(dlg.CurrentPane(), pPane);
+        EXPECT_EQ(boxes.Count(), 0u);
+        EXPECT_TRUE(dlg.vRecords.empty());
+        EXPECT_EQ(pCourse->hdr.Course.tName.Get(), L"Fixture Course");
+        EXPECT_EQ(pCourse->hdr.Course.tId.Get(), L"40404");
+        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
+    });
+    dlg.Run();
+    pDlgLUMTRAK = nullptr;
+    EXPECT_EQ(QLXTestReadFile(CourseFile()), sBefore);
+    EXPECT_FALSE(QLXWinFile::Exists((*pData / TEXT("2007\\jones\\77777.lum")).c_str()));
+    holder.UnlockAccess();
+}
+
 TEST_F(PanesWindowTest, TopicEditIsOneUndoStepAndAnEmptyDescriptionKeepsTheTopic)
 {
     RecordingMain dlg;
@@ -380,16 +365,22 @@ TEST_F(PanesWindowTest, TopicEditIsOneUndoStepAndAnEmptyDescriptionKeepsTheTopic
         back.Select(true);
         EXPECT_EQ(dlg.SelectSuspended(), -1);
         EXPECT_TRUE(dlg.vRecords.empty()) << "nothing changed on the way";
-        Type(pPane->DescriptionField(), TEXT("Safety first"));
-        dlg.ItemSelect(Topics(dlg));
-        ASSERT_EQ(dlg.vRecords.size(), 1u);
-        EXPECT_EQ(dlg.vRecords[0]->Description(), TEXT("Edit Topic"));
-        const std::string sChanged = Saved(pCourse);
-        EXPECT_NE(sChanged, sBefore);
+        paneundo::UndoOracle oracle(*pCourse);
+        oracle.Check(
+            [&] {
+                dlg.ItemSelect(pSafety);
+                Type(pPane->DescriptionField(), TEXT("Safety first"));
+                dlg.ItemSelect(Topics(dlg));
+                ASSERT_EQ(dlg.vRecords.size(), 1u);
+                EXPECT_EQ(dlg.vRecords[0]->Description(), TEXT("Edit Topic"));
+            },
+            [&] {
+                dlg.UndoLast();
+                EXPECT_EQ(dlg.CurrentPane(), pPane);
+                EXPECT_EQ(WindowText(pPane->DescriptionField()->Handle()), TEXT("Safety"));
+            });
+        EXPECT_EQ(oracle.Before(), sBefore) << "the refused edits wrote nothing";
         dlg.UndoLast();
-        EXPECT_EQ(dlg.CurrentPane(), pPane);
-        EXPECT_EQ(WindowText(pPane->DescriptionField()->Handle()), TEXT("Safety"));
-        EXPECT_EQ(Saved(pCourse), sBefore);
 
         // Move Down is the main dialog's move of the selected topic.
         ASSERT_TRUE(::IsWindowEnabled(pPane->MoveDownButton()->Handle()));

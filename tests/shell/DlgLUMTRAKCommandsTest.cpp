@@ -431,7 +431,8 @@ TEST_F(CommandWindowTest, TheSurfaceIsOffInsideNestedBracketsAndComesBackAsItWas
 
 namespace {
 std::vector<int> gMade;  // the graded flag of each editor asked for
-QLXDlgListViewField* MakeEditor(bool bGraded, QLXDlgListView*, LUMTRAKCourse*, LUMTRAKTask*, const RECT&, int)
+QLXDlgListViewField* MakeEditor(bool bGraded, QLXDlgListView*, LUMTRAKCourse*, LUMTRAKTask*, const RECT&,
+                                LUMTRAKAssess*)
 {
     gMade.push_back(bGraded ? 1 : 0);
     return nullptr;
@@ -462,7 +463,7 @@ TEST_F(CommandWindowTest, AnAssessmentCellEditorIsMadeOnlyWhereAssessingIsAllowe
             dlg.StatusTextSet(TEXT(""));
             c.hdr.Course.eMiscFlags = r.bProtected ? LUMTRAKHeader::ProtectAssess : 0;
             pTask->d.bGraded = r.bGraded ? 1 : 0;
-            EXPECT_EQ(nullptr, dlg.AssessListCreate(nullptr, &c, pTask, RECT{}, 0));
+            EXPECT_EQ(nullptr, dlg.AssessListCreate(nullptr, &c, pTask, RECT{}, nullptr));
             EXPECT_EQ(r.vMade, gMade);
             TCHAR a[256] = {};
             ::SendMessage(dlg.StatusHandle(), SB_GETTEXT, 0, reinterpret_cast<LPARAM>(a));

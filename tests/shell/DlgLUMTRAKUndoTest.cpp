@@ -226,8 +226,8 @@ TEST_F(UndoStackTest, OnlyTheLevelAssessmentPaneOnScreenRefreshesAndArmsAFreshRe
         {selLUMNavTaskMasteryLevelAssess, selLUMNavTaskMasteryLevelAssess, true},
         {selLUMNavGapLevelAssess, selLUMNavGapLevelAssess, true},
         {selLUMNavGridLevelAssess, selLUMNavGridLevelAssess, true},
+        {selLUMNavAsgnLevelAssess, selLUMNavAsgnLevelAssess, true},
         {selLUMNavTaskCategoryLevelAssess, selLUMNavTaskMasteryLevelAssess, false},
-        {selLUMNavAsgnLevelAssess, selLUMNavAsgnLevelAssess, false},
         {selLUMNavStudent, selLUMNavStudent, false},
     };
     auto pOld = DlgUndoAssessFactory::Set(&MakeAssess);

@@ -16,6 +16,7 @@
 #include "shell/LUMTRAKNotifierLink.h"
 #include "shell/dlg/DlgCentre.h"
 #include "shell/dlg/DlgMedia.h"
+#include "tests/support/QLXTestFolderPicker.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/shell/QLXCDBurnStandIn.h"
 
@@ -43,17 +44,7 @@ struct Notifier : LUMTRAKNotifierLink {
     }
 };
 
-std::vector<QLXString> gPicks;
-std::vector<QLXString> gPickerTitles;
-PIDLIST_ABSOLUTE Picker(BROWSEINFO* pInfo)
-{
-    gPickerTitles.push_back(pInfo->lpszTitle);
-    if (gPicks.empty())
-        return nullptr;
-    const QLXString t = gPicks.front();
-    gPicks.erase(gPicks.begin());
-    return t.empty() ? nullptr : SHSimpleIDListFromPath(t.c_str());
-}
+using qlxtestpicker::gPicks;
 
 bool bFreeReadable = true;
 ULONGLONG uFree = ~0ULL;
@@ -133,10 +124,10 @@ protected:
         pData = std::make_unique<DataFolder>();
         pLUMTRAKNotification = &notifier;
         QLXWinFileDialogSeam tSeam;
-        tSeam.pBrowseForFolder = &Picker;
+        tSeam.pBrowseForFolder = &qlxtestpicker::Pick;
         tPreviousSeam = QLXWinFileDialogSeamSet(tSeam);
         gPicks.clear();
-        gPickerTitles.clear();
+        qlxtestpicker::gTitles.clear();
         gRoots.clear();
         bFreeReadable = true;
         uFree = ~0ULL;
@@ -247,7 +238,7 @@ TEST_F(MediaTest, NothingTickedStillAsksForTheFolderAndCopiesNothing)
     QLXTestBoxes boxes;
     gPicks = {medium.Path()};
     ExportFloppy({});
-    EXPECT_EQ(gPickerTitles, (std::vector<QLXString>{TEXT("Select a Destination for the Course Data")}));
+    EXPECT_EQ(qlxtestpicker::gTitles, (std::vector<QLXString>{TEXT("Select a Destination for the Course Data")}));
     EXPECT_FALSE(QLXTestFileExists(medium / TEXT("10101.lum")));
     EXPECT_EQ(QLXStatusWindow(), nullptr);
     EXPECT_EQ(boxes.Count(), 0u);
@@ -508,8 +499,19 @@ TEST_F(MediaTest, TheCourseListsFilesGoToTheStagingFolderAndTheBurnStartsOverThe
     EXPECT_EQ(standIn.Log(), std::string("burn owner=") + aOwner + " files=10101.lum,20202.lum\n");
 }
 
-// Wine's shell copy answers success even when it copied nothing, so the
-// failed-copy message cannot be shown here.
+// Wine's shell copy answers success even when it copied nothing, so a
+// failed or cancelled copy is the copy seam's answer.
+int CopyFails(SHFILEOPSTRUCT*)
+{
+    return ERROR_ACCESS_DENIED;
+}
+
+int CopyCancelled(SHFILEOPSTRUCT* pOperation)
+{
+    pOperation->fAnyOperationsAborted = TRUE;
+    return 0;
+}
+
 TEST_F(MediaTest, WithoutABurnerOrAStagingFolderNoBurnBegins)
 {
     struct Case {
@@ -518,9 +520,13 @@ TEST_F(MediaTest, WithoutABurnerOrAStagingFolderNoBurnBegins)
         bool bArea;
         bool bUnreadable;  // a course file is held open with no sharing
         std::vector<QLXString> vTexts;
+        DlgMediaShellCopyFn pCopy = nullptr;
     } cases[] = {
         {"no burner", false, true, false, {TEXT("Unable to Burn CD-R or CD-RW")}},
         {"no staging folder", true, false, false, {}},
+        {"copy failed", true, true, false, {TEXT("Error Copying Course Data, CD-R or CD-RW Not Burned")}, CopyFails},
+        {"copy cancelled", true, true, false, {TEXT("Error Copying Course Data, CD-R or CD-RW Not Burned")},
+         CopyCancelled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pName);
@@ -533,7 +539,9 @@ TEST_F(MediaTest, WithoutABurnerOrAStagingFolderNoBurnBegins)
         if (c.bBurner)
             pLUMTRAKCDBurn = new QLXCDBurn;
         QLXTestBoxes boxes;
+        const DlgMediaShellCopyFn pOldCopy = DlgMediaShellCopySet(c.pCopy);
         menuBurnToCDROM();
+        DlgMediaShellCopySet(pOldCopy);
         if (hHeld != INVALID_HANDLE_VALUE)
             ::CloseHandle(hHeld);
         delete pLUMTRAKCDBurn;

@@ -17,7 +17,11 @@
 #include "framework/ui/QLXTDlg.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "nav/LUMNavYear.h"
+#include "framework/ui/QLXProgress.h"
+#include "model/LUMTRAKTask.h"
+#include "shell/LUMTRAKCourseProgress2.h"
 #include "shell/StringPair.h"
+#include "shell/dlg/DlgFind.h"
 #include "shell/TrainingAgreementInfo.h"
 #include "shell/dlg/DlgInstructorProgramSelect.h"
 #include "shell/dlg/DlgTrainingAgreementInfo.h"
@@ -224,4 +228,98 @@ TEST_F(WarehousePiecesTest, TheAgreementSheetCutsLongTextsKeepsEmptyDatesAndAlwa
         EXPECT_TRUE(back.dtEnd.IsEmpty());
         EXPECT_TRUE(back.dtSafetyTraining.IsEmpty());
     }
+}
+
+// The cross-program builders load course after course: the load's progress
+// goes to the second field of the two-field window, which stays open for the
+// builder's next course.
+TEST_F(WarehousePiecesTest, ACourseLoadedForTheBuildersReportsInTheSecondField)
+{
+    QLXTestTempDir dir;
+    const QLXString tPath = dir / TEXT("50505.lum");
+    {
+        LUMTRAKCourse c(tPath.c_str());
+        c.ShowProgressSet(false);
+        c.hdr.Course.tName.Set(L"Progress");
+        LUMTRAKTask::Data d{};
+        d.tDescription.Set(L"A task");
+        c.Add(new LUMTRAKTask(c.NextRecordId(), d));
+        c.Save();
+        c.Prune();
+    }
+    LUMTRAKCourseProgress2 c(tPath.c_str());
+    c.Load(true, true);
+    EXPECT_EQ(c.vTasks.size(), 1u);
+    HWND h = QLXProgress2Window();
+    ASSERT_NE(h, nullptr);
+    HWND hFirst = ::FindWindowEx(h, nullptr, TEXT("static"), nullptr);
+    HWND hSecond = ::FindWindowEx(h, hFirst, TEXT("static"), nullptr);
+    ASSERT_NE(hSecond, nullptr);
+    EXPECT_EQ(qlxui::WindowText(hFirst), TEXT(""));
+    EXPECT_EQ(qlxui::WindowText(hSecond), TEXT("50505.lum Done!")) << "the load's last step";
+    c.Prune();
+    EXPECT_EQ(QLXProgress2Done(), 0);
+}
+
+namespace dlgwarehousetest {
+
+// The find window with its events recorded and one match put in its lists.
+class RecordingFind : public DlgFind {
+public:
+    void SearchBegin() override { vEvents.push_back(TEXT("search")); }
+    void Chosen(int iRow) override { vEvents.push_back(QLXStringFormat(16, TEXT("chosen %d"), iRow)); }
+    void NameChanged() override { vEvents.push_back(QLXString(TEXT("name ")) + Name()); }
+    void MatchAdd(const TCHAR* pInstructor, const wchar_t* pStudent, const wchar_t* pId)
+    {
+        LUMTRAKHeader::Data h{};
+        h.Course.tId.Set(L"10101");
+        h.Course.tName.Set(L"Welding I");
+        LUMTRAKStudent::Data d{};
+        d.tName.Set(pStudent);
+        d.tId.Set(pId);
+        vInstructors.push_back(pInstructor);
+        vStudentRef.emplace_back(h, d);
+    }
+    std::vector<QLXString> vEvents;
+};
+
+} // namespace dlgwarehousetest
+
+// Each control hands its event to the find window; the window's enable
+// reaches only the "Find" button; a row shows instructor, student and course.
+TEST_F(WarehousePiecesTest, TheFindControlsHandTheirEventsToTheFindWindow)
+{
+    RecordingFind dlg;
+    dlg.MatchAdd(TEXT("Mary Jones"), L"Ann Lee", L"A1");
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        EXPECT_EQ(qlxui::WindowText(hWnd), TEXT("LUMTRAK Find"));
+        dlg.vEvents.clear();
+        ASSERT_NE(dlg.NameField(), nullptr);
+        ASSERT_NE(dlg.List(), nullptr);
+        ASSERT_NE(dlg.SearchButton(), nullptr);
+        EXPECT_EQ(qlxui::WindowText(dlg.SearchButton()->Handle()), TEXT("Find"));
+        ::SetWindowText(dlg.NameField()->Handle(), TEXT("An"));
+        dlg.SearchButton()->Click();
+        dlg.List()->ColAppend(TEXT("Instructor"));
+        dlg.List()->ColAppend(TEXT("Student"));
+        dlg.List()->ColAppend(TEXT("Course"));
+        dlg.List()->ItemAppend(0);
+        dlg.List()->ItemSelect(0);
+        ::UpdateWindow(dlg.List()->Handle()); // the list reports a selection as it draws the row
+        dlg.Enable(false);
+        EXPECT_FALSE(::IsWindowEnabled(dlg.SearchButton()->Handle()));
+        EXPECT_TRUE(::IsWindowEnabled(dlg.NameField()->Handle()));
+        dlg.Enable(true);
+        EXPECT_TRUE(::IsWindowEnabled(dlg.SearchButton()->Handle()));
+        dlg.EndDialog(hWnd, IDCANCEL);
+    });
+    dlg.Run();
+    EXPECT_EQ(dlg.vEvents, (std::vector<QLXString>{TEXT("name An"), TEXT("search"), TEXT("chosen 0")}));
+    TCHAR a[3][4096];
+    TCHAR* pp[3] = {a[0], a[1], a[2]};
+    dlg.RowText(0, pp);
+    EXPECT_EQ((std::vector<QLXString>{a[0], a[1], a[2]}),
+              (std::vector<QLXString>{TEXT("Mary Jones"), TEXT("Ann Lee - A1"), TEXT("10101 - Welding I")}));
+    dlg.RowText(1, pp);
+    EXPECT_EQ(QLXString(a[1]), TEXT("")) << "no such match";
 }

@@ -40,6 +40,13 @@
 #include "model/LUMTRAKTask.h"
 #include "tools/bench/BenchCourse.h"
 
+// The whole-course snapshot's costs (tools/bench/UndoBench.cpp).
+void lumbenchUndo(const QLXString& tFolder);
+namespace lumbench {
+// Cross-walk pane visits (CrossWalkBench.cpp).
+bool CrossWalkBench(const QLXString& tFolder);
+} // namespace lumbench
+
 namespace {
 
 using namespace lumbench;
@@ -602,6 +609,10 @@ int Parent(int iRuns)
         Print("compress: not installed (Debian's ncompress), no reference figures\n");
     }
 
+    // The whole-course snapshot undo.
+    lumbenchUndo(tFolder);
+    // Cross-walk pane visits.
+    Target("cross-walk pane visits within their targets", CrossWalkBench(tFolder));
     ::RemoveDirectory(tFolder.c_str());
 
     Target("load slope <= 1.1 over 1x..8x", dLoadSlope <= 1.1);
@@ -633,6 +644,11 @@ int wmain(int argc, wchar_t** argv)
         gExe.assign(aExe, n < MAX_PATH ? n : 0);
         if (argc > 1 && std::wstring(argv[1]) == L"--phase")
             return Child(argc, argv);
+        // The snapshot undo's figures alone, in the temporary folder.
+        if (argc > 1 && std::wstring(argv[1]) == L"--undo") {
+            lumbenchUndo(QLXWinFile::TempDirectory());
+            return 0;
+        }
         int iRuns = 3;
         if (argc > 2 && std::wstring(argv[1]) == L"--runs")
             iRuns = std::max(1, _wtoi(argv[2]));

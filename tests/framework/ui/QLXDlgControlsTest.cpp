@@ -3,6 +3,7 @@
 // scaled, double, display-only), the class procedure's hook target, ending buttons,
 // the order in which an owner-drawn row asks its list, column widths,
 // selection and hit tests.
+#include <algorithm>
 #include <climits>
 
 #include "framework/core/QLXFormat.h"
@@ -329,6 +330,52 @@ TEST_F(ControlsTest, ListViewRowsDrawSelectAndHitTest)
     pList->ItemClear(true);
     EXPECT_EQ(pList->Items(), 0);
     EXPECT_EQ(pList->ItemCount(), 0);
+}
+
+// The rows are owner-drawn, so the list paints its check boxes itself: a
+// box on every row, ticked where the row is checked, and the first column's
+// text after it.
+TEST_F(ControlsTest, ListViewDrawsTheCheckBoxesOfItsRows)
+{
+    static const TestList::Row rows[] = {{TEXT("ticked"), 1}, {TEXT("not ticked"), 2}};
+    auto* pList = new TestList();
+    pDialog->Add(0, 0, pList);
+    Show();
+    pList->CheckBoxSet(true);
+    pList->ColAppend(TEXT("Name"));
+    pList->ColAppend(TEXT("Value"));
+    for (const auto& r : rows)
+        pList->ItemAppend(reinterpret_cast<LPARAM>(&r));
+    HWND hList = Window(pList);
+    ListView_SetCheckState(hList, 0, TRUE);
+    EXPECT_TRUE(pList->ItemChecked(0));
+    EXPECT_FALSE(pList->ItemChecked(1));
+    ::InvalidateRect(hList, nullptr, TRUE);
+    ::UpdateWindow(hList);
+
+    HIMAGELIST hImages = ListView_GetImageList(hList, LVSIL_STATE);
+    int cx = ::GetSystemMetrics(SM_CXSMICON);
+    int cy = cx;
+    if (hImages != nullptr)
+        ImageList_GetIconSize(hImages, &cx, &cy);
+    // The pixels of a row's box area that are not the window's background.
+    HDC hDC = ::GetDC(hList);
+    const COLORREF cBack = ::GetSysColor(COLOR_WINDOW);
+    auto marks = [&](int iRow) {
+        RECT r{};
+        pList->ItemRect(iRow, &r, LVIR_BOUNDS);
+        std::vector<bool> v;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.left + cx; ++x)
+                v.push_back(::GetPixel(hDC, x, y) != cBack);
+        return v;
+    };
+    const std::vector<bool> vTicked = marks(0), vEmpty = marks(1);
+    ::ReleaseDC(hList, hDC);
+    QLXTestSaveWindowPicture(hList, TEXT("ui_list_checkboxes.bmp"));
+    EXPECT_GT(std::count(vEmpty.begin(), vEmpty.end(), true), 0) << "an unticked row shows its box";
+    EXPECT_GT(std::count(vTicked.begin(), vTicked.end(), true), std::count(vEmpty.begin(), vEmpty.end(), true))
+        << "a ticked box shows its mark";
 }
 
 TEST_F(ControlsTest, ListViewOperationsWithoutWindowThrow)

@@ -341,15 +341,28 @@ TEST_F(TreeTest, ContextMenuShowsOnceWithTheContextItem)
              POINT ptScreen = pt;
              ::ClientToScreen(Window(), &ptScreen);
              ::SetCursorPos(ptScreen.x, ptScreen.y);
+             // The pointer's move reaches the queue a little later; a stale
+             // move still waiting would make the tree see a drag.
+             for (int i = 0; i < 5; ++i) {
+                 ::Sleep(20);
+                 DrainQueue();
+             }
              ::PostMessage(Window(), WM_RBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
              ::SendMessage(Window(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
          },
          pA},
     };
     for (const Case& c : cases) {
-        gSeenWhileOpen.clear();
-        c.fOpen();
-        DrainQueue();
+        // On a busy machine the display can still deliver a pointer move
+        // inside the tree's drag test: a click that became a drag opens no
+        // menu at all, and is tried again.
+        for (int iTry = 0; iTry < 3; ++iTry) {
+            gSeenWhileOpen.clear();
+            c.fOpen();
+            DrainQueue();
+            if (!gSeenWhileOpen.empty())
+                break;
+        }
         EXPECT_EQ(gSeenWhileOpen, std::vector<QLXDlgTreeViewItem*>{c.pExpected}) << c.pWhat;
         EXPECT_EQ(pTree->ContextItem(), nullptr) << c.pWhat;
     }

@@ -10,6 +10,7 @@
 #include "framework/ui/QLXDlgText.h"
 #include "model/LUMTRAKPlugInHost.h"
 #include "model/dlg/DatabaseSelect.h"
+#include "tests/support/QLXTestFolderPicker.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 
@@ -241,19 +242,7 @@ TEST_F(DlgConfigurationTest, AFilePathIsStoredWithItsPlaceholderOnlyWhenChangedA
     }
 }
 
-namespace {
-std::vector<QLXString> gPicks;
-std::vector<QLXString> gPickerTitles;
-PIDLIST_ABSOLUTE ScriptedPicker(BROWSEINFO* pInfo)
-{
-    gPickerTitles.push_back(pInfo->lpszTitle);
-    if (gPicks.empty())
-        return nullptr;
-    QLXString t = gPicks.front();
-    gPicks.erase(gPicks.begin());
-    return t.empty() ? nullptr : SHSimpleIDListFromPath(t.c_str());
-}
-} // namespace
+using qlxtestpicker::gPicks;
 
 TEST_F(DlgConfigurationTest, BrowsingRefusesAFolderNameTooLongAndTakesOneThatFits)
 {
@@ -262,9 +251,9 @@ TEST_F(DlgConfigurationTest, BrowsingRefusesAFolderNameTooLongAndTakesOneThatFit
         tLong += tLong.size() % 60 == 0 ? L'\\' : L'f';
     QLXString tFits = tLong.substr(0, 254);
     QLXWinFileDialogSeam tSeam;
-    tSeam.pBrowseForFolder = &ScriptedPicker;
+    tSeam.pBrowseForFolder = &qlxtestpicker::Pick;
     QLXWinFileDialogSeam tPrevious = QLXWinFileDialogSeamSet(tSeam);
-    gPickerTitles.clear();
+    qlxtestpicker::gTitles.clear();
     QLXString tShownAfterPick, tShownAfterCancel;
     ModalAnswer answer([&](QLXDlg* pPage, HWND hFrame) {
         auto* pButton = ButtonCaptioned(pPage, L"Browse for Path to Files");
@@ -284,8 +273,8 @@ TEST_F(DlgConfigurationTest, BrowsingRefusesAFolderNameTooLongAndTakesOneThatFit
     QLXWinFileDialogSeamSet(tPrevious);
     ASSERT_EQ(1u, boxes.Count());
     EXPECT_EQ(QLXString(L"Directory Name is Too Long"), boxes.Shown()[0].tText);
-    EXPECT_EQ(3u, gPickerTitles.size()) << "refused, taken, cancelled";
-    EXPECT_EQ(QLXString(L"Browse for Path to Files"), gPickerTitles[0]);
+    EXPECT_EQ(3u, qlxtestpicker::gTitles.size()) << "refused, taken, cancelled";
+    EXPECT_EQ(QLXString(L"Browse for Path to Files"), qlxtestpicker::gTitles[0]);
     EXPECT_EQ(tFits, tShownAfterPick);
     EXPECT_EQ(tFits, tShownAfterCancel);
     EXPECT_EQ(tFits, QLXString(settings.tPathToFiles));

@@ -10,13 +10,16 @@
 #include "model/LUMTRAKCourse.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavLoc.h"
+#include "nav/LUMNavPeopleNodes.h"
 #include "nav/LUMNavTask.h"
 #include "panes/DlgPanesInstall.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/panes/PaneFixtureCourse.h"
+#include "panes/DlgTaskCategory.h"
 #include "undo/LUMUndoCourse.h"
+#include "undo/LUMUndoMove.h"
 
 using namespace lumnavtest;
 using qlxui::ModalAnswer;
@@ -315,6 +318,235 @@ TEST_F(UndoCourseTest, ThePairRestoresBothCoursesOnlyUnderTheSecondLock)
         EXPECT_EQ(Saved(pNode->Course()), sBefore);
         EXPECT_EQ(QLXTestReadFile(tOther), sOther);
         EXPECT_FALSE(QLXTestFileExists(tCopy));
+    });
+}
+
+struct MoveCase {
+    int iCategory, iHeading, iItem;
+    bool bUp;
+    const TCHAR* pDescription;
+};
+
+// One step of each task level, both directions, within a parent and across
+// into the neighbouring one: the record's text, the file byte-equal after
+// its undo, the node back in its place, and the same move again giving the
+// same file.  A record whose reverse move finds no place fails and stays.
+TEST_F(UndoCourseTest, EachMoveUndoesToTheFileBeforeIt)
+{
+    const MoveCase kCases[] = {
+        {0, -1, -1, false, TEXT("Move Topic Down")},
+        {1, -1, -1, true, TEXT("Move Topic Up")},
+        {1, 0, -1, true, TEXT("Move Performance Element Up")},
+        {0, 0, -1, false, TEXT("Move Performance Element Down")},
+        {0, 0, 1, true, TEXT("Move Measurement Criteria Up")},
+        {0, 0, 0, false, TEXT("Move Measurement Criteria Down")},
+        {0, 0, 2, false, TEXT("Move Measurement Criteria Down")},
+        {1, 1, 0, true, TEXT("Move Measurement Criteria Up")},
+    };
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMNavCourse* pNode = ToCourse(dlg);
+        ASSERT_NE(pNode, nullptr);
+        auto nodeAt = [&](const MoveCase& c) {
+            LUMNavItem* p = pNode->TaskCategoryList()->Children().at(static_cast<size_t>(c.iCategory));
+            if (c.iHeading >= 0)
+                p = p->Children().at(static_cast<size_t>(c.iHeading));
+            if (c.iItem >= 0)
+                p = p->Children().at(static_cast<size_t>(c.iItem));
+            return p;
+        };
+        auto move = [&](const MoveCase& c) {
+            if (c.bUp)
+                dlg.MoveUp();
+            else
+                dlg.MoveDown();
+        };
+        for (const MoveCase& c : kCases) {
+            SCOPED_TRACE(testing::Message() << c.iCategory << "," << c.iHeading << "," << c.iItem);
+            const std::string sBefore = Saved(pNode->Course());
+            LUMNavItem* pMoved = nodeAt(c);
+            dlg.ItemSelect(pMoved);
+            const LUMNavLoc locBefore = pMoved->NavPtr().NavLoc();
+            move(c);
+            ASSERT_EQ(dlg.UndoCount(), 1u);
+            EXPECT_EQ(dlg.UndoItemText(), QLXString(TEXT("&Undo ")) + c.pDescription);
+            const std::string sAfter = Saved(pNode->Course());
+            EXPECT_NE(sAfter, sBefore);
+            dlg.Undo();
+            EXPECT_EQ(dlg.UndoCount(), 0u) << "the reverse move is not recorded";
+            EXPECT_EQ(Saved(pNode->Course()), sBefore);
+            EXPECT_EQ(dlg.CurrentSelection().Item(), pMoved);
+            const LUMNavLoc locNow = pMoved->NavPtr().NavLoc();
+            EXPECT_EQ(locNow.iCategory, locBefore.iCategory);
+            EXPECT_EQ(locNow.iHeading, locBefore.iHeading);
+            EXPECT_EQ(locNow.iItem, locBefore.iItem);
+            move(c);
+            EXPECT_EQ(Saved(pNode->Course()), sAfter);
+            dlg.Undo();
+            EXPECT_EQ(Saved(pNode->Course()), sBefore);
+        }
+
+        // The last topic claimed to have come from further down: it cannot
+        // go down, so the undo fails and the record stays on top.
+        auto* pLast = static_cast<LUMNavTaskCategory*>(pNode->TaskCategoryList()->Children().at(1)->NavPtr());
+        LUMNavLoc locFar = pLast->NavPtr().NavLoc();
+        locFar.iCategory = 5;
+        dlg.UndoPush(new LUMUndoMove(pLast, locFar, TEXT("Move Topic Up")));
+        EXPECT_EQ(QLXTestThrown([&] { dlg.Undo(); }), TEXT("LUMUndoMove::Execute()|Unable to move back: 5, -1, -1"));
+        EXPECT_EQ(dlg.UndoCount(), 1u);
+        dlg.UndoPush(nullptr);
+    });
+}
+
+struct DeleteCase {
+    int iCategory, iHeading, iItem;
+    const TCHAR* pDescription;
+};
+
+// Deleting each kind of task node, first and last among its siblings, with
+// its children, placeholders and the values other records keep for it:
+// undone, the course file is byte-equal to the one before; deleted again,
+// the file is the same as after the first delete.
+TEST_F(UndoCourseTest, EachTaskDeleteUndoesToTheFileBeforeIt)
+{
+    const DeleteCase kCases[] = {
+        {0, -1, -1, TEXT("Delete Topic")},
+        {1, -1, -1, TEXT("Delete Topic")},
+        {0, 0, -1, TEXT("Delete Performance Element")},
+        {1, 1, -1, TEXT("Delete Performance Element")},
+        {0, 0, 0, TEXT("Delete Measurement Criteria")},
+        {0, 0, 2, TEXT("Delete Measurement Criteria")},
+        {1, 0, 0, TEXT("Delete Measurement Criteria")},
+    };
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMNavCourse* pNode = ToCourse(dlg);
+        ASSERT_NE(pNode, nullptr);
+        auto nodeAt = [&](const DeleteCase& c) {
+            LUMNavItem* p = pNode->TaskCategoryList()->Children().at(static_cast<size_t>(c.iCategory));
+            if (c.iHeading >= 0)
+                p = p->Children().at(static_cast<size_t>(c.iHeading));
+            if (c.iItem >= 0)
+                p = p->Children().at(static_cast<size_t>(c.iItem));
+            return p;
+        };
+        auto labels = [&]() {
+            std::vector<QLXString> v;
+            std::function<void(LUMNavItem*)> walk = [&](LUMNavItem* p) {
+                for (LUMNavItem* pChild : p->Children()) {
+                    v.push_back(pChild->Label());
+                    walk(pChild);
+                }
+            };
+            walk(pNode->TaskCategoryList());
+            return v;
+        };
+        for (const DeleteCase& c : kCases) {
+            SCOPED_TRACE(testing::Message() << c.iCategory << "," << c.iHeading << "," << c.iItem);
+            const std::string sBefore = Saved(pNode->Course());
+            const std::vector<QLXString> vLabels = labels();
+            dlg.ItemSelect(nodeAt(c));
+            const LUMNavLoc locBefore = dlg.CurrentSelection().NavLoc();
+            dlg.ItemDelete();
+            ASSERT_EQ(dlg.UndoCount(), 1u);
+            EXPECT_EQ(dlg.UndoItemText(), QLXString(TEXT("&Undo ")) + c.pDescription);
+            const std::string sAfter = Saved(pNode->Course());
+            EXPECT_NE(sAfter, sBefore);
+            dlg.Undo();
+            EXPECT_EQ(dlg.UndoCount(), 0u) << "nothing the undo set off is recorded";
+            EXPECT_EQ(Saved(pNode->Course()), sBefore);
+            EXPECT_EQ(labels(), vLabels) << "nodes, numbers and placeholders as before";
+            const LUMNavLoc locNow = dlg.CurrentSelection().NavLoc();
+            EXPECT_EQ(locNow.iCategory, locBefore.iCategory);
+            EXPECT_EQ(locNow.iHeading, locBefore.iHeading);
+            EXPECT_EQ(locNow.iItem, locBefore.iItem);
+            dlg.ItemDelete();
+            EXPECT_EQ(Saved(pNode->Course()), sAfter);
+            dlg.Undo();
+            EXPECT_EQ(Saved(pNode->Course()), sBefore);
+        }
+    });
+}
+
+// An unsaved change in the topic's Edit pane is pushed before the delete:
+// two undos bring back the topic, then its old description.  A delete whose
+// saved values no longer fit the course inserts nothing and stays on top.
+TEST_F(UndoCourseTest, ADeleteUndoesAfterThePaneEditAndChecksBeforeInserting)
+{
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMNavCourse* pNode = ToCourse(dlg);
+        ASSERT_NE(pNode, nullptr);
+        auto* pPane = dynamic_cast<DlgTaskCategoryEdit*>(dlg.Page(pgDlgTaskCategoryEdit));
+        ASSERT_NE(pPane, nullptr);
+        const std::string sBefore = Saved(pNode->Course());
+        dlg.ItemSelect(pNode->TaskCategoryList()->Children().front());
+        ASSERT_EQ(dlg.CurrentPane(), pPane);
+        ::SetWindowText(pPane->DescriptionField()->Handle(), TEXT("Safety first"));
+        dlg.ItemDelete();
+        ASSERT_EQ(dlg.UndoCount(), 2u);
+        EXPECT_EQ(dlg.UndoItemText(), TEXT("&Undo Delete Topic"));
+        dlg.Undo();
+        EXPECT_EQ(pNode->Course()->vTasks.front()->d.tDescription.Get(), L"Safety first");
+        dlg.Undo();
+        EXPECT_EQ(dlg.UndoCount(), 0u);
+        EXPECT_EQ(Saved(pNode->Course()), sBefore);
+
+        // A student removed meanwhile without a record: the topic's
+        // assessments no longer fit, and nothing is inserted.
+        dlg.ItemSelect(pNode->TaskCategoryList()->Children().front());
+        dlg.ItemDelete();
+        const size_t nTasks = pNode->Course()->vTasks.size();
+        const size_t nTopics = pNode->TaskCategoryList()->ChildCount();
+        dlg.ItemSelect(pNode->ListItem(LUMNavCourseSlot::StudentList)->Children().front());
+        ASSERT_EQ(dlg.CurrentSelection().eSelectionType, selLUMNavStudent);
+        {
+            QLXTestBoxes boxes(IDYES);
+            dlg.UndoDiscard(true);
+            dlg.ItemDelete();
+            dlg.UndoDiscard(false);
+        }
+        const QLXTestError r = QLXTestCatch([&] { dlg.Undo(); });
+        EXPECT_EQ(r.tLocation, TEXT("LUMUndoDelete::Execute()"));
+        EXPECT_EQ(dlg.UndoCount(), 1u);
+        EXPECT_EQ(pNode->Course()->vTasks.size(), nTasks);
+        EXPECT_EQ(pNode->TaskCategoryList()->ChildCount(), nTopics);
+        dlg.UndoPush(nullptr);
+    });
+}
+
+// A deleted student comes back with its assessments and grades, at its
+// former place in the course's student order: an older topic delete, whose
+// assessments run by student, then lands on the right students.
+TEST_F(UndoCourseTest, AStudentDeleteUndoesToItsFormerPlace)
+{
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMNavCourse* pNode = ToCourse(dlg);
+        ASSERT_NE(pNode, nullptr);
+        QLXTestBoxes boxes(IDYES);
+        LUMNavItem* pStudents = pNode->ListItem(LUMNavCourseSlot::StudentList);
+        const size_t nStudents = pNode->Course()->vStudents.size();
+        ASSERT_GE(nStudents, 2u);
+        for (size_t i : {size_t{0}, nStudents - 1}) {
+            SCOPED_TRACE(i);
+            const std::string sBefore = Saved(pNode->Course());
+            dlg.ItemSelect(pNode->TaskCategoryList()->Children().front());
+            dlg.ItemDelete();
+            LUMNavItem* pStudent = nullptr;
+            for (LUMNavItem* p : pStudents->Children()) {
+                if (p->SelectionType() == selLUMNavStudent &&
+                    static_cast<LUMNavStudent*>(p->NavPtr())->Student() == pNode->Course()->vStudents[i])
+                    pStudent = p;
+            }
+            ASSERT_NE(pStudent, nullptr);
+            const QLXString tLabel = pStudent->Label();
+            dlg.ItemSelect(pStudent);
+            dlg.ItemDelete();
+            ASSERT_EQ(dlg.UndoCount(), 2u);
+            EXPECT_EQ(dlg.UndoItemText(), TEXT("&Undo Delete Student"));
+            dlg.Undo();
+            EXPECT_EQ(QLXString(dlg.CurrentSelection().Item()->Label()), tLabel);
+            dlg.Undo();
+            EXPECT_EQ(dlg.UndoCount(), 0u);
+            EXPECT_EQ(Saved(pNode->Course()), sBefore);
+        }
     });
 }
 

@@ -1,0 +1,104 @@
+#include "panes/DlgAsgnItemAssess.h"
+
+#include "framework/core/QLXStr.h"
+#include "framework/ui/QLXDlgDisplayOnly.h"
+#include "lists/CurrRefTaskList.h"
+#include "lists/KeyWordFilter.h"
+#include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKTask.h"
+#include "nav/LUMNavAsgn.h"
+#include "nav/LUMNavCourse.h"
+#include "panes/DlgPaneControls.h"
+#include "shell/dlg/DlgLUMTRAK.h"
+#include "undo/LUMUndoRef.h"
+
+DlgAsgnItemAssess::DlgAsgnItemAssess(DlgLUMTRAK* pMain)
+    : DlgPaneFrame(pMain, TEXT("DlgAsgnItemAssess")), pFilter(std::make_unique<KeyWordFilter>(tKeyWords))
+{
+}
+
+DlgAsgnItemAssess::~DlgAsgnItemAssess() = default;
+
+std::vector<TabControlItem::Spec> DlgAsgnItemAssess::Tabs() const
+{
+    return {{TEXT("Cross-Walk Assignment"), -1, true},
+            {TEXT("Edit Assignment Element"), 1, false},
+            {TEXT("Grade Students"), 8, false}};
+}
+
+void DlgAsgnItemAssess::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
+{
+    FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
+    const int S = iFieldChars;
+    Row(iRow, iColumn, 1, nullptr, new QLXDlgStringDO(tLabel, 2064, S + 13, 1, TEXT("Assignment Item Description")));
+    auto* pKeyWords = new KeyWordsString(tKeyWords, 257, S - 12);
+    Add(iColumn + CharsToDU(15), iRow, pKeyWords);
+    Row(iRow, iColumn + CharsToDU(S + 4), 1, nullptr, new FilterButton(this));
+    Add(iColumn + CharsToDU(30), iRow, new DlgConvertToRule(this));
+    Row(iRow, iColumn, 1, nullptr, new OnlyListCheckBox(this, &bOnlyList, TEXT("Only List Cross-Walked Tasks")));
+    pList = new AsgnRefTaskList(S + 13, iRows - 6, [this] { return pNode != nullptr ? pNode->AsgnElem() : nullptr; });
+    pKeyWords->ListSet(pList);
+    Row(iRow, iColumn, iRows - 6, nullptr, pList);
+}
+
+void DlgAsgnItemAssess::InitFieldsAfterShow()
+{
+    DlgPaneFrame::InitFieldsAfterShow();
+    if (pList == nullptr || pList->LiveHandle() == nullptr)
+        return;
+    QLXString tTask = TEXT("Task");
+    tTask.resize(85, TEXT(' '));
+    pList->ColAppend(tTask.c_str());
+    pList->ColAppend(TEXT("Weight"));
+    {
+        LUMColumnGuardOff off;
+        pList->ColWidthSetMax(0);
+    }
+    pFilter->Parse();
+}
+
+bool DlgAsgnItemAssess::Match(const LUMTRAKCourse& rCourse, size_t iTask, const LUMTRAKAsgnElem& rAsgn) const
+{
+    const LUMTRAKTask& rTask = *rCourse.vTasks[iTask];
+    if (!pFilter->Match(rTask.NumberAndDescription(rCourse.TaskNumbering()).c_str()))
+        return false;
+    if (!rTask.IsAssessable(rCourse))
+        return false;
+    if (bOnlyList) {
+        const LUMTRAKAsgnRef* p = rAsgn.AsgnRef(rTask.Id());
+        if (p == nullptr || p->Value() == 0)
+            return false;
+    }
+    return true;
+}
+
+void DlgAsgnItemAssess::Enable(bool bEnable, LUMNavPtr p)
+{
+    static const TCHAR kLocation[] = TEXT("DlgAsgnItemAssess::Enable()");
+    LUMNavAsgnItem* pItem = p;
+    if (pItem == nullptr)
+        throw new QLXFatalError(kLocation, TEXT("pLUMNavAsgnItem==NULL"));
+    LUMTRAKAsgnElem* pAsgn = pItem->AsgnElem();
+    if (pAsgn == nullptr)
+        throw new QLXFatalError(kLocation, TEXT("pAsgn==NULL"));
+    if (!bEnable) {
+        FieldsStore();
+        iRemembered = pList->ItemFindSelected();
+        Hide();
+        pNode = nullptr;
+        return;
+    }
+    pNode = pItem;
+    QLXStrCopy(tLabel, QLXCount(tLabel), pItem->Label());
+    Show(p);
+    LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+    pCourse->AssignParentsTask();
+    pList->ItemClear(false);
+    pFilter->Parse();
+    for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
+        if (Match(*pCourse, i, *pAsgn))
+            pList->ItemAppend(static_cast<LPARAM>(i));
+    Main()->UndoPendingAsgnSet(new LUMUndoAsgnRef(pItem));
+    if (iRemembered >= 0 && iRemembered < pList->ItemCount())
+        pList->ItemSelect(iRemembered);
+}

@@ -1,0 +1,46 @@
+// The cross-walk pane of an assignment item: the course's assessable tasks
+// with the item's weight for each, filtered by key words and by the weights
+// already set, edited in the list; its "Convert to Rule" button makes the
+// rule of the item (panes/RuleConvert.h).
+#pragma once
+
+#include <memory>
+
+#include "model/LUMTRAKAsgnElem.h"
+#include "panes/DlgPaneFrame.h"
+
+class AsgnRefTaskList;
+class KeyWordFilter;
+class LUMNavAsgnItem;
+class LUMTRAKCourse;
+
+class DlgAsgnItemAssess : public DlgPaneFrame {
+public:
+    explicit DlgAsgnItemAssess(DlgLUMTRAK* pMain);
+    ~DlgAsgnItemAssess() override;
+
+    void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
+    void InitFieldsAfterShow() override;
+    void Enable(bool bEnable, LUMNavPtr p) override;
+    using DlgPane::Enable;
+    // The row filter: key words over number and description, assessable,
+    // and a nonzero weight while only cross-walked tasks are listed.
+    bool Match(const LUMTRAKCourse& rCourse, size_t iTask, const LUMTRAKAsgnElem& rAsgn) const;
+
+    AsgnRefTaskList* List() const noexcept { return pList; }
+    LUMNavAsgnItem* Node() const noexcept { return pNode; }
+    bool& OnlyListed() noexcept { return bOnlyList; }
+    TCHAR* KeyWords() noexcept { return tKeyWords; }
+
+protected:
+    std::vector<TabControlItem::Spec> Tabs() const override;
+
+private:
+    LUMNavAsgnItem* pNode = nullptr;
+    TCHAR tLabel[2064] = {};
+    TCHAR tKeyWords[257] = {};
+    bool bOnlyList = false;
+    int iRemembered = -1;
+    std::unique_ptr<KeyWordFilter> pFilter;
+    AsgnRefTaskList* pList = nullptr;
+};

@@ -1,0 +1,202 @@
+#include "panes/DlgRuleItem.h"
+
+#include "framework/core/QLXStr.h"
+#include "framework/ui/QLXDlgCheckBox.h"
+#include "model/LUMTRAKCourse.h"
+#include "nav/EnumTypeDlgComboBox.h"
+#include "nav/LUMNavCourse.h"
+#include "nav/LUMNavRule.h"
+#include "panes/DlgPaneControls.h"
+#include "panes/DlgPaneUnbind.h"
+#include "shell/dlg/DlgLUMTRAK.h"
+#include "undo/LUMUndoEdit.h"
+
+void DlgRuleFields::From(const LUMTRAKRuleElem::Data& d) noexcept
+{
+    uType = d.uType;
+    DlgTextIn(tExpr, d.tExpr);
+    uCatType = d.uCatType;
+    DlgTextIn(tCatExpr, d.tCatExpr);
+    bSummarize = d.bSummarize != 0;
+    DlgTextIn(tSummarizeTitle, d.tSummarizeTitle);
+}
+
+void DlgRuleFields::To(LUMTRAKRuleElem::Data& d) const noexcept
+{
+    d.uType = uType;
+    DlgTextOut(d.tExpr, tExpr);
+    d.uCatType = uCatType;
+    DlgTextOut(d.tCatExpr, tCatExpr);
+    d.bSummarize = bSummarize ? 1 : 0;
+    DlgTextOut(d.tSummarizeTitle, tSummarizeTitle);
+}
+
+const TCHAR* DlgRuleFields::Problem() const
+{
+    // Whatever the id match: an empty expression would match every assignment.
+    if (tExpr[0] == 0)
+        return TEXT("Rule Element Item Expression Required,\nTo Delete Item, Use the Delete Button");
+    QLXString tTitle = tSummarizeTitle;
+    QLXStr::Trim(tTitle);
+    if (bSummarize && tTitle.empty())
+        return TEXT("Summarization Title Required to Summarize Assignments");
+    if (!bSummarize && !tTitle.empty())
+        return TEXT("Summarization Title Specified for Non-Summarized Assignments");
+    return nullptr;
+}
+
+bool DlgRulesReadOnly()
+{
+    LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(false);
+    return pCourse == nullptr || pCourse->IsReadOnly() || pCourse->IsRuleWriteProtected();
+}
+
+namespace {
+
+// The three rows every rule pane shows: the two match lists with their
+// expressions, and the summary box with its title.
+template <class RowFn>
+std::vector<QLXDlgItem*> RuleRows(DlgPaneFrame& r, RowFn fLabelled, int& iRow, int iColumn, int iFieldChars,
+                                  DlgRuleFields& f)
+{
+    const int xRight = iColumn + r.CharsToDU(20) + 4;
+    const int S = iFieldChars - 21;
+    auto* pType = new EnumTypeDlgComboBox<uint32_t>(&f.uType, kEnumRuleType);
+    auto* pExpr = new QLXDlgString(f.tExpr, 257, S, 1, TEXT("Rule Item Description"));
+    r.Add(xRight, iRow, pExpr);
+    fLabelled(TEXT("Asmt. Id: "), pType);
+    auto* pCatType = new EnumTypeDlgComboBox<uint32_t>(&f.uCatType, kEnumRuleCategory);
+    auto* pCatExpr = new QLXDlgString(f.tCatExpr, 49, S, 1, TEXT("Category Match Expression"));
+    r.Add(xRight, iRow, pCatExpr);
+    fLabelled(TEXT("Category: "), pCatType);
+    auto* pTitle = new QLXDlgString(f.tSummarizeTitle, 49, S, 1, TEXT("Summarization Title"));
+    r.Add(xRight, iRow, pTitle);
+    auto* pSummarize = new QLXDlgCheckBox(&f.bSummarize, TEXT("Summarize"));
+    fLabelled(nullptr, pSummarize);
+    return {pType, pExpr, pCatType, pCatExpr, pSummarize, pTitle};
+}
+
+} // namespace
+
+// Edit pane ----------------------------------------------------------------
+
+DlgRuleItemEdit::DlgRuleItemEdit(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgRuleItemEdit")) {}
+
+std::vector<TabControlItem::Spec> DlgRuleItemEdit::Tabs() const
+{
+    return {{TEXT("Edit Rule Element"), 1, true}, {TEXT("Assignments Matching Rule"), 9, false}};
+}
+
+void DlgRuleItemEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
+{
+    FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
+    vControls = RuleRows(
+        *this, [&](const TCHAR* pLabel, QLXDlgItem* p) { Row(iRow, iColumn, 1, pLabel, p); }, iRow, iColumn,
+        iFieldChars, fields);
+}
+
+void DlgRuleItemEdit::Enable(bool bEnable, LUMNavPtr p)
+{
+    static const TCHAR kLocation[] = TEXT("DlgRuleItemEdit::Enable()");
+    LUMNavRuleItem* pItem = p;
+    if (pItem == nullptr)
+        throw new QLXFatalError(kLocation, TEXT("pLUMNavRuleItem==NULL"));
+    LUMTRAKRuleElem* pRule = pItem->RuleElem();
+    if (pRule == nullptr)
+        throw new QLXFatalError(kLocation, TEXT("pRule==NULL"));
+    if (bEnable) {
+        if (pNode != nullptr)
+            throw new QLXFatalError(kLocation, TEXT("this->pLUMNavRuleItem!=NULL"));
+        sData = pRule->d;
+        fields.From(sData);
+        pNode = pItem;
+        DlgPaneUnbind<LUMNavRuleItem> hold(pNode, bLoaded);
+        Show(p);
+        // The course on screen decides, at every showing.
+        bReadOnly = DlgRulesReadOnly();
+        EditableSet(vControls, !bReadOnly);
+        hold.Keep();
+        return;
+    }
+    if (pNode != pItem)
+        throw new QLXFatalError(kLocation, TEXT("this->pLUMNavRuleItem!=pLUMNavRuleItem"));
+    DlgPaneUnbind<LUMNavRuleItem> unbind(pNode, bLoaded);
+    if (!bLoaded || DlgRulesReadOnly()) {
+        Hide();
+        pItem->ItemUpdate();
+        return;
+    }
+    FieldsStore();
+    fields.To(sData);
+    if (Changed(sData, pRule->d)) {
+        // The record keeps the values before the edit.
+        Main()->UndoPush(new LUMUndoEdit(pItem));
+        sData.bIsModified = 1;
+    }
+    pRule->d = sData;
+    Hide();
+    pItem->ItemUpdate();
+}
+
+bool DlgRuleItemEdit::Changed(const LUMTRAKRuleElem::Data& a, const LUMTRAKRuleElem::Data& b) noexcept
+{
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
+    return a.uType != b.uType || !same(a.tExpr, b.tExpr) || a.uCatType != b.uCatType || !same(a.tCatExpr, b.tCatExpr) ||
+           a.bSummarize != b.bSummarize || !same(a.tSummarizeTitle, b.tSummarizeTitle);
+}
+
+bool DlgRuleItemEdit::Invalid(LUMNavItem* pItem)
+{
+    if (pItem == nullptr || pItem != pNode || !bLoaded || bReadOnly)
+        return false;
+    FieldsStore();
+    const TCHAR* pProblem = fields.Problem();
+    if (pProblem == nullptr)
+        return false;
+    Error(TEXT("%s"), pProblem);
+    return true;
+}
+
+// New pane -----------------------------------------------------------------
+
+DlgRuleItemNew::DlgRuleItemNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgRuleItemNew")) {}
+
+std::vector<TabControlItem::Spec> DlgRuleItemNew::Tabs() const
+{
+    return {{TEXT("New Rule Element"), -1, true}};
+}
+
+void DlgRuleItemNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
+{
+    FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
+    RuleRows(
+        *this, [&](const TCHAR* pLabel, QLXDlgItem* p) { Row(iRow, iColumn, 1, pLabel, p); }, iRow, iColumn,
+        iFieldChars, fields);
+    Row(iRow, iColumn, 1, nullptr, new RuleItemNewAdd(this));
+}
+
+void DlgRuleItemNew::Enable(bool bEnable, LUMNavPtr p)
+{
+    pPlaceholder = p;
+    ShowPlaceholder(bEnable, p);
+}
+
+bool DlgRuleItemNew::Validate()
+{
+    FieldsStore();
+    return fields.Problem() != nullptr;
+}
+
+void DlgRuleItemNew::Clear()
+{
+    std::memset(fields.tExpr, 0, sizeof(fields.tExpr));
+    std::memset(fields.tCatExpr, 0, sizeof(fields.tCatExpr));
+    std::memset(fields.tSummarizeTitle, 0, sizeof(fields.tSummarizeTitle));
+    fields.bSummarize = false;
+}
+
+const LUMTRAKRuleElem::Data& DlgRuleItemNew::Data()
+{
+    fields.To(sData);
+    return sData;
+}
