@@ -22,6 +22,8 @@
 #include "undo/LUMUndoInstall.h"
 // The student move's two-course snapshot
 #include "panes/DlgImportUndoInstall.h"
+// The extra features of an imported task list
+#include "panes/DlgFeaturesInstall.h"
 // The assessing panes, their cell editors and their undo record.
 #include "lists/AssessList.h"
 #include "panes/DlgAssessPanes.h"
@@ -117,6 +119,8 @@ void DlgPanesInstall()
     LUMUndoInstall();
     // The student move's two-course snapshot.
     DlgImportUndoInstall();
+    // The extra features of an imported task list.
+    DlgFeaturesInstall(true);
     // The assessing panes, their cell editors and their undo record.
     for (const Installed& r : kAssessInstalled)
         DlgPageFactorySet(r.eId, r.pMake);
@@ -143,6 +147,8 @@ void DlgPanesUninstall()
     LUMUndoUninstall();
     // The student move's two-course snapshot.
     DlgImportUndoUninstall();
+    // The extra features of an imported task list.
+    DlgFeaturesInstall(false);
     // The assessing panes, their cell editors and their undo record.
     for (const Installed& r : kAssessInstalled)
         DlgPageFactorySet(r.eId, nullptr);

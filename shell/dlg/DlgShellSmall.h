@@ -19,11 +19,14 @@ public:
     void Init() override;
 };
 
-// The extra features of an imported task list; its controls and Execute
-// come with the feature import.
+// The extra features of an imported task list: one check box, checked at
+// first, per kind the task list holds; "Import" ends with 1, "Cancel" with 0.
+// Execute merges the checked kinds into the open course.
 class DlgFeatures : public QLXDlg {
 public:
     explicit DlgFeatures(LUMTRAKCourse* pSource);
+    void Init() override;
+    void Execute();
 
     LUMTRAKCourse* pSourceCourse;
     bool bImportCurr = false;

@@ -1,0 +1,26 @@
+#include "panes/DlgFeaturesInstall.h"
+
+#include "shell/dlg/DlgImports.h"
+#include "shell/dlg/DlgShellSmall.h"
+
+namespace {
+
+bool FeaturesRun(DlgFeatures& rDialog)
+{
+    return rDialog.Run() == 1;
+}
+
+void FeaturesExecute(DlgFeatures& rDialog)
+{
+    rDialog.Execute();
+}
+
+} // namespace
+
+void DlgFeaturesInstall(bool bOn) noexcept
+{
+    DlgImportSeams s = DlgImportSeamsGet();
+    s.pFeaturesRun = bOn ? &FeaturesRun : nullptr;
+    s.pFeaturesExecute = bOn ? &FeaturesExecute : nullptr;
+    DlgImportSeamsSet(s);
+}
