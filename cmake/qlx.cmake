@@ -96,11 +96,16 @@ function(qlx_program target mode kind)
                                              LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
 
-# qlx_test(<name> <folder> [MODES w a] [LIBS lib...] [LABELS ...] [TIMEOUT s] [ARGS ...])
+# qlx_test(<name> <folder> [MODES w a] [LIBS lib...] [LABELS ...] [TIMEOUT s] [ARGS ...]
+#          [SPLIT filter...])
 # One GoogleTest executable per mode from every .cpp in tests/<folder>,
 # registered with CTest as <name>_<mode> (run with ARGS) and run under Wine.
+# With SPLIT the executable is registered once per GoogleTest filter, as
+# <name>_<mode>_1 and on, plus a last entry, <name>_<mode>, with every test the
+# filters leave; each entry has its own timeout.  Tests labelled gui share the
+# one display and run one at a time.
 function(qlx_test name folder)
-  cmake_parse_arguments(A "" "TIMEOUT" "MODES;LIBS;LABELS;SYSLIBS;ARGS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "MODES;LIBS;LABELS;SYSLIBS;ARGS;SPLIT" ${ARGN})
   if(NOT A_MODES)
     set(A_MODES ${QLX_MODES})
   endif()
@@ -124,10 +129,30 @@ function(qlx_test name folder)
     target_link_libraries(${t} PRIVATE ${A_SYSLIBS} GTest::gtest)
     target_precompile_headers(${t} REUSE_FROM qlxtest_${mode})
     set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    add_test(NAME ${t} COMMAND ${t} ${A_ARGS} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    set_tests_properties(${t} PROPERTIES
+    set(entries)
+    set(rest)
+    set(i 0)
+    foreach(filter ${A_SPLIT})
+      math(EXPR i "${i} + 1")
+      add_test(NAME ${t}_${i} COMMAND ${t} ${A_ARGS} --gtest_filter=${filter}
+               WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+      list(APPEND entries ${t}_${i})
+      list(APPEND rest ${filter})
+    endforeach()
+    if(rest)
+      list(JOIN rest ":" rest)
+      add_test(NAME ${t} COMMAND ${t} ${A_ARGS} --gtest_filter=-${rest}
+               WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    else()
+      add_test(NAME ${t} COMMAND ${t} ${A_ARGS} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    endif()
+    list(APPEND entries ${t})
+    set_tests_properties(${entries} PROPERTIES
       TIMEOUT ${A_TIMEOUT}
       LABELS "${A_LABELS};mode-${mode}"
       ENVIRONMENT "QLX_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;QLX_FIXTURES=Z:${CMAKE_SOURCE_DIR}/tests")
+    if("gui" IN_LIST A_LABELS)
+      set_tests_properties(${entries} PROPERTIES RESOURCE_LOCK qlx_display)
+    endif()
   endforeach()
 endfunction()
