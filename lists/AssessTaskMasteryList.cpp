@@ -57,7 +57,7 @@ bool AssessTaskMasteryList::Editable(int iRow, LPARAM iData)
         throw new QLXFatalError(TEXT("AssessTaskMasteryList::Select()"), TEXT("pTaskElem==NULL"));
     (void)iRow;
     return pCourse->vTasks[static_cast<size_t>(iData)]->IsAssessable(*pCourse) &&
-           !pCourse->IsMasteryAssessWriteProtected();
+           !pCourse->IsMasteryTaughtToWriteProtected();
 }
 
 QLXDlgListViewField* AssessTaskMasteryList::EditorMake(int, LPARAM iData, const RECT& rCell)
