@@ -137,8 +137,12 @@ void AssessTaskMasteryList::Reselect()
 void AssessTaskMasteryList::ClickAt(POINT pt)
 {
     ptLastClick = pt;
-    iLastClickItem = HitTest(pt);
-    iColumnToEdit = iLastClickItem >= 0 ? HitTestSubItem(iLastClickItem, pt) : -1;
+    // The row and its cell together: without full-row selection a plain
+    // hit test finds the row only over its first column.
+    LVHITTESTINFO tHit{};
+    tHit.pt = pt;
+    iLastClickItem = ListView_SubItemHitTest(Handle(), &tHit);
+    iColumnToEdit = iLastClickItem >= 0 ? tHit.iSubItem : -1;
     if (iColumnToEdit >= 0 && iColumnToEdit != EditColumn())
         Reselect();
 }

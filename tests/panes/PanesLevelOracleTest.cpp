@@ -133,12 +133,17 @@ protected:
                                              : static_cast<LUMNavItem*>(pTopics->MasteryLevelAssess());
         }
         case LevelForm::Asgn: {
-            // A list builds its tail when it is first shown.
+            // The tree makes no assignment or gap level node of its own: one
+            // in the tree under the list, as the family's tail would be.
+            if (pAsgnLevel != nullptr)
+                return pAsgnLevel;
             auto* pList = dynamic_cast<LUMNavAsgnCategoryList*>(LevelNamed(Course(dlg), TEXT("Assignments")));
             if (pList == nullptr)
                 return nullptr;
             dlg.ItemSelect(pList);
-            return pList->AsgnLevelAssess();
+            pAsgnLevel = new LUMNavAsgnLevelAssess(pList->TreeView(), pList);
+            pList->TreeView()->AddLast(pAsgnLevel);
+            return pAsgnLevel;
         }
         case LevelForm::Grid: {
             auto* pList = dynamic_cast<LUMNavGridCategoryList*>(LevelNamed(Course(dlg), TEXT("Mastery Level Grid")));
@@ -148,8 +153,6 @@ protected:
             return pList->GridLevelAssess();
         }
         default: {
-            // The tree makes no gap level node of its own: one in the tree
-            // under the gap list, as the family's tail would be.
             if (pGapLevel != nullptr)
                 return pGapLevel;
             auto* pList = dynamic_cast<LUMNavGapCategoryList*>(LevelNamed(Course(dlg), TEXT("Gap Analysis")));
@@ -216,7 +219,14 @@ protected:
         dlg.ItemSelect(Topics(dlg));
     }
 
+    LUMNavAsgnLevelAssess* pAsgnLevel = nullptr;
     LUMNavGapLevelAssess* pGapLevel = nullptr;
+};
+
+// Closes the main dialog however the answer ends (an ASSERT returns early).
+struct LevelCloseAtEnd {
+    HWND h;
+    ~LevelCloseAtEnd() { ::PostMessage(h, WM_CLOSE, 0, 0); }
 };
 
 // Types a digit into the open editor, and for the levels taught to a value
@@ -252,6 +262,7 @@ TEST_F(LevelPanesTest, EachLevelVisitUndoesToTheSameFileAndKeepsItsRow)
     pDlgLUMTRAK = &dlg;
     ModalAnswer answer(
         [&](QLXDlg*, HWND hWnd) {
+            const LevelCloseAtEnd close{hWnd};
             LevelToTopics(dlg);
             LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
             for (const LevelFormRow& r : kLevelForms) {
@@ -277,8 +288,6 @@ TEST_F(LevelPanesTest, EachLevelVisitUndoesToTheSameFileAndKeepsItsRow)
                     EXPECT_NE(pList->Field(), nullptr) << "the row's editor is open again";
                     EXPECT_NE(dlg.UndoPending(DlgUndoSlot::General), nullptr) << "a fresh record is armed";
                 });
-                if (r.eForm == LevelForm::Grid)
-                    QLXTestSaveWindowPicture(hWnd, TEXT("panes_level_grid.bmp"));
                 dlg.ItemSelect(Topics(dlg));
             }
             ::SendMessage(hWnd, WM_CLOSE, 0, 0);
@@ -307,6 +316,7 @@ TEST_F(LevelPanesTest, LevelCellsTakeKeysAndPastesOfTheScaleOnly)
     pDlgLUMTRAK = &dlg;
     ModalAnswer answer(
         [&](QLXDlg*, HWND hWnd) {
+            const LevelCloseAtEnd close{hWnd};
             LevelToTopics(dlg);
             LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
             pCourse->heading.uAcadLevelCount = 3;
@@ -366,6 +376,7 @@ TEST_F(LevelPanesTest, TheNumberingModeDecidesTheNumberColumnAndTheEditedRows)
     pDlgLUMTRAK = &dlg;
     ModalAnswer answer(
         [&](QLXDlg*, HWND hWnd) {
+            const LevelCloseAtEnd close{hWnd};
             LevelToTopics(dlg);
             LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
             // Every task in the course's one segment, so that every task is listed.
@@ -420,6 +431,7 @@ TEST_F(LevelPanesTest, TheProtectionBitsKeepTheirOwnLevelListOnly)
     pDlgLUMTRAK = &dlg;
     ModalAnswer answer(
         [&](QLXDlg*, HWND hWnd) {
+            const LevelCloseAtEnd close{hWnd};
             LevelToTopics(dlg);
             LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
             const uint32_t uFlags = pCourse->hdr.Course.eMiscFlags2;
@@ -457,6 +469,7 @@ TEST_F(LevelPanesTest, AReadOnlyCourseKeepsItsLevelsAndItsSwitches)
     pDlgLUMTRAK = &dlg;
     ModalAnswer answer(
         [&](QLXDlg*, HWND hWnd) {
+            const LevelCloseAtEnd close{hWnd};
             LevelToTopics(dlg);
             LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
             ASSERT_TRUE(pCourse->IsReadOnly());
@@ -512,8 +525,13 @@ TEST_F(LevelPanesTest, TheTaughtToEditorGoesBackByShiftTabAndFollowsAClick)
     pDlgLUMTRAK = &dlg;
     ModalAnswer answer(
         [&](QLXDlg*, HWND hWnd) {
+            const LevelCloseAtEnd close{hWnd};
             LevelToTopics(dlg);
             LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+            // Every task in the course's one segment, so that the next row is listed.
+            ASSERT_FALSE(pCourse->vSegs.empty());
+            for (LUMTRAKTask* t : pCourse->vTasks)
+                pCourse->vSegs[0]->Assess(t->Id())->ValueSet(1);
             auto* pTaught = dynamic_cast<AssessTaskMasteryList*>(LevelShow(dlg, kLevelForms[1]));
             ASSERT_NE(pTaught, nullptr);
             ASSERT_EQ(pTaught->EditColumn(), AssessTaskMasteryList::ColLevel);
@@ -597,6 +615,7 @@ TEST_F(LevelPanesTest, EveryPaneChangeUndoesToTheSameFile)
     pDlgLUMTRAK = &dlg;
     ModalAnswer answer(
         [&](QLXDlg*, HWND hWnd) {
+            const LevelCloseAtEnd close{hWnd};
             LevelToTopics(dlg);
             LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
             auto segNode = [&] { return LevelNamed(LevelNamed(Course(dlg), TEXT("Segments")), TEXT(" 1 - First term")); };
@@ -720,6 +739,7 @@ TEST_F(LevelPanesTest, StudentSetsTakeThePlugInsControlsAndCheckTheirFields)
     ASSERT_NE(pNew, nullptr);
     ModalAnswer answer(
         [&](QLXDlg*, HWND hWnd) {
+            const LevelCloseAtEnd close{hWnd};
             LevelToTopics(dlg);
             LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
             ASSERT_FALSE(pCourse->vStudSets.empty());
@@ -812,6 +832,7 @@ TEST_F(LevelPanesTest, NewSegmentsAndPlansRefuseEmptyAndDuplicateNames)
     ASSERT_NE(pTrainNew, nullptr);
     ModalAnswer answer(
         [&](QLXDlg*, HWND hWnd) {
+            const LevelCloseAtEnd close{hWnd};
             LevelToTopics(dlg);
             LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
             const struct {
