@@ -548,9 +548,22 @@ TEST_F(LevelPanesTest, TheTaughtToEditorGoesBackByShiftTabAndFollowsAClick)
             }
             const int iRow = pTaught->ItemFindSelected();
             auto clickOn = [&](int iColumn) {
-                RECT rc{};
-                ListView_GetSubItemRect(pTaught->Handle(), iRow, iColumn, LVIR_BOUNDS, &rc);
-                pTaught->ClickAt(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+                // The cell scrolled into view first, as the user sees it.
+                HWND hList = pTaught->Handle();
+                RECT rc{}, rClient{};
+                ::GetClientRect(hList, &rClient);
+                ListView_EnsureVisible(hList, iRow, FALSE);
+                ListView_GetSubItemRect(hList, iRow, iColumn, LVIR_BOUNDS, &rc);
+                if (rc.right > rClient.right || rc.left < 0) {
+                    ListView_Scroll(hList, rc.left - rClient.right / 2, 0);
+                    ListView_GetSubItemRect(hList, iRow, iColumn, LVIR_BOUNDS, &rc);
+                }
+                const POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+                LVHITTESTINFO tHit{};
+                tHit.pt = pt;
+                EXPECT_EQ(ListView_SubItemHitTest(hList, &tHit), iRow)
+                    << rc.top << " " << rc.bottom << " of " << rClient.bottom;
+                pTaught->ClickAt(pt);
             };
             clickOn(AssessTaskMasteryList::ColOther);
             EXPECT_EQ(pTaught->EditColumn(), AssessTaskMasteryList::ColOther);
