@@ -552,6 +552,11 @@ TEST_F(LevelPanesTest, TheTaughtToEditorGoesBackByShiftTabAndFollowsAClick)
                 HWND hList = pTaught->Handle();
                 RECT rc{}, rClient{};
                 ::GetClientRect(hList, &rClient);
+                if (rClient.bottom < 200) {
+                    // Room for the rows whatever size the pane's layout gave the list.
+                    ::SetWindowPos(hList, nullptr, 0, 0, rClient.right, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                    ::GetClientRect(hList, &rClient);
+                }
                 ListView_EnsureVisible(hList, iRow, FALSE);
                 ListView_GetSubItemRect(hList, iRow, iColumn, LVIR_BOUNDS, &rc);
                 if (rc.right > rClient.right || rc.left < 0) {
@@ -561,8 +566,7 @@ TEST_F(LevelPanesTest, TheTaughtToEditorGoesBackByShiftTabAndFollowsAClick)
                 const POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
                 LVHITTESTINFO tHit{};
                 tHit.pt = pt;
-                EXPECT_EQ(ListView_SubItemHitTest(hList, &tHit), iRow)
-                    << rc.top << " " << rc.bottom << " of " << rClient.bottom;
+                EXPECT_EQ(ListView_SubItemHitTest(hList, &tHit), iRow);
                 pTaught->ClickAt(pt);
             };
             clickOn(AssessTaskMasteryList::ColOther);
