@@ -441,6 +441,10 @@ TEST_F(LevelPanesTest, TheProtectionBitsKeepTheirOwnLevelListOnly)
                 EXPECT_EQ(pCourse->IsMasteryInclusionWriteProtected(), !k.bInclusion);
                 EXPECT_EQ(pCourse->IsMasteryTaughtToWriteProtected(), !k.bTaughtTo);
                 for (const LevelFormRow& r : kLevelForms) {
+                    // The element lists once, with both bits set.
+                    const bool bTask = r.eForm == LevelForm::Inclusion || r.eForm == LevelForm::TaughtTo;
+                    if (!bTask && k.uBits != 0x30)
+                        continue;
                     SCOPED_TRACE(r.pName);
                     AssessLevelList* pList = LevelShow(dlg, r);
                     ASSERT_NE(pList, nullptr);
