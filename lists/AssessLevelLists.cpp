@@ -192,7 +192,7 @@ bool AssessLevelList::Editable(int, LPARAM iData)
         (eKind == LevelListKind::Task ? pCourse->vTasks[i] == nullptr : false))
         throw new QLXFatalError(Location(TEXT("Select")), MissingText(eKind));
     if (eKind == LevelListKind::Task)
-        return pCourse->vTasks[i]->IsAssessable(*pCourse) && !pCourse->IsLevelAssessWriteProtected();
+        return pCourse->vTasks[i]->IsAssessable(*pCourse) && !pCourse->IsMasteryInclusionWriteProtected();
     ElemView v;
     if (!Elem(*pCourse, eKind, i, v))
         throw new QLXFatalError(Location(TEXT("Select")), MissingText(eKind));

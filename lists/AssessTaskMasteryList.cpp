@@ -57,7 +57,7 @@ bool AssessTaskMasteryList::Editable(int iRow, LPARAM iData)
         throw new QLXFatalError(TEXT("AssessTaskMasteryList::Select()"), TEXT("pTaskElem==NULL"));
     (void)iRow;
     return pCourse->vTasks[static_cast<size_t>(iData)]->IsAssessable(*pCourse) &&
-           !pCourse->IsMasteryAssessWriteProtected();
+           !pCourse->IsMasteryTaughtToWriteProtected();
 }
 
 QLXDlgListViewField* AssessTaskMasteryList::EditorMake(int, LPARAM iData, const RECT& rCell)
@@ -137,8 +137,12 @@ void AssessTaskMasteryList::Reselect()
 void AssessTaskMasteryList::ClickAt(POINT pt)
 {
     ptLastClick = pt;
-    iLastClickItem = HitTest(pt);
-    iColumnToEdit = iLastClickItem >= 0 ? HitTestSubItem(iLastClickItem, pt) : -1;
+    // The row and its cell together: without full-row selection a plain
+    // hit test finds the row only over its first column.
+    LVHITTESTINFO tHit{};
+    tHit.pt = pt;
+    iLastClickItem = ListView_SubItemHitTest(Handle(), &tHit);
+    iColumnToEdit = iLastClickItem >= 0 ? tHit.iSubItem : -1;
     if (iColumnToEdit >= 0 && iColumnToEdit != EditColumn())
         Reselect();
 }

@@ -89,6 +89,10 @@ public:
     uint8_t TaskNumbering() const override { return hdr.Course.eTaskNumbering; }
     bool ElemRefEmpty(uint32_t uKind, uint32_t uTaskId) const override;
     bool IsReadOnly() const override { return LUMTRAKFile::IsReadOnly(); }
+    // The levels for inclusion on the TRAK report (the proficiency
+    // thresholds) and the levels taught to: read-only course, or their bit.
+    bool IsMasteryInclusionWriteProtected() const { return IsLevelAssessWriteProtected(); }
+    bool IsMasteryTaughtToWriteProtected() const { return IsMasteryAssessWriteProtected(); }
 
     // Records joining the course; the course owns them.  A record whose id is
     // already in the course is refused ("Duplicate Record: %d").

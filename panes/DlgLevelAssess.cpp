@@ -173,16 +173,13 @@ void DlgLevelAssess::Enable(bool bEnable, LUMNavPtr p)
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
     pList->ItemClear(true);
     if (eKind == LevelListKind::Task) {
+        // The links stay while the pane is shown: in the "01.02.03"
+        // numbering a criterion's row asks its element whether it is
+        // assessed each time the row is painted or selected.
         pCourse->AssignParentsTask();
-        try {
-            SegmentTaskFilter filter(*pCourse, pList);
-            for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
-                filter.Add(i, *pCourse->vTasks[i]);
-        } catch (...) {
-            pCourse->AssignParentsTaskNull();
-            throw;
-        }
-        pCourse->AssignParentsTaskNull();
+        SegmentTaskFilter filter(*pCourse, pList);
+        for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
+            filter.Add(i, *pCourse->vTasks[i]);
     } else {
         const size_t n = AssessLevelList::RecordCount(*pCourse, eKind);
         for (size_t i = 0; i < n; ++i)

@@ -96,11 +96,12 @@ void DlgSegNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGa
     AddLabeled(iColumn + CharsToDU(28), iRow, TEXT("Last Week: "),
                new QLXDlgULong(&fields.uLastWeek, 2, TEXT("Last Week")));
     iRow += RowsToDU(1) + iGap;
-    FocusItemSet(Row(iRow, iColumn, 1, TEXT("Name: "),
-                     new QLXDlgString(fields.tName, 65, iFieldChars - 3, 1, TEXT("Segment Name"))));
+    pNameField = Row(iRow, iColumn, 1, TEXT("Name: "),
+                     new QLXDlgString(fields.tName, 65, iFieldChars - 3, 1, TEXT("Segment Name")));
+    FocusItemSet(pNameField);
     Row(iRow, iColumn, 1, nullptr,
         new QLXDlgCheckBoxLeft(&fields.bIncluded, TEXT("Included: "), TEXT("Segment Included For Reference")));
-    Row(iRow, iColumn, 1, nullptr, new SegNewAdd(this));
+    pAddButton = Row(iRow, iColumn, 1, nullptr, new SegNewAdd(this));
 }
 
 void DlgSegNew::Enable(bool bEnable, LUMNavPtr p)
@@ -145,9 +146,10 @@ std::vector<TabControlItem::Spec> DlgTrainNew::Tabs() const
 void DlgTrainNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
 {
     FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
-    FocusItemSet(Row(iRow, iColumn, 1, TEXT("Name: "),
-                     new QLXDlgString(tName, 65, iFieldChars, 1, TEXT("Training Plan Name"))));
-    Row(iRow, iColumn, 1, nullptr, new TrainNewAdd(this));
+    pNameField = Row(iRow, iColumn, 1, TEXT("Name: "),
+                     new QLXDlgString(tName, 65, iFieldChars, 1, TEXT("Training Plan Name")));
+    FocusItemSet(pNameField);
+    pAddButton = Row(iRow, iColumn, 1, nullptr, new TrainNewAdd(this));
 }
 
 void DlgTrainNew::Enable(bool bEnable, LUMNavPtr p)

@@ -48,6 +48,8 @@ public:
     DlgSegFields& Fields() noexcept { return fields; }
     LUMTRAKSeg::Data Record() const noexcept;
     LUMNavSegNew* Placeholder() const noexcept { return pPlaceholder; }
+    QLXDlgItem* NameField() const noexcept { return pNameField; }
+    QLXDlgItem* AddButton() const noexcept { return pAddButton; }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;
@@ -56,6 +58,8 @@ private:
     LUMNavSegNew* pPlaceholder = nullptr;
     LUMTRAKSeg::Data sData{};
     DlgSegFields fields;
+    QLXDlgItem* pNameField = nullptr;
+    QLXDlgItem* pAddButton = nullptr;
 };
 
 class DlgTrainNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKTrain::Data> {
@@ -72,6 +76,8 @@ public:
     TCHAR* Name() noexcept { return tName; }
     LUMTRAKTrain::Data Record() const noexcept;
     LUMNavTrainNew* Placeholder() const noexcept { return pPlaceholder; }
+    QLXDlgItem* NameField() const noexcept { return pNameField; }
+    QLXDlgItem* AddButton() const noexcept { return pAddButton; }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;
@@ -80,6 +86,8 @@ private:
     LUMNavTrainNew* pPlaceholder = nullptr;
     LUMTRAKTrain::Data sData{};
     TCHAR tName[65] = {};
+    QLXDlgItem* pNameField = nullptr;
+    QLXDlgItem* pAddButton = nullptr;
 };
 
 // The Preamble (bSuffix false) or Suffix pane of a training plan.

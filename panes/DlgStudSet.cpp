@@ -220,6 +220,7 @@ void DlgStudSetNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int
         FocusItemSet(pCourseId);
     }
     Place(*this, iColumn, iRow, TEXT("Course Id: "), pCourseId);
+    pCourseIdField = pCourseId;
     iRow += iStep;
     if (lumtrak7FlagBit1()) {
         Place(*this, iColumn, iRow, TEXT("Year: "),
@@ -230,7 +231,8 @@ void DlgStudSetNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int
         Place(*this, iColumn, iRow, TEXT("Acad Year: "), new QLXDlgULong(&fields.uAcadYear, 4, TEXT("Academic Year")));
         iRow += RowsToDU(2) + iGap;
     }
-    Add(iColumn, iRow, new StudSetNewAdd(this));
+    pAddButton = new StudSetNewAdd(this);
+    Add(iColumn, iRow, pAddButton);
     iRow += iStep;
 }
 

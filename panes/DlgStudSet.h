@@ -69,6 +69,9 @@ public:
     // The record the add button makes, from the fields.
     LUMTRAKStudSet::Data Record() const noexcept;
     LUMNavStudSetNew* Placeholder() const noexcept { return pPlaceholder; }
+    // The course-id control (the plug-in's when it supplies one) and the add button.
+    QLXDlgItem* CourseIdField() const noexcept { return pCourseIdField; }
+    QLXDlgItem* AddButton() const noexcept { return pAddButton; }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;
@@ -77,4 +80,6 @@ private:
     LUMNavStudSetNew* pPlaceholder = nullptr;
     LUMTRAKStudSet::Data sData{};
     DlgStudSetFields fields;
+    QLXDlgItem* pCourseIdField = nullptr;
+    QLXDlgItem* pAddButton = nullptr;
 };

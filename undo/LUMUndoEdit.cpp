@@ -93,6 +93,7 @@ void WriteSeg(LUMTRAKSeg::Data& d, const LUMTRAKSeg::Data& s)
     d.uFirstWeek = s.uFirstWeek;
     d.uLastWeek = s.uLastWeek;
     d.bIncluded = s.bIncluded;
+    d.byReserved2 = s.byReserved2;
 }
 
 void WriteTrain(LUMTRAKTrain::Data& d, const LUMTRAKTrain::Data& s)

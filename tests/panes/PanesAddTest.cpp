@@ -32,6 +32,8 @@
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPaneFrame.h"
 #include "panes/DlgPanesInstall.h"
+#include "panes/DlgSegTrain.h"
+#include "panes/DlgStudSet.h"
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
@@ -104,9 +106,6 @@ struct TestPaneRow {
 // One row per New pane that comes with a later module.
 const TestPaneRow kTestPanes[] = {
     {pgDlgStudentNew, &MakeTestPane<TestNewPane<LUMTRAKStudent::Data, StudentNewAdd>>},
-    {pgDlgStudSetNew, &MakeTestPane<TestNewPane<LUMTRAKStudSet::Data, StudSetNewAdd>>},
-    {pgDlgSegNew, &MakeTestPane<TestNewPane<LUMTRAKSeg::Data, SegNewAdd>>},
-    {pgDlgTrainNew, &MakeTestPane<TestNewPane<LUMTRAKTrain::Data, TrainNewAdd>>},
     {pgDlgCurrCategoryNew, &MakeTestPane<TestNewPane<LUMTRAKCurrElem::Data, CurrCategoryNewAdd>>},
     {pgDlgCurrHeadingNew, &MakeTestPane<TestNewPane<LUMTRAKCurrElem::Data, CurrHeadingNewAdd>>},
     {pgDlgCurrItemNew, &MakeTestPane<TestNewPane<LUMTRAKCurrElem::Data, CurrItemNewAdd>>},
@@ -209,6 +208,19 @@ protected:
         }
         if (auto* p = dynamic_cast<DlgTaskLevelPane*>(pPane)) {
             rDescription = p->DescriptionField();
+            return p->AddButton();
+        }
+        // The segment's and the plan's name, the student set's course id.
+        if (auto* p = dynamic_cast<DlgSegNew*>(pPane)) {
+            rDescription = p->NameField();
+            return p->AddButton();
+        }
+        if (auto* p = dynamic_cast<DlgTrainNew*>(pPane)) {
+            rDescription = p->NameField();
+            return p->AddButton();
+        }
+        if (auto* p = dynamic_cast<DlgStudSetNew*>(pPane)) {
+            rDescription = p->CourseIdField();
             return p->AddButton();
         }
         if (auto* p = dynamic_cast<TestNewPaneBase*>(pPane))
