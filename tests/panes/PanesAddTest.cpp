@@ -24,6 +24,7 @@
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudSet.h"
 #include "model/LUMTRAKStudent.h"
+#include "model/LUMTRAKTask.h"
 #include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavGap.h"
@@ -330,6 +331,7 @@ TEST_F(PanesAddTest, EveryAddButtonAddsOneUndoStepAndUndoGivesBackTheFile)
                     while (iEnd < n && pRows[iEnd].pList == nullptr)
                         iEnd++;
                     std::string sAdded;
+                    const std::vector<LUMTRAKTask*> vOldTasks = pCourse->vTasks;
                     for (int iPass = 0; iPass < 2; iPass++) {
                         SCOPED_TRACE(iPass == 0 ? "added" : "added again after the undo");
                         LUMNavItem* pParent = Child(pCourseNode, pRows[i].pList);
@@ -381,6 +383,11 @@ TEST_F(PanesAddTest, EveryAddButtonAddsOneUndoStepAndUndoGivesBackTheFile)
                                 EXPECT_EQ(qlxui::WindowText(pDescription->Handle()), TEXT("")) << "the pane is cleared";
                             pParent = pAdded;
                         }
+                        // A new task draws a GUID of its own, which the
+                        // comparison leaves out.
+                        for (LUMTRAKTask* p : pCourse->vTasks)
+                            if (std::find(vOldTasks.begin(), vOldTasks.end(), p) == vOldTasks.end())
+                                p->d.wGUIDLocal.Set(L"{00000000-0000-0000-0000-000000000000}");
                         if (iPass == 0)
                             sAdded = Saved(pCourse);
                         else
