@@ -683,6 +683,22 @@ TEST_F(UndoCourseTest, EachOtherDeleteUndoesToTheFileBeforeIt)
             dlg.Undo();
             ASSERT_EQ(dlg.UndoCount(), 0u);
         }
+
+        // Checks first here too: a task removed meanwhile without a record,
+        // the standards' saved values no longer fit and nothing is inserted.
+        dlg.ItemSelect(UndoDeleteFirst(pNode, selLUMNavCurrCategory));
+        dlg.ItemDelete();
+        const size_t nElems = c.vCurrElems.size();
+        dlg.ItemSelect(UndoDeleteFirst(pNode, selLUMNavTaskItem));
+        dlg.UndoDiscard(true);
+        dlg.ItemDelete();
+        dlg.UndoDiscard(false);
+        const QLXTestError r = QLXTestCatch([&] { dlg.Undo(); });
+        EXPECT_EQ(r.tLocation, TEXT("LUMUndoDelete::Execute()"));
+        EXPECT_EQ(dlg.UndoCount(), 1u);
+        EXPECT_EQ(c.vCurrElems.size(), nElems);
+        EXPECT_EQ(UndoDeleteFirst(pNode, selLUMNavCurrCategory), nullptr);
+        dlg.UndoPush(nullptr);
     });
     lumtrakPlugInHostSet(pOld);
 }
