@@ -158,7 +158,7 @@ void DlgAsgnItemEdit::Enable(bool bEnable, LUMNavPtr p)
         hold.Keep();
         return;
     }
-    // Not bound (a refused selection change already put the pane away)
+    // Not bound (deleting the selected node already put the pane away)
     // leaves nothing to write; bound to another node is a fault.
     if (pNode == nullptr) {
         Hide();

@@ -222,8 +222,9 @@ void DlgTaskLevelEdit::EnableEdit(bool bEnable, LUMNavPtr p, LUMNavItem* pNode, 
         }
         return;
     }
-    // Bound to another node is a fault; not bound (a refused selection
-    // change already put the pane away) leaves nothing to write.
+    // Bound to another node is a fault; not bound leaves nothing to write:
+    // deleting the selected node disables its pane before the tree item goes,
+    // and the tree's own selection change then disables it a second time.
     if (!bHeading && pBound != nullptr && pBound != pNode)
         throw new QLXFatalError(pLocation, TEXT("this->pLUMNavTaskItem!=pLUMNavTaskItem"));
     struct Unbind {
