@@ -61,7 +61,7 @@ const ElemNewCase kElemNewCases[] = {
      TEXT("Add New Articulation Item"), TEXT("Add Articulation Item to the Current Course")},
 };
 
-// A placeholder in the tree under pOwner, as a list's or a node's tail is made.
+// A placeholder at the end of pOwner's children, as the tree makes a node's tail.
 template <class New, class Owner>
 New* ElemNewPlaceholder(LUMNavItem* pNode)
 {
@@ -70,7 +70,7 @@ New* ElemNewPlaceholder(LUMNavItem* pNode)
     if (pOwner == nullptr)
         return nullptr;
     auto* pNew = new New(pOwner->TreeView(), pOwner);
-    pOwner->TreeView()->AddLast(pNew);
+    pOwner->LUMNavItem::AddLast(pNew);
     return pNew;
 }
 
@@ -81,6 +81,12 @@ LUMNavItem* ElemNewFirstChild(LUMNavItem* pParent)
         return nullptr;
     return pParent->Children().front();
 }
+
+// Closes the main dialog however the answer ends (an ASSERT returns early).
+struct ElemNewCloseAtEnd {
+    HWND h;
+    ~ElemNewCloseAtEnd() { ::PostMessage(h, WM_CLOSE, 0, 0); }
+};
 
 bool ElemNewEnabled(QLXDlgItem* p)
 {
@@ -109,6 +115,7 @@ TEST_F(PanesElemNewTest, NewPanesShowTheirTextsAndAddOnlyTheTypedDescription)
     dlg.bStack = true;
     pDlgLUMTRAK = &dlg;
     ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        const ElemNewCloseAtEnd close{hWnd};
         ToCourse(dlg);
         for (const ElemNewCase& c : kElemNewCases) {
             SCOPED_TRACE(QLXTestNarrow(c.pTitle));
@@ -180,7 +187,6 @@ TEST_F(PanesElemNewTest, NewPanesShowTheirTextsAndAddOnlyTheTypedDescription)
         EXPECT_NE(dynamic_cast<DlgGapHeadingNew*>(dlg.CurrentPane()), nullptr);
         dlg.ItemSelect(pItemNew);
         EXPECT_EQ(qlxui::WindowText(pPane->DescriptionField()->Handle()), TEXT("Not added yet"));
-        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
     });
     dlg.Run();
     pDlgLUMTRAK = nullptr;
@@ -195,6 +201,7 @@ TEST_F(PanesElemNewTest, ACourseOpenedReadOnlyDisablesTheAddButtons)
     dlg.bStack = true;
     pDlgLUMTRAK = &dlg;
     ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        const ElemNewCloseAtEnd close{hWnd};
         ToCourse(dlg);
         LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
         ASSERT_TRUE(pCourse->IsReadOnly());
@@ -211,7 +218,6 @@ TEST_F(PanesElemNewTest, ACourseOpenedReadOnlyDisablesTheAddButtons)
         DlgPaneClickRun(DlgPaneClick::GapCategoryNewAdd, pPane, 0);
         EXPECT_EQ(pCourse->vGapElems.size(), nGaps);
         EXPECT_EQ(dlg.UndoCount(), 0u);
-        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
     });
     dlg.Run();
     pDlgLUMTRAK = nullptr;
