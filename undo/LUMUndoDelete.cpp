@@ -1,12 +1,26 @@
 #include "undo/LUMUndoDelete.h"
 
+#include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "framework/core/QLXError.h"
+#include "model/LUMTRAKArtic.h"
+#include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKCurrElem.h"
+#include "model/LUMTRAKGapElem.h"
+#include "model/LUMTRAKRuleElem.h"
+#include "model/LUMTRAKSeg.h"
+#include "model/LUMTRAKStudSet.h"
+#include "nav/LUMNavArtic.h"
+#include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavCurr.h"
+#include "nav/LUMNavGap.h"
 #include "nav/LUMNavMain.h"
 #include "nav/LUMNavPeopleNodes.h"
+#include "nav/LUMNavRule.h"
 #include "nav/LUMNavTask.h"
 #include "nav/LUMNavTreeView.h"
 #include "shell/dlg/DlgLUMTRAK.h"
@@ -39,6 +53,190 @@ LUMTRAKTask* TaskOfNode(LUMTRAKTask* p)
     if (p == nullptr)
         throw new QLXFatalError(TEXT("LUMUndoDelete::LUMUndoDelete()"), TEXT("pTask==NULL"));
     return p;
+}
+
+
+// What the delete undo needs of an element family besides its tree traits:
+// the one save and restore of an element's values, their length in the
+// course now, where a category, heading or item goes back, and the family's
+// sort and numbering.  Assignment categories and headings are not restored
+// (kTree false): only items.
+template <class Fam>
+struct UndoDeleteFamily;
+
+#define UNDO_DELETE_FAMILY(FAM, NAME, SAVE, RESTORE, SORT)                                                         \
+    template <>                                                                                                \
+    struct UndoDeleteFamily<FAM> {                                                                             \
+        using Rec = FAM::Record;                                                                               \
+        static constexpr bool kTree = true;                                                                    \
+        static constexpr const TCHAR* pIsCategory = TEXT("p" #NAME "->IsCategory()");                          \
+        static constexpr const TCHAR* pNoCategory = TEXT("p" #NAME "Category==NULL");                          \
+        static constexpr const TCHAR* pNoHeading = TEXT("pLUMNav" #NAME "Heading==NULL");                      \
+        static constexpr const TCHAR* pNoList = TEXT("pLUMNav" #NAME "CategoryList==NULL");                    \
+        static void Save(const Rec& r, LUMTRAKCourse& c, uint8_t*& p, size_t& n) { r.SAVE(c, p, n); }         \
+        static void Restore(Rec& r, LUMTRAKCourse& c, const std::vector<uint8_t>& v)                           \
+        {                                                                                                      \
+            r.RESTORE(c, v.data(), v.size());                                                                  \
+        }                                                                                                      \
+        static size_t Size(const LUMTRAKCourse& c) { return c.vTasks.size(); }                                 \
+        static FAM::List* List(LUMNavCourse* p) { return p->NAME##CategoryList(); }                            \
+        static FAM::Category* Category(const LUMNavLoc& l, LUMNavCourse* p) { return l.NAME##Category(p); }    \
+        static FAM::Heading* Heading(const LUMNavLoc& l, LUMNavCourse* p) { return l.NAME##Heading(p); }       \
+        static LUMNavItem* AfterCategory(const LUMNavLoc& l, LUMNavCourse* p)                                  \
+        {                                                                                                      \
+            return l.Antecedent##NAME##Category(p);                                                            \
+        }                                                                                                      \
+        static LUMNavItem* AfterHeading(const LUMNavLoc& l, LUMNavCourse* p)                                   \
+        {                                                                                                      \
+            return l.Antecedent##NAME##Heading(p);                                                             \
+        }                                                                                                      \
+        static LUMNavItem* AfterItem(const LUMNavLoc& l, LUMNavCourse* p, FAM::Heading* h)                     \
+        {                                                                                                      \
+            return l.Antecedent##NAME##Item(p, h);                                                             \
+        }                                                                                                      \
+        static void Order(LUMNavCourse* p)                                                                     \
+        {                                                                                                      \
+            p->SORT();                                                                                         \
+            p->Assign##NAME##Numbers();                                                                        \
+        }                                                                                                      \
+    };
+
+UNDO_DELETE_FAMILY(LUMNavCurrFamily, Curr, CurrRefSave, CurrRefRestore, SortCurrElems)
+UNDO_DELETE_FAMILY(LUMNavGapFamily, Gap, GapRefSave, GapRefRestore, SortGapElems)
+UNDO_DELETE_FAMILY(LUMNavGridFamily, Grid, GridRefSave, GridRefRestore, SortGridElems)
+UNDO_DELETE_FAMILY(LUMNavArticFamily, Artic, AssessSave, AssessRestore, SortArtics)
+#undef UNDO_DELETE_FAMILY
+
+template <>
+struct UndoDeleteFamily<LUMNavAsgnFamily> {
+    using Rec = LUMTRAKAsgnElem;
+    static constexpr bool kTree = false;
+    static constexpr const TCHAR* pIsCategory = TEXT("pAsgn->IsCategory()");
+    static constexpr const TCHAR* pNoHeading = TEXT("pLUMNavAsgnHeading==NULL");
+    static void Save(const Rec& r, LUMTRAKCourse& c, uint8_t*& p, size_t& n) { r.AsgnRefSave(c, p, n); }
+    static void Restore(Rec& r, LUMTRAKCourse& c, const std::vector<uint8_t>& v)
+    {
+        r.AsgnRefRestore(c, v.data(), v.size());
+    }
+    // A weight per task, then each student's grade.
+    static size_t Size(const LUMTRAKCourse& c) { return 4 * (c.vTasks.size() + c.vStudents.size()); }
+    static LUMNavAsgnHeading* Heading(const LUMNavLoc& l, LUMNavCourse* p) { return l.AsgnHeading(p); }
+    static LUMNavItem* AfterItem(const LUMNavLoc& l, LUMNavCourse* p, LUMNavAsgnHeading* h)
+    {
+        return l.AntecedentAsgnItem(p, h);
+    }
+    static void Order(LUMNavCourse* p)
+    {
+        p->SortAsgnElems();
+        p->AssignAsgnNumbers();
+    }
+};
+
+// The record image as bytes, and back; the images are plain fixed records.
+template <class Data>
+std::vector<uint8_t> UndoDeleteBytes(const Data& d)
+{
+    static_assert(std::is_trivially_copyable_v<Data>);
+    std::vector<uint8_t> v(sizeof(Data));
+    std::memcpy(v.data(), &d, sizeof(Data));
+    return v;
+}
+
+template <class Data>
+Data UndoDeleteData(const std::vector<uint8_t>& v)
+{
+    static_assert(std::is_trivially_copyable_v<Data>);
+    Data d;
+    if (v.size() != sizeof(Data))
+        throw new QLXFatalError(kDeleteExecute, TEXT("Illegal Record Size: %u"), static_cast<unsigned>(v.size()));
+    std::memcpy(&d, v.data(), sizeof(Data));
+    return d;
+}
+
+template <class Fam>
+LUMUndoDelete::RecordImage UndoDeleteElemImage(LUMTRAKCourse& c, const typename Fam::Record* p)
+{
+    if (p == nullptr)
+        throw new QLXFatalError(TEXT("LUMUndoDelete::LUMUndoDelete()"), TEXT("pElem==NULL"));
+    LUMUndoDelete::RecordImage r;
+    r.uId = p->Id();
+    r.vData = UndoDeleteBytes(p->d);
+    r.vValues = Kept([&](uint8_t*& pBuffer, size_t& n) { UndoDeleteFamily<Fam>::Save(*p, c, pBuffer, n); });
+    return r;
+}
+
+// Nothing of the image may be in the course already, and its values must
+// fit the course as it is now.
+template <class Rec>
+void UndoDeleteCheck(const std::vector<Rec*>& vRecords, const LUMUndoDelete::RecordImage& r, size_t iSize)
+{
+    const auto d = UndoDeleteData<typename Rec::Data>(r.vData);
+    for (const Rec* p : vRecords) {
+        if (p->Id() == r.uId || p->d.uRecordId == d.uRecordId)
+            throw new QLXFatalError(kDeleteExecute, TEXT("Record already exists: %u"), r.uId);
+    }
+    if (r.vValues.size() != iSize)
+        throw new QLXFatalError(kDeleteExecute, TEXT("Saved values do not fit the course: %u, %u, %u"), 0u,
+                                static_cast<unsigned>(r.vValues.size()), static_cast<unsigned>(iSize));
+}
+
+// What the delete undo needs of a student set, segment or training plan.
+template <class Kind>
+struct UndoDeletePeople;
+
+template <>
+struct UndoDeletePeople<LUMNavStudSetKind> {
+    static constexpr const TCHAR* pNoList = TEXT("pLUMNavStudSetList==NULL");
+    static LUMNavStudSetList* List(LUMNavCourse* p) { return p->StudSetList(); }
+    static LUMTRAKStudSet* Rec(LUMNavItem* p) { return static_cast<LUMNavStudSet*>(p->NavPtr())->StudSet(); }
+    static std::vector<uint8_t> Values(LUMTRAKCourse&, const LUMTRAKStudSet&) { return {}; }
+    static size_t Size(const LUMTRAKCourse&) { return 0; }
+    static LUMTRAKStudSet* Make(LUMTRAKCourse& c, const std::vector<uint8_t>& vData, const std::vector<uint8_t>&)
+    {
+        return new LUMTRAKStudSet(c, UndoDeleteData<LUMTRAKStudSet::Data>(vData));
+    }
+};
+
+template <class R>
+struct UndoDeleteLevels {
+    static std::vector<uint8_t> Values(LUMTRAKCourse& c, const R& r)
+    {
+        return Kept([&](uint8_t*& p, size_t& n) { r.AssessSave(c, p, n); });
+    }
+    static size_t Size(const LUMTRAKCourse& c) { return c.vTasks.size(); }
+    // The levels go in before the node, so a buffer that no longer fits
+    // leaves the course and the tree as they were.
+    static R* Make(LUMTRAKCourse& c, const std::vector<uint8_t>& vData, const std::vector<uint8_t>& vValues)
+    {
+        auto p = std::make_unique<R>(c, UndoDeleteData<typename R::Data>(vData), nullptr, 0);
+        p->AssessInit(c);
+        p->AssessRestore(c, vValues.data(), vValues.size());
+        return p.release();
+    }
+};
+
+template <>
+struct UndoDeletePeople<LUMNavSegKind> : UndoDeleteLevels<LUMTRAKSeg> {
+    static constexpr const TCHAR* pNoList = TEXT("pLUMNavSegList==NULL");
+    static LUMNavSegList* List(LUMNavCourse* p) { return p->SegList(); }
+    static LUMTRAKSeg* Rec(LUMNavItem* p) { return static_cast<LUMNavSeg*>(p->NavPtr())->Seg(); }
+};
+
+template <>
+struct UndoDeletePeople<LUMNavTrainKind> : UndoDeleteLevels<LUMTRAKTrain> {
+    static constexpr const TCHAR* pNoList = TEXT("pLUMNavTrainList==NULL");
+    static LUMNavTrainList* List(LUMNavCourse* p) { return p->TrainList(); }
+    static LUMTRAKTrain* Rec(LUMNavItem* p) { return static_cast<LUMNavTrain*>(p->NavPtr())->Train(); }
+};
+
+// Puts the record the list just appended back at index i of its kind.
+template <class R>
+void UndoDeleteReplace(std::vector<R*>& v, R* p, size_t i)
+{
+    if (!v.empty() && v.back() == p && i + 1 < v.size()) {
+        v.pop_back();
+        v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), p);
+    }
 }
 
 } // namespace
@@ -93,7 +291,104 @@ LUMUndoDelete::LUMUndoDelete(LUMNavStudent* pNode) : LUMUndoDelete(LUMNavPtr(pNo
     vStudentValues = Kept([&](uint8_t*& p, size_t& n) { pStudent->AssessSave(c, p, n); });
     for (size_t i = 0; i < c.vStudents.size(); i++) {
         if (c.vStudents[i] == pStudent)
-            iStudentIndex = i;
+            iListIndex = i;
+    }
+}
+
+#define UNDO_DELETE_ELEM(NODE, FAM, TEXT_)                                                         \
+    LUMUndoDelete::LUMUndoDelete(NODE* pNode) : LUMUndoDelete(LUMNavPtr(pNode), TEXT(TEXT_))             \
+    {                                                                                                    \
+        ElemSaveTree<FAM>(pNode);                                                                        \
+    }
+UNDO_DELETE_ELEM(LUMNavCurrCategory, LUMNavCurrFamily, "Delete Curriculum Category")
+UNDO_DELETE_ELEM(LUMNavCurrHeading, LUMNavCurrFamily, "Delete Curriculum Heading")
+UNDO_DELETE_ELEM(LUMNavCurrItem, LUMNavCurrFamily, "Delete Curriculum Item")
+UNDO_DELETE_ELEM(LUMNavAsgnItem, LUMNavAsgnFamily, "Delete Assignment Item")
+UNDO_DELETE_ELEM(LUMNavGapCategory, LUMNavGapFamily, "Delete Gap Analysis Category")
+UNDO_DELETE_ELEM(LUMNavGapHeading, LUMNavGapFamily, "Delete Gap Analysis Heading")
+UNDO_DELETE_ELEM(LUMNavGapItem, LUMNavGapFamily, "Delete Gap Analysis Item")
+UNDO_DELETE_ELEM(LUMNavGridCategory, LUMNavGridFamily, "Delete Grid Category")
+UNDO_DELETE_ELEM(LUMNavGridHeading, LUMNavGridFamily, "Delete Grid Heading")
+UNDO_DELETE_ELEM(LUMNavGridItem, LUMNavGridFamily, "Delete Grid Item")
+UNDO_DELETE_ELEM(LUMNavArticCategory, LUMNavArticFamily, "Delete Articulation Category")
+UNDO_DELETE_ELEM(LUMNavArticHeading, LUMNavArticFamily, "Delete Articulation Heading")
+UNDO_DELETE_ELEM(LUMNavArticItem, LUMNavArticFamily, "Delete Articulation Item")
+#undef UNDO_DELETE_ELEM
+
+LUMUndoDelete::LUMUndoDelete(LUMNavRuleItem* pNode) : LUMUndoDelete(LUMNavPtr(pNode), TEXT("Delete Rule Item"))
+{
+    const LUMTRAKRuleElem* pRule = pNode->RuleElem();
+    if (pRule == nullptr)
+        throw new QLXFatalError(TEXT("LUMUndoDelete::LUMUndoDelete()"), TEXT("pRule==NULL"));
+    LUMTRAKCourse& c = *LUMNavCourse::CurrentCourse(true);
+    tRecord.uId = pRule->Id();
+    tRecord.vData = UndoDeleteBytes(pRule->d);
+    tRecord.vValues = Kept([&](uint8_t*& p, size_t& n) { pRule->RuleRefSave(c, p, n); });
+}
+
+LUMUndoDelete::LUMUndoDelete(LUMNavStudSet* pNode) : LUMUndoDelete(LUMNavPtr(pNode), TEXT("Delete Student Set"))
+{
+    PeopleSave<LUMNavStudSetKind>(pNode);
+}
+
+LUMUndoDelete::LUMUndoDelete(LUMNavSeg* pNode) : LUMUndoDelete(LUMNavPtr(pNode), TEXT("Delete Segment"))
+{
+    PeopleSave<LUMNavSegKind>(pNode);
+}
+
+LUMUndoDelete::LUMUndoDelete(LUMNavTrain* pNode) : LUMUndoDelete(LUMNavPtr(pNode), TEXT("Delete Training Plan"))
+{
+    PeopleSave<LUMNavTrainKind>(pNode);
+}
+
+template <class Kind>
+void LUMUndoDelete::PeopleSave(LUMNavItem* pNode)
+{
+    using P = UndoDeletePeople<Kind>;
+    LUMTRAKCourse& c = *LUMNavCourse::CurrentCourse(true);
+    const auto* pRecord = P::Rec(pNode);
+    if (pRecord == nullptr)
+        throw new QLXFatalError(TEXT("LUMUndoDelete::LUMUndoDelete()"), TEXT("pRecord==NULL"));
+    tRecord.uId = pRecord->d.uRecordId;
+    tRecord.vData = UndoDeleteBytes(pRecord->d);
+    tRecord.vValues = P::Values(c, *pRecord);
+    const auto& v = Kind::Records(c);
+    for (size_t i = 0; i < v.size(); i++) {
+        if (v[i] == pRecord)
+            iListIndex = i;
+    }
+}
+
+// The node, then for a category each heading followed by its items, for a
+// heading its items; placeholders and other nodes are passed over.
+template <class Fam>
+void LUMUndoDelete::ElemSaveTree(LUMNavItem* pNode)
+{
+    LUMTRAKCourse& c = *LUMNavCourse::CurrentCourse(true);
+    auto rec = [](LUMNavItem* p) -> const typename Fam::Record* {
+        const LUMNavPtr t = p->NavPtr();
+        if (t.eSelectionType == Fam::selCategory)
+            return static_cast<typename Fam::Category*>(t)->Rec();
+        if (t.eSelectionType == Fam::selHeading)
+            return static_cast<typename Fam::Heading*>(t)->Rec();
+        return static_cast<typename Fam::Item*>(t)->Rec();
+    };
+    tRecord = UndoDeleteElemImage<Fam>(c, rec(pNode));
+    auto items = [&](LUMNavItem* pHeading) {
+        for (LUMNavItem* p : pHeading->Children()) {
+            if (p->SelectionType() == Fam::selItem)
+                vChildRecords.push_back(UndoDeleteElemImage<Fam>(c, rec(p)));
+        }
+    };
+    if (eSavedType == Fam::selCategory) {
+        for (LUMNavItem* p : pNode->Children()) {
+            if (p->SelectionType() != Fam::selHeading)
+                continue;
+            vChildRecords.push_back(UndoDeleteElemImage<Fam>(c, rec(p)));
+            items(p);
+        }
+    } else if (eSavedType == Fam::selHeading) {
+        items(pNode);
     }
 }
 
@@ -102,12 +397,46 @@ LUMUndo* LUMUndoDelete::Make(LUMNavPtr p)
     switch (p.eSelectionType) {
     case selLUMNavStudent:
         return new LUMUndoDelete(static_cast<LUMNavStudent*>(p));
+    case selLUMNavStudSet:
+        return new LUMUndoDelete(static_cast<LUMNavStudSet*>(p));
+    case selLUMNavSeg:
+        return new LUMUndoDelete(static_cast<LUMNavSeg*>(p));
+    case selLUMNavTrain:
+        return new LUMUndoDelete(static_cast<LUMNavTrain*>(p));
     case selLUMNavTaskCategory:
         return new LUMUndoDelete(static_cast<LUMNavTaskCategory*>(p));
     case selLUMNavTaskHeading:
         return new LUMUndoDelete(static_cast<LUMNavTaskHeading*>(p));
     case selLUMNavTaskItem:
         return new LUMUndoDelete(static_cast<LUMNavTaskItem*>(p));
+    case selLUMNavCurrCategory:
+        return new LUMUndoDelete(static_cast<LUMNavCurrCategory*>(p));
+    case selLUMNavCurrHeading:
+        return new LUMUndoDelete(static_cast<LUMNavCurrHeading*>(p));
+    case selLUMNavCurrItem:
+        return new LUMUndoDelete(static_cast<LUMNavCurrItem*>(p));
+    case selLUMNavAsgnItem:
+        return new LUMUndoDelete(static_cast<LUMNavAsgnItem*>(p));
+    case selLUMNavRuleItem:
+        return new LUMUndoDelete(static_cast<LUMNavRuleItem*>(p));
+    case selLUMNavGapCategory:
+        return new LUMUndoDelete(static_cast<LUMNavGapCategory*>(p));
+    case selLUMNavGapHeading:
+        return new LUMUndoDelete(static_cast<LUMNavGapHeading*>(p));
+    case selLUMNavGapItem:
+        return new LUMUndoDelete(static_cast<LUMNavGapItem*>(p));
+    case selLUMNavGridCategory:
+        return new LUMUndoDelete(static_cast<LUMNavGridCategory*>(p));
+    case selLUMNavGridHeading:
+        return new LUMUndoDelete(static_cast<LUMNavGridHeading*>(p));
+    case selLUMNavGridItem:
+        return new LUMUndoDelete(static_cast<LUMNavGridItem*>(p));
+    case selLUMNavArticCategory:
+        return new LUMUndoDelete(static_cast<LUMNavArticCategory*>(p));
+    case selLUMNavArticHeading:
+        return new LUMUndoDelete(static_cast<LUMNavArticHeading*>(p));
+    case selLUMNavArticItem:
+        return new LUMUndoDelete(static_cast<LUMNavArticItem*>(p));
     default:
         return nullptr;
     }
@@ -178,6 +507,41 @@ void LUMUndoDelete::Execute()
         return;
     case selLUMNavStudent:
         ExecuteStudent(pCourseNode);
+        return;
+    case selLUMNavStudSet:
+        ExecutePeople<LUMNavStudSetKind>(pCourseNode);
+        return;
+    case selLUMNavSeg:
+        ExecutePeople<LUMNavSegKind>(pCourseNode);
+        return;
+    case selLUMNavTrain:
+        ExecutePeople<LUMNavTrainKind>(pCourseNode);
+        return;
+    case selLUMNavCurrCategory:
+    case selLUMNavCurrHeading:
+    case selLUMNavCurrItem:
+        ExecuteElem<LUMNavCurrFamily>(pCourseNode);
+        return;
+    case selLUMNavAsgnItem:
+        ExecuteElem<LUMNavAsgnFamily>(pCourseNode);
+        return;
+    case selLUMNavRuleItem:
+        ExecuteRule(pCourseNode);
+        return;
+    case selLUMNavGapCategory:
+    case selLUMNavGapHeading:
+    case selLUMNavGapItem:
+        ExecuteElem<LUMNavGapFamily>(pCourseNode);
+        return;
+    case selLUMNavGridCategory:
+    case selLUMNavGridHeading:
+    case selLUMNavGridItem:
+        ExecuteElem<LUMNavGridFamily>(pCourseNode);
+        return;
+    case selLUMNavArticCategory:
+    case selLUMNavArticHeading:
+    case selLUMNavArticItem:
+        ExecuteElem<LUMNavArticFamily>(pCourseNode);
         return;
     default:
         throw new QLXFatalError(kDeleteExecute, TEXT("Unexpected Type: %d"), static_cast<int>(eSavedType));
@@ -285,8 +649,8 @@ void LUMUndoDelete::ExecuteStudent(LUMNavCourse* pCourseNode)
         if (p->d.uRecordId == dStudent.uRecordId)
             throw new QLXFatalError(kDeleteExecute, TEXT("Record already exists: %u"), dStudent.uRecordId);
     }
-    if (iStudentIndex > c.vStudents.size())
-        throw new QLXFatalError(kDeleteExecute, TEXT("Illegal Item Index: %u, %u"), static_cast<unsigned>(iStudentIndex),
+    if (iListIndex > c.vStudents.size())
+        throw new QLXFatalError(kDeleteExecute, TEXT("Illegal Item Index: %u, %u"), static_cast<unsigned>(iListIndex),
                                 static_cast<unsigned>(c.vStudents.size()));
     // The values go in before the node, so a buffer that no longer fits
     // leaves the course and the tree as they were.
@@ -297,11 +661,148 @@ void LUMUndoDelete::ExecuteStudent(LUMNavCourse* pCourseNode)
     auto* pNode = new LUMNavStudent(pCourseNode->TreeView(), pList, pStudent.release());
     pList->Add(pNode);
     // Back to its former place in the course's student order.
-    auto& v = c.vStudents;
-    if (!v.empty() && v.back() == pNode->Student() && iStudentIndex + 1 < v.size()) {
-        v.pop_back();
-        v.insert(v.begin() + static_cast<std::ptrdiff_t>(iStudentIndex), pNode->Student());
+    UndoDeleteReplace(c.vStudents, pNode->Student(), iListIndex);
+    if (pDlgLUMTRAK != nullptr)
+        pDlgLUMTRAK->NavEnsureVisible(pNode);
+    LUMNavMain().ItemSelect(pNode);
+}
+
+template <class Fam>
+void LUMUndoDelete::ExecuteElem(LUMNavCourse* pCourseNode)
+{
+    using F = UndoDeleteFamily<Fam>;
+    using Rec = typename Fam::Record;
+    LUMTRAKCourse& c = *pCourseNode->Course();
+    LUMNavTreeView* pTree = pCourseNode->TreeView();
+    // Checks first: nothing is inserted unless the whole image fits.
+    std::vector<Rec*>& vRecords = Fam::Records(c);
+    const size_t iSize = F::Size(c);
+    UndoDeleteCheck(vRecords, tRecord, iSize);
+    for (const RecordImage& r : vChildRecords)
+        UndoDeleteCheck(vRecords, r, iSize);
+    typename Fam::List* pList = nullptr;
+    typename Fam::Category* pCategory = nullptr;
+    typename Fam::Heading* pHeading = nullptr;
+    LUMNavItem* pAfter = nullptr;
+    if constexpr (F::kTree) {
+        if (eSavedType == Fam::selCategory) {
+            pList = F::List(pCourseNode);
+            if (pList == nullptr)
+                throw new QLXFatalError(kDeleteExecute, F::pNoList);
+            pAfter = F::AfterCategory(locItem, pCourseNode);
+        } else if (eSavedType == Fam::selHeading) {
+            pCategory = F::Category(locItem, pCourseNode);
+            if (pCategory == nullptr)
+                throw new QLXFatalError(kDeleteExecute, F::pNoCategory);
+            pAfter = F::AfterHeading(locItem, pCourseNode);
+        }
     }
+    if (eSavedType == Fam::selItem) {
+        pHeading = F::Heading(locItem, pCourseNode);
+        if (pHeading == nullptr)
+            throw new QLXFatalError(kDeleteExecute, F::pNoHeading);
+        pAfter = F::AfterItem(locItem, pCourseNode, pHeading);
+    } else if (!F::kTree) {
+        throw new QLXFatalError(kDeleteExecute, TEXT("Unexpected Type: %d"), static_cast<int>(eSavedType));
+    }
+
+    auto make = [&](const RecordImage& r) { return new Rec(c, r.uId, UndoDeleteData<typename Rec::Data>(r.vData)); };
+    Rec* pRecord = make(tRecord);
+    LUMNavItem* pTop = nullptr;
+    if constexpr (F::kTree) {
+        if (eSavedType == Fam::selCategory) {
+            pCategory = new typename Fam::Category(pTree, pList, pRecord);
+            pList->AddAfter(pCategory, pAfter);
+            pTop = pCategory;
+        } else if (eSavedType == Fam::selHeading) {
+            pHeading = new typename Fam::Heading(pTree, pCategory, pRecord);
+            pCategory->AddAfter(pHeading, pAfter);
+            pTop = pHeading;
+        }
+    }
+    if (eSavedType == Fam::selItem) {
+        auto* pItem = new typename Fam::Item(pTree, pHeading, pRecord);
+        pHeading->AddAfter(pItem, pAfter);
+        pTop = pItem;
+    }
+    F::Restore(*pRecord, c, tRecord.vValues);
+    pTree->ItemBold(pTop, eSavedType != Fam::selItem || Fam::ItemBold(*pRecord));
+
+    if constexpr (F::kTree) {
+        // The children, in their saved order below the restored node.
+        typename Fam::Heading* pCurrent = eSavedType == Fam::selHeading ? pHeading : nullptr;
+        for (const RecordImage& r : vChildRecords) {
+            std::unique_ptr<Rec> pChild(make(r));
+            if (eSavedType == Fam::selCategory && Fam::IsCategory(*pChild))
+                throw new QLXFatalError(kDeleteExecute, F::pIsCategory);
+            if (eSavedType == Fam::selCategory && Fam::IsHeading(*pChild)) {
+                pCurrent = new typename Fam::Heading(pTree, pCategory, pChild.release());
+                pCategory->AddLastEx(pCurrent);
+                F::Restore(*pCurrent->Rec(), c, r.vValues);
+                pTree->ItemBold(pCurrent, true);
+                continue;
+            }
+            if (pCurrent == nullptr)
+                throw new QLXFatalError(kDeleteExecute, F::pNoHeading);
+            auto* pItem = new typename Fam::Item(pTree, pCurrent, pChild.release());
+            pCurrent->AddLastEx(pItem);
+            F::Restore(*pItem->Rec(), c, r.vValues);
+            if (Fam::ItemBold(*pItem->Rec()))
+                pTree->ItemBold(pItem, true);
+        }
+    }
+
+    if (pDlgLUMTRAK != nullptr)
+        pDlgLUMTRAK->NavEnsureVisible(pTop);
+    LUMNavMain().ItemSelect(pTop);
+    F::Order(pCourseNode);
+}
+
+void LUMUndoDelete::ExecuteRule(LUMNavCourse* pCourseNode)
+{
+    LUMTRAKCourse& c = *pCourseNode->Course();
+    UndoDeleteCheck(c.vRuleElems, tRecord, 4 * c.vTasks.size());
+    LUMNavRuleItemList* pList = pCourseNode->RuleItemList();
+    if (pList == nullptr)
+        throw new QLXFatalError(kDeleteExecute, TEXT("pLUMNavRuleItemList==NULL"));
+    LUMNavItem* pAfter = locItem.AntecedentRuleItem(pCourseNode);
+    auto* pRule = new LUMTRAKRuleElem(c, tRecord.uId, UndoDeleteData<LUMTRAKRuleElem::Data>(tRecord.vData));
+    auto* pNode = new LUMNavRuleItem(pCourseNode->TreeView(), pList, pRule);
+    pList->AddAfter(pNode, pAfter);
+    pRule->RuleRefRestore(c, tRecord.vValues.data(), tRecord.vValues.size());
+    if (pDlgLUMTRAK != nullptr)
+        pDlgLUMTRAK->NavEnsureVisible(pNode);
+    LUMNavMain().ItemSelect(pNode);
+    pCourseNode->SortRuleElems();
+    pCourseNode->AssignRuleNumbers();
+}
+
+template <class Kind>
+void LUMUndoDelete::ExecutePeople(LUMNavCourse* pCourseNode)
+{
+    using P = UndoDeletePeople<Kind>;
+    using Rec = typename Kind::Record;
+    LUMTRAKCourse& c = *pCourseNode->Course();
+    auto* pList = P::List(pCourseNode);
+    if (pList == nullptr)
+        throw new QLXFatalError(kDeleteExecute, P::pNoList);
+    std::vector<Rec*>& v = Kind::Records(c);
+    const auto d = UndoDeleteData<typename Rec::Data>(tRecord.vData);
+    for (const Rec* p : v) {
+        if (p->d.uRecordId == d.uRecordId)
+            throw new QLXFatalError(kDeleteExecute, TEXT("Record already exists: %u"), d.uRecordId);
+    }
+    if (iListIndex > v.size())
+        throw new QLXFatalError(kDeleteExecute, TEXT("Illegal Item Index: %u, %u"), static_cast<unsigned>(iListIndex),
+                                static_cast<unsigned>(v.size()));
+    if (tRecord.vValues.size() != P::Size(c))
+        throw new QLXFatalError(kDeleteExecute, TEXT("Saved values do not fit the course: %u, %u, %u"), 0u,
+                                static_cast<unsigned>(tRecord.vValues.size()), static_cast<unsigned>(P::Size(c)));
+    std::unique_ptr<Rec> pRecord(P::Make(c, tRecord.vData, tRecord.vValues));
+    auto* pNode = new typename Kind::Node(pCourseNode->TreeView(), pList, pRecord.release());
+    pList->Add(pNode);
+    // Back to its former place in the course's order of its kind.
+    UndoDeleteReplace(v, pNode->Rec(), iListIndex);
     if (pDlgLUMTRAK != nullptr)
         pDlgLUMTRAK->NavEnsureVisible(pNode);
     LUMNavMain().ItemSelect(pNode);

@@ -2,7 +2,9 @@
 // every add button's element lands where the tree wants it (bold, with its
 // own placeholder, counted by the header), makes one undo step named after
 // the kind, and one Undo per step gives back the course file as it was
-// (leaving out the header's record counter: an add uses up its id for good).
+// (leaving out the header's record counter: an add uses up its id for good);
+// made again after the undo, with the counter wound back, the chain gives the
+// same file as the first time.
 // Kinds whose New panes come later are served by a test pane holding the
 // buffer and the placeholder; each later pane replaces its row's test pane.
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudSet.h"
 #include "model/LUMTRAKStudent.h"
+#include "model/LUMTRAKTask.h"
 #include "nav/LUMNavArtic.h"
 #include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCourse.h"
@@ -332,61 +335,86 @@ TEST_F(PanesAddTest, EveryAddButtonAddsOneUndoStepAndUndoGivesBackTheFile)
                 // The articulation list is built by its own refresh.
                 LUMNavCourse::pLastSelected->RefreshArtic();
                 for (size_t i = 0; i < n;) {
-                    // One chain: its rows added in turn, then undone in turn.
+                    // One chain: its rows added in turn, then undone in turn;
+                    // then the chain made again, with the record counter wound
+                    // back as the undo left it: the same file as the first time.
                     SCOPED_TRACE(QLXTestNarrow(pRows[i].pList));
                     const uint32_t uCounter = pCourse->hdr.Course.uNextRecordId;
                     const size_t nRecords = pCourse->vRecords.size();
                     const std::string sBefore = Saved(pCourse);
-                    LUMNavItem* pParent = Child(pCourseNode, pRows[i].pList);
-                    ASSERT_NE(pParent, nullptr);
-                    // A list builds its children when it is first shown.
-                    dlg.ItemSelect(pParent);
-                    size_t nSteps = 0;
-                    do {
-                        const AddRow& r = pRows[i];
-                        SCOPED_TRACE(QLXTestNarrow(r.pUndo));
-                        LUMNavItem* pNew = r.pMake != nullptr ? r.pMake(pParent) : Child(pParent, r.pPlaceholder);
-                        ASSERT_NE(pNew, nullptr);
-                        dlg.ItemSelect(pNew);
-                        DlgPane* pPane = dlg.Page(r.ePage);
-                        ASSERT_EQ(dlg.CurrentPane(), pPane);
-                        QLXDlgItem* pDescription = nullptr;
-                        QLXDlgItem* pButton = AddButtonOf(pPane, pDescription);
-                        ASSERT_NE(pButton, nullptr);
-                        if (pDescription != nullptr)
-                            ::SetWindowText(pDescription->Handle(), r.pUndo);
-                        if (r.bNoChildren)
-                            NoChildrenSet(pPane);
-                        if (r.pMake != nullptr)
-                            EXPECT_EQ(QLXString(pNew->Label()), r.pPlaceholder);
-                        const std::vector<LUMNavItem*> vBefore = TreeChildren(pParent);
-                        const size_t nUndo = dlg.UndoCount();
-                        ::SendMessage(pButton->Handle(), BM_CLICK, 0, 0);
-                        nSteps++;
-                        ASSERT_EQ(dlg.UndoCount(), nUndo + 1);
-                        EXPECT_EQ(dlg.UndoTop()->Description(), r.pUndo);
-                        EXPECT_EQ(pCourse->hdr.Course.uNextRecordId, uCounter + nSteps);
-                        EXPECT_EQ(pCourse->vRecords.size(), nRecords + nSteps);
-                        EXPECT_EQ(dlg.SelectedItem(), pNew) << "the pane stays ready for the next element";
-                        LUMNavItem* pAdded = nullptr;
-                        for (LUMNavItem* p : TreeChildren(pParent))
-                            if (std::find(vBefore.begin(), vBefore.end(), p) == vBefore.end())
-                                pAdded = p;
-                        ASSERT_NE(pAdded, nullptr);
-                        EXPECT_EQ(Bold(pAdded), r.bBold);
-                        if (r.pChild != nullptr)
-                            Child(pAdded, r.pChild);
-                        if (pDescription != nullptr)
-                            EXPECT_EQ(qlxui::WindowText(pDescription->Handle()), TEXT("")) << "the pane is cleared";
-                        pParent = pAdded;
-                        i++;
-                    } while (i < n && pRows[i].pList == nullptr);
-                    for (size_t k = 0; k < nSteps; k++)
-                        dlg.Undo();
-                    EXPECT_EQ(dlg.UndoCount(), 0u) << "undoing an add leaves no delete step";
-                    EXPECT_EQ(pCourse->vRecords.size(), nRecords);
-                    pCourse->hdr.Course.uNextRecordId = uCounter;
-                    EXPECT_TRUE(Saved(pCourse) == sBefore);
+                    size_t iEnd = i + 1;
+                    while (iEnd < n && pRows[iEnd].pList == nullptr)
+                        iEnd++;
+                    std::string sAdded;
+                    const std::vector<LUMTRAKTask*> vOldTasks = pCourse->vTasks;
+                    for (int iPass = 0; iPass < 2; iPass++) {
+                        SCOPED_TRACE(iPass == 0 ? "added" : "added again after the undo");
+                        LUMNavItem* pParent = Child(pCourseNode, pRows[i].pList);
+                        ASSERT_NE(pParent, nullptr);
+                        // A list builds its children when it is first shown.
+                        dlg.ItemSelect(pParent);
+                        size_t nSteps = 0;
+                        for (size_t j = i; j < iEnd; j++) {
+                            const AddRow& r = pRows[j];
+                            SCOPED_TRACE(QLXTestNarrow(r.pUndo));
+                            LUMNavItem* pNew = nullptr;
+                            if (r.pMake != nullptr)
+                                for (LUMNavItem* p : TreeChildren(pParent))
+                                    if (QLXString(p->Label()) == r.pPlaceholder)
+                                        pNew = p;
+                            if (pNew == nullptr)
+                                pNew = r.pMake != nullptr ? r.pMake(pParent) : Child(pParent, r.pPlaceholder);
+                            ASSERT_NE(pNew, nullptr);
+                            dlg.ItemSelect(pNew);
+                            DlgPane* pPane = dlg.Page(r.ePage);
+                            ASSERT_EQ(dlg.CurrentPane(), pPane);
+                            QLXDlgItem* pDescription = nullptr;
+                            QLXDlgItem* pButton = AddButtonOf(pPane, pDescription);
+                            ASSERT_NE(pButton, nullptr);
+                            if (pDescription != nullptr)
+                                ::SetWindowText(pDescription->Handle(), r.pUndo);
+                            if (r.bNoChildren)
+                                NoChildrenSet(pPane);
+                            if (r.pMake != nullptr)
+                                EXPECT_EQ(QLXString(pNew->Label()), r.pPlaceholder);
+                            const std::vector<LUMNavItem*> vBefore = TreeChildren(pParent);
+                            const size_t nUndo = dlg.UndoCount();
+                            ::SendMessage(pButton->Handle(), BM_CLICK, 0, 0);
+                            nSteps++;
+                            ASSERT_EQ(dlg.UndoCount(), nUndo + 1);
+                            EXPECT_EQ(dlg.UndoTop()->Description(), r.pUndo);
+                            EXPECT_EQ(pCourse->hdr.Course.uNextRecordId, uCounter + nSteps);
+                            EXPECT_EQ(pCourse->vRecords.size(), nRecords + nSteps);
+                            EXPECT_EQ(dlg.SelectedItem(), pNew) << "the pane stays ready for the next element";
+                            LUMNavItem* pAdded = nullptr;
+                            for (LUMNavItem* p : TreeChildren(pParent))
+                                if (std::find(vBefore.begin(), vBefore.end(), p) == vBefore.end())
+                                    pAdded = p;
+                            ASSERT_NE(pAdded, nullptr);
+                            EXPECT_EQ(Bold(pAdded), r.bBold);
+                            if (r.pChild != nullptr)
+                                Child(pAdded, r.pChild);
+                            if (pDescription != nullptr)
+                                EXPECT_EQ(qlxui::WindowText(pDescription->Handle()), TEXT("")) << "the pane is cleared";
+                            pParent = pAdded;
+                        }
+                        // A new task draws a GUID of its own, which the
+                        // comparison leaves out.
+                        for (LUMTRAKTask* p : pCourse->vTasks)
+                            if (std::find(vOldTasks.begin(), vOldTasks.end(), p) == vOldTasks.end())
+                                p->d.wGUIDLocal.Set(L"{00000000-0000-0000-0000-000000000000}");
+                        if (iPass == 0)
+                            sAdded = Saved(pCourse);
+                        else
+                            EXPECT_TRUE(Saved(pCourse) == sAdded) << "made again, the same file as the first time";
+                        for (size_t k = 0; k < nSteps; k++)
+                            dlg.Undo();
+                        EXPECT_EQ(dlg.UndoCount(), 0u) << "undoing an add leaves no delete step";
+                        EXPECT_EQ(pCourse->vRecords.size(), nRecords);
+                        pCourse->hdr.Course.uNextRecordId = uCounter;
+                        EXPECT_TRUE(Saved(pCourse) == sBefore);
+                    }
+                    i = iEnd;
                 }
             },
             60000);

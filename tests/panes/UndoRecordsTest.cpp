@@ -3,11 +3,15 @@
 // (file byte-equal, selection, backup), that no snapshot file outlives its
 // record, and that a restore failing or killed at any file step leaves a
 // course that opens with its earlier or its restored contents.
+#include <cstring>
 #include <memory>
 
 #include "framework/files/QLXFileList.h"
 #include "framework/files/QLXWinFile.h"
+#include "framework/ui/QLXToolBar.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKPlugInHost.h"
+#include "model/LUMTRAKSeg.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavLoc.h"
 #include "nav/LUMNavPeopleNodes.h"
@@ -508,6 +512,19 @@ TEST_F(UndoCourseTest, ADeleteUndoesAfterThePaneEditAndChecksBeforeInserting)
         EXPECT_EQ(dlg.UndoCount(), 1u);
         EXPECT_EQ(pNode->Course()->vTasks.size(), nTasks);
         EXPECT_EQ(pNode->TaskCategoryList()->ChildCount(), nTopics);
+
+        // Given with the toolbar's Undo (its fourth button), the failure is
+        // shown once and the record is still there to try again.
+        {
+            QLXTestBoxes shown;
+            ::SendMessage(dlg.WindowHandle(), WM_COMMAND, MAKEWPARAM(4, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(dlg.ToolBar()->Window()));
+            ASSERT_EQ(shown.Count(), 1u);
+            EXPECT_NE(shown.Shown()[0].tText.find(TEXT("Saved values do not fit the course")), QLXString::npos)
+                << QLXTestNarrow(shown.Shown()[0].tText);
+        }
+        EXPECT_EQ(dlg.UndoCount(), 1u);
+        EXPECT_EQ(dlg.UndoItemText(), TEXT("&Undo Delete Topic"));
         dlg.UndoPush(nullptr);
     });
 }
@@ -548,6 +565,126 @@ TEST_F(UndoCourseTest, AStudentDeleteUndoesToItsFormerPlace)
             EXPECT_EQ(Saved(pNode->Course()), sBefore);
         }
     });
+}
+
+
+// The plug-in under which the tree shows the student sets.
+class UndoDeleteSetsHost : public LUMTRAKPlugInHost {
+public:
+    unsigned Flags7() override { return 1u << 2; }
+};
+
+// The first node of the type that stands outside the forced categories and
+// headings the tree makes for elements without one.
+LUMNavItem* UndoDeleteFirst(LUMNavItem* pParent, SelectionType eType)
+{
+    for (LUMNavItem* p : pParent->Children()) {
+        if (QLXString(p->Label()).rfind(TEXT("Forced "), 0) == 0)
+            continue;
+        if (p->NavPtr().eSelectionType == eType)
+            return p;
+        if (LUMNavItem* pFound = UndoDeleteFirst(p, eType))
+            return pFound;
+    }
+    return nullptr;
+}
+
+struct ElemDeleteCase {
+    SelectionType eType;
+    const TCHAR* pDescription;
+};
+
+// Every other kind with a delete record, categories with their headings and
+// items: undone, the file is byte-equal to the one before and the node is
+// selected where it stood; deleted again, the file is the same as after the
+// first delete.  A second segment and a second plan that come first by name
+// but second in the course show that a restored one goes back to its place
+// in the course's order, not to the end.
+TEST_F(UndoCourseTest, EachOtherDeleteUndoesToTheFileBeforeIt)
+{
+    const ElemDeleteCase kCases[] = {
+        {selLUMNavStudSet, TEXT("Delete Student Set")},
+        {selLUMNavSeg, TEXT("Delete Segment")},
+        {selLUMNavTrain, TEXT("Delete Training Plan")},
+        {selLUMNavCurrCategory, TEXT("Delete Curriculum Category")},
+        {selLUMNavCurrHeading, TEXT("Delete Curriculum Heading")},
+        {selLUMNavCurrItem, TEXT("Delete Curriculum Item")},
+        {selLUMNavAsgnItem, TEXT("Delete Assignment Item")},
+        {selLUMNavRuleItem, TEXT("Delete Rule Item")},
+        {selLUMNavGapCategory, TEXT("Delete Gap Analysis Category")},
+        {selLUMNavGapHeading, TEXT("Delete Gap Analysis Heading")},
+        {selLUMNavGapItem, TEXT("Delete Gap Analysis Item")},
+        {selLUMNavGridCategory, TEXT("Delete Grid Category")},
+        {selLUMNavGridHeading, TEXT("Delete Grid Heading")},
+        {selLUMNavGridItem, TEXT("Delete Grid Item")},
+        {selLUMNavArticCategory, TEXT("Delete Articulation Category")},
+        {selLUMNavArticHeading, TEXT("Delete Articulation Heading")},
+        {selLUMNavArticItem, TEXT("Delete Articulation Item")},
+    };
+    UndoDeleteSetsHost host;
+    LUMTRAKPlugInHost* pOld = lumtrakPlugInHostSet(&host);
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMNavCourse* pNode = ToCourse(dlg);
+        ASSERT_NE(pNode, nullptr);
+        LUMTRAKCourse& c = *pNode->Course();
+        LUMTRAKSeg::Data s{};
+        s.uNumber = 2;
+        s.tName.Set(L"Another term");
+        auto* pSeg = new LUMTRAKSeg(c, s, nullptr, 0);
+        pSeg->AssessInit(c);
+        c.Add(pSeg);
+        LUMTRAKTrain::Data t{};
+        t.tName.Set(L"Another plan");
+        auto* pPlan = new LUMTRAKTrain(c, t, nullptr, 0);
+        pPlan->AssessInit(c);
+        c.Add(pPlan);
+        pNode->RefreshSeg();
+        pNode->RefreshTrain();
+        pNode->RefreshArtic();
+        QLXTestBoxes boxes(IDYES);
+        for (const ElemDeleteCase& k : kCases) {
+            SCOPED_TRACE(QLXTestNarrow(k.pDescription));
+            const std::string sBefore = Saved(&c);
+            LUMNavItem* pDeleted = UndoDeleteFirst(pNode, k.eType);
+            ASSERT_NE(pDeleted, nullptr);
+            // A segment and a plan: the fixture's own, first in the course,
+            // which the list's add would put last.
+            for (LUMNavItem* p : pDeleted->Parent()->Children()) {
+                if (k.eType == selLUMNavSeg && p->SelectionType() == selLUMNavSeg &&
+                    static_cast<LUMNavSeg*>(p->NavPtr())->Seg() == c.vSegs.front())
+                    pDeleted = p;
+                if (k.eType == selLUMNavTrain && p->SelectionType() == selLUMNavTrain &&
+                    static_cast<LUMNavTrain*>(p->NavPtr())->Train() == c.vTrains.front())
+                    pDeleted = p;
+            }
+            const QLXString tLabel = pDeleted->Label();
+            const size_t nChildren = pDeleted->ChildCount();
+            dlg.ItemSelect(pDeleted);
+            const LUMNavLoc locBefore = dlg.CurrentSelection().NavLoc();
+            dlg.ItemDelete();
+            ASSERT_EQ(dlg.UndoCount(), 1u);
+            EXPECT_EQ(dlg.UndoItemText(), QLXString(TEXT("&Undo ")) + k.pDescription);
+            const std::string sAfter = Saved(&c);
+            EXPECT_NE(sAfter, sBefore);
+            dlg.Undo();
+            EXPECT_EQ(dlg.UndoCount(), 0u) << "nothing the undo set off is recorded";
+            EXPECT_TRUE(Saved(&c) == sBefore) << "the file as before";
+            LUMNavItem* pBack = dlg.CurrentSelection().Item();
+            ASSERT_NE(pBack, nullptr);
+            EXPECT_EQ(QLXString(pBack->Label()), tLabel);
+            EXPECT_EQ(pBack->ChildCount(), nChildren);
+            EXPECT_EQ(dlg.CurrentSelection().eSelectionType, k.eType);
+            const LUMNavLoc locNow = dlg.CurrentSelection().NavLoc();
+            // The 26 indexes follow each other from iCategory on.
+            EXPECT_EQ(std::memcmp(&locNow.iCategory, &locBefore.iCategory, sizeof(int32_t) * 26), 0)
+                << "at its old place in the tree";
+            dlg.ItemDelete();
+            EXPECT_TRUE(Saved(&c) == sAfter) << "deleted again, the same file";
+            dlg.Undo();
+            ASSERT_EQ(dlg.UndoCount(), 0u);
+        }
+    });
+    lumtrakPlugInHostSet(pOld);
 }
 
 } // namespace undocoursetest
