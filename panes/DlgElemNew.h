@@ -52,7 +52,6 @@ public:
     QLXDlgItem* DescriptionField() const noexcept { return pDescription; }
     QLXDlgItem* AddButton() const noexcept { return pAdd; }
     const TCHAR* Description() const noexcept { return tDescription; }
-    const TCHAR* ToolTip() const noexcept { return pTexts->pToolTip; }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;
