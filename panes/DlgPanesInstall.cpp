@@ -33,6 +33,8 @@
 #include "panes/DlgCurrCategoryEdit.h"
 #include "panes/DlgCurrItemAssess.h"
 #include "panes/DlgTaskItemCrossWalkCurr.h"
+// The New panes of the element trees.
+#include "panes/DlgElemNew.h"
 
 namespace {
 
@@ -115,6 +117,8 @@ void DlgPanesInstall()
         DlgPageFactorySet(r.eId, r.pMake);
     // The add buttons' clicks.
     DlgAddInstall(true);
+    // The New panes of the element trees.
+    DlgElemNewInstall(true);
     // The undo records that the main window's commands make.
     LUMUndoInstall();
     // The student move's two-course snapshot.
@@ -143,6 +147,8 @@ void DlgPanesUninstall()
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, nullptr);
     DlgAddInstall(false);
+    // The New panes of the element trees.
+    DlgElemNewInstall(false);
     // The undo records that the main window's commands make.
     LUMUndoUninstall();
     // The student move's two-course snapshot.

@@ -25,13 +25,16 @@
 #include "model/LUMTRAKStudSet.h"
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
+#include "nav/LUMNavArtic.h"
 #include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavCurr.h"
 #include "nav/LUMNavGap.h"
 #include "nav/LUMNavTask.h"
 #include "nav/LUMNavTreeView.h"
 #include "panes/DlgAdd.h"
 #include "panes/DlgCourse.h"
+#include "panes/DlgElemNew.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPaneFrame.h"
 #include "panes/DlgPanesInstall.h"
@@ -109,22 +112,10 @@ struct TestPaneRow {
 // One row per New pane that comes with a later module.
 const TestPaneRow kTestPanes[] = {
     {pgDlgStudentNew, &MakeTestPane<TestNewPane<LUMTRAKStudent::Data, StudentNewAdd>>},
-    {pgDlgCurrCategoryNew, &MakeTestPane<TestNewPane<LUMTRAKCurrElem::Data, CurrCategoryNewAdd>>},
-    {pgDlgCurrHeadingNew, &MakeTestPane<TestNewPane<LUMTRAKCurrElem::Data, CurrHeadingNewAdd>>},
-    {pgDlgCurrItemNew, &MakeTestPane<TestNewPane<LUMTRAKCurrElem::Data, CurrItemNewAdd>>},
     {pgDlgAsgnCategoryNew, &MakeTestPane<TestNewPane<LUMTRAKAsgnElem::Data, AsgnCategoryNewAdd>>},
     {pgDlgAsgnHeadingNew, &MakeTestPane<TestNewPane<LUMTRAKAsgnElem::Data, AsgnHeadingNewAdd>>},
     {pgDlgAsgnItemNew, &MakeTestPane<TestNewPane<LUMTRAKAsgnElem::Data, AsgnItemNewAdd>>},
     {pgDlgRuleItemNew, &MakeTestPane<TestNewPane<LUMTRAKRuleElem::Data, RuleItemNewAdd>>},
-    {pgDlgGapCategoryNew, &MakeTestPane<TestNewPane<LUMTRAKGapElem::Data, GapCategoryNewAdd>>},
-    {pgDlgGapHeadingNew, &MakeTestPane<TestNewPane<LUMTRAKGapElem::Data, GapHeadingNewAdd>>},
-    {pgDlgGapItemNew, &MakeTestPane<TestNewPane<LUMTRAKGapElem::Data, GapItemNewAdd>>},
-    {pgDlgGridCategoryNew, &MakeTestPane<TestNewPane<LUMTRAKGridElem::Data, GridCategoryNewAdd>>},
-    {pgDlgGridHeadingNew, &MakeTestPane<TestNewPane<LUMTRAKGridElem::Data, GridHeadingNewAdd>>},
-    {pgDlgGridItemNew, &MakeTestPane<TestNewPane<LUMTRAKGridElem::Data, GridItemNewAdd>>},
-    {pgDlgArticCategoryNew, &MakeTestPane<TestNewPane<LUMTRAKArtic::Data, ArticCategoryNewAdd>>},
-    {pgDlgArticHeadingNew, &MakeTestPane<TestNewPane<LUMTRAKArtic::Data, ArticHeadingNewAdd>>},
-    {pgDlgArticItemNew, &MakeTestPane<TestNewPane<LUMTRAKArtic::Data, ArticItemNewAdd>>},
 };
 
 // Closes the main dialog however the answer ends (an ASSERT returns early).
@@ -226,9 +217,21 @@ protected:
             rDescription = p->CourseIdField();
             return p->AddButton();
         }
+        if (auto* p = dynamic_cast<DlgElemNewPane*>(pPane)) {
+            rDescription = p->DescriptionField();
+            return p->AddButton();
+        }
         if (auto* p = dynamic_cast<TestNewPaneBase*>(pPane))
             return p->Button();
         return nullptr;
+    }
+    // The record's take-no-children flag, typed in no pane.
+    static void NoChildrenSet(DlgPane* pPane)
+    {
+        if (auto* p = dynamic_cast<DlgGridItemNew*>(pPane))
+            p->Record().bNoChildren = 1;
+        else if (auto* p = dynamic_cast<TestNewPaneBase*>(pPane))
+            p->NoChildrenSet();
     }
 
     std::unique_ptr<LUMTRAKSettingsSandbox> pSandbox;
@@ -238,10 +241,8 @@ protected:
 // One add: the placeholder under the current parent, the pane that serves
 // it, the step's name, how the new node shows and its own placeholder.
 // Each row after the first of a chain adds under the node its row before
-// added.  The fixture course shows no articulation list (built on its own
-// refresh), and the curriculum frameworks list has no placeholders (its
-// elements come from frameworks): those kinds share the list and family
-// code of the rows here.
+// added.  The element lists show no category placeholder of their own: the
+// chain makes one, as a list's tail is made.
 using MakePlaceholderFn = LUMNavItem* (*)(LUMNavItem* pList);
 
 // A list that shows no placeholder of its own (the element lists are built
@@ -297,6 +298,18 @@ const AddRow kAddRows[] = {
     {nullptr, TEXT("New Grid Heading ..."), pgDlgGridHeadingNew, TEXT("Add Grid Heading"), true,
      TEXT("New Grid Item ...")},
     {nullptr, TEXT("New Grid Item ..."), pgDlgGridItemNew, TEXT("Add Grid Item"), true, nullptr, true},
+    {TEXT("Curriculum Frameworks"), TEXT("New Curriculum Category ..."), pgDlgCurrCategoryNew,
+     TEXT("Add Curriculum Category"), true, TEXT("New Curriculum Heading ..."), false,
+     &MakePlaceholder<LUMNavCurrCategoryNew, LUMNavCurrCategoryList>},
+    {nullptr, TEXT("New Curriculum Heading ..."), pgDlgCurrHeadingNew, TEXT("Add Curriculum Heading"), true,
+     TEXT("New Curriculum Item ...")},
+    {nullptr, TEXT("New Curriculum Item ..."), pgDlgCurrItemNew, TEXT("Add Curriculum Item"), false, nullptr},
+    {TEXT("Articulation Curriculum"), TEXT("New Articulation Category ..."), pgDlgArticCategoryNew,
+     TEXT("Add Articulation Category"), true, TEXT("New Articulation Heading ..."), false,
+     &MakePlaceholder<LUMNavArticCategoryNew, LUMNavArticCategoryList>},
+    {nullptr, TEXT("New Articulation Heading ..."), pgDlgArticHeadingNew, TEXT("Add Articulation Heading"), true,
+     TEXT("New Articulation Item ...")},
+    {nullptr, TEXT("New Articulation Item ..."), pgDlgArticItemNew, TEXT("Add Articulation Item"), false, nullptr},
 };
 
 // While alive, a database plug-in whose flags are settable (bit 4: tasks
@@ -331,6 +344,8 @@ TEST_F(PanesAddTest, EveryAddButtonAddsOneUndoStepAndUndoGivesBackTheFile)
                 ToCourse(dlg);
                 LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
                 LUMNavItem* pCourseNode = LUMNavCourse::pLastSelected;
+                // The articulation list is built by its own refresh.
+                LUMNavCourse::pLastSelected->RefreshArtic();
                 for (size_t i = 0; i < n;) {
                     // One chain: its rows added in turn, then undone in turn;
                     // then the chain made again, with the record counter wound
@@ -371,7 +386,7 @@ TEST_F(PanesAddTest, EveryAddButtonAddsOneUndoStepAndUndoGivesBackTheFile)
                             if (pDescription != nullptr)
                                 ::SetWindowText(pDescription->Handle(), r.pUndo);
                             if (r.bNoChildren)
-                                dynamic_cast<TestNewPaneBase*>(pPane)->NoChildrenSet();
+                                NoChildrenSet(pPane);
                             if (r.pMake != nullptr)
                                 EXPECT_EQ(QLXString(pNew->Label()), r.pPlaceholder);
                             const std::vector<LUMNavItem*> vBefore = TreeChildren(pParent);
