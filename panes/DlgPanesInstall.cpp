@@ -33,6 +33,9 @@
 #include "panes/DlgCurrCategoryEdit.h"
 #include "panes/DlgCurrItemAssess.h"
 #include "panes/DlgTaskItemCrossWalkCurr.h"
+// The element Edit panes.
+#include "panes/DlgArticEdit.h"
+#include "panes/DlgGapGridEdit.h"
 
 namespace {
 
@@ -95,6 +98,16 @@ const Installed kInstalled[] = {
     {pgDlgAsgnItemNew, &Make<DlgAsgnItemNew>},
     {pgDlgRuleItemEdit, &Make<DlgRuleItemEdit>},
     {pgDlgRuleItemNew, &Make<DlgRuleItemNew>},
+    // The element Edit panes.
+    {pgDlgGapCategoryEdit, &Make<DlgGapCategoryEdit>},
+    {pgDlgGapHeadingEdit, &Make<DlgGapHeadingEdit>},
+    {pgDlgGapItemEdit, &Make<DlgGapItemEdit>},
+    {pgDlgGridCategoryEdit, &Make<DlgGridCategoryEdit>},
+    {pgDlgGridHeadingEdit, &Make<DlgGridHeadingEdit>},
+    {pgDlgGridItemEdit, &Make<DlgGridItemEdit>},
+    {pgDlgArticCategoryEdit, &Make<DlgArticCategoryEdit>},
+    {pgDlgArticHeadingEdit, &Make<DlgArticHeadingEdit>},
+    {pgDlgArticItemEdit, &Make<DlgArticItemEdit>},
 };
 
 // The assessing panes.
