@@ -1,8 +1,8 @@
 // The Edit panes of the imported element trees (curriculum, gap analysis,
 // mastery grid, articulation) in the real main dialog over the fixture
-// course: one table over every level of every tree for what the pane shows
-// and refuses, an edit made through each pane undone against the file, and
-// the mastery level of gap and grid items.
+// course: one table over every level of every tree for what the pane shows,
+// stores and refuses, an edit made through each pane undone against the
+// file, and a read-only course's mastery field.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -168,7 +168,7 @@ protected:
     }
 };
 
-TEST_F(ElemEditPaneTest, EveryElementEditPaneShowsItsElementReadOnlyAndRefusesAnEmptyText)
+TEST_F(ElemEditPaneTest, EveryElementEditPaneShowsItsElementReadOnlyStoresTheMasteryAndRefusesAnEmptyText)
 {
     InCourse([&](DlgLUMTRAK& dlg, LUMTRAKCourse* pCourse) {
         LUMNavItem* pElsewhere = Topics(dlg);
@@ -230,6 +230,35 @@ TEST_F(ElemEditPaneTest, EveryElementEditPaneShowsItsElementReadOnlyAndRefusesAn
             EXPECT_EQ(dlg.UndoCount(), 0u);
             rModified = bOldModified;
 
+            // A gap or grid item's mastery level is stored when the item is
+            // left, without an undo record or the modified flag; an item
+            // without children shows no mastery field.
+            if (v.pMastery != nullptr) {
+                auto* pGapItem = dynamic_cast<LUMNavGapItem*>(pNode);
+                LUMTRAKGapGridData& d =
+                    pGapItem != nullptr ? pGapItem->GapElem()->d : dynamic_cast<LUMNavGridItem*>(pNode)->GridElem()->d;
+                const uint32_t uOldLevel = d.iMasteryLevel;
+                d.iMasteryLevel = 3;
+                dlg.ItemSelect(pNode);
+                EXPECT_EQ(WindowText(v.pMastery->Handle()), TEXT("3"));
+                EXPECT_FALSE(v.pMastery->DisplayOnly());
+                EXPECT_EQ(QLXString(v.pMastery->ToolTip()),
+                          pGapItem != nullptr ? TEXT("Gap Mastery Level") : TEXT("Grid Mastery Level"));
+                Type(v.pMastery, TEXT("5"));
+                dlg.ItemSelect(pElsewhere);
+                EXPECT_EQ(d.iMasteryLevel, 5u);
+                EXPECT_EQ(d.bIsModified, bOldModified);
+                EXPECT_EQ(dlg.UndoCount(), 0u);
+                d.iMasteryLevel = uOldLevel;
+                d.bNoChildren = 1;
+                dlg.ItemSelect(pNode);
+                EXPECT_FALSE(::IsWindowVisible(v.pMastery->Handle()));
+                ASSERT_NE(v.pMastery->Label(), nullptr);
+                EXPECT_FALSE(::IsWindowVisible(v.pMastery->Label()->Handle()));
+                dlg.ItemSelect(pElsewhere);
+                d.bNoChildren = 0;
+            }
+
             // An element without text cannot be left, in the tree or by the tabs.
             LUMTRAKWText<2048>& rText = c.ops.fText(pNode);
             rText.Set(L"");
@@ -258,8 +287,8 @@ TEST_F(ElemEditPaneTest, EveryElementEditPaneShowsItsElementReadOnlyAndRefusesAn
 }
 
 // An edit made through each gap, grid and articulation pane (the text set
-// into its field, as only a program can) is one undo step that gives the file back; made again it
-// gives the same file.
+// into its field, as only a program can) is one undo step that gives the
+// file back; made again it gives the same file.
 TEST_F(ElemEditPaneTest, AnEditThroughEveryElementEditPaneIsOneUndoStepThatRestoresTheFile)
 {
     InCourse([&](DlgLUMTRAK& dlg, LUMTRAKCourse* pCourse) {
@@ -299,53 +328,6 @@ TEST_F(ElemEditPaneTest, AnEditThroughEveryElementEditPaneIsOneUndoStepThatResto
             dlg.ItemSelect(pElsewhere);
             dlg.UndoPush(nullptr);
             c.ops.fModified(pNode) = 0;
-        }
-    });
-}
-
-// The mastery level of gap and grid items is stored when the item is left,
-// without an undo record and without the modified flag; an item without
-// children shows no mastery field.
-TEST_F(ElemEditPaneTest, AGapOrGridItemsMasteryIsStoredWithoutAnUndoRecordAndHiddenWithoutChildren)
-{
-    InCourse([&](DlgLUMTRAK& dlg, LUMTRAKCourse*) {
-        LUMNavItem* pElsewhere = Topics(dlg);
-        dlg.SelectSuspendedSet(1);
-        for (const ElemEditCase& c : kElemEditCases) {
-            if (!c.bMastery)
-                continue;
-            SCOPED_TRACE(QLXTestNarrow(c.pTitle));
-            LUMNavItem* pNode = c.ops.fFind(Course(dlg), c.pText);
-            ASSERT_NE(pNode, nullptr);
-            auto* pItem = dynamic_cast<LUMNavGapItem*>(pNode);
-            LUMTRAKGapGridData& d =
-                pItem != nullptr ? pItem->GapElem()->d : dynamic_cast<LUMNavGridItem*>(pNode)->GridElem()->d;
-            const uint8_t bModified = d.bIsModified;
-            QLXDlgItem* pMastery = c.ops.fView(dlg.Page(c.ePage)).pMastery;
-            ASSERT_NE(pMastery, nullptr);
-            d.iMasteryLevel = 3;
-            dlg.ItemSelect(pNode);
-            ASSERT_EQ(dlg.CurrentPane(), dlg.Page(c.ePage));
-            EXPECT_EQ(WindowText(pMastery->Handle()), TEXT("3"));
-            EXPECT_FALSE(pMastery->DisplayOnly());
-            EXPECT_EQ(QLXString(pMastery->ToolTip()), c.ePage == pgDlgGapItemEdit ? TEXT("Gap Mastery Level")
-                                                                                   : TEXT("Grid Mastery Level"));
-            Type(pMastery, TEXT("5"));
-            dlg.ItemSelect(pElsewhere);
-            EXPECT_EQ(d.iMasteryLevel, 5u);
-            EXPECT_EQ(d.bIsModified, bModified);
-            EXPECT_EQ(dlg.UndoCount(), 0u);
-
-            d.bNoChildren = 1;
-            dlg.ItemSelect(pNode);
-            EXPECT_FALSE(::IsWindowVisible(pMastery->Handle()));
-            ASSERT_NE(pMastery->Label(), nullptr);
-            EXPECT_FALSE(::IsWindowVisible(pMastery->Label()->Handle()));
-            dlg.ItemSelect(pElsewhere);
-            d.bNoChildren = 0;
-            dlg.ItemSelect(pNode);
-            EXPECT_TRUE(::IsWindowVisible(pMastery->Handle()));
-            dlg.ItemSelect(pElsewhere);
         }
     });
 }
