@@ -35,6 +35,9 @@
 #include "panes/DlgTaskItemCrossWalkCurr.h"
 // The New panes of the element trees.
 #include "panes/DlgElemNew.h"
+// The element Edit panes.
+#include "panes/DlgArticEdit.h"
+#include "panes/DlgGapGridEdit.h"
 
 namespace {
 
@@ -97,6 +100,16 @@ const Installed kInstalled[] = {
     {pgDlgAsgnItemNew, &Make<DlgAsgnItemNew>},
     {pgDlgRuleItemEdit, &Make<DlgRuleItemEdit>},
     {pgDlgRuleItemNew, &Make<DlgRuleItemNew>},
+    // The element Edit panes.
+    {pgDlgGapCategoryEdit, &Make<DlgGapCategoryEdit>},
+    {pgDlgGapHeadingEdit, &Make<DlgGapHeadingEdit>},
+    {pgDlgGapItemEdit, &Make<DlgGapItemEdit>},
+    {pgDlgGridCategoryEdit, &Make<DlgGridCategoryEdit>},
+    {pgDlgGridHeadingEdit, &Make<DlgGridHeadingEdit>},
+    {pgDlgGridItemEdit, &Make<DlgGridItemEdit>},
+    {pgDlgArticCategoryEdit, &Make<DlgArticCategoryEdit>},
+    {pgDlgArticHeadingEdit, &Make<DlgArticHeadingEdit>},
+    {pgDlgArticItemEdit, &Make<DlgArticItemEdit>},
 };
 
 // The assessing panes.

@@ -261,8 +261,10 @@ TEST_F(CrossWalkPaneTest, CurriculumEditPanesShowTheTextAndRefuseAnEmptyOne)
             EXPECT_NE(boxes.Shown()[0].tText.find(TEXT("Curriculum Element Category Description Required")),
                       QLXString::npos);
         }
+        // The text back in the element and in the field the pane stores.
         pCategoryElem->d.tDescription.Set(L"Reading");
-        DlgPaneReenable(pCategoryPane);
+        ::SetWindowText(pCategoryPane->DescriptionField()->Handle(), TEXT("Reading"));
+        pCategoryPane->FieldsStore();
         EXPECT_FALSE(pCategoryPane->Invalid(pCategory));
         pMain->ItemSelect(pItem);
         EXPECT_EQ(Saved(pCourse), sBefore) << "nothing written";
