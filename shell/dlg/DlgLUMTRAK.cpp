@@ -116,6 +116,13 @@ void DlgLUMTRAK::Init()
 
 void DlgLUMTRAK::InitFields()
 {
+    // The toolbar grows with its buttons: measure the band once they are in,
+    // or the toolbar covers the top of the tree and of the panes' tabs.
+    ToolBarCreate();
+    if (hToolBar != nullptr) {
+        ::SendMessage(hToolBar, TB_AUTOSIZE, 0, 0);
+        ::GetClientRect(hToolBar, &rToolBar);
+    }
     const int iBand = RectHeight(rToolBar) + 1;
     for (QLXDlgItem* p : vItems)
         p->MoveWindowRel(0, iBand);
@@ -123,7 +130,6 @@ void DlgLUMTRAK::InitFields()
         pNavTree->RootCreate();
     for (DlgPane* p : vPages)
         p->Enable(false);
-    ToolBarCreate();
     iPaneMode = -1;
     SelectRoot();
     LUMNavYear::Select(nullptr);
