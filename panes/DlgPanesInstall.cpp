@@ -33,6 +33,9 @@
 #include "panes/DlgCurrCategoryEdit.h"
 #include "panes/DlgCurrItemAssess.h"
 #include "panes/DlgTaskItemCrossWalkCurr.h"
+// The element cross-walk panes and the articulation match.
+#include "panes/DlgArticMatch.h"
+#include "panes/DlgElemAssess.h"
 
 namespace {
 
@@ -69,6 +72,11 @@ const Installed kInstalled[] = {
     {pgDlgTaskHeadingCrossWalkAsgn, &Make<DlgTaskHeadingCrossWalkAsgn>},
     {pgDlgTaskItemCrossWalkGap, &Make<DlgTaskItemCrossWalkGap>},
     {pgDlgTaskItemCrossWalkGrid, &Make<DlgTaskItemCrossWalkGrid>},
+    // The element cross-walk panes.
+    {pgDlgGapItemAssess, &Make<DlgGapItemAssess>},
+    {pgDlgGridItemAssess, &Make<DlgGridItemAssess>},
+    {pgDlgArticHeadingAssess, &Make<DlgArticHeadingAssess>},
+    {pgDlgArticItemAssess, &Make<DlgArticItemAssess>},
     // The level panes.
     {pgDlgTaskLevelAssess, &Make<DlgTaskLevelAssess>},
     {pgDlgTaskMasteryAssess, &Make<DlgTaskMasteryAssess>},
@@ -130,6 +138,8 @@ void DlgPanesInstall()
     DlgSwitchesInstall();
     // Assignment and rule panes, rule conversion
     RuleConvertInstall(true);
+    // The articulation match.
+    DlgArticMatchInstall(true);
     // The student move's dialog.
     {
         DlgImportSeams tSeams = DlgImportSeamsGet();
@@ -156,6 +166,8 @@ void DlgPanesUninstall()
     LUMUndoAssess::Uninstall();
     // Assignment and rule panes, rule conversion
     RuleConvertInstall(false);
+    // The articulation match.
+    DlgArticMatchInstall(false);
     {
         DlgImportSeams tSeams = DlgImportSeamsGet();
         tSeams.pMoveStudents = nullptr;
