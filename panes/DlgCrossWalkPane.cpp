@@ -62,6 +62,10 @@ void DlgCrossWalkPane::Enable(bool bEnable, LUMNavPtr p)
     if (!bEnable) {
         FieldsStore();
         iRow = pList->ItemFindSelected();
+        if (bKeepRange) {
+            pList->ItemRange(&iTopRow, &iBottomRow);
+            bRangeSaved = true;
+        }
         Hide();
         return;
     }
@@ -70,8 +74,11 @@ void DlgCrossWalkPane::Enable(bool bEnable, LUMNavPtr p)
     pList->ItemClear(false);
     Fill();
     Arm(p);
-    if (iRow >= 0 && iRow < pList->ItemCount())
+    if (iRow >= 0 && iRow < pList->ItemCount()) {
+        if (bKeepRange && bRangeSaved)
+            pList->ItemRangeDisplay(iTopRow, iBottomRow);
         pList->ItemSelect(iRow);
+    }
     Shown(p);
 }
 

@@ -33,6 +33,10 @@ public:
     int RememberedRow() const noexcept { return iRow; }
     const TCHAR* KeyWords() const noexcept { return tKeyWords; }
     bool OnlyLinked() const noexcept { return bOnlyList; }
+    // The first and last rows in view when the pane was last hidden (panes
+    // that keep their range only; -1 before).
+    int TopRow() const noexcept { return iTopRow; }
+    int BottomRow() const noexcept { return iBottomRow; }
 
 protected:
     struct Layout {
@@ -69,6 +73,12 @@ protected:
     TCHAR tKeyWords[256] = {};
     bool bOnlyList = false;
     int iRow = -1;
+    // Set by panes that also scroll the list back to the rows in view when
+    // the pane was last left.
+    bool bKeepRange = false;
+    bool bRangeSaved = false;
+    int iTopRow = -1;
+    int iBottomRow = -1;
     KeyWordFilter filter{tKeyWords};
     QLXDlgItem* pLabel = nullptr;
     QLXDlgComboBox* pSubject = nullptr;

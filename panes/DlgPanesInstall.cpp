@@ -38,6 +38,9 @@
 // The element Edit panes.
 #include "panes/DlgArticEdit.h"
 #include "panes/DlgGapGridEdit.h"
+// The element cross-walk panes and the articulation match.
+#include "panes/DlgArticMatch.h"
+#include "panes/DlgElemAssess.h"
 
 namespace {
 
@@ -74,6 +77,11 @@ const Installed kInstalled[] = {
     {pgDlgTaskHeadingCrossWalkAsgn, &Make<DlgTaskHeadingCrossWalkAsgn>},
     {pgDlgTaskItemCrossWalkGap, &Make<DlgTaskItemCrossWalkGap>},
     {pgDlgTaskItemCrossWalkGrid, &Make<DlgTaskItemCrossWalkGrid>},
+    // The element cross-walk panes.
+    {pgDlgGapItemAssess, &Make<DlgGapItemAssess>},
+    {pgDlgGridItemAssess, &Make<DlgGridItemAssess>},
+    {pgDlgArticHeadingAssess, &Make<DlgArticHeadingAssess>},
+    {pgDlgArticItemAssess, &Make<DlgArticItemAssess>},
     // The level panes.
     {pgDlgTaskLevelAssess, &Make<DlgTaskLevelAssess>},
     {pgDlgTaskMasteryAssess, &Make<DlgTaskMasteryAssess>},
@@ -147,6 +155,8 @@ void DlgPanesInstall()
     DlgSwitchesInstall();
     // Assignment and rule panes, rule conversion
     RuleConvertInstall(true);
+    // The articulation match.
+    DlgArticMatchInstall(true);
     // The student move's dialog.
     {
         DlgImportSeams tSeams = DlgImportSeamsGet();
@@ -175,6 +185,8 @@ void DlgPanesUninstall()
     LUMUndoAssess::Uninstall();
     // Assignment and rule panes, rule conversion
     RuleConvertInstall(false);
+    // The articulation match.
+    DlgArticMatchInstall(false);
     {
         DlgImportSeams tSeams = DlgImportSeamsGet();
         tSeams.pMoveStudents = nullptr;

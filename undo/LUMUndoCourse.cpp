@@ -182,6 +182,9 @@ void LUMUndoCourse::Restore()
 
     CourseBracket bracket(kCourseExecute);
     const bool bReadOnly = pCourse->IsReadOnly();
+    // The articulation list is not one of the lists every open course gets:
+    // shown before, it is built again with the others.
+    const bool bArtic = pNode->ArticCategoryList() != nullptr;
     bool bLocked = false;
     if (!bReadOnly) {
         // The file: replaced under the course's lock, the held file closed
@@ -230,6 +233,8 @@ void LUMUndoCourse::Restore()
     if (pDlgLUMTRAK != nullptr)
         pDlgLUMTRAK->WriteProtectTaskList(pCourse->IsTaskListWriteProtected());
     pNode->RefreshCourse();
+    if (bArtic)
+        pNode->RefreshArtic();
     if (pNode->TreeView() != nullptr)
         pNode->TreeView()->Expand(pNode, true);
     LUMNavItem* pSelect = locItem.ItemPtr(pNode).Item();

@@ -171,6 +171,11 @@ LRESULT QLXDlgTreeView::SelectionChanging(NMTREEVIEW* pNotify)
     QLXDlgTreeViewItem* pNew = pNotify->itemNew.hItem != nullptr ? ItemOf(pNotify->itemNew) : nullptr;
     if (pOld == nullptr || bLeavingDeleted)
         return 0;
+    // A disabled tree takes no selection from the mouse or the keyboard,
+    // even when such input reaches it as a message.
+    if ((pNotify->action == TVC_BYMOUSE || pNotify->action == TVC_BYKEYBOARD) &&
+        !::IsWindowEnabled(pNotify->hdr.hwndFrom))
+        return 1;
     return pOld->SelectChanging(pNew) ? 0 : 1;
 }
 

@@ -306,6 +306,8 @@ void DlgLUMTRAK::EnableUI(bool bEnable)
         return;
     }
     QLXApp::WaitCursorRestore();
+    // One frame holds the tree, six buttons, the close item, the menus and their count.
+    const bool bOutermost = !vEnableState.empty() && vEnableState.size() == 9u + vEnableState.back();
     auto pop = [this](const TCHAR* pWhat) {
         if (vEnableState.empty())
             throw new QLXFatalError(TEXT("DlgLUMTRAK::EnableUI()"), TEXT("vEnableState.empty(): %s"), pWhat);
@@ -329,6 +331,9 @@ void DlgLUMTRAK::EnableUI(bool bEnable)
         // Save comes back only where saving is possible.
         if (aButtons[i] == pTBSave && CurrentCourseReadOnly())
             bOn = false;
+        // A record pushed while the surface was off counts once it is back.
+        if (aButtons[i] == pTBUndo && bOutermost)
+            bOn = !vUndo.empty();
         On(aButtons[i], bOn);
     }
     const bool bTree = pop(TEXT("tree")) != 0;
@@ -405,5 +410,8 @@ void DlgLUMTRAK::UndoItemSet(const TCHAR* pText, bool bEnable)
         pItem->TextSet(pText);
         pItem->Enable(bEnable);
     }
-    On(pTBUndo, bEnable);
+    // While the surface is off the button stays off: the outermost restore
+    // gives it the stack's state.
+    if (vEnableState.empty())
+        On(pTBUndo, bEnable);
 }

@@ -46,8 +46,10 @@ void DlgLUMTRAK::UndoPush(LUMUndo* pRecord)
 void DlgLUMTRAK::Undo()
 {
     // An undo that a record's own Execute sets off (a message pumped while
-    // it waits) would run the same record twice.
-    if (vUndo.empty() || bUndoRunning)
+    // it waits) would run the same record twice; one that arrives while a
+    // command has switched the window's surface off (its toolbar and menu
+    // disabled) would act under that command's feet.
+    if (vUndo.empty() || bUndoRunning || !vEnableState.empty())
         return;
     LUMUndo* pRecord = vUndo.back();
     bUndoRunning = 1;

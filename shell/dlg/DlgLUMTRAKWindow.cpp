@@ -123,9 +123,15 @@ void DlgLUMTRAK::WindowPosCapture()
         rTree = ItemRect(pNavTree);
     if (QLXDlgTabControl* pTab = Page(pgDlgCourseEdit)->TabControl())
         rPane = ItemRect(pTab);
-    if (auto* pAssess = dynamic_cast<DlgPagePlaceholder*>(Page(pgDlgTaskItemAssess)))
-        if (pAssess->List() != nullptr)
-            rList = ItemRect(pAssess->List());
+    // The reference list is the task item's assessing list, whichever page
+    // object serves it (the real pane or its stand-in).
+    if (DlgPane* pAssess = Page(pgDlgTaskItemAssess)) {
+        for (QLXDlgItem* p : pAssess->Items())
+            if (auto* pList = dynamic_cast<QLXDlgListView*>(p)) {
+                rList = ItemRect(pList);
+                break;
+            }
+    }
     tLayout.Capture(rWindow, rTree, ClientRect(), rPane, rList);
 }
 
