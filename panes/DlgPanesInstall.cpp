@@ -33,6 +33,8 @@
 #include "panes/DlgCurrCategoryEdit.h"
 #include "panes/DlgCurrItemAssess.h"
 #include "panes/DlgTaskItemCrossWalkCurr.h"
+// Assignment categories, headings and the grade panes.
+#include "panes/DlgAsgnPanes.h"
 
 namespace {
 
@@ -97,6 +99,16 @@ const Installed kInstalled[] = {
     {pgDlgRuleItemNew, &Make<DlgRuleItemNew>},
 };
 
+// Assignment categories, headings and the grade panes.
+const Installed kAsgnInstalled[] = {
+    {pgDlgAsgnCategoryEdit, &Make<DlgAsgnCategoryEdit>},
+    {pgDlgAsgnCategoryNew, &Make<DlgAsgnCategoryNew>},
+    {pgDlgAsgnHeadingEdit, &Make<DlgAsgnHeadingEdit>},
+    {pgDlgAsgnHeadingNew, &Make<DlgAsgnHeadingNew>},
+    {pgDlgAsgnHeadingAssessGrade, &Make<DlgAsgnHeadingAssessGrade>},
+    {pgDlgAsgnItemAssessGrade, &Make<DlgAsgnItemAssessGrade>},
+};
+
 // The assessing panes.
 const Installed kAssessInstalled[] = {
     {pgDlgStudentAssess, &Make<DlgStudentAssess>},
@@ -130,6 +142,9 @@ void DlgPanesInstall()
     DlgSwitchesInstall();
     // Assignment and rule panes, rule conversion
     RuleConvertInstall(true);
+    // Assignment categories, headings and the grade panes.
+    for (const Installed& r : kAsgnInstalled)
+        DlgPageFactorySet(r.eId, r.pMake);
     // The student move's dialog.
     {
         DlgImportSeams tSeams = DlgImportSeamsGet();
@@ -156,6 +171,9 @@ void DlgPanesUninstall()
     LUMUndoAssess::Uninstall();
     // Assignment and rule panes, rule conversion
     RuleConvertInstall(false);
+    // Assignment categories, headings and the grade panes.
+    for (const Installed& r : kAsgnInstalled)
+        DlgPageFactorySet(r.eId, nullptr);
     {
         DlgImportSeams tSeams = DlgImportSeamsGet();
         tSeams.pMoveStudents = nullptr;
