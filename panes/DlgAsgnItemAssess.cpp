@@ -119,6 +119,8 @@ void DlgAsgnItemAssess::Enable(bool bEnable, LUMNavPtr p)
         FieldsStore();
         iRemembered = pList->ItemFindSelected();
         Hide();
+        // No row outlives the node it shows: a late repaint finds none.
+        pList->ItemClear(false);
         pNode = nullptr;
         return;
     }

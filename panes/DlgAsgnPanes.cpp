@@ -195,7 +195,8 @@ void DlgAsgnLevelNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, i
 
 void DlgAsgnLevelNew::Enable(bool bEnable, LUMNavPtr p)
 {
-    pPlaceholder = p;
+    // The placeholders convert to no node class of their own.
+    pPlaceholder = p.Item();
     ShowPlaceholder(bEnable, p);
     if (bEnable)
         DlgAddButtonEnable(pAdd);

@@ -299,7 +299,7 @@ TEST_F(AsgnGradePanesTest, CategoryAndHeadingPanesShowTheirTextAndLeaveWithoutAS
         };
         for (const auto& c : kCases) {
             SCOPED_TRACE(QLXTestNarrow(c.pId));
-            LUMTRAKAsgnElem* pElem = AsgnElem(c.pId);
+            LUMTRAKAsgnElem* pElem = AsgnGradeElem(c.pId);
             LUMNavItem* pNode = dlg.FindAsgnElem(pElem);
             ASSERT_NE(pNode, nullptr);
             const std::string sBefore = Saved(LUMNavCourse::CurrentCourse(true));
@@ -318,19 +318,21 @@ TEST_F(AsgnGradePanesTest, CategoryAndHeadingPanesShowTheirTextAndLeaveWithoutAS
             EXPECT_EQ(QLXString(pNode->Label()), tLabel);
             EXPECT_TRUE(Saved(LUMNavCourse::CurrentCourse(true)) == sBefore);
 
-            // A record without a description cannot be left.
+            // A record without a description cannot be left through the edit tab.
             const LUMTRAKAsgnElem::Data saved = pElem->d;
             pElem->d.tDescription.Set(L"");
+            dlg.SelectSuspendedSet(1);
             dlg.ItemSelect(pNode);
             QLXTestBoxes boxes;
             dlg.ItemSelect(pElsewhere);
             ASSERT_EQ(boxes.Count(), 1u);
             EXPECT_EQ(boxes.Shown()[0].tText, c.pMessage);
             EXPECT_EQ(dlg.SelectedItem(), pNode);
-            pElem->d = saved;
-            dlg.ItemSelect(pNode);
+            // Another tab checks nothing.
+            dlg.SelectSuspendedSet(-1);
             dlg.ItemSelect(pElsewhere);
             EXPECT_EQ(dlg.SelectedItem(), pElsewhere);
+            pElem->d = saved;
         }
 
         // The heading's grade pane: the same students, no mass-entry hint.

@@ -37,8 +37,8 @@ TEST_F(ULongSpinTest, TheArrowsStepTheNumberAndTheStoreTakesIt)
     auto* pCount = new QLXDlgULongSpin(&uCount, 8);
     pDialog->Add(0, 0, pOrder);
     pDialog->Add(2, 0, pCount);
-    pCount->DisplayOnlySet(true);
     ShownDialog tShown(pDialog);
+    pCount->DisplayOnlySet(true);
     HWND hEdit = Window(pOrder);
     HWND hArrows = Window(pOrder->Arrows());
     ASSERT_NE(hArrows, nullptr);
