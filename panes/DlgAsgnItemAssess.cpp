@@ -10,6 +10,7 @@
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCourse.h"
+#include "panes/DlgAsgnPanes.h"
 #include "panes/DlgPaneControls.h"
 #include "reports/DlgReportSegmentComboBox.h"
 #include "shell/dlg/DlgLUMTRAK.h"
@@ -62,8 +63,7 @@ void DlgAsgnItemAssess::Resize()
     WindowPosResize(pOnlyBox, false);
     WindowPosResize(pConvertButton, false);
     WindowPosResizeTab(pTabControl);
-    WindowPosResize(pList, false);
-    WindowPosResizeList(pList);
+    DlgAsgnListFill(this, pList);
     if (pList != nullptr && pList->LiveHandle() != nullptr && pList->Columns() > 1) {
         LUMColumnGuardOff off;
         pList->ColWidthSetMax(0);
@@ -84,6 +84,8 @@ void DlgAsgnItemAssess::InitFieldsAfterShow()
         pList->ColWidthSetMax(0);
     }
     pSegmentBox->Init();
+    // Above the tab control, which covers the whole pane.
+    ::SetWindowPos(pList->LiveHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (pLUMTRAKToolTipTrack != nullptr)
         pLUMTRAKToolTipTrack->Add(pList->LiveHandle());
     pFilter->Parse();
@@ -132,6 +134,7 @@ void DlgAsgnItemAssess::Enable(bool bEnable, LUMNavPtr p)
     pSegmentBox->Selected(vChosen);
     pSegment = vChosen.size() == 1 ? vChosen[0] : nullptr;
     Show(p);
+    DlgAsgnListFill(this, pList);
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
     pCourse->AssignParentsTask();
     pList->ItemClear(false);

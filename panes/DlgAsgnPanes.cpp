@@ -77,6 +77,27 @@ private:
 
 } // namespace
 
+void DlgAsgnListFill(DlgPane* pPane, QLXDlgListView* pList)
+{
+    if (pPane == nullptr || pList == nullptr)
+        return;
+    pPane->WindowPosResize(pList, true);
+    HWND hList = pList->LiveHandle();
+    HWND hTab = pPane->TabControl() != nullptr ? pPane->TabControl()->LiveHandle() : nullptr;
+    if (hList == nullptr || hTab == nullptr)
+        return;
+    RECT rList{}, rTab{};
+    ::GetWindowRect(hList, &rList);
+    ::GetWindowRect(hTab, &rTab);
+    HWND hParent = ::GetParent(hList);
+    ::MapWindowPoints(nullptr, hParent, reinterpret_cast<POINT*>(&rList), 2);
+    ::MapWindowPoints(nullptr, hParent, reinterpret_cast<POINT*>(&rTab), 2);
+    const int iHeight = rTab.bottom - 6 - rList.top;
+    if (iHeight > 0)
+        ::SetWindowPos(hList, nullptr, 0, 0, rList.right - rList.left, iHeight,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // ---- category and heading Edit panes
 
 template <class Node>
@@ -278,19 +299,20 @@ void DlgAsgnGradePane::InitFieldsAfterShow()
         pList->ColAppend(tStudent.c_str());
         pList->ColAppend(TEXT("Assessment"), true);
         static_cast<AsgnGradeList*>(pList)->FitPost();
-        ::SetWindowPos(pList->LiveHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     if (pLabelField != nullptr)
         pLabelField->DisplayOnlySet(true);
     DlgPaneFrame::InitFieldsAfterShow();
+    // Above the tab control, which covers the whole pane.
+    if (pList != nullptr && pList->LiveHandle() != nullptr)
+        ::SetWindowPos(pList->LiveHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void DlgAsgnGradePane::Resize()
 {
     WindowPosResize(pLabelField, true);
     WindowPosResizeTab(pTabControl);
-    WindowPosResize(pList, false);
-    WindowPosResizeList(pList);
+    DlgAsgnListFill(this, pList);
     ColumnsFit();
 }
 
@@ -334,6 +356,7 @@ void DlgAsgnGradePane::Enable(bool bEnable, LUMNavPtr p)
     sData = pElem->d;
     pList->AsgnSet(pElem);
     Show(p);
+    DlgAsgnListFill(this, pList);
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
     pList->ItemClear(true);
     for (size_t i = 0; i < pCourse->vStudents.size(); ++i)

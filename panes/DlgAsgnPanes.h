@@ -10,10 +10,15 @@
 #include "panes/DlgPaneFrame.h"
 
 class GradeStudentList;
+class QLXDlgListView;
 class LUMNavAsgnCategory;
 class LUMNavAsgnHeading;
 class LUMNavAsgnItem;
 class LUMTRAKAsgnElem;
+
+// A pane's list stretched to the width of its row and down to the bottom of
+// the pane's tab control.
+void DlgAsgnListFill(DlgPane* pPane, QLXDlgListView* pList);
 
 // The Edit pane of an assignment category (Node LUMNavAsgnCategory) or
 // heading (LUMNavAsgnHeading): the description, display-only.
