@@ -1,5 +1,6 @@
 #include "panes/DlgAsgnItemAssess.h"
 
+#include "framework/core/QLXError.h"
 #include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlgDisplayOnly.h"
 #include "lists/CurrRefTaskList.h"
@@ -64,9 +65,15 @@ void DlgAsgnItemAssess::Resize()
     WindowPosResize(pConvertButton, false);
     WindowPosResizeTab(pTabControl);
     DlgAsgnListFill(this, pList);
+    // The "Task" column takes the width the list gained or lost; a list
+    // without its window yet keeps its headings' widths.
     if (pList != nullptr && pList->LiveHandle() != nullptr && pList->Columns() > 1) {
         LUMColumnGuardOff off;
-        pList->ColWidthSetMax(0);
+        try {
+            pList->ColWidthSetMax(0);
+        } catch (QLXError* pError) {
+            QLXErrorEnd(pError);
+        }
     }
 }
 
