@@ -4,6 +4,7 @@
 #include "framework/ui/QLXDlgDate.h"
 #include "framework/ui/QLXDlgDisplayOnly.h"
 #include "framework/ui/QLXDlgNumber.h"
+#include "framework/ui/QLXDlgULongSpin.h"
 #include "framework/ui/QLXLogErr.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKPlugInHost.h"
@@ -115,10 +116,10 @@ void DlgAsgnItemEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, i
                        new QLXDlgStringDO(fields.tDescription, 2049, S, R, TEXT("Assignment Item Description")));
     QLXDlgItem* pDue = Row(iRow, iColumn, 1, TEXT("Due Date: "),
                            new QLXDlgDateDO(&fields.dtDueDate, false, true, false, TEXT("Assignment Due Date")));
-    QLXDlgItem* pOrder = Row(iRow, iColumn, 1, TEXT("Order: "), new QLXDlgULongDO(&fields.uOrder, 8));
-    QLXDlgItem* pExpected = new QLXDlgULongDO(&fields.uRefCountExp, 8);
+    QLXDlgItem* pOrder = Row(iRow, iColumn, 1, TEXT("Order: "), new QLXDlgULongSpin(&fields.uOrder, 8));
+    QLXDlgItem* pExpected = new QLXDlgULongSpin(&fields.uRefCountExp, 8);
     AddLabeled(iColumn + CharsToDU(18) + 4, iRow, TEXT("Expected: "), pExpected);
-    QLXDlgItem* pRefCount = Row(iRow, iColumn, 1, TEXT("Ref Count: "), new QLXDlgULongDO(&fields.uRefCount, 8));
+    QLXDlgItem* pRefCount = Row(iRow, iColumn, 1, TEXT("Ref Count: "), new QLXDlgULongSpin(&fields.uRefCount, 8));
     QLXDlgItem* pCategory =
         Row(iRow, iColumn, 1, TEXT("Category: "), new QLXDlgStringDO(fields.tCategory, 49, 48, 1, TEXT("Assignment Category")));
     QLXDlgItem* pTruncated = Row(iRow, iColumn, 1, nullptr, new QLXDlgCheckBoxDO(&fields.bTruncated, TEXT("Truncated Id")));
@@ -257,14 +258,29 @@ void DlgAsgnItemNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, in
     const std::vector<QLXDlgItem*> v = EditableRows(
         [&](int n, const TCHAR* pLabel, QLXDlgItem* p) { return Row(iRow, iColumn, n, pLabel, p); }, iFieldChars, iRows,
         fields);
-    FocusItemSet(v[0]);
-    Row(iRow, iColumn, 1, nullptr, new AsgnItemNewAdd(this));
+    pId = FocusItemSet(v[0]);
+    pDescription = v[1];
+    pAdd = Row(iRow, iColumn, 1, nullptr, new AsgnItemNewAdd(this));
 }
 
 void DlgAsgnItemNew::Enable(bool bEnable, LUMNavPtr p)
 {
     pPlaceholder = p;
     ShowPlaceholder(bEnable, p);
+    if (bEnable)
+        DlgAddButtonEnable(pAdd);
+}
+
+LUMTRAKAsgnElem::Data& DlgAsgnItemNew::AddRecord()
+{
+    fields.To(sData);
+    sData.bManual = 1;
+    return sData;
+}
+
+LUMNavItem* DlgAsgnItemNew::AddPlaceholder() const
+{
+    return pPlaceholder;
 }
 
 const LUMTRAKAsgnElem::Data& DlgAsgnItemNew::Data()

@@ -6,6 +6,7 @@
 
 #include "framework/core/QLXDate.h"
 #include "model/LUMTRAKAsgnElem.h"
+#include "panes/DlgAdd.h"
 #include "panes/DlgPaneFrame.h"
 #include "shell/dlg/DlgPane.h"
 
@@ -64,7 +65,7 @@ private:
     bool bErrorType = true;
 };
 
-class DlgAsgnItemNew : public DlgPaneFrame {
+class DlgAsgnItemNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKAsgnElem::Data> {
 public:
     explicit DlgAsgnItemNew(DlgLUMTRAK* pMain);
 
@@ -78,6 +79,11 @@ public:
     LUMNavAsgnItemNew* Placeholder() const noexcept { return pPlaceholder; }
     // The buffer the add button turns into a new item (the fields written in).
     const LUMTRAKAsgnElem::Data& Data();
+    LUMTRAKAsgnElem::Data& AddRecord() override;
+    LUMNavItem* AddPlaceholder() const override;
+    QLXDlgItem* IdField() const noexcept { return pId; }
+    QLXDlgItem* DescriptionField() const noexcept { return pDescription; }
+    QLXDlgItem* AddButton() const noexcept { return pAdd; }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;
@@ -86,4 +92,7 @@ private:
     LUMNavAsgnItemNew* pPlaceholder = nullptr;
     LUMTRAKAsgnElem::Data sData{};
     DlgAsgnItemFields fields;
+    QLXDlgItem* pId = nullptr;
+    QLXDlgItem* pDescription = nullptr;
+    QLXDlgItem* pAdd = nullptr;
 };

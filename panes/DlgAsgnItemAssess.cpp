@@ -1,14 +1,19 @@
 #include "panes/DlgAsgnItemAssess.h"
 
+#include "framework/core/QLXError.h"
 #include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlgDisplayOnly.h"
 #include "lists/CurrRefTaskList.h"
 #include "lists/KeyWordFilter.h"
+#include "framework/ui/QLXToolTipTrack.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCourse.h"
+#include "panes/DlgAsgnPanes.h"
 #include "panes/DlgPaneControls.h"
+#include "reports/DlgReportSegmentComboBox.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "undo/LUMUndoRef.h"
 
@@ -30,15 +35,46 @@ void DlgAsgnItemAssess::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX,
 {
     FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
     const int S = iFieldChars;
-    Row(iRow, iColumn, 1, nullptr, new QLXDlgStringDO(tLabel, 2064, S + 13, 1, TEXT("Assignment Item Description")));
+    // The rows start at the pane's left edge, as wide as the list below.
+    const int xLeft = CharsToDU(iTreeWidth) + iGapX + 4;
+    pLabelField = new QLXDlgStringDO(tLabel, 2064, S + 13, 1, TEXT("Assignment Item Description"));
+    AddBordered(xLeft, iRow, pLabelField);
+    iRow += RowsToDU(1) + iGap;
+    pSegmentBox = new DlgReportSegmentComboBox(false, this);
+    Add(xLeft, iRow, pSegmentBox);
     auto* pKeyWords = new KeyWordsString(tKeyWords, 257, S - 12);
-    Add(iColumn + CharsToDU(15), iRow, pKeyWords);
-    Row(iRow, iColumn + CharsToDU(S + 4), 1, nullptr, new FilterButton(this));
-    Add(iColumn + CharsToDU(30), iRow, new DlgConvertToRule(this));
-    Row(iRow, iColumn, 1, nullptr, new OnlyListCheckBox(this, &bOnlyList, TEXT("Only List Cross-Walked Tasks")));
+    pKeyWordsField = pKeyWords;
+    Add(xLeft + CharsToDU(15), iRow, pKeyWords);
+    pFilterButton = Row(iRow, xLeft + CharsToDU(S + 4), 1, nullptr, new FilterButton(this));
+    pConvertButton = new DlgConvertToRule(this);
+    Add(xLeft + CharsToDU(30), iRow, pConvertButton);
+    pOnlyBox = Row(iRow, xLeft, 1, nullptr, new OnlyListCheckBox(this, &bOnlyList, TEXT("Only List Cross-Walked Tasks")));
     pList = new AsgnRefTaskList(S + 13, iRows - 6, [this] { return pNode != nullptr ? pNode->AsgnElem() : nullptr; });
     pKeyWords->ListSet(pList);
-    Row(iRow, iColumn, iRows - 6, nullptr, pList);
+    AddBordered(xLeft, iRow, pList);
+    iRow += RowsToDU(iRows - 6) + iGap;
+}
+
+void DlgAsgnItemAssess::Resize()
+{
+    WindowPosResize(pLabelField, true);
+    WindowPosResize(pSegmentBox, false);
+    WindowPosResize(pKeyWordsField, false);
+    WindowPosResize(pFilterButton, false);
+    WindowPosResize(pOnlyBox, false);
+    WindowPosResize(pConvertButton, false);
+    WindowPosResizeTab(pTabControl);
+    DlgAsgnListFill(this, pList);
+    // The "Task" column takes the width the list gained or lost; a list
+    // without its window yet keeps its headings' widths.
+    if (pList != nullptr && pList->LiveHandle() != nullptr && pList->Columns() > 1) {
+        LUMColumnGuardOff off;
+        try {
+            pList->ColWidthSetMax(0);
+        } catch (QLXError* pError) {
+            QLXErrorEnd(pError);
+        }
+    }
 }
 
 void DlgAsgnItemAssess::InitFieldsAfterShow()
@@ -54,6 +90,11 @@ void DlgAsgnItemAssess::InitFieldsAfterShow()
         LUMColumnGuardOff off;
         pList->ColWidthSetMax(0);
     }
+    pSegmentBox->Init();
+    // Above the tab control, which covers the whole pane.
+    ::SetWindowPos(pList->LiveHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (pLUMTRAKToolTipTrack != nullptr)
+        pLUMTRAKToolTipTrack->Add(pList->LiveHandle());
     pFilter->Parse();
 }
 
@@ -69,6 +110,8 @@ bool DlgAsgnItemAssess::Match(const LUMTRAKCourse& rCourse, size_t iTask, const 
         if (p == nullptr || p->Value() == 0)
             return false;
     }
+    if (pSegment != nullptr && !pSegment->IsTaskAssessed(rTask))
+        return false;
     return true;
 }
 
@@ -85,12 +128,20 @@ void DlgAsgnItemAssess::Enable(bool bEnable, LUMNavPtr p)
         FieldsStore();
         iRemembered = pList->ItemFindSelected();
         Hide();
+        // No row outlives the node it shows: a late repaint finds none.
+        pList->ItemClear(false);
         pNode = nullptr;
         return;
     }
     pNode = pItem;
     QLXStrCopy(tLabel, QLXCount(tLabel), pItem->Label());
+    // One segment chosen filters the list; none, or a choice that is gone, does not.
+    pSegmentBox->Init();
+    std::vector<LUMTRAKSeg*> vChosen;
+    pSegmentBox->Selected(vChosen);
+    pSegment = vChosen.size() == 1 ? vChosen[0] : nullptr;
     Show(p);
+    DlgAsgnListFill(this, pList);
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
     pCourse->AssignParentsTask();
     pList->ItemClear(false);

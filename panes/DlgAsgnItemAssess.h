@@ -10,7 +10,9 @@
 #include "panes/DlgPaneFrame.h"
 
 class AsgnRefTaskList;
+class DlgReportSegmentComboBox;
 class KeyWordFilter;
+class LUMTRAKSeg;
 class LUMNavAsgnItem;
 class LUMTRAKCourse;
 
@@ -23,14 +25,19 @@ public:
     void InitFieldsAfterShow() override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     using DlgPane::Enable;
+    void Resize() override;
     // The row filter: key words over number and description, assessable,
-    // and a nonzero weight while only cross-walked tasks are listed.
+    // a nonzero weight while only cross-walked tasks are listed, and the
+    // segment chosen, when one is.
     bool Match(const LUMTRAKCourse& rCourse, size_t iTask, const LUMTRAKAsgnElem& rAsgn) const;
 
     AsgnRefTaskList* List() const noexcept { return pList; }
     LUMNavAsgnItem* Node() const noexcept { return pNode; }
     bool& OnlyListed() noexcept { return bOnlyList; }
     TCHAR* KeyWords() noexcept { return tKeyWords; }
+    DlgReportSegmentComboBox* SegmentBox() const noexcept { return pSegmentBox; }
+    // The one segment the list is filtered by, or null.
+    LUMTRAKSeg* Segment() const noexcept { return pSegment; }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;
@@ -43,4 +50,11 @@ private:
     int iRemembered = -1;
     std::unique_ptr<KeyWordFilter> pFilter;
     AsgnRefTaskList* pList = nullptr;
+    DlgReportSegmentComboBox* pSegmentBox = nullptr;
+    LUMTRAKSeg* pSegment = nullptr;
+    QLXDlgItem* pLabelField = nullptr;
+    QLXDlgItem* pKeyWordsField = nullptr;
+    QLXDlgItem* pFilterButton = nullptr;
+    QLXDlgItem* pOnlyBox = nullptr;
+    QLXDlgItem* pConvertButton = nullptr;
 };

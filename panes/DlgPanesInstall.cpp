@@ -41,6 +41,8 @@
 // The element cross-walk panes and the articulation match.
 #include "panes/DlgArticMatch.h"
 #include "panes/DlgElemAssess.h"
+// Assignment categories, headings and the grade panes.
+#include "panes/DlgAsgnPanes.h"
 
 namespace {
 
@@ -120,6 +122,16 @@ const Installed kInstalled[] = {
     {pgDlgArticItemEdit, &Make<DlgArticItemEdit>},
 };
 
+// Assignment categories, headings and the grade panes.
+const Installed kAsgnInstalled[] = {
+    {pgDlgAsgnCategoryEdit, &Make<DlgAsgnCategoryEdit>},
+    {pgDlgAsgnCategoryNew, &Make<DlgAsgnCategoryNew>},
+    {pgDlgAsgnHeadingEdit, &Make<DlgAsgnHeadingEdit>},
+    {pgDlgAsgnHeadingNew, &Make<DlgAsgnHeadingNew>},
+    {pgDlgAsgnHeadingAssessGrade, &Make<DlgAsgnHeadingAssessGrade>},
+    {pgDlgAsgnItemAssessGrade, &Make<DlgAsgnItemAssessGrade>},
+};
+
 // The assessing panes.
 const Installed kAssessInstalled[] = {
     {pgDlgStudentAssess, &Make<DlgStudentAssess>},
@@ -157,6 +169,9 @@ void DlgPanesInstall()
     RuleConvertInstall(true);
     // The articulation match.
     DlgArticMatchInstall(true);
+    // Assignment categories, headings and the grade panes.
+    for (const Installed& r : kAsgnInstalled)
+        DlgPageFactorySet(r.eId, r.pMake);
     // The student move's dialog.
     {
         DlgImportSeams tSeams = DlgImportSeamsGet();
@@ -187,6 +202,9 @@ void DlgPanesUninstall()
     RuleConvertInstall(false);
     // The articulation match.
     DlgArticMatchInstall(false);
+    // Assignment categories, headings and the grade panes.
+    for (const Installed& r : kAsgnInstalled)
+        DlgPageFactorySet(r.eId, nullptr);
     {
         DlgImportSeams tSeams = DlgImportSeamsGet();
         tSeams.pMoveStudents = nullptr;

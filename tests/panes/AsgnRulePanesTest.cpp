@@ -391,15 +391,20 @@ TEST_F(AsgnRulePanesTest, TheItemNewPaneChecksInItsOrderAndKeepsDateAndCategoryA
             const TCHAR* pDescription;
             bool bRefused;
             const TCHAR* pMessage;
+            bool bNoDate = false;
         } kCases[] = {
             {TEXT(""), TEXT(""), true, nullptr},
             {TEXT(""), TEXT("A quiz"), true, TEXT("Assignment Id Required")},
             {TEXT("Quiz-9"), TEXT(""), true, TEXT("Assignment Description Required")},
             {TEXT(" Quiz-9"), TEXT("A quiz"), true, TEXT("Assignment Id Contains Leading or Trailing White Space: ' Quiz-9'")},
+            {TEXT("Quiz-9"), TEXT("A quiz"), true, TEXT("Assignment Due Date Required"), true},
             {TEXT("LAB-3"), TEXT("A quiz"), true, TEXT("Duplicate Assignment Id: LAB-3")},
             {TEXT("Quiz-9"), TEXT("A quiz"), false, nullptr},
         };
         for (const auto& c : kCases) {
+            // The date field shows what the buffer holds: empty, or the day before.
+            pPane->Fields().dtDueDate = c.bNoDate ? QLXDate() : QLXDate(2008, 1, 15);
+            pPane->FieldsLoad();
             Type(vFields[0], c.pId);
             Type(vFields[1], c.pDescription);
             Type(vFields[2], TEXT("Labs"));

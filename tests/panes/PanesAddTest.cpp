@@ -33,6 +33,8 @@
 #include "nav/LUMNavTask.h"
 #include "nav/LUMNavTreeView.h"
 #include "panes/DlgAdd.h"
+#include "panes/DlgAsgnItem.h"
+#include "panes/DlgAsgnPanes.h"
 #include "panes/DlgCourse.h"
 #include "panes/DlgElemNew.h"
 #include "panes/DlgPaneControls.h"
@@ -112,9 +114,6 @@ struct TestPaneRow {
 // One row per New pane that comes with a later module.
 const TestPaneRow kTestPanes[] = {
     {pgDlgStudentNew, &MakeTestPane<TestNewPane<LUMTRAKStudent::Data, StudentNewAdd>>},
-    {pgDlgAsgnCategoryNew, &MakeTestPane<TestNewPane<LUMTRAKAsgnElem::Data, AsgnCategoryNewAdd>>},
-    {pgDlgAsgnHeadingNew, &MakeTestPane<TestNewPane<LUMTRAKAsgnElem::Data, AsgnHeadingNewAdd>>},
-    {pgDlgAsgnItemNew, &MakeTestPane<TestNewPane<LUMTRAKAsgnElem::Data, AsgnItemNewAdd>>},
     {pgDlgRuleItemNew, &MakeTestPane<TestNewPane<LUMTRAKRuleElem::Data, RuleItemNewAdd>>},
 };
 
@@ -221,6 +220,16 @@ protected:
             rDescription = p->DescriptionField();
             return p->AddButton();
         }
+        // The assignment panes; an item also needs its id.
+        if (auto* p = dynamic_cast<DlgAsgnLevelNew*>(pPane)) {
+            rDescription = p->DescriptionField();
+            return p->AddButton();
+        }
+        if (auto* p = dynamic_cast<DlgAsgnItemNew*>(pPane)) {
+            ::SetWindowText(p->IdField()->Handle(), TEXT("Added-1"));
+            rDescription = p->DescriptionField();
+            return p->AddButton();
+        }
         if (auto* p = dynamic_cast<TestNewPaneBase*>(pPane))
             return p->Button();
         return nullptr;
@@ -285,7 +294,7 @@ const AddRow kAddRows[] = {
      &MakePlaceholder<LUMNavAsgnCategoryNew, LUMNavAsgnCategoryList>},
     {nullptr, TEXT("New Assignment Heading ..."), pgDlgAsgnHeadingNew, TEXT("Add Assignment Heading"), true,
      TEXT("New Assignment Item ...")},
-    {nullptr, TEXT("New Assignment Item ..."), pgDlgAsgnItemNew, TEXT("Add Assignment Item"), true, nullptr, true},
+    {nullptr, TEXT("New Assignment Item ..."), pgDlgAsgnItemNew, TEXT("Add Assignment Item"), false, nullptr},
     {TEXT("Rules"), TEXT("New Rule Item ..."), pgDlgRuleItemNew, TEXT("Add Rule Item"), false, nullptr},
     {TEXT("Gap Analysis"), TEXT("New Gap Analysis Category ..."), pgDlgGapCategoryNew,
      TEXT("Add Gap Analysis Category"), true, TEXT("New Gap Analysis Heading ..."), false,
