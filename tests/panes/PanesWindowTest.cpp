@@ -4,6 +4,7 @@
 // the input they refuse (messages through the test boxes).
 #include <memory>
 
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/ui/QLXDlgButton.h"
 #include "model/LUMTRAKConfiguration.h"
