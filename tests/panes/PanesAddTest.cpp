@@ -32,6 +32,7 @@
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPaneFrame.h"
 #include "panes/DlgPanesInstall.h"
+#include "panes/DlgStudentPanes.h"
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
@@ -103,7 +104,6 @@ struct TestPaneRow {
 
 // One row per New pane that comes with a later module.
 const TestPaneRow kTestPanes[] = {
-    {pgDlgStudentNew, &MakeTestPane<TestNewPane<LUMTRAKStudent::Data, StudentNewAdd>>},
     {pgDlgStudSetNew, &MakeTestPane<TestNewPane<LUMTRAKStudSet::Data, StudSetNewAdd>>},
     {pgDlgSegNew, &MakeTestPane<TestNewPane<LUMTRAKSeg::Data, SegNewAdd>>},
     {pgDlgTrainNew, &MakeTestPane<TestNewPane<LUMTRAKTrain::Data, TrainNewAdd>>},
@@ -209,6 +209,12 @@ protected:
         }
         if (auto* p = dynamic_cast<DlgTaskLevelPane*>(pPane)) {
             rDescription = p->DescriptionField();
+            return p->AddButton();
+        }
+        if (auto* p = dynamic_cast<DlgStudentNew*>(pPane)) {
+            // The name is typed by the caller; a new student needs a free id too.
+            rDescription = p->NameField();
+            ::SetWindowText(p->IdField()->Handle(), TEXT("123456789"));
             return p->AddButton();
         }
         if (auto* p = dynamic_cast<TestNewPaneBase*>(pPane))
