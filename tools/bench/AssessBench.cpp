@@ -2,8 +2,9 @@
 // their own: a student's task list and a task's student list filled as
 // their panes fill them, ALT+3 over the student's tasks, and one number
 // from the Grade Mass Entry dialog over an assignment element's students.
-// Each figure includes drawing the visible rows (the window is updated
-// before the clock stops); the dialog itself is not timed.
+// The fills are the panes' own (drawing off while the rows go in).  Each
+// figure includes drawing the visible rows (the window is updated before
+// the clock stops); the dialog itself is not timed.
 #include <windows.h>
 
 #include <cstdio>
@@ -54,6 +55,7 @@ class AssessBenchDlg : public QLXDlg {
 public:
     AssessBenchDlg() : QLXDlg(TEXT("lumbench: assessment lists"))
     {
+        ModalSet(false);
         pTasks = new AssessTaskList(60, 24);
         Add(0, 0, pTasks);
         pStudents = new AssessStudentList(40, 24, false);
@@ -112,9 +114,12 @@ AssessFigures AssessBenchRun(AssessBenchDlg& dlg, LUMTRAKCourse& c)
     f.dTaskFill = AssessBenchTime(dlg.pTasks, [&] {
         c.AssignParentsTask();
         dlg.pTasks->StudentSet(pStudent);
-        dlg.pTasks->ItemClear(true);
-        for (size_t i = 0; i < c.vTasks.size(); ++i)
-            dlg.pTasks->ItemAppend(static_cast<LPARAM>(i));
+        {
+            LUMListRedrawOff tRedraw(dlg.pTasks->Handle());
+            dlg.pTasks->ItemClear(true);
+            for (size_t i = 0; i < c.vTasks.size(); ++i)
+                dlg.pTasks->ItemAppend(static_cast<LPARAM>(i));
+        }
         dlg.pTasks->SelectLast();
     });
     f.nTaskRows = static_cast<size_t>(dlg.pTasks->ItemCount());
@@ -131,6 +136,7 @@ AssessFigures AssessBenchRun(AssessBenchDlg& dlg, LUMTRAKCourse& c)
 
     f.dStudentFill = AssessBenchTime(dlg.pStudents, [&] {
         dlg.pStudents->TaskSet(pTask);
+        LUMListRedrawOff tRedraw(dlg.pStudents->Handle());
         dlg.pStudents->ItemClear(true);
         for (size_t i = 0; i < c.vStudents.size(); ++i)
             if (c.vStudents[i]->d.bInactive == 0)
