@@ -476,16 +476,18 @@ TEST_F(AssessPanesTest, TipShowsTheWholeDescriptionUnlessTheTipIsLocked)
         std::wstring tLong;
         while (tLong.size() < 600)
             tLong += L"Wear the shaded goggles whenever a torch is lit nearby. ";
-        Task(L"Wear goggles")->d.tDescription.Set(tLong);
-        const std::wstring tStored = Task(L"Wear goggles")->d.tDescription.Get();
+        LUMTRAKTask* pGoggles = Task(L"Wear goggles");
+        ASSERT_NE(pGoggles, nullptr);
+        const LPARAM iGoggles = static_cast<LPARAM>(TaskIndex(L"Wear goggles"));
+        pGoggles->d.tDescription.Set(tLong);
+        const std::wstring tStored = pGoggles->d.tDescription.Get();
         ASSERT_GT(tStored.size(), 80u) << "longer than a tip's own buffer";
         dlg.ItemSelect(Node(dlg, TEXT("Ann Lee")));
         auto* pPane = dynamic_cast<DlgStudentAssess*>(dlg.Page(pgDlgStudentAssess));
         ASSERT_EQ(dlg.CurrentPane(), pPane);
         LUMListView* pList = pPane->List();
         RECT r{};
-        ListView_GetItemRect(pList->Handle(), RowOf(pList, static_cast<LPARAM>(TaskIndex(L"Wear goggles"))), &r,
-                             LVIR_BOUNDS);
+        ListView_GetItemRect(pList->Handle(), RowOf(pList, iGoggles), &r, LVIR_BOUNDS);
         ASSERT_NE(pLUMTRAKToolTipTrack, nullptr);
         for (const bool bLocked : {false, true}) {
             SCOPED_TRACE(bLocked);
@@ -514,7 +516,7 @@ TEST_F(AssessPanesTest, TipShowsTheWholeDescriptionUnlessTheTipIsLocked)
 }
 
 // The student's row is taken up again for another student of the course,
-// not for a student of another course.
+// not for a student of another course (one of the same name).
 TEST_F(AssessPanesTest, RememberedRowSurvivesStudentsButNotAnotherCourse)
 {
     InMain([&](DlgLUMTRAK& dlg) {
@@ -531,7 +533,7 @@ TEST_F(AssessPanesTest, RememberedRowSurvivesStudentsButNotAnotherCourse)
         LUMNavItem* pWelding = Child(Jones(dlg), TEXT("Welding I, AM - W1"));
         ASSERT_NE(pWelding, nullptr);
         dlg.ItemSelect(pWelding);
-        LUMNavItem* pBob = Find(pWelding, TEXT("Bob"));
+        LUMNavItem* pBob = Find(pWelding, TEXT("Bo Chan"));
         ASSERT_NE(pBob, nullptr);
         dlg.ItemSelect(pBob);
         ASSERT_EQ(dlg.CurrentPane(), pPane);
