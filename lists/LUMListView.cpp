@@ -18,6 +18,20 @@ QLXString tLUMTipText;
 
 } // namespace
 
+LUMListRedrawOff::LUMListRedrawOff(HWND h) noexcept : hList(h)
+{
+    if (hList != nullptr)
+        ::SendMessage(hList, WM_SETREDRAW, FALSE, 0);
+}
+
+LUMListRedrawOff::~LUMListRedrawOff()
+{
+    if (hList == nullptr)
+        return;
+    ::SendMessage(hList, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(hList, nullptr, TRUE);
+}
+
 HFONT lumtrakFindBoldFont(HDC hDC)
 {
     if (hLUMBoldFont != nullptr)
@@ -376,12 +390,13 @@ void LUMListView::MassApply(const std::function<bool(int iRow, LPARAM iData)>& f
     // A row whose selection was already gone still has its editor closed.
     EditorClose();
     bool bChanged = false;
-    const int n = ItemCount();
-    for (int i = 0; i < n; ++i) {
-        if (fSet(i, Item(i))) {
-            bChanged = true;
-            ItemUpdate(i);
-        }
+    {
+        // The rows changed are drawn together once the loop is done.
+        LUMListRedrawOff tRedraw(LiveHandle());
+        const int n = ItemCount();
+        for (int i = 0; i < n; ++i)
+            if (fSet(i, Item(i)))
+                bChanged = true;
     }
     if (iSelected >= 0 && iSelected < ItemCount())
         ItemSelect(iSelected);

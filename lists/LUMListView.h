@@ -31,6 +31,19 @@ private:
     bool bWas;
 };
 
+// While alive the list draws nothing; it is drawn anew once when it goes.
+// Filling or changing many rows at once costs one paint instead of one per row.
+class LUMListRedrawOff {
+public:
+    explicit LUMListRedrawOff(HWND hList) noexcept;
+    ~LUMListRedrawOff();
+    LUMListRedrawOff(const LUMListRedrawOff&) = delete;
+    LUMListRedrawOff& operator=(const LUMListRedrawOff&) = delete;
+
+private:
+    HWND hList;
+};
+
 // The program-wide bold font of heading rows, made from a list's device
 // context on first need and kept for the program's life.
 HFONT lumtrakFindBoldFont(HDC hDC);

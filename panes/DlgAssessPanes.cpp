@@ -187,9 +187,12 @@ void DlgStudentAssess::Fill(LUMTRAKCourse& rCourse, LUMTRAKStudent* pStudent)
 {
     rCourse.AssignParentsTask();
     TaskList()->StudentSet(pStudent);
-    pList->ItemClear(true);
-    for (size_t i = 0; i < rCourse.vTasks.size(); ++i)
-        pList->ItemAppend(static_cast<LPARAM>(i));
+    {
+        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        pList->ItemClear(true);
+        for (size_t i = 0; i < rCourse.vTasks.size(); ++i)
+            pList->ItemAppend(static_cast<LPARAM>(i));
+    }
     pList->SelectLast();
 }
 
@@ -216,9 +219,12 @@ void DlgStudentGrade::Fill(LUMTRAKCourse& rCourse, LUMTRAKStudent* pStudent)
 {
     rCourse.AssignParentsAsgn();
     GradeList()->StudentSet(pStudent);
-    pList->ItemClear(true);
-    for (size_t i = 0; i < rCourse.vAsgnElems.size(); ++i)
-        pList->ItemAppend(static_cast<LPARAM>(i));
+    {
+        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        pList->ItemClear(true);
+        for (size_t i = 0; i < rCourse.vAsgnElems.size(); ++i)
+            pList->ItemAppend(static_cast<LPARAM>(i));
+    }
     pList->SelectLast();
 }
 
@@ -329,10 +335,13 @@ void DlgTaskAssessPane::Enable(bool bEnable, LUMNavPtr p)
     dlgassesspanes::ListFill(this, pList);
     dlgassesspanes::Fit(pList, 1);
     LUMTRAKCourse& rCourse = *LUMNavCourse::CurrentCourse(true);
-    pList->ItemClear(true);
-    for (size_t i = 0; i < rCourse.vStudents.size(); ++i)
-        if (rCourse.vStudents[i]->d.bInactive == 0)
-            pList->ItemAppend(static_cast<LPARAM>(i));
+    {
+        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        pList->ItemClear(true);
+        for (size_t i = 0; i < rCourse.vStudents.size(); ++i)
+            if (rCourse.vStudents[i]->d.bInactive == 0)
+                pList->ItemAppend(static_cast<LPARAM>(i));
+    }
     dlgassesspanes::Arm(p);
     dlgassesspanes::Hint(Main(), rCourse.IsAssessWriteProtected()
                                      ? TEXT("")

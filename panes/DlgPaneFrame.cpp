@@ -1,6 +1,7 @@
 #include "panes/DlgPaneFrame.h"
 
 #include "framework/ui/QLXDlgItem.h"
+#include "lists/LUMListView.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 
 static_assert(sizeof(TCHAR) == 2, "the panes bind record texts as wide characters");
@@ -37,6 +38,13 @@ void DlgPaneFrame::InitFieldsAfterShow()
     if (pTabControl == nullptr)
         return;
     TabsAdd();
+}
+
+void DlgPaneFrame::ListEditClose()
+{
+    for (QLXDlgItem* p : Items())
+        if (auto* pList = dynamic_cast<LUMListView*>(p); pList != nullptr && pList->LiveHandle() != nullptr)
+            pList->EditClose();
 }
 
 void DlgPaneFrame::TabsAdd()

@@ -19,6 +19,8 @@ public:
 
     // The tab set in display order; the own tab is selected.
     void InitFieldsAfterShow() override;
+    // Commits and closes the open cell editor of every list of the pane.
+    void ListEditClose() override;
     TabControlItem* OwnTab() const noexcept { return static_cast<TabControlItem*>(pTabItem); }
     // Whether the last Enable(true) loaded every control.
     bool Loaded() const noexcept { return bLoaded; }

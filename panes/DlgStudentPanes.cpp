@@ -186,7 +186,7 @@ void DlgStudentEdit::Enable(bool bEnable, LUMNavPtr p)
         sData = pStudent->d;
         fields.From(sData);
         Show(p);
-        const bool bLocked = Main()->StudentListProtected();
+        const bool bLocked = Main()->StudentListLocked();
         const bool bReadOnly = LUMNavCourse::CurrentCourse(true)->IsReadOnly();
         for (size_t i = 0; i < vEditable.size(); ++i) {
             // Attendance and the comments stay editable while only the list is locked.
@@ -237,7 +237,7 @@ bool DlgStudentEdit::Invalid(LUMNavItem* pItem)
         return false;
     // What shows display-only cannot be mended here: it never holds the node.
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
-    if (pCourse->IsReadOnly() || Main()->StudentListProtected())
+    if (pCourse->IsReadOnly() || Main()->StudentListLocked())
         return false;
     FieldsStore();
     QLXString tText;
@@ -259,14 +259,19 @@ std::vector<TabControlItem::Spec> DlgStudentNew::Tabs() const
 void DlgStudentNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
 {
     FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
-    bool bFirst = true;
+    int iField = 0;
     dlgstudentpanes::Rows(*this, iRow, iColumn, iFieldChars, fields,
                           [&](int& r, const TCHAR* pLabel, int iFieldRows, QLXDlgItem* pDO, QLXDlgItem* pEdit) {
                               delete pDO;
                               AddLabeled(iColumn, r, pLabel, pEdit);
-                              if (bFirst)
+                              // The rows come name first, then the id.
+                              if (iField == 0) {
                                   FocusItemSet(pEdit);
-                              bFirst = false;
+                                  pName = pEdit;
+                              } else if (iField == 1) {
+                                  pId = pEdit;
+                              }
+                              ++iField;
                               r += RowsToDU(iFieldRows) + iGap;
                           });
     pAdd = new StudentNewAdd(this);

@@ -73,12 +73,17 @@ public:
     LUMTRAKStudent::Data& AddRecord() override;
     LUMNavItem* AddPlaceholder() const override { return pPlaceholder; }
     DlgStudentFields& Fields() noexcept { return fields; }
+    QLXDlgItem* NameField() const noexcept { return pName; }
+    QLXDlgItem* IdField() const noexcept { return pId; }
+    QLXDlgItem* AddButton() const noexcept { return pAdd; }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;
 
 private:
     LUMNavItem* pPlaceholder = nullptr;
+    QLXDlgItem* pName = nullptr;
+    QLXDlgItem* pId = nullptr;
     LUMTRAKStudent::Data sData{};
     DlgStudentFields fields;
     QLXDlgItem* pAdd = nullptr;

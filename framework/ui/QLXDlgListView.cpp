@@ -205,6 +205,16 @@ LRESULT QLXDlgListView::DrawRow(DRAWITEMSTRUCT* pDraw)
     if (ppText == nullptr)
         ppText = ppDisplay;
     const int iBox = DrawCheckBox(hDC, pDraw->hwndItem, iRow, pDraw->rcItem);
+    // The cells' fonts are the derived list's; the context gets its own back.
+    struct FontRestore {
+        HDC hDC;
+        HGDIOBJ hFont;
+        ~FontRestore()
+        {
+            if (hFont != nullptr)
+                ::SelectObject(hDC, hFont);
+        }
+    } tFontRestore{hDC, ::GetCurrentObject(hDC, OBJ_FONT)};
     for (int j = 0; j < iColumns; ++j) {
         rCell.right = rCell.left + ListView_GetColumnWidth(pDraw->hwndItem, j);
         if (j == 0)

@@ -103,6 +103,9 @@ public:
     LUMNavArticHeading* CurrentHeadingArtic() override;
     bool TaskListProtected() override;
     bool StudentListProtected() override;
+    // The open course's student list is write-protected or the database
+    // plug-in keeps the students: the student panes show them display-only.
+    bool StudentListLocked();
     bool TaskItemAssessable(LUMNavPtr p) override;
     bool AsgnItemAssessable(LUMNavPtr p) override;
     // While above 0 no selection may change.
@@ -296,6 +299,7 @@ private:
     void FollowersMove(QLXDlgItem* pControl, POINT ptOffset) const;
     RECT ClientRect() const;
     void PageRefresh(DlgPageId ePage);
+    void PageEditClose(DlgPageId ePage);
     void MoveStep(bool bUp);
 
     unsigned char bDestroying = 0;

@@ -55,6 +55,12 @@ void DlgLUMTRAK::PageRefresh(DlgPageId ePage)
         p->Refresh();
 }
 
+void DlgLUMTRAK::PageEditClose(DlgPageId ePage)
+{
+    if (DlgPane* p = Page(ePage))
+        p->ListEditClose();
+}
+
 void DlgLUMTRAK::SelectCurrentCourse()
 {
     // An edit page keeps what is typed into it.
@@ -68,13 +74,14 @@ void DlgLUMTRAK::SelectCurrentCourse()
             ItemSelect(LUMNavCourse::pLastSelected);
         break;
     case selLUMNavTaskItem:
+        // The lists commit what is typed into them before the course changes.
         for (DlgPageId e : {pgDlgTaskItemAssess, pgDlgTaskItemCrossWalkCurr, pgDlgTaskItemCrossWalkAsgn,
                             pgDlgTaskItemCrossWalkGap, pgDlgTaskItemCrossWalkGrid})
-            PageRefresh(e);
+            PageEditClose(e);
         break;
     case selLUMNavStudent:
-        PageRefresh(pgDlgStudentAssess);
-        PageRefresh(pgDlgStudentGrade);
+        PageEditClose(pgDlgStudentAssess);
+        PageEditClose(pgDlgStudentGrade);
         break;
     case selLUMNavSeg: PageRefresh(pgDlgSegItems); break;
     case selLUMNavTrain: PageRefresh(pgDlgTrainItems); break;

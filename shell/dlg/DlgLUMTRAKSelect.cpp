@@ -212,9 +212,14 @@ bool DlgLUMTRAK::TaskListProtected()
     return LUMNavCourse::CurrentCourse(true)->IsTaskListWriteProtected();
 }
 
-bool DlgLUMTRAK::StudentListProtected()
+bool DlgLUMTRAK::StudentListLocked()
 {
     return LUMNavCourse::CurrentCourse(true)->IsStudentListWriteProtected() || lumtrak7FlagBit2();
+}
+
+bool DlgLUMTRAK::StudentListProtected()
+{
+    return StudentListLocked();
 }
 
 // In numbering mode 1 ("01.02.03") a task heading may be assessed as a whole,

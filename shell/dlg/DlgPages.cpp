@@ -252,6 +252,11 @@ void DlgPagePlaceholder::UndoRefresh(bool bBefore)
     vCalls.push_back({DlgPageCall::UndoRefresh, bBefore, 0});
 }
 
+void DlgPagePlaceholder::ListEditClose()
+{
+    vCalls.push_back({DlgPageCall::EditClose, false, 0});
+}
+
 DlgReportTrainAgreementPage::DlgReportTrainAgreementPage(DlgLUMTRAK* pMain)
     : DlgPagePlaceholder(pMain, pgDlgReportTrainAgreement), pInfo(new TrainingAgreementInfo())
 {

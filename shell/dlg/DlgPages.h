@@ -79,7 +79,7 @@ extern const DlgPageId kDlgPageAfterShowOrder[pgCount];
 
 // What a placeholder was asked, in order.
 struct DlgPageCall {
-    enum Kind { Init, Enable, Resize, AfterShow, Refresh, UndoRefresh } eKind;
+    enum Kind { Init, Enable, Resize, AfterShow, Refresh, UndoRefresh, EditClose } eKind;
     bool bEnable;  // Enable's flag, UndoRefresh's "before"
     int iSelectionType;
 };
@@ -98,6 +98,7 @@ public:
     void InitFieldsAfterShow() override;
     void Refresh() override;
     void UndoRefresh(bool bBefore) override;
+    void ListEditClose() override;
 
     DlgPageId Id() const noexcept { return eId; }
     const std::vector<DlgPageCall>& Calls() const noexcept { return vCalls; }

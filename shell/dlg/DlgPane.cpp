@@ -23,6 +23,8 @@ bool DlgPane::Invalid(LUMNavItem*)
 
 void DlgPane::UndoRefresh(bool) {}
 
+void DlgPane::ListEditClose() {}
+
 void DlgPane::Activate(LUMNavPtr p)
 {
     if (pMainDlg != nullptr)

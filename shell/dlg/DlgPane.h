@@ -39,6 +39,9 @@ public:
     // after, it redraws every row and selects the remembered row again.
     // Panes without such a list do nothing.
     virtual void UndoRefresh(bool bBefore);
+    // Commits and closes the open cell editor of each of the pane's lists
+    // (the open course changed under them).  Panes without lists do nothing.
+    virtual void ListEditClose();
     // The group's show or hide of every control.
     using QLXDlgGroup::Enable;
 

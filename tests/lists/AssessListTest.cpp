@@ -3,7 +3,7 @@
 // changed, emptied, cut to 100, values that do not fit shown as text),
 // ALT+digit handed to the list only after the editor's message returned,
 // the Grade Mass Entry dialog answered through the modal seam, and the
-// column guard.
+// column guard, a commit that fails, and the font a drawn row leaves.
 #include <windowsx.h>
 
 #include "framework/ui/QLXDlgButton.h"
@@ -18,7 +18,16 @@ using namespace qlxui;
 
 namespace lumlisttest {
 
-enum class Kind { Digit, Percent, Grade };
+enum class Kind { Digit, Percent, Grade, Failing };
+
+// A digit editor whose store fails, as a full course or a lost record would.
+class FailingAssess : public AssessList {
+public:
+    using AssessList::AssessList;
+
+protected:
+    void Store(uint32_t) override { throw new QLXFatalError(TEXT("FailingAssess::Store()"), TEXT("Store refused")); }
+};
 
 class ReadOnlyCourse : public LUMTRAKCourse {
 public:
@@ -28,6 +37,7 @@ public:
 // Rows of values edited by one kind of editor.
 class ValueList : public LUMListView {
 public:
+    using QLXDlgListView::DrawRow;
     ValueList(Kind e, LUMTRAKCourse* p) : LUMListView(40, 10, TEXT("ValueList")), eKind(e), pCourse(p)
     {
         for (uint32_t i = 0; i < 6; ++i) {
@@ -61,6 +71,8 @@ public:
             return new AssessList(this, rCell, &vAssess[i], pCourse);
         case Kind::Percent:
             return new AssessListG(this, rCell, &vAssess[i], pCourse);
+        case Kind::Failing:
+            return new FailingAssess(this, rCell, &vAssess[i], pCourse);
         default:
             return new AssessListGrade(this, rCell, &vGrade[i], pCourse);
         }
@@ -76,6 +88,7 @@ public:
         vMassValue.push_back(iValue);
         return 0;
     }
+    bool BoldRow(LPARAM iData) override { return iData == 1; }
 
     Kind eKind;
     LUMTRAKCourse* pCourse;
@@ -395,6 +408,97 @@ TEST_F(EditorTest, AltDigitWhileTheEditorIsReplacedReachesTheList)
             ASSERT_EQ(pList->vMass.size(), 1u);
             EXPECT_EQ(pList->vFieldAtMass[0], pList->Field());
             EXPECT_EQ(pList->FieldItem(), 3);
+        });
+    });
+}
+
+} // namespace lumlisttest
+
+namespace lumlisttest {
+
+TEST_F(EditorTest, AFailedCommitIsShownOnceAndTheListGoesOn)
+{
+    InMain([&] {
+        WithList(Kind::Failing, 4, false, [&] {
+            pList->vAssess[2].ValueSetRaw(1);
+            Edit(2);
+            Press(TEXT('3'));
+            QLXTestBoxes boxes;
+            pList->ItemSelect(4);
+            DrainQueue();
+            ASSERT_EQ(boxes.Count(), 1u);
+            EXPECT_NE(boxes.Shown()[0].tText.find(TEXT("Store refused")), QLXString::npos);
+            EXPECT_EQ(pList->vAssess[2].ValueRaw(), 1u) << "the value stays as it was";
+            EXPECT_EQ(pList->FieldItem(), 4);
+            ASSERT_NE(Editor(), nullptr);
+            // Leaving an unchanged cell stores nothing, so nothing fails.
+            pList->ItemSelect(5);
+            DrainQueue();
+            EXPECT_EQ(boxes.Count(), 1u);
+        });
+    });
+}
+
+// A drawn row leaves the drawing context with the font it came with, the
+// bold row's font included.
+TEST_F(EditorTest, DrawingARowGivesTheContextItsFontBack)
+{
+    InMain([&] {
+        WithList(Kind::Digit, 4, false, [&] {
+            HDC hDC = ::CreateCompatibleDC(nullptr);
+            HDC hScreen = ::GetDC(nullptr);
+            HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, 200, 20);
+            ::ReleaseDC(nullptr, hScreen);
+            HGDIOBJ hBitmapWas = ::SelectObject(hDC, hBitmap);
+            HGDIOBJ hFont = ::GetStockObject(ANSI_FIXED_FONT);
+            HGDIOBJ hFontWas = ::SelectObject(hDC, hFont);
+            for (const UINT uRow : {1u, 2u}) {
+                SCOPED_TRACE(uRow);
+                DRAWITEMSTRUCT tDraw{};
+                tDraw.CtlType = ODT_LISTVIEW;
+                tDraw.itemAction = ODA_DRAWENTIRE;
+                tDraw.itemID = uRow;
+                tDraw.hwndItem = pList->Handle();
+                tDraw.hDC = hDC;
+                tDraw.rcItem = RECT{0, 0, 150, 18};
+                pList->DrawRow(&tDraw);
+                EXPECT_EQ(::GetCurrentObject(hDC, OBJ_FONT), hFont);
+            }
+            ::SelectObject(hDC, hFontWas);
+            ::SelectObject(hDC, hBitmapWas);
+            ::DeleteObject(hBitmap);
+            ::DeleteDC(hDC);
+        });
+    });
+}
+
+// The user's drag of a column divider on the list's own header is refused
+// while the guard is set, and moves the divider once code lifted it.
+TEST_F(EditorTest, DraggingAColumnDividerIsRefused)
+{
+    InMain([&] {
+        WithList(Kind::Digit, 4, false, [&] {
+            HWND hHeader = ListView_GetHeader(pList->Handle());
+            ASSERT_NE(hHeader, nullptr);
+            for (const bool bGuard : {true, false}) {
+                SCOPED_TRACE(bGuard);
+                std::unique_ptr<LUMColumnGuardOff> pOff;
+                if (!bGuard)
+                    pOff = std::make_unique<LUMColumnGuardOff>();
+                const int iBefore = ListView_GetColumnWidth(pList->Handle(), 0);
+                RECT r{};
+                Header_GetItemRect(hHeader, 0, &r);
+                const int y = (r.top + r.bottom) / 2;
+                ::SendMessage(hHeader, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right - 1, y));
+                ::SendMessage(hHeader, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right + 30, y));
+                ::SendMessage(hHeader, WM_LBUTTONUP, 0, MAKELPARAM(r.right + 30, y));
+                DrainQueue();
+                const int iAfter = ListView_GetColumnWidth(pList->Handle(), 0);
+                if (bGuard)
+                    EXPECT_EQ(iAfter, iBefore);
+                else
+                    EXPECT_GT(iAfter, iBefore) << "the drag reached the header";
+            }
         });
     });
 }

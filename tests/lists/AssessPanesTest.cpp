@@ -2,20 +2,26 @@
 // extended here by a graded task, two assignment elements and stored values
 // that do not fit their editors: walking rows rewrites nothing, a typed value
 // and a mass entry are one undo step each visit, the undo gives the saved
-// file back byte for byte, and protected assessments open no editor.
+// file back byte for byte, and protected assessments open no editor.  Also
+// the row tips, the row remembered between students, and editors still open
+// when the course is reselected.
 #include <functional>
 
+#include "framework/core/QLXApp.h"
 #include "framework/ui/QLXDlgButton.h"
+#include "framework/ui/QLXToolTipTrack.h"
 #include "lists/AssessList.h"
 #include "lists/AssessLists.h"
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
 #include "panes/DlgAssessPanes.h"
 #include "panes/DlgPanesInstall.h"
 #include "panes/DlgStudentPanes.h"
+#include "shell/LUMTRAKGlobals.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/panes/PaneFixtureCourse.h"
@@ -453,6 +459,182 @@ TEST_F(AssessPanesTest, DisplayOnlyFieldsNeverHoldTheStudent)
             }
         }
         c.hdr.Course.eMiscFlags &= ~static_cast<uint32_t>(LUMTRAKHeader::ProtectStudentList);
+        dlg.SelectSuspendedSet(-1);
+        dlg.ItemSelect(Course(dlg));
+    });
+}
+
+} // namespace lumassesspanetest
+
+namespace lumassesspanetest {
+
+// The tracking tip of a row: the whole description, wrapped at half the
+// screen's width; nothing at all while another holder has the tip lock.
+TEST_F(AssessPanesTest, TipShowsTheWholeDescriptionUnlessTheTipIsLocked)
+{
+    InMain([&](DlgLUMTRAK& dlg) {
+        std::wstring tLong;
+        while (tLong.size() < 600)
+            tLong += L"Wear the shaded goggles whenever a torch is lit nearby. ";
+        LUMTRAKTask* pGoggles = Task(L"Wear goggles");
+        ASSERT_NE(pGoggles, nullptr);
+        const LPARAM iGoggles = static_cast<LPARAM>(TaskIndex(L"Wear goggles"));
+        pGoggles->d.tDescription.Set(tLong);
+        const std::wstring tStored = pGoggles->d.tDescription.Get();
+        ASSERT_GT(tStored.size(), 80u) << "longer than a tip's own buffer";
+        dlg.ItemSelect(Node(dlg, TEXT("Ann Lee")));
+        auto* pPane = dynamic_cast<DlgStudentAssess*>(dlg.Page(pgDlgStudentAssess));
+        ASSERT_EQ(dlg.CurrentPane(), pPane);
+        LUMListView* pList = pPane->List();
+        RECT r{};
+        ListView_GetItemRect(pList->Handle(), RowOf(pList, iGoggles), &r, LVIR_BOUNDS);
+        ASSERT_NE(pLUMTRAKToolTipTrack, nullptr);
+        for (const bool bLocked : {false, true}) {
+            SCOPED_TRACE(bLocked);
+            QLXTestBoxes boxes;
+            if (bLocked)
+                ASSERT_TRUE(LUMTRAKToolTipSemaphore().GrabTimeout(0));
+            NMTTDISPINFO tRequest{};
+            pList->ToolTipText(&tRequest, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            if (bLocked) {
+                EXPECT_EQ(tRequest.lpszText, nullptr);
+                EXPECT_EQ(tRequest.szText[0], 0);
+                LUMTRAKToolTipSemaphore().Release();
+            } else {
+                ASSERT_NE(tRequest.lpszText, nullptr);
+                EXPECT_EQ(QLXString(tRequest.lpszText), tStored);
+                EXPECT_EQ(::SendMessage(pLUMTRAKToolTipTrack->Handle(), TTM_GETMAXTIPWIDTH, 0, 0),
+                          QLXApp::ScreenWidth() / 2);
+            }
+            EXPECT_EQ(boxes.Count(), 0u) << "a tip that cannot be had is no error";
+        }
+        // The lock is free again: the next tip takes it.
+        ASSERT_TRUE(LUMTRAKToolTipSemaphore().GrabTimeout(0));
+        LUMTRAKToolTipSemaphore().Release();
+        dlg.ItemSelect(Course(dlg));
+    });
+}
+
+// The student's row is taken up again for another student of the course,
+// not for a student of another course (one of the same name).
+TEST_F(AssessPanesTest, RememberedRowSurvivesStudentsButNotAnotherCourse)
+{
+    InMain([&](DlgLUMTRAK& dlg) {
+        auto* pPane = dynamic_cast<DlgStudentAssess*>(dlg.Page(pgDlgStudentAssess));
+        LUMListView* pList = pPane->List();
+        dlg.ItemSelect(Node(dlg, TEXT("Ann Lee")));
+        ASSERT_EQ(dlg.CurrentPane(), pPane);
+        pList->ItemSelect(3);
+        ::UpdateWindow(pList->Handle());
+        DrainQueue();
+        dlg.ItemSelect(Node(dlg, TEXT("Bo Chan")));
+        ::UpdateWindow(pList->Handle());
+        EXPECT_EQ(pList->ItemFindSelected(), 3);
+        LUMNavItem* pWelding = Child(Jones(dlg), TEXT("Welding I, AM - W1"));
+        ASSERT_NE(pWelding, nullptr);
+        dlg.ItemSelect(pWelding);
+        LUMNavItem* pBob = Find(pWelding, TEXT("Bo Chan"));
+        ASSERT_NE(pBob, nullptr);
+        dlg.ItemSelect(pBob);
+        ASSERT_EQ(dlg.CurrentPane(), pPane);
+        ASSERT_GT(pList->ItemCount(), 3);
+        EXPECT_NE(pList->ItemFindSelected(), 3);
+        dlg.ItemSelect(pWelding);
+    });
+}
+
+// An editor still open when the course changes under it, or when another
+// node is selected, commits what was typed: one undo step for the visit.
+TEST_F(AssessPanesTest, OpenEditorsCommitWhenTheCourseIsReselected)
+{
+    struct Row {
+        const TCHAR* pNode;
+        DlgPageId ePage;
+    } rows[] = {{TEXT("Ann Lee"), pgDlgStudentAssess}, {TEXT("Wear goggles"), pgDlgTaskItemAssess}};
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMTRAKCourse& c = *LUMNavCourse::CurrentCourse(true);
+        LUMTRAKStudent* pAnn = c.vStudents[0];
+        const uint32_t uBench = Task(L"Clear the bench")->Id(), uGoggles = Task(L"Wear goggles")->Id();
+        for (const Row& r : rows) {
+            SCOPED_TRACE(QLXTestNarrow(r.pNode));
+            const bool bStudent = r.ePage == pgDlgStudentAssess;
+            const uint32_t uTask = bStudent ? uBench : uGoggles;
+            dlg.UndoPush(nullptr);
+            dlg.ItemSelect(Node(dlg, r.pNode));
+            DlgPane* pPane = dlg.Page(r.ePage);
+            ASSERT_EQ(dlg.CurrentPane(), pPane);
+            LUMListView* pList = bStudent ? static_cast<DlgStudentAssess*>(pPane)->List()
+                                          : static_cast<DlgTaskAssessPane*>(pPane)->StudentList();
+            const int iRow = bStudent ? RowOf(pList, static_cast<LPARAM>(TaskIndex(L"Clear the bench"))) : 0;
+            for (const TCHAR* pTyped : {TEXT("3"), TEXT("1")}) {
+                pList->ItemSelect(iRow);
+                DrainQueue();
+                ASSERT_NE(Editor(pList), nullptr);
+                Type(pList, pTyped);
+                dlg.SelectCurrentCourse();
+                EXPECT_EQ(pList->Field(), nullptr);
+                EXPECT_EQ(pAnn->Assess(uTask)->Value(), static_cast<uint32_t>(pTyped[0] - TEXT('0')));
+                EXPECT_EQ(dlg.UndoCount(), 1u) << "one step for the visit";
+            }
+            pList->ItemSelect(iRow);
+            DrainQueue();
+            Type(pList, TEXT("2"));
+            dlg.ItemSelect(Course(dlg));
+            EXPECT_EQ(pAnn->Assess(uTask)->Value(), 2u) << "leaving the node commits too";
+            EXPECT_EQ(dlg.UndoCount(), 1u);
+        }
+    });
+}
+
+} // namespace lumassesspanetest
+
+namespace lumassesspanetest {
+
+// A database plug-in reporting the flags it is given.
+class AssessFlagsHost : public LUMTRAKPlugInHost {
+public:
+    explicit AssessFlagsHost(unsigned u) : uFlags(u), pPrevious(lumtrakPlugInHostSet(this)) {}
+    ~AssessFlagsHost() override { lumtrakPlugInHostSet(pPrevious); }
+    unsigned Flags7() override { return uFlags; }
+
+private:
+    unsigned uFlags;
+    LUMTRAKPlugInHost* pPrevious;
+};
+
+// The main dialog's one answer on the student list's lock: the header's bit
+// or the plug-in's flag bit 2, and the Edit pane shows what it says.
+TEST_F(AssessPanesTest, StudentListLockedByTheHeaderOrThePlugIn)
+{
+    InMain([&](DlgLUMTRAK& dlg) {
+        auto* pPane = dynamic_cast<DlgStudentEdit*>(dlg.Page(pgDlgStudentEdit));
+        ASSERT_NE(pPane, nullptr);
+        LUMTRAKCourse& c = *LUMNavCourse::CurrentCourse(true);
+        // Their ids must pass the Edit pane's check to leave them.
+        c.vStudents[0]->d.tId.Set(L"111111111");
+        c.vStudents[1]->d.tId.Set(L"222222222");
+        dlg.SelectSuspendedSet(1);
+        const struct {
+            bool bHeader;
+            unsigned uFlags;
+            bool bLocked;
+        } rows[] = {{false, 0, false}, {true, 0, true}, {false, 0x04, true}, {false, 0x08, false}};
+        for (const auto& r : rows) {
+            SCOPED_TRACE(testing::Message() << r.bHeader << " " << r.uFlags);
+            dlg.ItemSelect(Node(dlg, TEXT("Bo Chan")));
+            AssessFlagsHost host(r.uFlags);
+            if (r.bHeader)
+                c.hdr.Course.eMiscFlags |= LUMTRAKHeader::ProtectStudentList;
+            EXPECT_EQ(dlg.StudentListLocked(), r.bLocked);
+            EXPECT_EQ(dlg.StudentListProtected(), r.bLocked);
+            dlg.ItemSelect(Node(dlg, TEXT("Ann Lee")));
+            ASSERT_EQ(dlg.CurrentPane(), pPane);
+            EXPECT_EQ(pPane->EditableShown(0), !r.bLocked) << "name";
+            EXPECT_EQ(pPane->EditableShown(2), !r.bLocked) << "entry date";
+            EXPECT_TRUE(pPane->EditableShown(5)) << "private comment";
+            dlg.ItemSelect(Node(dlg, TEXT("Bo Chan")));
+            c.hdr.Course.eMiscFlags &= ~static_cast<uint32_t>(LUMTRAKHeader::ProtectStudentList);
+        }
         dlg.SelectSuspendedSet(-1);
         dlg.ItemSelect(Course(dlg));
     });

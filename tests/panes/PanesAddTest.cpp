@@ -42,6 +42,7 @@
 #include "panes/DlgPanesInstall.h"
 #include "panes/DlgSegTrain.h"
 #include "panes/DlgStudSet.h"
+#include "panes/DlgStudentPanes.h"
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
@@ -113,7 +114,6 @@ struct TestPaneRow {
 
 // One row per New pane that comes with a later module.
 const TestPaneRow kTestPanes[] = {
-    {pgDlgStudentNew, &MakeTestPane<TestNewPane<LUMTRAKStudent::Data, StudentNewAdd>>},
     {pgDlgRuleItemNew, &MakeTestPane<TestNewPane<LUMTRAKRuleElem::Data, RuleItemNewAdd>>},
 };
 
@@ -228,6 +228,12 @@ protected:
         if (auto* p = dynamic_cast<DlgAsgnItemNew*>(pPane)) {
             ::SetWindowText(p->IdField()->Handle(), TEXT("Added-1"));
             rDescription = p->DescriptionField();
+            return p->AddButton();
+        }
+        if (auto* p = dynamic_cast<DlgStudentNew*>(pPane)) {
+            // The name is typed by the caller; a new student needs a free id too.
+            rDescription = p->NameField();
+            ::SetWindowText(p->IdField()->Handle(), TEXT("123456789"));
             return p->AddButton();
         }
         if (auto* p = dynamic_cast<TestNewPaneBase*>(pPane))

@@ -68,14 +68,15 @@ bool Contains(const std::vector<QLXString>& v, const QLXString& t)
     return false;
 }
 
-// What each page placeholder was asked to refresh since the last clear.
+// What each page placeholder was asked to refresh, or to close the cell
+// editors of its lists, since the last clear.
 std::vector<int> Refreshed(DlgLUMTRAK& rDlg)
 {
     std::vector<int> v;
     for (int i = 0; i < pgCount; ++i) {
         auto* p = dynamic_cast<DlgPagePlaceholder*>(rDlg.Page(static_cast<DlgPageId>(i)));
         for (const DlgPageCall& c : p->Calls())
-            if (c.eKind == DlgPageCall::Refresh)
+            if (c.eKind == DlgPageCall::Refresh || c.eKind == DlgPageCall::EditClose)
                 v.push_back(i);
     }
     return v;

@@ -10,6 +10,7 @@
 // mismatch or failed phase makes the exit status non-zero.
 //
 //   lumbench [--runs N]          everything (the runs of each figure)
+//   lumbench --assess            the assessment lists' figures only
 //   lumbench --phase ...         one phase, for the parent (see Child())
 #include <windows.h>
 
@@ -45,6 +46,8 @@ void lumbenchUndo(const QLXString& tFolder);
 namespace lumbench {
 // Cross-walk pane visits (CrossWalkBench.cpp).
 bool CrossWalkBench(const QLXString& tFolder);
+// The assessment and grading lists in a window (AssessBench.cpp).
+bool AssessBench(const QLXString& tFolder);
 } // namespace lumbench
 
 namespace {
@@ -613,6 +616,8 @@ int Parent(int iRuns)
     lumbenchUndo(tFolder);
     // Cross-walk pane visits.
     Target("cross-walk pane visits within their targets", CrossWalkBench(tFolder));
+    // The assessment lists.
+    Target("assessment list fills and mass entries within their targets", AssessBench(tFolder));
     ::RemoveDirectory(tFolder.c_str());
 
     Target("load slope <= 1.1 over 1x..8x", dLoadSlope <= 1.1);
@@ -649,6 +654,9 @@ int wmain(int argc, wchar_t** argv)
             lumbenchUndo(QLXWinFile::TempDirectory());
             return 0;
         }
+        // The assessment lists' figures alone.
+        if (argc > 1 && std::wstring(argv[1]) == L"--assess")
+            return AssessBench(QLXWinFile::TempDirectory()) ? 0 : 1;
         int iRuns = 3;
         if (argc > 2 && std::wstring(argv[1]) == L"--runs")
             iRuns = std::max(1, _wtoi(argv[2]));
