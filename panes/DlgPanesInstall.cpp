@@ -13,6 +13,7 @@
 #include "panes/DlgAsgnItem.h"
 #include "panes/DlgAsgnItemAssess.h"
 #include "panes/DlgRuleItem.h"
+#include "panes/DlgRuleItemMatch.h"
 #include "panes/RuleConvert.h"
 // Moving students between courses
 #include "panes/DlgMoveStudents.h"
@@ -95,6 +96,7 @@ const Installed kInstalled[] = {
     {pgDlgAsgnItemNew, &Make<DlgAsgnItemNew>},
     {pgDlgRuleItemEdit, &Make<DlgRuleItemEdit>},
     {pgDlgRuleItemNew, &Make<DlgRuleItemNew>},
+    {pgDlgRuleItemMatch, &Make<DlgRuleItemMatch>},
 };
 
 // The assessing panes.

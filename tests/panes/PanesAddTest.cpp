@@ -32,6 +32,7 @@
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPaneFrame.h"
 #include "panes/DlgPanesInstall.h"
+#include "panes/DlgRuleItem.h"
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
@@ -113,7 +114,6 @@ const TestPaneRow kTestPanes[] = {
     {pgDlgAsgnCategoryNew, &MakeTestPane<TestNewPane<LUMTRAKAsgnElem::Data, AsgnCategoryNewAdd>>},
     {pgDlgAsgnHeadingNew, &MakeTestPane<TestNewPane<LUMTRAKAsgnElem::Data, AsgnHeadingNewAdd>>},
     {pgDlgAsgnItemNew, &MakeTestPane<TestNewPane<LUMTRAKAsgnElem::Data, AsgnItemNewAdd>>},
-    {pgDlgRuleItemNew, &MakeTestPane<TestNewPane<LUMTRAKRuleElem::Data, RuleItemNewAdd>>},
     {pgDlgGapCategoryNew, &MakeTestPane<TestNewPane<LUMTRAKGapElem::Data, GapCategoryNewAdd>>},
     {pgDlgGapHeadingNew, &MakeTestPane<TestNewPane<LUMTRAKGapElem::Data, GapHeadingNewAdd>>},
     {pgDlgGapItemNew, &MakeTestPane<TestNewPane<LUMTRAKGapElem::Data, GapItemNewAdd>>},
@@ -209,6 +209,10 @@ protected:
         }
         if (auto* p = dynamic_cast<DlgTaskLevelPane*>(pPane)) {
             rDescription = p->DescriptionField();
+            return p->AddButton();
+        }
+        if (auto* p = dynamic_cast<DlgRuleItemNew*>(pPane)) {
+            rDescription = p->ExpressionField();
             return p->AddButton();
         }
         if (auto* p = dynamic_cast<TestNewPaneBase*>(pPane))
