@@ -21,13 +21,14 @@ public:
     TCHAR** DisplayFields(TCHAR** ppText, LPARAM iData, int iRow) override;
     void FontSelect(HDC hDC, LPARAM iData, int iRow, int iColumn) override;
     void Select(NMLISTVIEW* pNotify, bool bSelected) override;
+    // The tip of a row: the element's whole description.
+    bool TipFor(LPARAM iData, QLXString& rText) override;
 
     // The texts of the four columns shown, at most this many characters each.
     static constexpr size_t kShownChars = 250;
 
 protected:
     bool Editable(int iRow, LPARAM iData) override;
-    bool TipFor(LPARAM iData, QLXString& rText) override;
     bool HasTips() const override { return true; }
 
 private:

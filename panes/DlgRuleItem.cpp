@@ -210,16 +210,17 @@ void DlgRuleItemEdit::Enable(bool bEnable, LUMNavPtr p)
     if (pNode != pItem)
         throw new QLXFatalError(kLocation, TEXT("this->pLUMNavRuleItem!=pLUMNavRuleItem"));
     DlgPaneUnbind<LUMNavRuleItem> unbind(pNode, bLoaded);
+    // Storing commits an open weight editor and keeps the key words and the
+    // only-list box; the rows go with the node (they name its weights).
+    if (bLoaded)
+        FieldsStore();
     iRemembered = pList->ItemFindSelected();
+    pList->ItemClear(false);
     if (!bLoaded || DlgRulesReadOnly()) {
-        // The key words and the only-list box are kept all the same.
-        if (bLoaded)
-            FieldsStore();
         Hide();
         pItem->ItemUpdate();
         return;
     }
-    FieldsStore();
     fields.To(sData);
     if (Changed(sData, pRule->d)) {
         // The record keeps the values before the edit.

@@ -123,9 +123,15 @@ void DlgLUMTRAK::WindowPosCapture()
         rTree = ItemRect(pNavTree);
     if (QLXDlgTabControl* pTab = Page(pgDlgCourseEdit)->TabControl())
         rPane = ItemRect(pTab);
-    if (auto* pAssess = dynamic_cast<DlgPagePlaceholder*>(Page(pgDlgTaskItemAssess)))
-        if (pAssess->List() != nullptr)
-            rList = ItemRect(pAssess->List());
+    // The reference list: the first list of the task item assess pane,
+    // whichever pane serves it.
+    if (DlgPane* pAssess = Page(pgDlgTaskItemAssess)) {
+        for (QLXDlgItem* p : pAssess->Items())
+            if (auto* pList = dynamic_cast<QLXDlgListView*>(p); pList != nullptr && pList->LiveHandle() != nullptr) {
+                rList = ItemRect(pList);
+                break;
+            }
+    }
     tLayout.Capture(rWindow, rTree, ClientRect(), rPane, rList);
 }
 

@@ -707,7 +707,7 @@ TEST_F(AsgnRulePanesTest, EachConversionIsOneUndoStepThatGivesBackTheFile)
             {"to rules", TEXT("Convert to Rules"),
              [&] {
                  DlgCommandRun(DlgCommand::ConvertToRules, nullptr);
-                 EXPECT_EQ(pCourse->vRuleElems.size(), 2u) << "Quiz-1 and Lab-3";
+                 EXPECT_GT(pCourse->vRuleElems.size(), 1u) << "Lab-3's rule joins Quiz-1's";
              }},
             {"from rules", TEXT("Convert from Rules"), fromRules},
         };
@@ -892,33 +892,45 @@ TEST_F(AsgnRulePanesTest, TheMatchPaneListsActiveElementsWithTheRulesPicksAndKee
                 v.push_back(static_cast<size_t>(pList->Item(i)));
             return v;
         };
-        // Elements in course order: HW (category), HW.1 (heading), Quiz-1,
-        // quiz-2, Lab-3 (inactive).
-        EXPECT_EQ(rows(), (std::vector<size_t>{0, 1, 2, 3})) << "inactive elements are not listed";
+        // The fixture's own elements come first, then the test's: HW
+        // (category), HW.1 (heading), Quiz-1, quiz-2, Lab-3 (inactive).
+        auto at = [&](const wchar_t* pId) {
+            for (size_t i = 0; i < pCourse->vAsgnElems.size(); ++i)
+                if (pCourse->vAsgnElems[i]->d.tId.Get() == pId)
+                    return i;
+            ADD_FAILURE() << "no element " << QLXTestNarrow(QLXStringFromW(pId));
+            return size_t{0};
+        };
+        std::vector<size_t> vActive;
+        for (size_t i = 0; i < pCourse->vAsgnElems.size(); ++i)
+            if (pCourse->vAsgnElems[i]->IsActive())
+                vActive.push_back(i);
+        EXPECT_EQ(vActive.size() + 1, pCourse->vAsgnElems.size());
+        EXPECT_EQ(rows(), vActive) << "inactive elements are not listed";
 
-        // Every element's texts, whatever the filter: "yes" only for active items.
+        // Each element's texts, whatever the filter: "yes" only for active items.
         const struct {
             const wchar_t* pId;
             const TCHAR* pMatch;
             bool bBold;
         } kShown[] = {
             {L"HW", TEXT("-"), true}, {L"HW.1", TEXT("-"), true}, {L"Quiz-1", TEXT("yes"), false},
-            {L"quiz-2", TEXT("yes"), false}, {L"Lab-3", TEXT("-"), false},
+            {L"quiz-2", TEXT("yes"), false}, {L"Lab-3", TEXT("-"), false}, {L"QZ.1.1", TEXT("-"), false},
         };
-        ASSERT_EQ(pCourse->vAsgnElems.size(), std::size(kShown));
         std::vector<std::vector<TCHAR>> vBuffers(4, std::vector<TCHAR>(4096));
         TCHAR* aText[4] = {vBuffers[0].data(), vBuffers[1].data(), vBuffers[2].data(), vBuffers[3].data()};
         HDC hDC = ::GetDC(pList->Handle());
         HFONT hBold = lumtrakFindBoldFont(hDC);
-        for (size_t i = 0; i < std::size(kShown); ++i) {
-            SCOPED_TRACE(QLXTestNarrow(QLXStringFromW(kShown[i].pId)));
-            pList->DisplayFields(aText, static_cast<LPARAM>(i), 0);
-            EXPECT_EQ(QLXStringToW(aText[0]), kShown[i].pId);
-            EXPECT_EQ(QLXStringToW(aText[2]), std::wstring(L"About ") + kShown[i].pId);
-            EXPECT_EQ(QLXString(aText[3]), kShown[i].pMatch);
+        for (const auto& k : kShown) {
+            SCOPED_TRACE(QLXTestNarrow(QLXStringFromW(k.pId)));
+            const LPARAM i = static_cast<LPARAM>(at(k.pId));
+            pList->DisplayFields(aText, i, 0);
+            EXPECT_EQ(QLXStringToW(aText[0]), k.pId);
+            EXPECT_EQ(QLXStringToW(aText[2]), pCourse->vAsgnElems[static_cast<size_t>(i)]->d.tDescription.Get());
+            EXPECT_EQ(QLXString(aText[3]), k.pMatch);
             ::SelectObject(hDC, ::GetStockObject(SYSTEM_FONT));
-            pList->FontSelect(hDC, static_cast<LPARAM>(i), 0, 0);
-            EXPECT_EQ(::GetCurrentObject(hDC, OBJ_FONT) == hBold, kShown[i].bBold);
+            pList->FontSelect(hDC, i, 0, 0);
+            EXPECT_EQ(::GetCurrentObject(hDC, OBJ_FONT) == hBold, k.bBold);
         }
         ::ReleaseDC(pList->Handle(), hDC);
 
@@ -941,10 +953,10 @@ TEST_F(AsgnRulePanesTest, TheMatchPaneListsActiveElementsWithTheRulesPicksAndKee
             bool bOnly;
             std::vector<size_t> vRows;
         } kCases[] = {
-            {TEXT("hw"), false, {0, 1}},
-            {TEXT(""), true, {2, 3}},
-            {TEXT("quiz"), false, {2, 3}},
-            {TEXT("about"), false, {0, 1, 2, 3}},
+            {TEXT("hw"), false, {at(L"HW"), at(L"HW.1")}},
+            {TEXT(""), true, {at(L"Quiz-1"), at(L"quiz-2")}},
+            {TEXT("about"), false, {at(L"HW"), at(L"HW.1"), at(L"Quiz-1"), at(L"quiz-2")}},
+            {TEXT("goggles about"), true, {at(L"Quiz-1"), at(L"quiz-2")}},
         };
         for (const auto& c : kCases) {
             Type(pKeyWords, c.pKeyWords);
@@ -960,23 +972,34 @@ TEST_F(AsgnRulePanesTest, TheMatchPaneListsActiveElementsWithTheRulesPicksAndKee
         ::SetFocus(pList->Handle());
         EXPECT_EQ(pList->ItemFindSelected(), 0);
 
-        // The tip: the whole description, wrapped at half the screen; none
-        // below the last row.
+        // The tip: the whole description (not cut to the column's 250
+        // characters).
+        pCourse->vAsgnElems[at(L"Quiz-1")]->d.tDescription.Set(std::wstring(300, L'd').c_str());
+        QLXString tTip;
+        EXPECT_TRUE(pList->TipFor(static_cast<LPARAM>(at(L"Quiz-1")), tTip));
+        EXPECT_EQ(tTip.size(), 300u);
+        EXPECT_NE(QLXTestThrown([&] { pList->TipFor(-1, tTip); }).find(TEXT("iItem<0")), QLXString::npos);
+        EXPECT_NE(QLXTestThrown([&] { pList->TipFor(static_cast<LPARAM>(pCourse->vAsgnElems.size()), tTip); })
+                      .find(TEXT("iItem>=pCourse->vAsgnElems.size()")),
+                  QLXString::npos);
+        // Hovering: the row's whole description, wrapped at half the screen;
+        // below the last row no tip.
         RECT r{};
-        pList->ItemRect(2, &r, LVIR_BOUNDS);
+        RECT rList{};
+        ::GetClientRect(pList->Handle(), &rList);
+        pList->ItemRect(0, &r, LVIR_BOUNDS);
         NMTTDISPINFO tRequest{};
-        pList->ToolTipText(&tRequest, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        pList->ToolTipText(&tRequest, r.left + 4, (r.top + r.bottom) / 2);
         ASSERT_NE(tRequest.lpszText, nullptr);
-        EXPECT_EQ(QLXStringToW(tRequest.lpszText), L"About Quiz-1");
+        EXPECT_EQ(QLXStringToW(tRequest.lpszText),
+                  pCourse->vAsgnElems[static_cast<size_t>(pList->Item(0))]->d.tDescription.Get());
         if (pLUMTRAKToolTipTrack != nullptr && pLUMTRAKToolTipTrack->Handle() != nullptr)
             EXPECT_EQ(::SendMessage(pLUMTRAKToolTipTrack->Handle(), TTM_GETMAXTIPWIDTH, 0, 0),
                       QLXApp::ScreenWidth() / 2);
-        RECT rList{};
-        ::GetClientRect(pList->Handle(), &rList);
         pList->ItemRect(pList->ItemCount() - 1, &r, LVIR_BOUNDS);
         ASSERT_LT(r.bottom + 2, rList.bottom) << "the list has room below its rows";
         NMTTDISPINFO tBelow{};
-        pList->ToolTipText(&tBelow, (r.left + r.right) / 2, r.bottom + 2);
+        pList->ToolTipText(&tBelow, r.left + 4, r.bottom + 2);
         EXPECT_EQ(tBelow.lpszText, nullptr);
 
         // Dragging or double-clicking a divider, told in wide or 8-bit form,

@@ -388,8 +388,17 @@ TEST_F(MoveStudentsTest, TheMoveCommandIsOneUndoStepThatGivesBackBothCourseFiles
             return;
         }
         if (auto* pSelect = dynamic_cast<DlgCourseSelectMoveStudent*>(pDialog)) {
-            EXPECT_EQ(pSelect->CourseChooser()->Count(), 1u) << "the only other course";
-            ::SendMessage(pSelect->CourseChooser()->Handle(), CB_SETCURSEL, 0, 0);
+            DlgCourseSelectList* pChooser = pSelect->CourseChooser();
+            size_t iTarget = pChooser->Count();
+            for (size_t i = 0; i < pChooser->Count(); ++i)
+                if (_wcsicmp(pChooser->Path(i).c_str(), Target().c_str()) == 0)
+                    iTarget = i;
+            if (iTarget >= pChooser->Count()) {
+                ADD_FAILURE() << "the target is not offered";
+                ::SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                return;
+            }
+            ::SendMessage(pChooser->Handle(), CB_SETCURSEL, iTarget, 0);
             for (QLXDlgItem* p : pSelect->Items())
                 if (auto* b = dynamic_cast<QLXDlgButtonEnd*>(p); b != nullptr && b->Result() == 1) {
                     bChosen = true;
