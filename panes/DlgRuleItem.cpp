@@ -2,6 +2,7 @@
 
 #include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlgCheckBox.h"
+#include "framework/ui/QLXToolTipTrack.h"
 #include "lists/CurrRefTaskList.h"
 #include "lists/KeyWordFilter.h"
 #include "model/LUMTRAKCourse.h"
@@ -53,6 +54,15 @@ bool DlgRulesReadOnly()
 {
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(false);
     return pCourse == nullptr || pCourse->IsReadOnly() || pCourse->IsRuleWriteProtected();
+}
+
+bool DlgRuleListLive(QLXDlgListView* pList, bool bColumns)
+{
+    QLXDlg* pDialog = pList != nullptr ? pList->Dialog() : nullptr;
+    if (pDialog == nullptr || pDialog->Handle() == nullptr ||
+        ::GetDlgItem(pDialog->Handle(), static_cast<int>(pList->Id())) == nullptr)
+        return false;
+    return !bColumns || pList->Columns() > 0;
 }
 
 namespace {
@@ -119,7 +129,7 @@ void DlgRuleItemEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, i
 void DlgRuleItemEdit::InitFieldsAfterShow()
 {
     DlgPaneFrame::InitFieldsAfterShow();
-    if (pList == nullptr || pList->LiveHandle() == nullptr)
+    if (!DlgRuleListLive(pList, false))
         return;
     QLXString tTask = TEXT("Task");
     tTask.resize(85, TEXT(' '));
@@ -127,12 +137,14 @@ void DlgRuleItemEdit::InitFieldsAfterShow()
     pList->ColAppend(TEXT("Weight"));
     Widths();
     ::SetWindowPos(pList->LiveHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (pLUMTRAKToolTipTrack != nullptr)
+        pLUMTRAKToolTipTrack->Add(pList->LiveHandle());
     pFilter->Parse();
 }
 
 void DlgRuleItemEdit::Widths()
 {
-    if (pList == nullptr || pList->LiveHandle() == nullptr)
+    if (!DlgRuleListLive(pList, true))
         return;
     LUMColumnGuardOff off;
     pList->ColWidthSetMax(0);
@@ -140,7 +152,7 @@ void DlgRuleItemEdit::Widths()
 
 void DlgRuleItemEdit::Resize()
 {
-    if (pList == nullptr || pList->LiveHandle() == nullptr)
+    if (!DlgRuleListLive(pList, false))
         return;
     for (size_t i = 0; i < vControls.size(); ++i)
         WindowPosResize(vControls[i], i == 1 || i == 3 || i == 5);

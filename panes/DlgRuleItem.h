@@ -108,3 +108,7 @@ private:
 // The rule list of the open course may not be changed now: the course is
 // read-only or its rules are write-protected.
 bool DlgRulesReadOnly();
+
+// A rule pane's list is a window of its dialog (not while the dialog is
+// being made or gone) and, with bColumns, has its columns.
+bool DlgRuleListLive(QLXDlgListView* pList, bool bColumns);

@@ -2,6 +2,7 @@
 
 #include "framework/ui/QLXDlgCheckBox.h"
 #include "framework/ui/QLXDlgDisplayOnly.h"
+#include "framework/ui/QLXToolTipTrack.h"
 #include "lists/KeyWordFilter.h"
 #include "lists/RuleMatchAsgnList.h"
 #include "model/LUMTRAKAsgnElem.h"
@@ -61,7 +62,7 @@ void DlgRuleItemMatch::InitFieldsAfterShow()
 {
     DlgPaneFrame::InitFieldsAfterShow();
     EditableSet(vControls, false);
-    if (pList == nullptr || pList->LiveHandle() == nullptr)
+    if (!DlgRuleListLive(pList, false))
         return;
     QLXString tId = TEXT("Id");
     tId.resize(30, TEXT(' '));
@@ -73,12 +74,14 @@ void DlgRuleItemMatch::InitFieldsAfterShow()
     pList->ColAppend(TEXT("Match"));
     Widths();
     ::SetWindowPos(pList->LiveHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (pLUMTRAKToolTipTrack != nullptr)
+        pLUMTRAKToolTipTrack->Add(pList->LiveHandle());
     pFilter->Parse();
 }
 
 void DlgRuleItemMatch::Widths()
 {
-    if (pList == nullptr || pList->LiveHandle() == nullptr)
+    if (!DlgRuleListLive(pList, true))
         return;
     LUMColumnGuardOff off;
     pList->ColWidthSetMax(2);
@@ -86,7 +89,7 @@ void DlgRuleItemMatch::Widths()
 
 void DlgRuleItemMatch::Resize()
 {
-    if (pList == nullptr || pList->LiveHandle() == nullptr)
+    if (!DlgRuleListLive(pList, false))
         return;
     for (size_t i = 0; i < vControls.size(); ++i)
         WindowPosResize(vControls[i], i == 1 || i == 3 || i == 5);
