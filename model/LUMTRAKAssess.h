@@ -108,8 +108,9 @@ public:
     }
     bool Flag() const noexcept { return (uValue & 0x40000000) != 0; }
     void FlagSet(bool b) noexcept { uValue = b ? (uValue | 0x40000000) : (uValue & ~0x40000000u); }
-    bool Flag2() const noexcept { return (uValue & 0x20000000) != 0; }
-    void Flag2Set(bool b) noexcept { uValue = b ? (uValue | 0x20000000) : (uValue & ~0x20000000u); }
+    // The converted-from-rule mark: Apply Rules leaves such a value alone.
+    bool Converted() const noexcept { return (uValue & 0x20000000) != 0; }
+    void ConvertedSet(bool b) noexcept { uValue = b ? (uValue | 0x20000000) : (uValue & ~0x20000000u); }
     bool IsPartial() const noexcept { return Value() != 0 && Value() != static_cast<uint32_t>(ASGNREFSCALE); }
     // The value in hundredths as decimal text; ValueText marks rule-derived values with "r".
     std::wstring ValueToString() const;

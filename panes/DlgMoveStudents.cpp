@@ -52,8 +52,8 @@ private:
 // own record restores both courses.
 class MoveUndoSuspend {
 public:
-    explicit MoveUndoSuspend(DlgLUMTRAK& r) : rMain(r) { rMain.UndoDiscard(true); }
-    ~MoveUndoSuspend() { rMain.UndoDiscard(false); }
+    explicit MoveUndoSuspend(DlgLUMTRAK& r) : rMain(r) { rMain.UndoSuspend(true); }
+    ~MoveUndoSuspend() { rMain.UndoSuspend(false); }
     MoveUndoSuspend(const MoveUndoSuspend&) = delete;
     MoveUndoSuspend& operator=(const MoveUndoSuspend&) = delete;
 

@@ -13,6 +13,7 @@
 #include "panes/DlgAsgnItem.h"
 #include "panes/DlgAsgnItemAssess.h"
 #include "panes/DlgRuleItem.h"
+#include "panes/DlgRuleItemMatch.h"
 #include "panes/RuleConvert.h"
 // Moving students between courses
 #include "panes/DlgMoveStudents.h"
@@ -130,6 +131,7 @@ const Installed kAsgnInstalled[] = {
     {pgDlgAsgnHeadingNew, &Make<DlgAsgnHeadingNew>},
     {pgDlgAsgnHeadingAssessGrade, &Make<DlgAsgnHeadingAssessGrade>},
     {pgDlgAsgnItemAssessGrade, &Make<DlgAsgnItemAssessGrade>},
+    {pgDlgRuleItemMatch, &Make<DlgRuleItemMatch>},
 };
 
 // The assessing panes.

@@ -2,7 +2,11 @@
 
 #include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlgCheckBox.h"
+#include "framework/ui/QLXToolTipTrack.h"
+#include "lists/CurrRefTaskList.h"
+#include "lists/KeyWordFilter.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKTask.h"
 #include "nav/EnumTypeDlgComboBox.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavRule.h"
@@ -10,6 +14,7 @@
 #include "panes/DlgPaneUnbind.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "undo/LUMUndoEdit.h"
+#include "undo/LUMUndoRef.h"
 
 void DlgRuleFields::From(const LUMTRAKRuleElem::Data& d) noexcept
 {
@@ -51,6 +56,15 @@ bool DlgRulesReadOnly()
     return pCourse == nullptr || pCourse->IsReadOnly() || pCourse->IsRuleWriteProtected();
 }
 
+bool DlgRuleListLive(QLXDlgListView* pList, bool bColumns)
+{
+    QLXDlg* pDialog = pList != nullptr ? pList->Dialog() : nullptr;
+    if (pDialog == nullptr || pDialog->Handle() == nullptr ||
+        ::GetDlgItem(pDialog->Handle(), static_cast<int>(pList->Id())) == nullptr)
+        return false;
+    return !bColumns || pList->Columns() > 0;
+}
+
 namespace {
 
 // The three rows every rule pane shows: the two match lists with their
@@ -80,7 +94,12 @@ std::vector<QLXDlgItem*> RuleRows(DlgPaneFrame& r, RowFn fLabelled, int& iRow, i
 
 // Edit pane ----------------------------------------------------------------
 
-DlgRuleItemEdit::DlgRuleItemEdit(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgRuleItemEdit")) {}
+DlgRuleItemEdit::DlgRuleItemEdit(DlgLUMTRAK* pMain)
+    : DlgPaneFrame(pMain, TEXT("DlgRuleItemEdit")), pFilter(std::make_unique<KeyWordFilter>(tKeyWords))
+{
+}
+
+DlgRuleItemEdit::~DlgRuleItemEdit() = default;
 
 std::vector<TabControlItem::Spec> DlgRuleItemEdit::Tabs() const
 {
@@ -93,6 +112,71 @@ void DlgRuleItemEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, i
     vControls = RuleRows(
         *this, [&](const TCHAR* pLabel, QLXDlgItem* p) { Row(iRow, iColumn, 1, pLabel, p); }, iRow, iColumn,
         iFieldChars, fields);
+    // The weights: key words (the segment chooser's place kept to their
+    // left), the Filter button, the only-list box and the list.
+    const int S = iFieldChars;
+    auto* pWords = new KeyWordsString(tKeyWords, 257, S - 12);
+    pKeyWords = pWords;
+    Add(iColumn + CharsToDU(15), iRow, pWords);
+    pFilterButton = Row(iRow, iColumn + CharsToDU(S + 4), 1, nullptr, new FilterButton(this));
+    pOnlyList =
+        Row(iRow, iColumn, 1, nullptr, new OnlyListCheckBox(this, &bOnlyList, TEXT("Only List Cross-Walked Tasks")));
+    pList = new RuleRefTaskList(S + 13, iRows - 9, [this] { return pNode != nullptr ? pNode->RuleElem() : nullptr; });
+    pWords->ListSet(pList);
+    Row(iRow, iColumn, iRows - 9, nullptr, pList);
+}
+
+void DlgRuleItemEdit::InitFieldsAfterShow()
+{
+    DlgPaneFrame::InitFieldsAfterShow();
+    if (!DlgRuleListLive(pList, false))
+        return;
+    QLXString tTask = TEXT("Task");
+    tTask.resize(85, TEXT(' '));
+    pList->ColAppend(tTask.c_str());
+    pList->ColAppend(TEXT("Weight"));
+    Widths();
+    ::SetWindowPos(pList->LiveHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (pLUMTRAKToolTipTrack != nullptr)
+        pLUMTRAKToolTipTrack->Add(pList->LiveHandle());
+    pFilter->Parse();
+}
+
+void DlgRuleItemEdit::Widths()
+{
+    if (!DlgRuleListLive(pList, true))
+        return;
+    LUMColumnGuardOff off;
+    pList->ColWidthSetMax(0);
+}
+
+void DlgRuleItemEdit::Resize()
+{
+    if (!DlgRuleListLive(pList, false))
+        return;
+    for (size_t i = 0; i < vControls.size(); ++i)
+        WindowPosResize(vControls[i], i == 1 || i == 3 || i == 5);
+    WindowPosResize(pKeyWords, true);
+    WindowPosResizeGroup(pFilterButton);
+    WindowPosResize(pOnlyList, false);
+    WindowPosResizeList(pList);
+    WindowPosResizeTab(TabControl());
+    Widths();
+}
+
+bool DlgRuleItemEdit::Match(const LUMTRAKCourse& rCourse, size_t iTask, const LUMTRAKRuleElem& rRule) const
+{
+    const LUMTRAKTask& rTask = *rCourse.vTasks[iTask];
+    if (!pFilter->Match(rTask.NumberAndDescription(rCourse.TaskNumbering()).c_str()))
+        return false;
+    if (!rTask.IsAssessable(rCourse))
+        return false;
+    if (bOnlyList) {
+        const LUMTRAKRuleRef* p = rRule.RuleRef(rTask.Id());
+        if (p == nullptr || p->Value() == 0)
+            return false;
+    }
+    return true;
 }
 
 void DlgRuleItemEdit::Enable(bool bEnable, LUMNavPtr p)
@@ -115,6 +199,17 @@ void DlgRuleItemEdit::Enable(bool bEnable, LUMNavPtr p)
         // The course on screen decides, at every showing.
         bReadOnly = DlgRulesReadOnly();
         EditableSet(vControls, !bReadOnly);
+        LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+        pCourse->AssignParentsTask();
+        pList->ItemClear(false);
+        pFilter->Parse();
+        for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
+            if (Match(*pCourse, i, *pRule))
+                pList->ItemAppend(static_cast<LPARAM>(i));
+        // The list's first committed weight pushes it: one visit, one step.
+        Main()->UndoPendingRuleSet(new LUMUndoRuleRef(pItem));
+        if (iRemembered >= 0 && iRemembered < pList->ItemCount())
+            pList->ItemSelect(iRemembered);
         hold.Keep();
         return;
     }
@@ -127,12 +222,17 @@ void DlgRuleItemEdit::Enable(bool bEnable, LUMNavPtr p)
     if (pNode != pItem)
         throw new QLXFatalError(kLocation, TEXT("this->pLUMNavRuleItem!=pLUMNavRuleItem"));
     DlgPaneUnbind<LUMNavRuleItem> unbind(pNode, bLoaded);
+    // Storing commits an open weight editor and keeps the key words and the
+    // only-list box; the rows go with the node (they name its weights).
+    if (bLoaded)
+        FieldsStore();
+    iRemembered = pList->ItemFindSelected();
+    pList->ItemClear(false);
     if (!bLoaded || DlgRulesReadOnly()) {
         Hide();
         pItem->ItemUpdate();
         return;
     }
-    FieldsStore();
     fields.To(sData);
     if (Changed(sData, pRule->d)) {
         // The record keeps the values before the edit.
@@ -175,10 +275,10 @@ std::vector<TabControlItem::Spec> DlgRuleItemNew::Tabs() const
 void DlgRuleItemNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
 {
     FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
-    RuleRows(
+    vControls = RuleRows(
         *this, [&](const TCHAR* pLabel, QLXDlgItem* p) { Row(iRow, iColumn, 1, pLabel, p); }, iRow, iColumn,
         iFieldChars, fields);
-    Row(iRow, iColumn, 1, nullptr, new RuleItemNewAdd(this));
+    pAddButton = Row(iRow, iColumn, 1, nullptr, new RuleItemNewAdd(this));
 }
 
 void DlgRuleItemNew::Enable(bool bEnable, LUMNavPtr p)
@@ -205,4 +305,15 @@ const LUMTRAKRuleElem::Data& DlgRuleItemNew::Data()
 {
     fields.To(sData);
     return sData;
+}
+
+LUMTRAKRuleElem::Data& DlgRuleItemNew::AddRecord()
+{
+    fields.To(sData);
+    return sData;
+}
+
+LUMNavItem* DlgRuleItemNew::AddPlaceholder() const
+{
+    return pPlaceholder;
 }

@@ -3,11 +3,16 @@
 // checks made when the rule is left or added.
 #pragma once
 
+#include <memory>
+
 #include "model/LUMTRAKRuleElem.h"
+#include "panes/DlgAdd.h"
 #include "panes/DlgPaneFrame.h"
 
+class KeyWordFilter;
 class LUMNavRuleItem;
 class LUMNavRuleItemNew;
+class RuleRefTaskList;
 
 // The rule's fields as the controls bind them.
 struct DlgRuleFields {
@@ -27,11 +32,18 @@ struct DlgRuleFields {
 class DlgRuleItemEdit : public DlgPaneFrame {
 public:
     explicit DlgRuleItemEdit(DlgLUMTRAK* pMain);
+    ~DlgRuleItemEdit() override;
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
+    void InitFieldsAfterShow() override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     using DlgPane::Enable;
+    void Resize() override;
     bool Invalid(LUMNavItem* pNode) override;
+    // The weight list's row filter: key words over number and description,
+    // assessable, and a nonzero weight while only cross-walked tasks are listed.
+    bool Match(const LUMTRAKCourse& rCourse, size_t iTask, const LUMTRAKRuleElem& rRule) const;
+    RuleRefTaskList* List() const noexcept { return pList; }
 
     static bool Changed(const LUMTRAKRuleElem::Data& a, const LUMTRAKRuleElem::Data& b) noexcept;
     DlgRuleFields& Fields() noexcept { return fields; }
@@ -44,14 +56,25 @@ protected:
     std::vector<TabControlItem::Spec> Tabs() const override;
 
 private:
+    // The task column takes what the weight column leaves.
+    void Widths();
+
     LUMNavRuleItem* pNode = nullptr;
+    int iRemembered = -1;
     LUMTRAKRuleElem::Data sData{};
     DlgRuleFields fields;
     std::vector<QLXDlgItem*> vControls;
     bool bReadOnly = false;
+    TCHAR tKeyWords[257] = {};
+    bool bOnlyList = false;
+    std::unique_ptr<KeyWordFilter> pFilter;
+    QLXDlgItem* pKeyWords = nullptr;
+    QLXDlgItem* pFilterButton = nullptr;
+    QLXDlgItem* pOnlyList = nullptr;
+    RuleRefTaskList* pList = nullptr;
 };
 
-class DlgRuleItemNew : public DlgPaneFrame {
+class DlgRuleItemNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKRuleElem::Data> {
 public:
     explicit DlgRuleItemNew(DlgLUMTRAK* pMain);
 
@@ -65,11 +88,18 @@ public:
     DlgRuleFields& Fields() noexcept { return fields; }
     LUMNavRuleItemNew* Placeholder() const noexcept { return pPlaceholder; }
     const LUMTRAKRuleElem::Data& Data();
+    // What the add button builds the rule from: the fields as stored.
+    LUMTRAKRuleElem::Data& AddRecord() override;
+    LUMNavItem* AddPlaceholder() const override;
+    QLXDlgItem* ExpressionField() const noexcept { return vControls.size() > 1 ? vControls[1] : nullptr; }
+    QLXDlgItem* AddButton() const noexcept { return pAddButton; }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;
 
 private:
+    std::vector<QLXDlgItem*> vControls;
+    QLXDlgItem* pAddButton = nullptr;
     LUMNavRuleItemNew* pPlaceholder = nullptr;
     LUMTRAKRuleElem::Data sData{};
     DlgRuleFields fields;
@@ -78,3 +108,7 @@ private:
 // The rule list of the open course may not be changed now: the course is
 // read-only or its rules are write-protected.
 bool DlgRulesReadOnly();
+
+// A rule pane's list is a window of its dialog (not while the dialog is
+// being made or gone) and, with bColumns, has its columns.
+bool DlgRuleListLive(QLXDlgListView* pList, bool bColumns);

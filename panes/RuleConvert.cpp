@@ -15,6 +15,7 @@
 #include "shell/dlg/DlgCommands.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "undo/LUMUndo.h"
+#include "undo/LUMUndoAdd.h"
 
 namespace {
 
@@ -105,17 +106,20 @@ bool ConvertToRule(LUMNavAsgnItem* pItem)
     LUMNavRuleItemList* pList = pNavCourse != nullptr ? pNavCourse->RuleItemList() : nullptr;
     if (pList == nullptr)
         throw new QLXFatalError(kLocation, TEXT("pLUMNavRuleItemList==NULL"));
-    RuleConvertStep step(TEXT("Convert to Rule"));
     LUMTRAKRuleElem* pRule = RuleFromAsgn(*pCourse, rAsgn.d);
+    auto* pNode = new LUMNavRuleItem(pList->TreeView(), pList, pRule);
+    pList->Add(pNode);
+    pNavCourse->SortRuleElems();
+    pNavCourse->AssignRuleNumbers();
+    // One step: its undo deletes the rule node with the weights copied below.
+    if (pDlgLUMTRAK != nullptr)
+        pDlgLUMTRAK->UndoPush(new LUMUndoAdd(pNode));
     for (const LUMTRAKTask* pTask : pCourse->vTasks) {
         const LUMTRAKAsgnRef* pFrom = rAsgn.AsgnRef(pTask->Id());
         LUMTRAKRuleRef* pTo = pRule->RuleRef(pTask->Id());
         if (pFrom != nullptr && pFrom->Value() != 0 && pTo != nullptr)
             pTo->ValueSet(pFrom->Value());
     }
-    pList->Add(new LUMNavRuleItem(pList->TreeView(), pList, pRule));
-    pNavCourse->SortRuleElems();
-    pNavCourse->AssignRuleNumbers();
     return true;
 }
 
@@ -214,7 +218,7 @@ void menuConvertFromRules()
                         continue;
                     pTo->ValueSet(pFrom->Value());
                     pTo->FlagSet(false);
-                    pTo->Flag2Set(true);
+                    pTo->ConvertedSet(true);
                 }
             }
             vConverted.push_back(pRule);

@@ -157,9 +157,12 @@ public:
     // Undo stack and deleting the selected node.
     // Executes the newest record and drops it; nothing on an empty stack.
     void Undo();
-    // true raises, false lowers the discard counter: while it is above zero
-    // every record pushed is destroyed at once.
-    void UndoDiscard(bool bDiscard);
+    // true raises, false lowers the undo-suspension counter: while it is
+    // above zero every record pushed is destroyed at once (an undo running,
+    // a student leaving the source course of a move).
+    void UndoSuspend(bool bSuspend);
+    // The same counter under its older name.
+    void UndoDiscard(bool bDiscard) { UndoSuspend(bDiscard); }
     // Arms a record in a slot, destroying the one still waiting there; Flush
     // pushes the slot's record, if any, and empties the slot.
     void UndoPendingSet(DlgUndoSlot eSlot, LUMUndo* pRecord);

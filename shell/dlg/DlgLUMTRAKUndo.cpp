@@ -78,9 +78,9 @@ void DlgLUMTRAK::UndoItemRelabel(const TCHAR* pPrefix)
     UndoItemSet(tText.c_str(), true);
 }
 
-void DlgLUMTRAK::UndoDiscard(bool bDiscard)
+void DlgLUMTRAK::UndoSuspend(bool bSuspend)
 {
-    if (bDiscard)
+    if (bSuspend)
         ++iUndoDiscard;
     else
         --iUndoDiscard;

@@ -123,11 +123,11 @@ void DlgLUMTRAK::WindowPosCapture()
         rTree = ItemRect(pNavTree);
     if (QLXDlgTabControl* pTab = Page(pgDlgCourseEdit)->TabControl())
         rPane = ItemRect(pTab);
-    // The reference list is the task item's assessing list, whichever page
-    // object serves it (the real pane or its stand-in).
+    // The reference list: the first list of the task item assess pane,
+    // whichever pane serves it.
     if (DlgPane* pAssess = Page(pgDlgTaskItemAssess)) {
         for (QLXDlgItem* p : pAssess->Items())
-            if (auto* pList = dynamic_cast<QLXDlgListView*>(p)) {
+            if (auto* pList = dynamic_cast<QLXDlgListView*>(p); pList != nullptr && pList->LiveHandle() != nullptr) {
                 rList = ItemRect(pList);
                 break;
             }

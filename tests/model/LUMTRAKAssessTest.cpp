@@ -128,10 +128,10 @@ TEST(LUMTRAKValues, AssignmentFlags)
 {
     LUMTRAKAsgnRef r(4, 0x00000032);
     r.FlagSet(true);
-    r.Flag2Set(true);
+    r.ConvertedSet(true);
     EXPECT_EQ(0x60000032u, r.ValueRaw());
     EXPECT_FALSE(r.IsModified()) << "flags never mark a change";
-    EXPECT_TRUE(r.Flag() && r.Flag2());
+    EXPECT_TRUE(r.Flag() && r.Converted());
     r.FlagSet(false);
     EXPECT_EQ(0x20000032u, r.ValueRaw());
     EXPECT_TRUE(r.IsPartial());

@@ -24,12 +24,20 @@
 #include "framework/ui/QLXDlgButton.h"
 #include "panes/DlgPanesInstall.h"
 #include "panes/DlgRuleItem.h"
+#include "panes/DlgRuleItemMatch.h"
+#include "lists/RuleMatchAsgnList.h"
+#include "framework/ui/QLXToolTipTrack.h"
+#include "framework/core/QLXApp.h"
 #include "panes/RuleConvert.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/panes/PaneFixtureCourse.h"
 #include "tests/panes/PaneUndoOracle.h"
+#include "tests/panes/ApplyRulesHost.h"
+#include "undo/LUMUndo.h"
+#include "shell/dlg/DlgCommands.h"
+#include <functional>
 
 using namespace lumnavtest;
 using qlxui::ModalAnswer;
@@ -498,6 +506,15 @@ TEST_F(AsgnRulePanesTest, RulePanesRefuseAnEmptyExpressionAndAMismatchedSummaryW
             Type(vText[2], c.pTitle);
             QLXTestBoxes boxes;
             EXPECT_EQ(pNew->Validate(), c.pMessage != nullptr) << QLXTestNarrow(c.pExpr);
+            if (c.pMessage != nullptr) {
+                // The add button itself: nothing added, nothing pushed, nothing said.
+                const size_t nRules = Course()->vRuleElems.size();
+                const size_t nUndo = dlg.UndoCount();
+                ASSERT_NE(pNew->AddButton(), nullptr);
+                ::SendMessage(pNew->AddButton()->Handle(), BM_CLICK, 0, 0);
+                EXPECT_EQ(Course()->vRuleElems.size(), nRules);
+                EXPECT_EQ(dlg.UndoCount(), nUndo);
+            }
             EXPECT_EQ(boxes.Count(), 0u);
         }
         pNew->Fields().uType = LUMTRAKRuleElem::TypeEndsWith;
@@ -643,6 +660,80 @@ TEST_F(AsgnRulePanesTest, ConvertFromRulesCopiesWeightsKeepsTheRulesItCannotConv
         EXPECT_EQ(Weight(pQuiz1, 7), 25u | kRuleMark);
         EXPECT_EQ(Weight(pQuiz2, 5), 40u | kConverted);
         EXPECT_EQ(Weight(pQuiz1, 4), 0u) << "the summarising rule copies nothing";
+
+        // Apply Rules afterwards (the database plug-in's) keeps the copied
+        // weights, drops what rules had set and sets what the rules left set.
+        paneundo::ApplyRulesHost host;
+        DlgCommandRun(DlgCommand::ApplyRules, nullptr);
+        EXPECT_EQ(host.Applied(), 1);
+        EXPECT_EQ(Weight(pQuiz1, 2), 70u | kConverted);
+        EXPECT_EQ(Weight(pQuiz1, 5), 40u | kConverted);
+        EXPECT_EQ(Weight(pQuiz2, 5), 40u | kConverted);
+        EXPECT_EQ(Weight(pQuiz1, 3), 50u);
+        EXPECT_EQ(Weight(pQuiz1, 7), 0u) << "a weight a rule had set falls back";
+        EXPECT_EQ(Weight(pQuiz1, 4), 10u | kRuleMark) << "the summarising rule still applies";
+        EXPECT_EQ(pQuiz1->d.tSummarizeTitle.Get(), L"Total");
+    });
+}
+
+TEST_F(AsgnRulePanesTest, EachConversionIsOneUndoStepThatGivesBackTheFile)
+{
+    InMain([&](DlgLUMTRAK& dlg, HWND) {
+        RulesClear(dlg);
+        LUMTRAKCourse* pCourse = Course();
+        auto* pPane = dynamic_cast<DlgAsgnItemAssess*>(dlg.Page(pgDlgAsgnItemAssess));
+        ASSERT_NE(pPane, nullptr);
+        dlg.SelectSuspendedSet(-1);
+        auto convertButton = [&]() -> QLXDlgButton* {
+            for (int i = 0; i < pPane->ItemCount(); ++i)
+                if (auto* b = dynamic_cast<QLXDlgButton*>(pPane->Item(i));
+                    b != nullptr && QLXString(b->Caption()) == TEXT("Convert to Rule"))
+                    return b;
+            return nullptr;
+        };
+        auto fromRules = [] {
+            ErrorListAnswer answer;
+            DlgCommandRun(DlgCommand::ConvertFromRules, nullptr);
+        };
+        struct Step {
+            const char* pName;
+            const TCHAR* pUndo;
+            std::function<void()> fChange;
+        };
+        const Step kSteps[] = {
+            {"the pane's button", TEXT("Add Rule Item"),
+             [&] {
+                 dlg.ItemSelect(AsgnNode(dlg, L"Quiz-1"));
+                 ASSERT_EQ(dlg.CurrentPane(), pPane);
+                 ASSERT_NE(convertButton(), nullptr);
+                 convertButton()->Click();
+                 EXPECT_EQ(pCourse->vRuleElems.size(), 1u);
+             }},
+            {"to rules", TEXT("Convert to Rules"),
+             [&] {
+                 DlgCommandRun(DlgCommand::ConvertToRules, nullptr);
+                 EXPECT_GT(pCourse->vRuleElems.size(), 1u) << "Lab-3's rule joins Quiz-1's";
+             }},
+            {"from rules", TEXT("Convert from Rules"), fromRules},
+        };
+        for (const Step& c : kSteps) {
+            SCOPED_TRACE(c.pName);
+            dlg.UndoPush(nullptr);
+            paneundo::UndoOracle oracle(*pCourse, true);
+            const uint32_t uCounter = pCourse->hdr.Course.uNextRecordId;
+            oracle.Check(c.fChange,
+                         [&] {
+                             ASSERT_EQ(dlg.UndoCount(), 1u);
+                             EXPECT_EQ(dlg.UndoTop()->Description(), c.pUndo);
+                             dlg.Undo();
+                             EXPECT_EQ(dlg.UndoCount(), 0u);
+                         },
+                         [&] {
+                             pCourse->hdr.Course.uNextRecordId = uCounter;
+                             c.fChange();
+                         });
+            dlg.UndoPush(nullptr);
+        }
     });
 }
 
@@ -687,6 +778,29 @@ TEST_F(AsgnRulePanesTest, AnItemEditAndARuleEditAreOneUndoStepEachThatRestoresTh
             });
             dlg.UndoPush(nullptr);
         }
+        // A weight typed in the rule's list: the reference record the visit armed.
+        RuleRefTaskList* pList = pRulePane->List();
+        ASSERT_NE(pList, nullptr);
+        paneundo::UndoOracle oracle(*Course());
+        oracle.Check(
+            [&] {
+                dlg.ItemSelect(RuleNode(0));
+                ASSERT_EQ(dlg.CurrentPane(), pRulePane);
+                EXPECT_NE(dlg.UndoPending(DlgUndoSlot::Rule), nullptr) << "the visit armed its record";
+                ASSERT_GE(pList->ItemCount(), 2);
+                pList->ItemSelect(0);
+                ASSERT_NE(pList->Field(), nullptr);
+                ::SetWindowText(pList->Field()->Handle(), TEXT("7.25"));
+                pList->ItemSelect(1);
+                dlg.ItemSelect(pElsewhere);
+                ASSERT_EQ(dlg.UndoCount(), 1u);
+                EXPECT_EQ(dlg.UndoTop()->Description(), TEXT("Cross-Walk Rule Element"));
+            },
+            [&] {
+                dlg.Undo();
+                EXPECT_EQ(dlg.UndoCount(), 0u);
+            });
+        dlg.UndoPush(nullptr);
     });
 }
 
@@ -756,5 +870,185 @@ TEST_F(AsgnRulePanesTest, TheWeightPaneListsAssessableTasksByKeyWordsAndWeightsA
         ASSERT_EQ(pCourse->vRuleElems.size(), 1u);
         EXPECT_EQ(pCourse->vRuleElems[0]->d.tExpr.Get(), L"Quiz-1");
         EXPECT_EQ(dlg.CurrentPane(), pPane) << "the selection and the pane stay";
+    });
+}
+
+TEST_F(AsgnRulePanesTest, TheMatchPaneListsActiveElementsWithTheRulesPicksAndKeepsItsColumns)
+{
+    InMain([&](DlgLUMTRAK& dlg, HWND hWnd) {
+        auto* pPane = dynamic_cast<DlgRuleItemMatch*>(dlg.Page(pgDlgRuleItemMatch));
+        ASSERT_NE(pPane, nullptr);
+        RulesClear(dlg);
+        RuleAdd(L"quiz", LUMTRAKRuleElem::TypeBeginsWith, L"", false, {});
+        dlg.RefreshRules();
+        LUMNavItem* pRule = RuleNode(0);
+        ASSERT_NE(pRule, nullptr);
+        LUMTRAKCourse* pCourse = Course();
+        dlg.SelectSuspendedSet(9);
+        dlg.ItemSelect(pRule);
+        ASSERT_EQ(dlg.CurrentPane(), pPane);
+        RuleMatchAsgnList* pList = pPane->List();
+        EXPECT_EQ(dlg.UndoPending(DlgUndoSlot::Rule), nullptr) << "nothing here can be changed";
+        for (QLXDlgItem* p : pPane->Controls())
+            EXPECT_TRUE(p->DisplayOnly());
+        auto rows = [&] {
+            std::vector<size_t> v;
+            for (int i = 0; i < pList->ItemCount(); ++i)
+                v.push_back(static_cast<size_t>(pList->Item(i)));
+            return v;
+        };
+        // The fixture's own elements come first, then the test's: HW
+        // (category), HW.1 (heading), Quiz-1, quiz-2, Lab-3 (inactive).
+        auto at = [&](const wchar_t* pId) {
+            for (size_t i = 0; i < pCourse->vAsgnElems.size(); ++i)
+                if (pCourse->vAsgnElems[i]->d.tId.Get() == pId)
+                    return i;
+            ADD_FAILURE() << "no element " << QLXTestNarrow(QLXStringFromW(pId));
+            return size_t{0};
+        };
+        std::vector<size_t> vActive;
+        for (size_t i = 0; i < pCourse->vAsgnElems.size(); ++i)
+            if (pCourse->vAsgnElems[i]->IsActive())
+                vActive.push_back(i);
+        EXPECT_EQ(vActive.size() + 1, pCourse->vAsgnElems.size());
+        EXPECT_EQ(rows(), vActive) << "inactive elements are not listed";
+
+        // Each element's texts, whatever the filter: "yes" only for active items.
+        const struct {
+            const wchar_t* pId;
+            const TCHAR* pMatch;
+            bool bBold;
+        } kShown[] = {
+            {L"HW", TEXT("-"), true}, {L"HW.1", TEXT("-"), true}, {L"Quiz-1", TEXT("yes"), false},
+            {L"quiz-2", TEXT("yes"), false}, {L"Lab-3", TEXT("-"), false}, {L"QZ.1.1", TEXT("-"), false},
+        };
+        std::vector<std::vector<TCHAR>> vBuffers(4, std::vector<TCHAR>(4096));
+        TCHAR* aText[4] = {vBuffers[0].data(), vBuffers[1].data(), vBuffers[2].data(), vBuffers[3].data()};
+        HDC hDC = ::GetDC(pList->Handle());
+        HFONT hBold = lumtrakFindBoldFont(hDC);
+        for (const auto& k : kShown) {
+            SCOPED_TRACE(QLXTestNarrow(QLXStringFromW(k.pId)));
+            const LPARAM i = static_cast<LPARAM>(at(k.pId));
+            pList->DisplayFields(aText, i, 0);
+            EXPECT_EQ(QLXStringToW(aText[0]), k.pId);
+            EXPECT_EQ(QLXStringToW(aText[2]), pCourse->vAsgnElems[static_cast<size_t>(i)]->d.tDescription.Get());
+            EXPECT_EQ(QLXString(aText[3]), k.pMatch);
+            ::SelectObject(hDC, ::GetStockObject(SYSTEM_FONT));
+            pList->FontSelect(hDC, i, 0, 0);
+            EXPECT_EQ(::GetCurrentObject(hDC, OBJ_FONT) == hBold, k.bBold);
+        }
+        ::ReleaseDC(pList->Handle(), hDC);
+
+        // Key words and the only-list box take effect with the Filter button.
+        QLXDlgItem* pKeyWords = nullptr;
+        QLXDlgItem* pOnly = nullptr;
+        QLXDlgButton* pFilter = nullptr;
+        for (int i = 0; i < pPane->ItemCount(); ++i) {
+            QLXDlgItem* p = pPane->Item(i);
+            if (dynamic_cast<KeyWordsString*>(p) != nullptr)
+                pKeyWords = p;
+            else if (dynamic_cast<OnlyListCheckBox*>(p) != nullptr)
+                pOnly = p;
+            else if (dynamic_cast<FilterButton*>(p) != nullptr)
+                pFilter = static_cast<QLXDlgButton*>(p);
+        }
+        ASSERT_TRUE(pKeyWords != nullptr && pOnly != nullptr && pFilter != nullptr);
+        const struct {
+            const TCHAR* pKeyWords;
+            bool bOnly;
+            std::vector<size_t> vRows;
+        } kCases[] = {
+            {TEXT("hw"), false, {at(L"HW"), at(L"HW.1")}},
+            {TEXT(""), true, {at(L"Quiz-1"), at(L"quiz-2")}},
+            {TEXT("about"), false, {at(L"HW"), at(L"HW.1"), at(L"Quiz-1"), at(L"quiz-2")}},
+            {TEXT("goggles about"), true, {at(L"Quiz-1"), at(L"quiz-2")}},
+        };
+        for (const auto& c : kCases) {
+            Type(pKeyWords, c.pKeyWords);
+            ::SendMessage(pOnly->Handle(), BM_SETCHECK, c.bOnly ? BST_CHECKED : BST_UNCHECKED, 0);
+            pFilter->Click();
+            ASSERT_EQ(dlg.CurrentPane(), pPane);
+            EXPECT_EQ(rows(), c.vRows) << QLXTestNarrow(c.pKeyWords) << c.bOnly;
+        }
+
+        // Giving the list the focus with nothing selected selects row 0.
+        pList->ItemSelectNone();
+        ::SetFocus(pKeyWords->Handle());
+        ::SetFocus(pList->Handle());
+        EXPECT_EQ(pList->ItemFindSelected(), 0);
+
+        // The tip: the whole description (not cut to the column's 250
+        // characters).
+        pCourse->vAsgnElems[at(L"Quiz-1")]->d.tDescription.Set(std::wstring(300, L'd').c_str());
+        QLXString tTip;
+        EXPECT_TRUE(pList->TipFor(static_cast<LPARAM>(at(L"Quiz-1")), tTip));
+        EXPECT_EQ(tTip.size(), 300u);
+        EXPECT_NE(QLXTestThrown([&] { pList->TipFor(-1, tTip); }).find(TEXT("iItem<0")), QLXString::npos);
+        EXPECT_NE(QLXTestThrown([&] { pList->TipFor(static_cast<LPARAM>(pCourse->vAsgnElems.size()), tTip); })
+                      .find(TEXT("iItem>=pCourse->vAsgnElems.size()")),
+                  QLXString::npos);
+        // Hovering: the row's whole description, wrapped at half the screen;
+        // below the last row no tip.
+        RECT r{};
+        RECT rList{};
+        ::GetClientRect(pList->Handle(), &rList);
+        pList->ItemRect(0, &r, LVIR_BOUNDS);
+        NMTTDISPINFO tRequest{};
+        pList->ToolTipText(&tRequest, r.left + 4, (r.top + r.bottom) / 2);
+        ASSERT_NE(tRequest.lpszText, nullptr);
+        EXPECT_EQ(QLXStringToW(tRequest.lpszText),
+                  pCourse->vAsgnElems[static_cast<size_t>(pList->Item(0))]->d.tDescription.Get());
+        if (pLUMTRAKToolTipTrack != nullptr && pLUMTRAKToolTipTrack->Handle() != nullptr)
+            EXPECT_EQ(::SendMessage(pLUMTRAKToolTipTrack->Handle(), TTM_GETMAXTIPWIDTH, 0, 0),
+                      QLXApp::ScreenWidth() / 2);
+        pList->ItemRect(pList->ItemCount() - 1, &r, LVIR_BOUNDS);
+        ASSERT_LT(r.bottom + 2, rList.bottom) << "the list has room below its rows";
+        NMTTDISPINFO tBelow{};
+        pList->ToolTipText(&tBelow, r.left + 4, r.bottom + 2);
+        EXPECT_EQ(tBelow.lpszText, nullptr);
+
+        // Dragging or double-clicking a divider, told in wide or 8-bit form,
+        // leaves every width; the pane's own stretching still works.
+        std::vector<int> vWidths;
+        for (int j = 0; j < 4; ++j)
+            vWidths.push_back(pList->ColWidth(j));
+        const UINT kCodes[] = {HDN_BEGINTRACKW, HDN_BEGINTRACKA, HDN_TRACKW, HDN_TRACKA, HDN_ITEMCHANGINGW,
+                               HDN_ITEMCHANGINGA, HDN_DIVIDERDBLCLICKW, HDN_DIVIDERDBLCLICKA, HDN_ITEMDBLCLICKW,
+                               HDN_ITEMDBLCLICKA, HDN_ENDTRACKW, HDN_ENDTRACKA};
+        for (UINT uCode : kCodes) {
+            for (int j = 0; j < 4; ++j) {
+                HDITEM tItem{};
+                tItem.mask = HDI_WIDTH;
+                tItem.cxy = 5;
+                NMHEADER tNotify{};
+                tNotify.hdr.hwndFrom = pList->Header();
+                tNotify.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(pList->Header()));
+                tNotify.hdr.code = uCode;
+                tNotify.iItem = j;
+                tNotify.pitem = &tItem;
+                const LRESULT lr = ::SendMessage(pList->Handle(), WM_NOTIFY, tNotify.hdr.idFrom,
+                                                 reinterpret_cast<LPARAM>(&tNotify));
+                const bool bRefusing = uCode == HDN_BEGINTRACKW || uCode == HDN_BEGINTRACKA || uCode == HDN_TRACKW ||
+                                       uCode == HDN_TRACKA || uCode == HDN_ITEMCHANGINGW ||
+                                       uCode == HDN_ITEMCHANGINGA;
+                EXPECT_EQ(lr, bRefusing ? 1 : 0) << uCode;
+            }
+        }
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(pList->ColWidth(j), vWidths[static_cast<size_t>(j)]) << j;
+        pPane->Resize();
+        EXPECT_EQ(pList->ColWidth(0), vWidths[0]);
+        EXPECT_TRUE(bLUMListColumnGuard);
+
+        Type(pKeyWords, TEXT(""));
+        ::SendMessage(pOnly->Handle(), BM_SETCHECK, BST_UNCHECKED, 0);
+        pFilter->Click();
+        pList->ItemSelect(2);
+        QLXTestSaveWindowPicture(hWnd, TEXT("panes_rule_match.bmp"));
+        // The row chosen is chosen again at the next visit.
+        dlg.ItemSelect(Rules());
+        dlg.ItemSelect(pRule);
+        EXPECT_EQ(pList->ItemFindSelected(), 2);
+        dlg.SelectSuspendedSet(1);
     });
 }

@@ -14,6 +14,11 @@
 #include "panes/DlgMoveStudents.h"
 #include "panes/DlgPanesInstall.h"
 #include "shell/dlg/DlgLUMTRAK.h"
+#include "framework/ui/QLXDlgButton.h"
+#include "shell/dlg/DlgCommands.h"
+#include "shell/dlg/DlgCourseSelect.h"
+#include "tests/panes/PaneUndoOracle.h"
+#include "undo/LUMUndo.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/panes/PaneFixtureCourse.h"
@@ -27,13 +32,13 @@ const TCHAR* const kTargetRelative = TEXT("2007\\jones\\40405.lum");
 
 // The open course as saved now (with what opening it added), under another
 // name and number and with its own students.
-void TargetWrite(const QLXString& tPath, const std::vector<std::pair<const wchar_t*, const wchar_t*>>& vStudents)
+using MoveStudentRows = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
+
+// A copy of the course file tFrom under another name and number and with its
+// own students.
+void TargetCopyWrite(const QLXString& tFrom, const QLXString& tPath, const MoveStudentRows& vStudents)
 {
-    LUMTRAKCourse* pSource = LUMNavCourse::CurrentCourse(true);
-    pSource->CloseFileHeldOpen();
-    pSource->Save();
-    pSource->StreamCreate();
-    QLXTestWriteFile(tPath, QLXTestReadFile(pSource->PathName()));
+    QLXTestWriteFile(tPath, QLXTestReadFile(tFrom));
     LUMTRAKCourse c(tPath.c_str());
     c.ShowProgressSet(false);
     c.Load(true, true);
@@ -56,6 +61,15 @@ void TargetWrite(const QLXString& tPath, const std::vector<std::pair<const wchar
     }
     c.Save();
     c.Prune();
+}
+
+void TargetWrite(const QLXString& tPath, const MoveStudentRows& vStudents)
+{
+    LUMTRAKCourse* pSource = LUMNavCourse::CurrentCourse(true);
+    pSource->CloseFileHeldOpen();
+    pSource->Save();
+    pSource->StreamCreate();
+    TargetCopyWrite(pSource->PathName(), tPath, vStudents);
 }
 
 struct Loaded {
@@ -355,5 +369,68 @@ TEST_F(MoveStudentsTest, ARefusedOrFailingStudentStaysAndTheOthersAreSavedInTheT
     pDlgLUMTRAK = nullptr;
     Loaded t(Target());
     EXPECT_EQ(Ids(t.c), (std::vector<std::wstring>{L"c3", L"A1"}));
+    NothingLeftBeside(Target());
+}
+
+TEST_F(MoveStudentsTest, TheMoveCommandIsOneUndoStepThatGivesBackBothCourseFiles)
+{
+    // The target is in the course list from the start: the command's chooser offers it.
+    TargetCopyWrite(*pData / panefixture::kRelative, Target(), {{L"Old Hand", L"Z9"}});
+    DlgLUMTRAK dlg;
+    pDlgLUMTRAK = &dlg;
+    MoveAnswer move;
+    move.vPresses = {{0, 2}};
+    std::string sSource, sTarget, sTargetMoved, sSourceUndone, sTargetUndone;
+    bool bChosen = false;
+    ModalAnswer answer([&](QLXDlg* pDialog, HWND hWnd) {
+        if (auto* pMove = dynamic_cast<DlgMoveStudentsMatchingTasks*>(pDialog)) {
+            move(*pMove, hWnd);
+            return;
+        }
+        if (auto* pSelect = dynamic_cast<DlgCourseSelectMoveStudent*>(pDialog)) {
+            DlgCourseSelectList* pChooser = pSelect->CourseChooser();
+            size_t iTarget = pChooser->Count();
+            for (size_t i = 0; i < pChooser->Count(); ++i)
+                if (_wcsicmp(pChooser->Path(i).c_str(), Target().c_str()) == 0)
+                    iTarget = i;
+            if (iTarget >= pChooser->Count()) {
+                ADD_FAILURE() << "the target is not offered";
+                ::SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                return;
+            }
+            ::SendMessage(pChooser->Handle(), CB_SETCURSEL, iTarget, 0);
+            for (QLXDlgItem* p : pSelect->Items())
+                if (auto* b = dynamic_cast<QLXDlgButtonEnd*>(p); b != nullptr && b->Result() == 1) {
+                    bChosen = true;
+                    b->Click();
+                    return;
+                }
+            ::SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return;
+        }
+        ToCourse(dlg);
+        LUMTRAKCourse* pSource = LUMNavCourse::CurrentCourse(true);
+        sSource = paneundo::CourseSaved(*pSource);
+        sTarget = QLXTestReadFile(Target());
+        DlgCommandRun(DlgCommand::MoveStudent, nullptr);
+        EXPECT_EQ(Ids(*pSource), (std::vector<std::wstring>{L"B2"}));
+        ASSERT_EQ(dlg.UndoCount(), 1u) << "the whole command is one step";
+        EXPECT_EQ(dlg.UndoTop()->Description(), TEXT("Move Student to Course"));
+        sTargetMoved = QLXTestReadFile(Target());
+        dlg.Undo();
+        EXPECT_EQ(dlg.UndoCount(), 0u);
+        LUMTRAKCourse* pBack = LUMNavCourse::CurrentCourse(true);
+        EXPECT_EQ(Ids(*pBack), (std::vector<std::wstring>{L"A1", L"B2", L"C3"}));
+        sSourceUndone = paneundo::CourseSaved(*pBack);
+        sTargetUndone = QLXTestReadFile(Target());
+        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
+    });
+    dlg.Run();
+    pDlgLUMTRAK = nullptr;
+    EXPECT_TRUE(bChosen);
+    EXPECT_TRUE(move.bShown);
+    EXPECT_NE(sTargetMoved, sTarget) << "the students reached the target file";
+    EXPECT_TRUE(sSourceUndone == sSource) << "the open course's file is given back";
+    EXPECT_TRUE(sTargetUndone == sTarget) << "the target's file is given back";
     NothingLeftBeside(Target());
 }

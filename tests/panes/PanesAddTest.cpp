@@ -4,9 +4,7 @@
 // the kind, and one Undo per step gives back the course file as it was
 // (leaving out the header's record counter: an add uses up its id for good);
 // made again after the undo, with the counter wound back, the chain gives the
-// same file as the first time.
-// Kinds whose New panes come later are served by a test pane holding the
-// buffer and the placeholder; each later pane replaces its row's test pane.
+// same file as the first time.  Every kind goes through its real New pane.
 #include <algorithm>
 #include <memory>
 
@@ -43,6 +41,7 @@
 #include "panes/DlgSegTrain.h"
 #include "panes/DlgStudSet.h"
 #include "panes/DlgStudentPanes.h"
+#include "panes/DlgRuleItem.h"
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
@@ -57,65 +56,6 @@ using namespace lumnavtest;
 using qlxui::ModalAnswer;
 
 namespace panesaddtest {
-
-// A New pane of a kind whose own pane comes later: the record image and the
-// placeholder, and the kind's add button.
-class TestNewPaneBase : public DlgPaneFrame {
-public:
-    using DlgPaneFrame::DlgPaneFrame;
-    virtual QLXDlgItem* Button() const = 0;
-    // Sets the record's take-no-children flag where the kind has one.
-    virtual void NoChildrenSet() {}
-};
-
-template <class Data, class AddButton>
-class TestNewPane : public TestNewPaneBase, public DlgAddSource<Data> {
-public:
-    explicit TestNewPane(DlgLUMTRAK* pMain) : TestNewPaneBase(pMain, TEXT("TestNewPane")) {}
-    void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows) override
-    {
-        FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
-        pButton = Row(iRow, iColumn, 1, nullptr, new AddButton(this));
-    }
-    void Enable(bool bEnable, LUMNavPtr p) override
-    {
-        if (bEnable)
-            pPlaceholder = p.Item();
-        ShowPlaceholder(bEnable, p);
-    }
-    using DlgPane::Enable;
-    Data& AddRecord() override { return d; }
-    LUMNavItem* AddPlaceholder() const override { return pPlaceholder; }
-    QLXDlgItem* Button() const override { return pButton; }
-    void NoChildrenSet() override
-    {
-        if constexpr (requires(Data& r) { r.bNoChildren; })
-            d.bNoChildren = 1;
-    }
-    std::vector<TabControlItem::Spec> Tabs() const override { return {{TEXT("Test New"), -1, true}}; }
-
-    Data d{};
-
-private:
-    QLXDlgItem* pButton = nullptr;
-    LUMNavItem* pPlaceholder = nullptr;
-};
-
-template <class Pane>
-DlgPane* MakeTestPane(DlgLUMTRAK* pMain)
-{
-    return new Pane(pMain);
-}
-
-struct TestPaneRow {
-    DlgPageId ePage;
-    DlgPageFactory pMake;
-};
-
-// One row per New pane that comes with a later module.
-const TestPaneRow kTestPanes[] = {
-    {pgDlgRuleItemNew, &MakeTestPane<TestNewPane<LUMTRAKRuleElem::Data, RuleItemNewAdd>>},
-};
 
 // Closes the main dialog however the answer ends (an ASSERT returns early).
 struct CloseAtEnd {
@@ -133,13 +73,9 @@ protected:
         panefixture::PaneCourseWrite(*pData / panefixture::kRelative);
         DlgLUMTRAK::OnceFlagsReset();
         DlgPanesInstall();
-        for (const TestPaneRow& r : kTestPanes)
-            DlgPageFactorySet(r.ePage, r.pMake);
     }
     void TearDown() override
     {
-        for (const TestPaneRow& r : kTestPanes)
-            DlgPageFactorySet(r.ePage, nullptr);
         DlgPanesUninstall();
         pDlgLUMTRAK = nullptr;
         pData.reset();
@@ -191,7 +127,7 @@ protected:
     {
         return (TreeView_GetItemState(pNode->TreeView()->Handle(), pNode->Handle(), TVIS_BOLD) & TVIS_BOLD) != 0;
     }
-    // The add button and the description to type (none for a test pane).
+    // The add button and the description to type.
     static QLXDlgItem* AddButtonOf(DlgPane* pPane, QLXDlgItem*& rDescription)
     {
         rDescription = nullptr;
@@ -236,8 +172,10 @@ protected:
             ::SetWindowText(p->IdField()->Handle(), TEXT("123456789"));
             return p->AddButton();
         }
-        if (auto* p = dynamic_cast<TestNewPaneBase*>(pPane))
-            return p->Button();
+        if (auto* p = dynamic_cast<DlgRuleItemNew*>(pPane)) {
+            rDescription = p->ExpressionField();
+            return p->AddButton();
+        }
         return nullptr;
     }
     // The record's take-no-children flag, typed in no pane.
@@ -245,8 +183,6 @@ protected:
     {
         if (auto* p = dynamic_cast<DlgGridItemNew*>(pPane))
             p->Record().bNoChildren = 1;
-        else if (auto* p = dynamic_cast<TestNewPaneBase*>(pPane))
-            p->NoChildrenSet();
     }
 
     std::unique_ptr<LUMTRAKSettingsSandbox> pSandbox;

@@ -503,9 +503,9 @@ TEST_F(UndoCourseTest, ADeleteUndoesAfterThePaneEditAndChecksBeforeInserting)
         ASSERT_EQ(dlg.CurrentSelection().eSelectionType, selLUMNavStudent);
         {
             QLXTestBoxes boxes(IDYES);
-            dlg.UndoDiscard(true);
+            dlg.UndoSuspend(true);
             dlg.ItemDelete();
-            dlg.UndoDiscard(false);
+            dlg.UndoSuspend(false);
         }
         const QLXTestError r = QLXTestCatch([&] { dlg.Undo(); });
         EXPECT_EQ(r.tLocation, TEXT("LUMUndoDelete::Execute()"));

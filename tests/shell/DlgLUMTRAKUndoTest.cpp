@@ -142,10 +142,10 @@ TEST_F(UndoStackTest, DiscardingNestsAndANullPushStillEmptiesTheStack)
 {
     Dlg dlg;
     dlg.UndoPush(Make(TEXT("A")));
-    dlg.UndoDiscard(true);
-    dlg.UndoDiscard(true);
+    dlg.UndoSuspend(true);
+    dlg.UndoSuspend(true);
     dlg.UndoPush(Make(TEXT("B")));
-    dlg.UndoDiscard(false);
+    dlg.UndoSuspend(false);
     dlg.UndoPush(Make(TEXT("C")));
     EXPECT_EQ(log, (Log{TEXT("gone B"), TEXT("gone C")}));
     EXPECT_EQ(dlg.UndoCount(), 1u);
@@ -156,7 +156,7 @@ TEST_F(UndoStackTest, DiscardingNestsAndANullPushStillEmptiesTheStack)
     EXPECT_EQ(dlg.UndoCount(), 0u);
     EXPECT_FALSE(UndoItem(dlg).bEnabled);
 
-    dlg.UndoDiscard(false);
+    dlg.UndoSuspend(false);
     dlg.UndoPush(Make(TEXT("D")));
     EXPECT_EQ(dlg.UndoCount(), 1u);
     EXPECT_EQ(UndoItem(dlg).tText, TEXT("&Undo D"));

@@ -1,0 +1,158 @@
+#include "panes/DlgRuleItemMatch.h"
+
+#include "framework/ui/QLXDlgCheckBox.h"
+#include "framework/ui/QLXDlgDisplayOnly.h"
+#include "framework/ui/QLXToolTipTrack.h"
+#include "lists/KeyWordFilter.h"
+#include "lists/RuleMatchAsgnList.h"
+#include "model/LUMTRAKAsgnElem.h"
+#include "model/LUMTRAKCourse.h"
+#include "nav/EnumTypeDlgComboBox.h"
+#include "nav/LUMNavCourse.h"
+#include "nav/LUMNavRule.h"
+#include "panes/DlgPaneControls.h"
+#include "panes/DlgPaneUnbind.h"
+#include "shell/dlg/DlgLUMTRAK.h"
+
+DlgRuleItemMatch::DlgRuleItemMatch(DlgLUMTRAK* pMain)
+    : DlgPaneFrame(pMain, TEXT("DlgRuleItemMatch")), pFilter(std::make_unique<KeyWordFilter>(tKeyWords))
+{
+}
+
+DlgRuleItemMatch::~DlgRuleItemMatch() = default;
+
+std::vector<TabControlItem::Spec> DlgRuleItemMatch::Tabs() const
+{
+    return {{TEXT("Edit Rule Element"), 1, false}, {TEXT("Assignments Matching Rule"), 9, true}};
+}
+
+void DlgRuleItemMatch::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars,
+                            int iRows)
+{
+    FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
+    const int S = iFieldChars;
+    // The rule's three rows as the Edit pane places them, shown only.
+    const int xRight = iColumn + CharsToDU(20) + 4;
+    auto* pType = new EnumTypeDlgComboBoxDO<uint32_t>(&fields.uType, kEnumRuleType);
+    auto* pExpr = new QLXDlgStringDO(fields.tExpr, 257, S - 21, 1, TEXT("Rule Item Description"));
+    Add(xRight, iRow, pExpr);
+    Row(iRow, iColumn, 1, TEXT("Asmt. Id: "), pType);
+    auto* pCatType = new EnumTypeDlgComboBoxDO<uint32_t>(&fields.uCatType, kEnumRuleCategory);
+    auto* pCatExpr = new QLXDlgStringDO(fields.tCatExpr, 49, S - 21, 1, TEXT("Category Match Expression"));
+    Add(xRight, iRow, pCatExpr);
+    Row(iRow, iColumn, 1, TEXT("Category: "), pCatType);
+    auto* pTitle = new QLXDlgStringDO(fields.tSummarizeTitle, 49, S - 21, 1, TEXT("Summarization Title"));
+    Add(xRight, iRow, pTitle);
+    auto* pSummarize = new QLXDlgCheckBox(&fields.bSummarize, TEXT("Summarize"));
+    Row(iRow, iColumn, 1, nullptr, pSummarize);
+    vControls = {pType, pExpr, pCatType, pCatExpr, pSummarize, pTitle};
+
+    auto* pWords = new KeyWordsString(tKeyWords, 257, S + 3);
+    pKeyWords = pWords;
+    Add(iColumn, iRow, pWords);
+    pFilterButton = Row(iRow, iColumn + CharsToDU(S + 4), 1, nullptr, new FilterButton(this));
+    pOnlyList = Row(iRow, iColumn, 1, nullptr,
+                    new OnlyListCheckBox(this, &bOnlyList, TEXT("Only List Matching Assignments")));
+    pList = new RuleMatchAsgnList(S + 13, iRows - 9);
+    pWords->ListSet(pList);
+    Row(iRow, iColumn, iRows - 9, nullptr, pList);
+}
+
+void DlgRuleItemMatch::InitFieldsAfterShow()
+{
+    DlgPaneFrame::InitFieldsAfterShow();
+    EditableSet(vControls, false);
+    if (!DlgRuleListLive(pList, false))
+        return;
+    QLXString tId = TEXT("Id");
+    tId.resize(30, TEXT(' '));
+    QLXString tDescription = TEXT("Description");
+    tDescription.resize(30, TEXT(' '));
+    pList->ColAppend(tId.c_str());
+    pList->ColAppend(TEXT("Category"));
+    pList->ColAppend(tDescription.c_str());
+    pList->ColAppend(TEXT("Match"));
+    Widths();
+    ::SetWindowPos(pList->LiveHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (pLUMTRAKToolTipTrack != nullptr)
+        pLUMTRAKToolTipTrack->Add(pList->LiveHandle());
+    pFilter->Parse();
+}
+
+void DlgRuleItemMatch::Widths()
+{
+    if (!DlgRuleListLive(pList, true))
+        return;
+    LUMColumnGuardOff off;
+    pList->ColWidthSetMax(2);
+}
+
+void DlgRuleItemMatch::Resize()
+{
+    if (!DlgRuleListLive(pList, false))
+        return;
+    for (size_t i = 0; i < vControls.size(); ++i)
+        WindowPosResize(vControls[i], i == 1 || i == 3 || i == 5);
+    WindowPosResize(pKeyWords, true);
+    WindowPosResizeGroup(pFilterButton);
+    WindowPosResize(pOnlyList, false);
+    WindowPosResizeList(pList);
+    WindowPosResizeTab(TabControl());
+    Widths();
+}
+
+bool DlgRuleItemMatch::Match(const LUMTRAKCourse& rCourse, size_t iElem, const LUMTRAKRuleElem& rRule) const
+{
+    const LUMTRAKAsgnElem& rElem = *rCourse.vAsgnElems[iElem];
+    if (!pFilter->Match(rElem.IdStringAndDescription().c_str()))
+        return false;
+    if (!rElem.IsActive())
+        return false;
+    return !bOnlyList || rRule.IsMatch(rElem);
+}
+
+void DlgRuleItemMatch::Enable(bool bEnable, LUMNavPtr p)
+{
+    static const TCHAR kLocation[] = TEXT("DlgRuleItemMatch::Enable()");
+    LUMNavRuleItem* pItem = p;
+    if (pItem == nullptr)
+        throw new QLXFatalError(kLocation, TEXT("pLUMNavRuleItem==NULL"));
+    LUMTRAKRuleElem* pRule = pItem->RuleElem();
+    if (pRule == nullptr)
+        throw new QLXFatalError(kLocation, TEXT("pRule==NULL"));
+    if (bEnable) {
+        if (pNode != nullptr)
+            throw new QLXFatalError(kLocation, TEXT("this->pLUMNavRuleItem!=NULL"));
+        sData = pRule->d;
+        fields.From(sData);
+        pNode = pItem;
+        DlgPaneUnbind<LUMNavRuleItem> hold(pNode, bLoaded);
+        Show(p);
+        EditableSet(vControls, false);
+        LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+        pList->TaskSet(pRule);
+        pList->ItemClear(false);
+        pFilter->Parse();
+        for (size_t i = 0; i < pCourse->vAsgnElems.size(); ++i)
+            if (Match(*pCourse, i, *pRule))
+                pList->ItemAppend(static_cast<LPARAM>(i));
+        if (iRemembered >= 0 && iRemembered < pList->ItemCount())
+            pList->ItemSelect(iRemembered);
+        hold.Keep();
+        return;
+    }
+    // Not bound (a refused selection change already put the pane away).
+    if (pNode == nullptr) {
+        Hide();
+        return;
+    }
+    if (pNode != pItem)
+        throw new QLXFatalError(kLocation, TEXT("this->pLUMNavRuleItem!=pLUMNavRuleItem"));
+    DlgPaneUnbind<LUMNavRuleItem> unbind(pNode, bLoaded);
+    // The key words and the only-list box are the pane's own; the rule's
+    // fields are shown only and nothing is written back.
+    FieldsStore();
+    iRemembered = pList->ItemFindSelected();
+    Hide();
+    pItem->ItemUpdate();
+}
