@@ -6,12 +6,14 @@
 #include "lists/CurrRefTaskList.h"
 #include "lists/KeyWordFilter.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/EnumTypeDlgComboBox.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavRule.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPaneUnbind.h"
+#include "reports/DlgReportSegmentComboBox.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "undo/LUMUndoEdit.h"
 #include "undo/LUMUndoRef.h"
@@ -112,9 +114,11 @@ void DlgRuleItemEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, i
     vControls = RuleRows(
         *this, [&](const TCHAR* pLabel, QLXDlgItem* p) { Row(iRow, iColumn, 1, pLabel, p); }, iRow, iColumn,
         iFieldChars, fields);
-    // The weights: key words (the segment chooser's place kept to their
-    // left), the Filter button, the only-list box and the list.
+    // The weights: the segment box, key words to its right, the Filter
+    // button, the only-list box and the list.
     const int S = iFieldChars;
+    pSegmentBox = new DlgReportSegmentComboBox(false, this);
+    Add(iColumn, iRow, pSegmentBox);
     auto* pWords = new KeyWordsString(tKeyWords, 257, S - 12);
     pKeyWords = pWords;
     Add(iColumn + CharsToDU(15), iRow, pWords);
@@ -136,6 +140,7 @@ void DlgRuleItemEdit::InitFieldsAfterShow()
     pList->ColAppend(tTask.c_str());
     pList->ColAppend(TEXT("Weight"));
     Widths();
+    pSegmentBox->Init();
     ::SetWindowPos(pList->LiveHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (pLUMTRAKToolTipTrack != nullptr)
         pLUMTRAKToolTipTrack->Add(pList->LiveHandle());
@@ -156,6 +161,7 @@ void DlgRuleItemEdit::Resize()
         return;
     for (size_t i = 0; i < vControls.size(); ++i)
         WindowPosResize(vControls[i], i == 1 || i == 3 || i == 5);
+    WindowPosResize(pSegmentBox, false);
     WindowPosResize(pKeyWords, true);
     WindowPosResizeGroup(pFilterButton);
     WindowPosResize(pOnlyList, false);
@@ -176,6 +182,8 @@ bool DlgRuleItemEdit::Match(const LUMTRAKCourse& rCourse, size_t iTask, const LU
         if (p == nullptr || p->Value() == 0)
             return false;
     }
+    if (pSegment != nullptr && !pSegment->IsTaskAssessed(rTask))
+        return false;
     return true;
 }
 
@@ -195,6 +203,11 @@ void DlgRuleItemEdit::Enable(bool bEnable, LUMNavPtr p)
         fields.From(sData);
         pNode = pItem;
         DlgPaneUnbind<LUMNavRuleItem> hold(pNode, bLoaded);
+        // One segment chosen filters the list; none, or a choice that is gone, does not.
+        pSegmentBox->Init();
+        std::vector<LUMTRAKSeg*> vChosen;
+        pSegmentBox->Selected(vChosen);
+        pSegment = vChosen.size() == 1 ? vChosen[0] : nullptr;
         Show(p);
         // The course on screen decides, at every showing.
         bReadOnly = DlgRulesReadOnly();

@@ -9,7 +9,9 @@
 #include "panes/DlgAdd.h"
 #include "panes/DlgPaneFrame.h"
 
+class DlgReportSegmentComboBox;
 class KeyWordFilter;
+class LUMTRAKSeg;
 class LUMNavRuleItem;
 class LUMNavRuleItemNew;
 class RuleRefTaskList;
@@ -44,6 +46,9 @@ public:
     // assessable, and a nonzero weight while only cross-walked tasks are listed.
     bool Match(const LUMTRAKCourse& rCourse, size_t iTask, const LUMTRAKRuleElem& rRule) const;
     RuleRefTaskList* List() const noexcept { return pList; }
+    DlgReportSegmentComboBox* SegmentBox() const noexcept { return pSegmentBox; }
+    // The one segment chosen in the box, or null for none.
+    LUMTRAKSeg* Segment() const noexcept { return pSegment; }
 
     static bool Changed(const LUMTRAKRuleElem::Data& a, const LUMTRAKRuleElem::Data& b) noexcept;
     DlgRuleFields& Fields() noexcept { return fields; }
@@ -72,6 +77,8 @@ private:
     QLXDlgItem* pFilterButton = nullptr;
     QLXDlgItem* pOnlyList = nullptr;
     RuleRefTaskList* pList = nullptr;
+    DlgReportSegmentComboBox* pSegmentBox = nullptr;
+    LUMTRAKSeg* pSegment = nullptr;
 };
 
 class DlgRuleItemNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKRuleElem::Data> {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/core/QLXApp.h"
+#include "framework/core/QLXStr.h"
 #include "framework/ui/QLXLogErr.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKRuleElem.h"

@@ -29,6 +29,7 @@
 #include "framework/ui/QLXToolTipTrack.h"
 #include "framework/core/QLXApp.h"
 #include "panes/RuleConvert.h"
+#include "reports/DlgReportSegmentComboBox.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
@@ -801,6 +802,29 @@ TEST_F(AsgnRulePanesTest, AnItemEditAndARuleEditAreOneUndoStepEachThatRestoresTh
                 EXPECT_EQ(dlg.UndoCount(), 0u);
             });
         dlg.UndoPush(nullptr);
+
+        // The segment box narrows the weights to the segment's tasks and keeps its choice.
+        dlg.ItemSelect(RuleNode(0));
+        ASSERT_EQ(dlg.CurrentPane(), pRulePane);
+        DlgReportSegmentComboBox* pBox = pRulePane->SegmentBox();
+        ASSERT_NE(pBox, nullptr);
+        ASSERT_EQ(pBox->StringCount(), 2) << "one segment: no (all) entry";
+        const int nAll = pList->ItemCount();
+        ::SendMessage(pBox->Handle(), CB_SETCURSEL, 1, 0);
+        pBox->ChangeSelection();
+        ASSERT_EQ(dlg.CurrentPane(), pRulePane);
+        ASSERT_NE(pRulePane->Segment(), nullptr);
+        ASSERT_EQ(pList->ItemCount(), 1);
+        EXPECT_EQ(Course()->vTasks[static_cast<size_t>(pList->Item(0))]->Description(), L"Wear goggles");
+        dlg.ItemSelect(pElsewhere);
+        dlg.ItemSelect(RuleNode(0));
+        EXPECT_EQ(pList->ItemCount(), 1) << "the choice is kept between visits";
+        ::SendMessage(pBox->Handle(), CB_SETCURSEL, 0, 0);
+        pBox->ChangeSelection();
+        EXPECT_EQ(pRulePane->Segment(), nullptr);
+        EXPECT_EQ(pList->ItemCount(), nAll);
+        dlg.ItemSelect(pElsewhere);
+        EXPECT_EQ(dlg.UndoCount(), 0u) << "choosing a segment changes nothing";
     });
 }
 
