@@ -10,6 +10,7 @@
 // mismatch or failed phase makes the exit status non-zero.
 //
 //   lumbench [--runs N]          everything (the runs of each figure)
+//   lumbench --undo              the undo figures only
 //   lumbench --assess            the assessment lists' figures only
 //   lumbench --phase ...         one phase, for the parent (see Child())
 #include <windows.h>
