@@ -59,8 +59,10 @@ void DlgAsgnItemAssess::Resize()
 {
     WindowPosResize(pLabelField, true);
     WindowPosResize(pSegmentBox, false);
-    WindowPosResize(pKeyWordsField, false);
-    WindowPosResize(pFilterButton, false);
+    // The key words take the width the pane gained or lost; the Filter
+    // button keeps to the pane's right edge.
+    WindowPosResize(pKeyWordsField, true);
+    WindowPosResizeGroup(pFilterButton);
     WindowPosResize(pOnlyBox, false);
     WindowPosResize(pConvertButton, false);
     WindowPosResizeTab(pTabControl);
