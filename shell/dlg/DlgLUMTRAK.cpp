@@ -6,6 +6,7 @@
 
 #include "framework/core/QLXDebugString.h"
 #include "framework/core/QLXErrorLog.h"
+#include "framework/ui/QLXDlgTabControl.h"
 #include "framework/ui/QLXDlgText.h"
 #include "framework/ui/QLXProgress.h"
 #include "framework/ui/QLXToolTipTrack.h"
@@ -149,10 +150,27 @@ void DlgLUMTRAK::InitFieldsAfterShow()
     if (pNavTree != nullptr)
         ::SendMessage(pNavTree->Handle(), CCM_SETUNICODEFORMAT, 1, 0);
 
+    // The window grows until the status bar sits just below the tree and the
+    // panes, whatever the menu and the toolbar took from the client area.
     RECT r{};
     ::GetWindowRect(WindowHandle(), &r);
-    const int iBands = RectHeight(rToolBar) + RectHeight(rStatus);
-    ::SetWindowPos(WindowHandle(), nullptr, 0, 0, RectWidth(r), RectHeight(r) + iBands,
+    RECT rClient{};
+    ::GetClientRect(WindowHandle(), &rClient);
+    LONG iLowest = 0;
+    for (QLXDlgItem* p : {static_cast<QLXDlgItem*>(pNavTree), static_cast<QLXDlgItem*>(Page(pgDlgCourseEdit)->TabControl())}) {
+        if (p == nullptr || p->LiveHandle() == nullptr)
+            continue;
+        RECT rItem = ItemRect(p);
+        POINT pt{rItem.left, rItem.bottom};
+        ::ScreenToClient(WindowHandle(), &pt);
+        iLowest = std::max(iLowest, pt.y);
+    }
+    RECT rBar{};
+    if (hStatus != nullptr)
+        ::GetWindowRect(hStatus, &rBar);
+    const int iGrow = iLowest > 0 ? static_cast<int>(iLowest) + RectHeight(rBar) + 2 - RectHeight(rClient)
+                                  : RectHeight(rToolBar) + RectHeight(rStatus);
+    ::SetWindowPos(WindowHandle(), nullptr, 0, 0, RectWidth(r), RectHeight(r) + iGrow,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     for (DlgPageId e : kDlgPageAfterShowOrder)
