@@ -82,6 +82,14 @@ void Hint(DlgLUMTRAK* pMain, const TCHAR* pText)
         pMain->StatusTextSet(pText != nullptr ? pText : TEXT(""));
 }
 
+// No row outlives the record it shows: the next showing, perhaps in another
+// course, must not paint the rows of this one before it fills its own.
+void RowsDrop(LUMListView* pList)
+{
+    if (pList != nullptr && pList->LiveHandle() != nullptr)
+        pList->ItemClear(false);
+}
+
 } // namespace dlgassesspanes
 
 using dlgassesspanes::kDescription;
@@ -144,6 +152,7 @@ void DlgStudentListPane::Enable(bool bEnable, LUMNavPtr p)
     if (!bEnable) {
         FieldsStore();
         Hide();
+        dlgassesspanes::RowsDrop(pList);
         dlgassesspanes::Hint(Main(), TEXT(""));
         return;
     }
@@ -326,6 +335,7 @@ void DlgTaskAssessPane::Enable(bool bEnable, LUMNavPtr p)
     if (!bEnable) {
         FieldsStore();
         Hide();
+        dlgassesspanes::RowsDrop(pList);
         dlgassesspanes::Hint(Main(), TEXT(""));
         return;
     }
