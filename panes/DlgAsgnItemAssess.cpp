@@ -13,6 +13,7 @@
 #include "nav/LUMNavCourse.h"
 #include "panes/DlgAsgnPanes.h"
 #include "panes/DlgPaneControls.h"
+#include "panes/DlgWeightRowMatch.h"
 #include "reports/DlgReportSegmentComboBox.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "undo/LUMUndoRef.h"
@@ -103,18 +104,10 @@ void DlgAsgnItemAssess::InitFieldsAfterShow()
 bool DlgAsgnItemAssess::Match(const LUMTRAKCourse& rCourse, size_t iTask, const LUMTRAKAsgnElem& rAsgn) const
 {
     const LUMTRAKTask& rTask = *rCourse.vTasks[iTask];
-    if (!pFilter->Match(rTask.NumberAndDescription(rCourse.TaskNumbering()).c_str()))
-        return false;
-    if (!rTask.IsAssessable(rCourse))
-        return false;
-    if (bOnlyList) {
-        const LUMTRAKAsgnRef* p = rAsgn.AsgnRef(rTask.Id());
-        if (p == nullptr || p->Value() == 0)
-            return false;
-    }
-    if (pSegment != nullptr && !pSegment->IsTaskAssessed(rTask))
-        return false;
-    return true;
+    return DlgWeightRowMatch(*pFilter, rCourse, rTask, bOnlyList, pSegment, [&](uint32_t uTask) -> uint32_t {
+        const auto* p = rAsgn.AsgnRef(uTask);
+        return p != nullptr ? p->Value() : 0;
+    });
 }
 
 void DlgAsgnItemAssess::Enable(bool bEnable, LUMNavPtr p)

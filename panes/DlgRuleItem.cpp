@@ -12,6 +12,7 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavRule.h"
 #include "panes/DlgPaneControls.h"
+#include "panes/DlgWeightRowMatch.h"
 #include "panes/DlgPaneUnbind.h"
 #include "reports/DlgReportSegmentComboBox.h"
 #include "shell/dlg/DlgLUMTRAK.h"
@@ -173,18 +174,10 @@ void DlgRuleItemEdit::Resize()
 bool DlgRuleItemEdit::Match(const LUMTRAKCourse& rCourse, size_t iTask, const LUMTRAKRuleElem& rRule) const
 {
     const LUMTRAKTask& rTask = *rCourse.vTasks[iTask];
-    if (!pFilter->Match(rTask.NumberAndDescription(rCourse.TaskNumbering()).c_str()))
-        return false;
-    if (!rTask.IsAssessable(rCourse))
-        return false;
-    if (bOnlyList) {
-        const LUMTRAKRuleRef* p = rRule.RuleRef(rTask.Id());
-        if (p == nullptr || p->Value() == 0)
-            return false;
-    }
-    if (pSegment != nullptr && !pSegment->IsTaskAssessed(rTask))
-        return false;
-    return true;
+    return DlgWeightRowMatch(*pFilter, rCourse, rTask, bOnlyList, pSegment, [&](uint32_t uTask) -> uint32_t {
+        const auto* p = rRule.RuleRef(uTask);
+        return p != nullptr ? p->Value() : 0;
+    });
 }
 
 void DlgRuleItemEdit::Enable(bool bEnable, LUMNavPtr p)
