@@ -61,6 +61,13 @@ bool QLXODBC::Connect()
     static const TCHAR kLocation[] = TEXT("QLXODBC::Connect()");
     if (bConnected)
         throw new QLXFatalError(kLocation, TEXT("bConnected"));
+    // Handles of an earlier Connect() that never connected are not kept twice.
+    if (hDBC != nullptr)
+        ::SQLFreeHandle(SQL_HANDLE_DBC, hDBC);
+    hDBC = nullptr;
+    if (hEnv != nullptr)
+        ::SQLFreeHandle(SQL_HANDLE_ENV, hEnv);
+    hEnv = nullptr;
     if (::SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &hEnv) != SQL_SUCCESS) {
         // A failed allocation may still hand back a handle that holds the reason.
         QLXString tDiag = hEnv != nullptr ? Diagnostics(SQL_HANDLE_ENV, hEnv) : TEXT("");
