@@ -96,6 +96,11 @@ function(qlx_program target mode kind)
                                              LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
 
+# The ODBC drivers and data sources every test sees (platform/odbc writes
+# them): the host's unixODBC, reached through Wine's odbc32, reads these
+# files and never the user's own.
+set(QLX_ODBC_ENVIRONMENT "ODBCSYSINI=${CMAKE_BINARY_DIR}/odbc;ODBCINI=${CMAKE_BINARY_DIR}/odbc/user-odbc.ini")
+
 # qlx_test(<name> <folder> [MODES w a] [LIBS lib...] [LABELS ...] [TIMEOUT s] [ARGS ...]
 #          [SPLIT filter...])
 # One GoogleTest executable per mode from every .cpp in tests/<folder>,
@@ -150,7 +155,7 @@ function(qlx_test name folder)
     set_tests_properties(${entries} PROPERTIES
       TIMEOUT ${A_TIMEOUT}
       LABELS "${A_LABELS};mode-${mode}"
-      ENVIRONMENT "QLX_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;QLX_FIXTURES=Z:${CMAKE_SOURCE_DIR}/tests")
+      ENVIRONMENT "QLX_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;QLX_FIXTURES=Z:${CMAKE_SOURCE_DIR}/tests;${QLX_ODBC_ENVIRONMENT}")
     if("gui" IN_LIST A_LABELS)
       set_tests_properties(${entries} PROPERTIES RESOURCE_LOCK qlx_display)
     endif()
