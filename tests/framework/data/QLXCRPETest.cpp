@@ -390,9 +390,7 @@ TEST_F(ReportEngineTest, APreviewRunsOnItsOwnThreadUntilTheUserClosesIt)
     EXPECT_EQ(1u, QLXCRPEReportThread::PreviewsKept());
     EXPECT_NE(::GetCurrentThreadId(), ::GetWindowThreadProcessId(h, nullptr));
     EXPECT_EQ(nullptr, ::GetParent(h));
-    // This thread keeps answering while the preview is open.
-    HWND hOwn = ::CreateWindowEx(0, TEXT("STATIC"), TEXT("main"), WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                 nullptr, nullptr);
+    // This thread is free while the preview is open, and the report thread answers the window.
     DWORD_PTR r = 0;
     EXPECT_NE(0, ::SendMessageTimeout(h, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r)) << "the report thread answers";
     char vText[4096] = {};
@@ -406,7 +404,6 @@ TEST_F(ReportEngineTest, APreviewRunsOnItsOwnThreadUntilTheUserClosesIt)
         QLXApp::ExecMessageAvail(50);
     EXPECT_EQ(0u, QLXCRPEReportThread::PreviewsKept()) << "deleted once its thread is done";
     EXPECT_FALSE(::IsWindow(h));
-    ::DestroyWindow(hOwn);
     EXPECT_EQ(0u, boxes.Count());
 }
 
