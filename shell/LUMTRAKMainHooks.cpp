@@ -3,6 +3,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXDLL.h"
 #include "framework/core/QLXError.h"
+#include "framework/data/QLXCDORecordSet.h"
 
 QLXString tLUMTRAKReportName;
 bool bLUMTRAKShowIds = false;
@@ -19,9 +20,7 @@ LUMTRAKMainHooks Defaults()
             pQLXApp->WindowsDebugString(TEXT("%s"), TEXT("lumtrak:CheckForUpdatesRun(): no update server here"));
     };
     h.fUpdateServerSet = [](const TCHAR*) {};
-    h.fReportEngineProbe = [] {
-        throw new QLXFatalError(TEXT("QLXCDORecordSet::QLXCDORecordSet()"), TEXT("No Report Engine"));
-    };
+    h.fReportEngineProbe = [] { delete new QLXCDORecordSet; };
     h.fRegisterServerDll = [](const TCHAR* pLibrary, bool bRegister) { lumtrakRegisterServerDll(pLibrary, bRegister); };
     h.f7Init = [](LUMTRAKConfiguration&) {};
     h.f7Term = [] {};

@@ -2,8 +2,7 @@
 // the update check, the report engine's data object, the plug-in hosts, the
 // headless cross-walk reports and the menu bar.  Each is one replaceable
 // function; until a part fills its entry the default stands in (the update
-// check writes one trace line, the report engine is absent, the hosts do
-// nothing).  Tests install recording versions.
+// check writes one trace line, the hosts do nothing).  Tests install recording versions.
 #pragma once
 
 #include <functional>

@@ -10,6 +10,7 @@
 #include "framework/core/QLXLog.h"
 #include "framework/core/QLXLogTest.h"
 #include "framework/core/QLXStr.h"
+#include "framework/data/QLXCRPEReportThread.h"
 #include "framework/files/QLXFileList.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/ui/QLXMenu.h"
@@ -232,6 +233,8 @@ void MainInit1()
 
 void MainTerm()
 {
+    // Open previews close with their report threads before the engine's libraries go.
+    QLXCRPEReportThread::PreviewsEnd();
     LUMTRAKMainHooks& h = lumtrakMainHooks();
     h.f9Term();
     h.fxTerm();

@@ -1,6 +1,8 @@
 // The main routine in this process, every later part replaced by a recording
 // hook: the start-up and shut-down order, the switches, the registration of
 // the report engine's libraries, the notifier link and the headless reports.
+#include <objbase.h>
+
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -387,6 +389,25 @@ TEST_F(MainRoutineTest, RegistersTheSupportLibrariesOnlyWhenTheEngineIsMissingAn
     ::SetEnvironmentVariableA("QLX_REGSVR_LOG", nullptr);
     pLUMTRAKConfiguration->bSkipDLLRegister = 0;
     bLUMTRAKDLLsRegistered = false;
+}
+
+TEST_F(MainRoutineTest, WithoutTheDataObjectTheProgramRegistersItAndUndoesThatAtExit)
+{
+    const bool bCom = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    lumtrakMainHooksReset();
+    lumtrakRegisterServerDll(TEXT("cdo32.dll"), false);
+    const QLXString kMissing = TEXT("CDOInt::CDOInt()|Unable to create class factory: 0x80040154");
+    EXPECT_EQ(kMissing, QLXTestThrown([] { lumtrakMainHooks().fReportEngineProbe(); })) << "not registered yet";
+    pLUMTRAKConfiguration->bSkipDLLRegister = 0;
+    MainInit0();
+    EXPECT_TRUE(bLUMTRAKDLLsRegistered);
+    EXPECT_EQ(TEXT("(nothing thrown)"), QLXTestThrown([] { lumtrakMainHooks().fReportEngineProbe(); }))
+        << "the data object is found after the program's own registration";
+    MainTerm();
+    EXPECT_EQ(kMissing, QLXTestThrown([] { lumtrakMainHooks().fReportEngineProbe(); })) << "unregistered at exit";
+    lumtrakMainHooksReset();
+    if (bCom)
+        ::CoUninitialize();
 }
 
 TEST_F(MainRoutineTest, WithoutTheNotifierNoLinkAndNoGate)

@@ -1,0 +1,230 @@
+#include "framework/data/QLXCRPEReportThread.h"
+
+#include <objbase.h>
+
+#include <vector>
+
+#include "framework/core/QLXApp.h"
+#include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
+#include "framework/data/QLXCDORecordSet.h"
+#include "framework/data/QLXCRPE.h"
+
+namespace {
+
+// Previews whose builder has returned; user-interface thread only.
+std::vector<QLXCRPEReportThread*> vKept;
+UINT_PTR uReapTimer = 0;
+
+void CALLBACK ReapTimer(HWND, UINT, UINT_PTR, DWORD) noexcept
+{
+    QLXCRPEReportThread::PreviewsReap(false);
+}
+
+bool Same(const QLXString& a, const TCHAR* b)
+{
+    return ::lstrcmpi(a.c_str(), b) == 0;
+}
+
+} // namespace
+
+QLXCRPEReportThread::QLXCRPEReportThread(const TCHAR* pTemplate, const TCHAR* pTitle, QLXCDORecordSet* pSet,
+                                         bool bOwnedSet, const TCHAR* pOutput)
+    : tTemplate(pTemplate != nullptr ? pTemplate : TEXT("")), tTitle(pTitle != nullptr ? pTitle : TEXT("")),
+      pRecordSet(pSet), bOwned(bOwnedSet ? 1 : 0), tOutput(pOutput != nullptr ? pOutput : TEXT(""))
+{
+}
+
+QLXCRPEReportThread::~QLXCRPEReportThread() = default;
+
+void QLXCRPEReportThread::ParamInit(QLXCRPEJob*) {}
+
+void QLXCRPEReportThread::RunDone() {}
+
+bool QLXCRPEReportThread::ExportButtonSet(bool b) noexcept
+{
+    const bool bOld = bExportButton != 0;
+    bExportButton = b ? 1 : 0;
+    return bOld;
+}
+
+bool QLXCRPEReportThread::GroupTreeSet(bool b) noexcept
+{
+    const bool bOld = bGroupTree != 0;
+    bGroupTree = b ? 1 : 0;
+    return bOld;
+}
+
+QLXString QLXCRPEReportThread::Extension(const QLXString& tPath)
+{
+    const size_t iSlash = tPath.find_last_of(TEXT("\\/:"));
+    const QLXString tName = iSlash == QLXString::npos ? tPath : tPath.substr(iSlash + 1);
+    const size_t iDot = tName.rfind(TEXT('.'));
+    return iDot == QLXString::npos ? QLXString() : tName.substr(iDot + 1);
+}
+
+void QLXCRPEReportThread::Run()
+{
+    static const TCHAR* const kLocation = TEXT("QLXCRPEReportThread::Run()");
+    const HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (FAILED(hr)) {
+        bFailed = true;
+        throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to initialize COM: 0x%08x"),
+                                static_cast<unsigned>(hr));
+    }
+    QLXCRPE* pEngine = nullptr;
+    QLXCRPEJob* pJob = nullptr;
+    try {
+        RunSteps(pEngine, pJob);
+    } catch (...) {
+        // A failed run releases what it holds too, and says so to its waiter.
+        bFailed = true;
+        bool bJobClosed = pJob == nullptr;
+        if (pJob != nullptr) {
+            try {
+                pJob->Stop();
+                bJobClosed = true;
+            } catch (...) {
+                QLXErrorLogQuiet(QLXErrorCurrent(kLocation, TEXT("Uncaught exception")));
+            }
+        }
+        if (pEngine != nullptr && bJobClosed) {
+            try {
+                pEngine->Close();
+            } catch (...) {
+                QLXErrorLogQuiet(QLXErrorCurrent(kLocation, TEXT("Uncaught exception")));
+            }
+        }
+        delete pJob;
+        delete pEngine;
+        if (bOwned) {
+            delete pRecordSet;
+            pRecordSet = nullptr;
+        }
+        ::CoUninitialize();
+        throw;
+    }
+    RunDone();
+    ::CoUninitialize();
+}
+
+void QLXCRPEReportThread::RunSteps(QLXCRPE*& rEngine, QLXCRPEJob*& rJob)
+{
+    static const TCHAR* const kLocation = TEXT("QLXCRPEReportThread::Run()");
+    rEngine = new QLXCRPE;
+    QLXCRPE* pOpening = rEngine;
+    rEngine = nullptr;
+    try {
+        pOpening->Open();
+    } catch (...) {
+        delete pOpening;
+        throw;
+    }
+    rEngine = pOpening;
+    rJob = rEngine->OpenJob(tTemplate.c_str());
+    if (rJob == nullptr)
+        throw new QLXFatalError(kLocation, TEXT("Unable to create job: %s"), tTemplate.c_str());
+    if (pRecordSet != nullptr)
+        rJob->AttachTo(0, pRecordSet, kLocation);
+    ParamInit(rJob);
+    rJob->ExportButtonSet(bExportButton != 0);
+    rJob->GroupTreeSet(bGroupTree != 0);
+    rJob->SearchButtonSet(bSearchButton != 0);
+    bool bPreview = false;
+    if (!tOutput.empty()) {
+        const QLXString tExtension = Extension(tOutput);
+        if (Same(tExtension, TEXT("doc")))
+            rJob->OutputToDOC(tOutput.c_str());
+        else if (Same(tExtension, TEXT("pdf")))
+            rJob->OutputToPDF(tOutput.c_str());
+        else if (Same(tExtension, TEXT("rpt")))
+            rJob->OutputToRPT(tOutput.c_str());
+        else if (Same(tExtension, TEXT("rtf")))
+            rJob->OutputToRTF(tOutput.c_str());
+        else
+            throw new QLXFatalError(kLocation, TEXT("Unexpected Extension: %s"), tExtension.c_str());
+    } else {
+        rJob->OutputToWindow(tTitle.c_str());
+        bPreview = true;
+    }
+    bool bWasCancelled = false;
+    rJob->Start(bWasCancelled);
+    bCancelled = bWasCancelled;
+    bStarted = true;
+    if (bPreview) {
+        rJob->WindowClosedWait();
+    } else {
+        while (!rJob->JobEnded())
+            QLXApp::ExecMessage(true);
+    }
+    rJob->Stop();
+    QLXCRPEJob* pJob = rJob;
+    rJob = nullptr;
+    delete pJob;
+    rEngine->Close();
+    QLXCRPE* pEngine = rEngine;
+    rEngine = nullptr;
+    delete pEngine;
+    if (pRecordSet != nullptr && bOwned) {
+        QLXCDORecordSet* p = pRecordSet;
+        pRecordSet = nullptr;
+        delete p;
+    }
+}
+
+bool QLXCRPEReportThread::WasCancelled()
+{
+    while (!bStarted.load()) {
+        if (IsFinished())
+            break;
+        ::Sleep(100);
+    }
+    return bCancelled.load();
+}
+
+bool QLXCRPEReportThread::WaitForFileCreation(HWND, bool* pFailed)
+{
+    if (tOutput.empty()) {
+        vKept.push_back(this);
+        if (uReapTimer == 0)
+            uReapTimer = ::SetTimer(nullptr, 0, 250, &ReapTimer);
+        return false;
+    }
+    while (!IsEnded())
+        QLXApp::ExecMessageAvail(100);
+    if (pFailed != nullptr)
+        *pFailed = bFailed.load();
+    delete this;
+    return true;
+}
+
+void QLXCRPEReportThread::PreviewsReap(bool bAll) noexcept
+{
+    std::vector<QLXCRPEReportThread*> vDone;
+    std::vector<QLXCRPEReportThread*> vLeft;
+    for (QLXCRPEReportThread* p : vKept) {
+        if (bAll && !p->IsFinished() && p->ThreadId() != 0)
+            ::PostThreadMessage(p->ThreadId(), WM_QUIT, 0, 0);
+        (bAll || p->IsFinished() ? vDone : vLeft).push_back(p);
+    }
+    vKept = vLeft;
+    if (vKept.empty() && uReapTimer != 0) {
+        ::KillTimer(nullptr, uReapTimer);
+        uReapTimer = 0;
+    }
+    for (QLXCRPEReportThread* p : vDone) {
+        try {
+            // The thread ends before the object goes: its run still calls the report class.
+            if (p->Handle() != nullptr)
+                p->Stop();
+            delete p;
+        } catch (...) {
+            QLXErrorLogQuiet(QLXErrorCurrent(TEXT("QLXCRPEReportThread::PreviewsReap()"), TEXT("Uncaught exception")));
+        }
+    }
+}
+
+size_t QLXCRPEReportThread::PreviewsKept() noexcept
+{
+    return vKept.size();
+}

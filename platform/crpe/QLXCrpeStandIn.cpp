@@ -1,0 +1,834 @@
+// The report print engine for machines without one ("CRPE32.dll"), bound
+// by the program through the ordinals of its definition file.  Engine state
+// is kept per thread, so reports run at once on their own threads.  A job
+// reads its template's header (QLXCrpeLayout.h), takes its parameters and
+// the data objects of its tables and sub-reports, and on start writes the
+// job's text image: to the export file, or into a plain preview window on
+// the calling thread whose closing sends event 1 to the job's callback.
+//
+// QLXCrpeTest (by name, for the tests): "cancel" makes the next start
+// answer 545, "fail" makes the next call of ordinal n fail, "jobs" counts
+// the open jobs of every thread and "objects" the data objects alive.
+#include <windows.h>
+#include <oaidl.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/data/QLXCRPEAbi.h"
+#include "platform/crpe/QLXCrpeLayout.h"
+#include "platform/crpe/QLXCrpeRows.h"
+
+namespace {
+
+using namespace qlxcrpe;
+
+enum Error : short {
+    ErrNone = 0,
+    ErrUnknownJob = 501,
+    ErrTemplate = 502,
+    ErrTable = 503,
+    ErrParameter = 504,
+    ErrRecord = 505,
+    ErrSubReport = 506,
+    ErrWrite = 507,
+    ErrNoOutput = 508,
+    ErrFormat = 509,
+    ErrWindow = 510,
+    ErrNotOpen = 511,
+    ErrInjected = 599,
+};
+
+std::atomic<int> gJobs{0};
+std::atomic<short> gNextHandle{0};
+std::atomic<bool> gCancelNext{false};
+std::atomic<int> gFailOrdinal{0};
+
+struct Table {
+    IUnknown* pData = nullptr;
+};
+
+struct ParameterValue {
+    bool bSet = false;
+    std::string sText;
+    int iBoolean = 0;
+};
+
+struct Job {
+    short iHandle = 0;
+    short iParent = 0;
+    std::string sPath;
+    QLXCrpeLayout layout;
+    EventEnable events{};
+    EventCallback pCallback = nullptr;
+    void* pUser = nullptr;
+    std::map<short, Table> tables;
+    std::vector<ParameterValue> vValues;
+    // sub-report name -> its job
+    std::map<std::string, short> subs;
+    enum class Out { None, Window, Export } out = Out::None;
+    std::string sTitle;
+    HWND hParent = nullptr;
+    WindowOptions options{};
+    std::string sFormat;
+    std::string sDestination;
+    std::string sExportPath;
+    short iStatus = 1;
+    HWND hWindow = nullptr;
+    short iError = ErrNone;
+    std::string sError;
+};
+
+void CloseWindowOf(struct Job& rJob);
+void ReleaseTables(struct Job& rJob);
+
+struct Engine {
+    int iOpens = 0;
+    std::map<short, std::unique_ptr<Job>> jobs;
+    short iError = ErrNone;
+    std::string sError;
+    std::string sErrorCopy;
+    // A thread that ends with jobs open: their windows go without events.
+    ~Engine()
+    {
+        for (auto& j : jobs) {
+            j.second->pCallback = nullptr;
+            CloseWindowOf(*j.second);
+            ReleaseTables(*j.second);
+        }
+    }
+};
+
+thread_local Engine tEngine;
+
+short NewHandle()
+{
+    for (;;) {
+        short h = ++gNextHandle;
+        if (h > 0)
+            return h;
+        gNextHandle = 0;
+    }
+}
+
+Job* Find(short iJob)
+{
+    auto it = tEngine.jobs.find(iJob);
+    return it == tEngine.jobs.end() ? nullptr : it->second.get();
+}
+
+BOOL Fail(short iJob, short iCode, const std::string& sText)
+{
+    if (Job* p = Find(iJob)) {
+        p->iError = iCode;
+        p->sError = sText;
+    }
+    tEngine.iError = iCode;
+    tEngine.sError = sText;
+    return FALSE;
+}
+
+// True when the tests asked this ordinal to fail; the failure is recorded.
+bool Injected(WORD iOrdinal, short iJob)
+{
+    int iWanted = iOrdinal;
+    if (!gFailOrdinal.compare_exchange_strong(iWanted, 0))
+        return false;
+    Fail(iJob, ErrInjected, "Injected failure at ordinal " + std::to_string(iOrdinal));
+    return true;
+}
+
+// The job an entry is called for, or null with the failure recorded.
+Job* Entry(WORD iOrdinal, short iJob)
+{
+    if (Injected(iOrdinal, iJob))
+        return nullptr;
+    Job* p = Find(iJob);
+    if (p == nullptr)
+        Fail(iJob, ErrUnknownJob, "Unknown print job");
+    return p;
+}
+
+bool SizeIs(WORD uSize, size_t iExpected)
+{
+    return uSize == iExpected;
+}
+
+void ReleaseTables(Job& rJob)
+{
+    for (auto& t : rJob.tables)
+        if (t.second.pData != nullptr)
+            t.second.pData->Release();
+    rJob.tables.clear();
+}
+
+void CloseOne(short iJob);
+
+void CloseWindowOf(Job& rJob)
+{
+    if (rJob.hWindow != nullptr && IsWindow(rJob.hWindow))
+        DestroyWindow(rJob.hWindow);
+    rJob.hWindow = nullptr;
+}
+
+void CloseOne(short iJob)
+{
+    Job* p = Find(iJob);
+    if (p == nullptr)
+        return;
+    std::vector<short> vSubs;
+    for (auto& s : p->subs)
+        vSubs.push_back(s.second);
+    CloseWindowOf(*p);
+    ReleaseTables(*p);
+    tEngine.jobs.erase(iJob);
+    --gJobs;
+    for (short s : vSubs)
+        CloseOne(s);
+}
+
+// ---- the text image ----
+
+std::string Quoted(const std::string& s)
+{
+    std::string r = "\"";
+    for (char c : s)
+        r += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return r + "\"";
+}
+
+std::string Narrow(const wchar_t* p)
+{
+    if (p == nullptr || *p == 0)
+        return std::string();
+    const int n = WideCharToMultiByte(CP_ACP, 0, p, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0)
+        return std::string();
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, p, -1, s.data(), n, nullptr, nullptr);
+    s.resize(static_cast<size_t>(n) - 1);
+    return s;
+}
+
+const char* KindName(VARTYPE t)
+{
+    switch (t) {
+    case VT_BOOL:
+        return "Boolean";
+    case VT_I4:
+        return "Number";
+    case VT_BSTR:
+        return "Text";
+    default:
+        return "Unknown";
+    }
+}
+
+std::string ValueText(const VARIANT* p)
+{
+    if (p == nullptr)
+        return "(none)";
+    switch (p->vt) {
+    case VT_EMPTY:
+        return "(empty)";
+    case VT_BOOL:
+        return std::to_string(static_cast<int>(p->boolVal));
+    case VT_I4:
+        return std::to_string(static_cast<long>(p->lVal));
+    case VT_BSTR:
+        return Quoted(Narrow(p->bstrVal));
+    default:
+        return "(type " + std::to_string(static_cast<int>(p->vt)) + ")";
+    }
+}
+
+void TableImage(std::string& r, const std::string& sIndent, short iTable, IUnknown* pData)
+{
+    IQLXCrpeRows* pRows = nullptr;
+    if (pData == nullptr || FAILED(pData->QueryInterface(kQLXCrpeRowsInterface, reinterpret_cast<void**>(&pRows)))) {
+        r += sIndent + "Table " + std::to_string(iTable) + ": no data\r\n";
+        return;
+    }
+    const long nFields = pRows->FieldCount();
+    const long nRows = pRows->RowCount();
+    r += sIndent + "Table " + std::to_string(iTable) + ": " + std::to_string(nFields) + " fields, " +
+         std::to_string(nRows) + " rows\r\n";
+    r += sIndent + "  Fields:";
+    for (long i = 0; i < nFields; ++i)
+        r += std::string(i ? ", " : " ") + Narrow(pRows->FieldName(i)) + " " + KindName(pRows->FieldType(i));
+    r += "\r\n";
+    for (long iRow = 0; iRow < nRows; ++iRow) {
+        r += sIndent + "  Row " + std::to_string(iRow + 1) + ":";
+        const long n = pRows->ValueCount(iRow);
+        for (long i = 0; i < n; ++i)
+            r += std::string(i ? ", " : " ") + ValueText(pRows->Value(iRow, i));
+        r += "\r\n";
+    }
+    pRows->Release();
+}
+
+void TablesImage(std::string& r, const std::string& sIndent, const Job& rJob)
+{
+    if (rJob.tables.empty())
+        r += sIndent + "No tables\r\n";
+    for (const auto& t : rJob.tables)
+        TableImage(r, sIndent, t.first, t.second.pData);
+}
+
+std::string Image(const Job& rJob)
+{
+    const QLXCrpeLayout& l = rJob.layout;
+    std::string r = "Report: " + rJob.sPath + "\r\n";
+    r += "Page: " + std::to_string(l.iPageWidth) + " x " + std::to_string(l.iPageHeight) + "\r\n";
+    for (size_t i = 0; i < l.vParameters.size(); ++i) {
+        const QLXCrpeParameter& p = l.vParameters[i];
+        const ParameterValue& v = rJob.vValues[i];
+        r += "Parameter " + std::to_string(i + 1) + ": " + p.sName + (p.bBoolean ? " Boolean" : " String") + " = ";
+        if (!v.bSet)
+            r += "(not set)";
+        else if (p.bBoolean)
+            r += v.iBoolean ? "True" : "False";
+        else
+            r += Quoted(v.sText);
+        r += "\r\n";
+    }
+    for (size_t i = 0; i < l.vGroups.size(); ++i)
+        r += "Group " + std::to_string(i + 1) + ": " + l.vGroups[i] + "\r\n";
+    TablesImage(r, "", rJob);
+    for (const QLXCrpeSubReport& s : l.vSubReports) {
+        r += "SubReport " + std::string(QLXCrpeAreaName(s.iArea)) + " " + std::to_string(s.iGroup) + " " +
+             std::to_string(s.iSection) + " " + std::to_string(s.iNumber) + ": " + s.sName + ", Link " + s.sLink +
+             "\r\n";
+        auto it = rJob.subs.find(s.sName);
+        const Job* pSub = it == rJob.subs.end() ? nullptr : Find(it->second);
+        if (pSub == nullptr)
+            r += "  Not opened\r\n";
+        else
+            TablesImage(r, "  ", *pSub);
+    }
+    if (rJob.out == Job::Out::Export) {
+        r += "Export: " + rJob.sFormat + " to " + rJob.sDestination + " " + rJob.sExportPath + "\r\n";
+    } else {
+        const short* o = rJob.options.vOption;
+        r += "Window: " + rJob.sTitle + "; group tree " + std::to_string(o[0]) + ", export button " +
+             std::to_string(o[5]) + ", search button " + std::to_string(o[9]) + "\r\n";
+    }
+    return r;
+}
+
+// ---- the preview window ----
+
+const char* const kPreviewClass = "QLXCrpePreview";
+HINSTANCE gSelf = nullptr;
+
+LRESULT CALLBACK PreviewProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) noexcept
+{
+    switch (uMsg) {
+    case WM_SIZE: {
+        HWND hText = GetWindow(hWnd, GW_CHILD);
+        if (hText != nullptr)
+            MoveWindow(hText, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    }
+    case WM_DESTROY: {
+        const short iJob = static_cast<short>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+        SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
+        Job* p = iJob != 0 ? Find(iJob) : nullptr;
+        if (p != nullptr) {
+            p->hWindow = nullptr;
+            if (p->pCallback != nullptr && p->events.vSwitch[4] == 1)
+                p->pCallback(kEventWindowClosed, nullptr, p->pUser);
+        }
+        return 0;
+    }
+    default:
+        return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    }
+}
+
+bool PreviewOpen(Job& rJob)
+{
+    static std::atomic<bool> bRegistered{false};
+    if (!bRegistered.load()) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &PreviewProc;
+        wc.hInstance = gSelf;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        wc.lpszClassName = kPreviewClass;
+        if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+            return false;
+        bRegistered = true;
+    }
+    HWND h = CreateWindowExA(0, kPreviewClass, rJob.sTitle.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, rJob.hParent, nullptr, gSelf, nullptr);
+    if (h == nullptr)
+        return false;
+    SetWindowLongPtrA(h, GWLP_USERDATA, rJob.iHandle);
+    RECT rc{};
+    GetClientRect(h, &rc);
+    HWND hText = CreateWindowExA(0, "EDIT", Image(rJob).c_str(),
+                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
+                                     ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                                 0, 0, rc.right, rc.bottom, h, nullptr, gSelf, nullptr);
+    if (hText != nullptr)
+        SendMessageA(hText, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
+    rJob.hWindow = h;
+    ShowWindow(h, SW_SHOWNORMAL);
+    UpdateWindow(h);
+    return true;
+}
+
+bool WriteImage(const Job& rJob)
+{
+    const std::string s = Image(rJob);
+    HANDLE h = CreateFileA(rJob.sExportPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD n = 0;
+    const BOOL bOk = WriteFile(h, s.data(), static_cast<DWORD>(s.size()), &n, nullptr) && n == s.size();
+    return CloseHandle(h) && bOk;
+}
+
+Job* Main(Job* p)
+{
+    return p != nullptr && p->iParent != 0 ? Find(p->iParent) : p;
+}
+
+} // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
+{
+    if (dwReason == DLL_PROCESS_ATTACH)
+        gSelf = hInstance;
+    return TRUE;
+}
+
+extern "C" {
+
+BOOL WINAPI QLXCrpeOpenEngine()
+{
+    if (Injected(OrdOpenEngine, 0))
+        return FALSE;
+    ++tEngine.iOpens;
+    return TRUE;
+}
+
+BOOL WINAPI QLXCrpeCanCloseEngine()
+{
+    return tEngine.jobs.empty() ? TRUE : FALSE;
+}
+
+void WINAPI QLXCrpeCloseEngine()
+{
+    if (tEngine.iOpens > 0 && --tEngine.iOpens == 0) {
+        std::vector<short> v;
+        for (auto& j : tEngine.jobs)
+            if (j.second->iParent == 0)
+                v.push_back(j.first);
+        for (short h : v)
+            CloseOne(h);
+    }
+}
+
+short WINAPI QLXCrpeOpenJob(const char* pPath)
+{
+    if (Injected(OrdOpenJob, 0))
+        return 0;
+    if (tEngine.iOpens == 0) {
+        Fail(0, ErrNotOpen, "The engine is not open");
+        return 0;
+    }
+    auto p = std::make_unique<Job>();
+    std::string sError;
+    if (pPath == nullptr || !QLXCrpeLayoutLoad(pPath, p->layout, sError)) {
+        Fail(0, ErrTemplate, "Unable to open the report template: " + sError);
+        return 0;
+    }
+    p->sPath = pPath;
+    p->iHandle = NewHandle();
+    p->vValues.resize(p->layout.vParameters.size());
+    const short h = p->iHandle;
+    tEngine.jobs[h] = std::move(p);
+    ++gJobs;
+    return h;
+}
+
+BOOL WINAPI QLXCrpeCloseJob(short iJob)
+{
+    Job* p = Entry(OrdCloseJob, iJob);
+    if (p == nullptr)
+        return FALSE;
+    if (p->iParent != 0)
+        return TRUE;
+    CloseOne(iJob);
+    return TRUE;
+}
+
+BOOL WINAPI QLXCrpeEventEnableGet(short iJob, EventEnable* pEvents)
+{
+    Job* p = Entry(OrdEventEnableGet, iJob);
+    if (p == nullptr)
+        return FALSE;
+    if (pEvents == nullptr || !SizeIs(pEvents->uSize, sizeof(EventEnable)))
+        return Fail(iJob, ErrRecord, "Wrong event-enable record");
+    *pEvents = p->events;
+    pEvents->uSize = sizeof(EventEnable);
+    return TRUE;
+}
+
+BOOL WINAPI QLXCrpeEventEnableSet(short iJob, EventEnable* pEvents)
+{
+    Job* p = Entry(OrdEventEnableSet, iJob);
+    if (p == nullptr)
+        return FALSE;
+    if (pEvents == nullptr || !SizeIs(pEvents->uSize, sizeof(EventEnable)))
+        return Fail(iJob, ErrRecord, "Wrong event-enable record");
+    for (int i = 0; i < 10; ++i)
+        if (pEvents->vSwitch[i] != -1)
+            p->events.vSwitch[i] = pEvents->vSwitch[i];
+    return TRUE;
+}
+
+BOOL WINAPI QLXCrpeEventCallback(short iJob, EventCallback pCallback, void* pUser)
+{
+    Job* p = Entry(OrdEventCallback, iJob);
+    if (p == nullptr)
+        return FALSE;
+    p->pCallback = pCallback;
+    p->pUser = pUser;
+    return TRUE;
+}
+
+BOOL WINAPI QLXCrpeTableType(short iJob, short iTable, TableType* pType)
+{
+    Job* p = Entry(OrdTableType, iJob);
+    if (p == nullptr)
+        return FALSE;
+    if (pType == nullptr || !SizeIs(pType->uSize, sizeof(TableType)))
+        return Fail(iJob, ErrRecord, "Wrong table-type record");
+    if (iTable != 0)
+        return Fail(iJob, ErrTable, "No table " + std::to_string(iTable));
+    return TRUE;
+}
+
+BOOL WINAPI QLXCrpeTablePrivateGet(short iJob, short iTable, TablePrivate* pInfo)
+{
+    Job* p = Entry(OrdTablePrivateGet, iJob);
+    if (p == nullptr)
+        return FALSE;
+    if (pInfo == nullptr || !SizeIs(pInfo->uSize, sizeof(TablePrivate)))
+        return Fail(iJob, ErrRecord, "Wrong private table record");
+    if (iTable != 0)
+        return Fail(iJob, ErrTable, "No table " + std::to_string(iTable));
+    pInfo->uDataBytes = 0;
+    pInfo->uTag = 0;
+    pInfo->ppData = nullptr;
+    return TRUE;
+}
+
+BOOL WINAPI QLXCrpeTablePrivateSet(short iJob, short iTable, TablePrivate* pInfo)
+{
+    Job* p = Entry(OrdTablePrivateSet, iJob);
+    if (p == nullptr)
+        return FALSE;
+    if (pInfo == nullptr || !SizeIs(pInfo->uSize, sizeof(TablePrivate)) || pInfo->uTag != kPrivateTagIUnknown ||
+        pInfo->uDataBytes != kPrivateDataBytes || pInfo->ppData == nullptr || *pInfo->ppData == nullptr)
+        return Fail(iJob, ErrRecord, "Wrong private table record");
+    if (iTable != 0)
+        return Fail(iJob, ErrTable, "No table " + std::to_string(iTable));
+    IUnknown* pData = *pInfo->ppData;
+    pData->AddRef();
+    Table& t = p->tables[iTable];
+    if (t.pData != nullptr)
+        t.pData->Release();
+    t.pData = pData;
+    return TRUE;
+}
+
+short WINAPI QLXCrpeParameterCount(short iJob)
+{
+    if (Injected(OrdParameterCount, iJob))
+        return -1;
+    Job* p = Main(Find(iJob));
+    if (p == nullptr) {
+        Fail(iJob, ErrUnknownJob, "Unknown print job");
+        return -1;
+    }
+    return static_cast<short>(p->layout.vParameters.size());
+}
+
+BOOL WINAPI QLXCrpeParameterGet(short iJob, short i, ParameterField* pField)
+{
+    if (Injected(OrdParameterGet, iJob))
+        return FALSE;
+    Job* p = Main(Find(iJob));
+    if (p == nullptr)
+        return Fail(iJob, ErrUnknownJob, "Unknown print job");
+    if (pField == nullptr || !SizeIs(pField->uSize, sizeof(ParameterField)))
+        return Fail(iJob, ErrRecord, "Wrong parameter-field record");
+    if (i < 0 || static_cast<size_t>(i) >= p->layout.vParameters.size())
+        return Fail(iJob, ErrParameter, "No parameter " + std::to_string(i));
+    const QLXCrpeParameter& d = p->layout.vParameters[static_cast<size_t>(i)];
+    const ParameterValue& v = p->vValues[static_cast<size_t>(i)];
+    ZeroMemory(pField, sizeof(*pField));
+    pField->uSize = sizeof(ParameterField);
+    pField->uValueType = d.bBoolean ? kValueBoolean : kValueString;
+    pField->uCurrentValueSet = v.bSet ? 1 : 0;
+    lstrcpynA(pField->vName, d.sName.c_str(), sizeof(pField->vName));
+    if (d.bBoolean)
+        CopyMemory(pField->vCurrentValue, &v.iBoolean, sizeof(v.iBoolean));
+    else
+        lstrcpynA(pField->vCurrentValue, v.sText.c_str(), sizeof(pField->vCurrentValue));
+    return TRUE;
+}
+
+BOOL WINAPI QLXCrpeConvertValue(ValueInfo* pValue, short iType, char* pTarget)
+{
+    if (Injected(OrdConvertValue, 0))
+        return FALSE;
+    if (pValue == nullptr || pTarget == nullptr || !SizeIs(pValue->uSize, sizeof(ValueInfo)) ||
+        pValue->uValueType != static_cast<WORD>(iType) || iType != kValueBoolean)
+        return Fail(0, ErrRecord, "Wrong value record");
+    const int32_t i = pValue->iBoolean ? 1 : 0;
+    CopyMemory(pTarget, &i, sizeof(i));
+    return TRUE;
+}
+
+BOOL WINAPI QLXCrpeParameterSet(short iJob, short i, ParameterField* pField)
+{
+    if (Injected(OrdParameterSet, iJob))
+        return FALSE;
+    Job* p = Main(Find(iJob));
+    if (p == nullptr)
+        return Fail(iJob, ErrUnknownJob, "Unknown print job");
+    if (pField == nullptr || !SizeIs(pField->uSize, sizeof(ParameterField)))
+        return Fail(iJob, ErrRecord, "Wrong parameter-field record");
+    if (i < 0 || static_cast<size_t>(i) >= p->layout.vParameters.size())
+        return Fail(iJob, ErrParameter, "No parameter " + std::to_string(i));
+    const QLXCrpeParameter& d = p->layout.vParameters[static_cast<size_t>(i)];
+    if (pField->uValueType != (d.bBoolean ? kValueBoolean : kValueString))
+        return Fail(iJob, ErrParameter, "Wrong value type for " + d.sName);
+    ParameterValue& v = p->vValues[static_cast<size_t>(i)];
+    v.bSet = pField->uCurrentValueSet != 0;
+    if (d.bBoolean) {
+        int32_t b = 0;
+        CopyMemory(&b, pField->vCurrentValue, sizeof(b));
+        v.iBoolean = b ? 1 : 0;
+    } else {
+        pField->vCurrentValue[sizeof(pField->vCurrentValue) - 1] = 0;
+        v.sText = pField->vCurrentValue;
+    }
+    return TRUE;
+}
+
+DWORD WINAPI QLXCrpeSubReportInSection(short iJob, DWORD uSection, short n)
+{
+    if (Injected(OrdSubReportInSection, iJob))
+        return 0;
+    Job* p = Find(iJob);
+    if (p == nullptr) {
+        Fail(iJob, ErrUnknownJob, "Unknown print job");
+        return 0;
+    }
+    const std::vector<QLXCrpeSubReport>& v = p->layout.vSubReports;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (static_cast<DWORD>(v[i].SectionCode()) == uSection && v[i].iNumber == n)
+            return static_cast<DWORD>(i + 1);
+    Fail(iJob, ErrSubReport, "No sub-report " + std::to_string(n) + " in section " + std::to_string(uSection));
+    return 0;
+}
+
+BOOL WINAPI QLXCrpeSubReportInfo(short iJob, DWORD uSub, SubReportInfo* pInfo)
+{
+    Job* p = Entry(OrdSubReportInfo, iJob);
+    if (p == nullptr)
+        return FALSE;
+    if (pInfo == nullptr || !SizeIs(pInfo->uSize, sizeof(SubReportInfo)))
+        return Fail(iJob, ErrRecord, "Wrong sub-report record");
+    if (uSub == 0 || uSub > p->layout.vSubReports.size())
+        return Fail(iJob, ErrSubReport, "Unknown sub-report");
+    lstrcpynA(pInfo->vName, p->layout.vSubReports[uSub - 1].sName.c_str(), sizeof(pInfo->vName));
+    return TRUE;
+}
+
+short WINAPI QLXCrpeOpenSubReport(short iJob, const char* pName)
+{
+    if (Injected(OrdOpenSubReport, iJob))
+        return 0;
+    Job* p = Find(iJob);
+    if (p == nullptr || p->iParent != 0) {
+        Fail(iJob, ErrUnknownJob, "Unknown print job");
+        return 0;
+    }
+    bool bKnown = false;
+    for (const QLXCrpeSubReport& s : p->layout.vSubReports)
+        bKnown = bKnown || (pName != nullptr && s.sName == pName);
+    if (!bKnown) {
+        Fail(iJob, ErrSubReport, std::string("No sub-report named ") + (pName != nullptr ? pName : ""));
+        return 0;
+    }
+    auto it = p->subs.find(pName);
+    if (it != p->subs.end())
+        return it->second;
+    auto pSub = std::make_unique<Job>();
+    pSub->iHandle = NewHandle();
+    pSub->iParent = iJob;
+    pSub->sPath = pName;
+    const short h = pSub->iHandle;
+    p->subs[pName] = h;
+    tEngine.jobs[h] = std::move(pSub);
+    ++gJobs;
+    return h;
+}
+
+BOOL WINAPI QLXCrpeOutputToWindow(short iJob, const char* pTitle, int, int, int, int, DWORD, HWND hParent)
+{
+    if (Injected(OrdOutputToWindow, iJob))
+        return FALSE;
+    Job* p = Find(iJob);
+    if (p == nullptr || p->iParent != 0)
+        return Fail(iJob, ErrUnknownJob, "Unknown print job");
+    p->out = Job::Out::Window;
+    p->sTitle = pTitle != nullptr ? pTitle : "";
+    p->hParent = hParent;
+    return TRUE;
+}
+
+BOOL WINAPI QLXCrpeWindowOptions(short iJob, WindowOptions* pOptions)
+{
+    Job* p = Entry(OrdWindowOptions, iJob);
+    if (p == nullptr)
+        return FALSE;
+    if (pOptions == nullptr || !SizeIs(pOptions->uSize, sizeof(WindowOptions)))
+        return Fail(iJob, ErrRecord, "Wrong window-options record");
+    for (int i = 0; i < 15; ++i)
+        if (pOptions->vOption[i] != -1)
+            p->options.vOption[i] = pOptions->vOption[i];
+    return TRUE;
+}
+
+BOOL WINAPI QLXCrpeExport(short iJob, ExportOptions* pOptions)
+{
+    if (Injected(OrdExport, iJob))
+        return FALSE;
+    Job* p = Find(iJob);
+    if (p == nullptr || p->iParent != 0)
+        return Fail(iJob, ErrUnknownJob, "Unknown print job");
+    if (pOptions == nullptr || !SizeIs(pOptions->uSize, sizeof(ExportOptions)) || pOptions->pDiskOptions == nullptr ||
+        !SizeIs(pOptions->pDiskOptions->uSize, sizeof(DiskOptions)) || pOptions->pDiskOptions->pPath == nullptr)
+        return Fail(iJob, ErrRecord, "Wrong export record");
+    std::string sFormat(pOptions->vFormatLibrary, strnlen(pOptions->vFormatLibrary, sizeof(pOptions->vFormatLibrary)));
+    const bool bPdf = lstrcmpiA(sFormat.c_str(), "Crxf_pdf.dll") == 0;
+    if (bPdf != (pOptions->pFormatOptions != nullptr) ||
+        (bPdf && !SizeIs(static_cast<PdfOptions*>(pOptions->pFormatOptions)->uSize, sizeof(PdfOptions))))
+        return Fail(iJob, ErrRecord, "Wrong format options");
+    if (lstrcmpiA(sFormat.c_str(), "Crxf_pdf.dll") != 0 && lstrcmpiA(sFormat.c_str(), "Crxf_rtf.dll") != 0 &&
+        lstrcmpiA(sFormat.c_str(), "u2fwordw.dll") != 0 && lstrcmpiA(sFormat.c_str(), "u2fcr.dll") != 0)
+        return Fail(iJob, ErrFormat, "Unknown export format: " + sFormat);
+    p->out = Job::Out::Export;
+    p->sFormat = sFormat;
+    p->sDestination.assign(pOptions->vDestinationLibrary,
+                           strnlen(pOptions->vDestinationLibrary, sizeof(pOptions->vDestinationLibrary)));
+    p->sExportPath = pOptions->pDiskOptions->pPath;
+    return TRUE;
+}
+
+BOOL WINAPI QLXCrpeStartJob(short iJob, BOOL)
+{
+    if (Injected(OrdStartJob, iJob))
+        return FALSE;
+    Job* p = Find(iJob);
+    if (p == nullptr || p->iParent != 0)
+        return Fail(iJob, ErrUnknownJob, "Unknown print job");
+    bool bCancel = true;
+    if (gCancelNext.compare_exchange_strong(bCancel, false)) {
+        p->iStatus = kStatusCancelled;
+        return Fail(iJob, kErrorCancelled, "The user cancelled the report");
+    }
+    if (p->out == Job::Out::None)
+        return Fail(iJob, ErrNoOutput, "No output chosen");
+    if (p->out == Job::Out::Export) {
+        if (!WriteImage(*p))
+            return Fail(iJob, ErrWrite, "Unable to write " + p->sExportPath + ": error " + std::to_string(GetLastError()));
+    } else if (!PreviewOpen(*p)) {
+        return Fail(iJob, ErrWindow, "Unable to open the preview window: error " + std::to_string(GetLastError()));
+    }
+    p->iStatus = kStatusCompleted;
+    return TRUE;
+}
+
+short WINAPI QLXCrpeJobStatus(short iJob, JobStatus* pStatus)
+{
+    if (Injected(OrdJobStatus, iJob))
+        return 0;
+    Job* p = Find(iJob);
+    if (p == nullptr) {
+        Fail(iJob, ErrUnknownJob, "Unknown print job");
+        return 0;
+    }
+    if (pStatus == nullptr || !SizeIs(pStatus->uSize, sizeof(JobStatus))) {
+        Fail(iJob, ErrRecord, "Wrong job-status record");
+        return 0;
+    }
+    return p->iStatus;
+}
+
+short WINAPI QLXCrpeErrorCode(short iJob)
+{
+    Job* p = Find(iJob);
+    return p != nullptr && p->iError != ErrNone ? p->iError : tEngine.iError;
+}
+
+BOOL WINAPI QLXCrpeErrorText(short iJob, HANDLE* pText, short* pLength)
+{
+    if (Injected(OrdErrorText, iJob))
+        return FALSE;
+    if (pText == nullptr || pLength == nullptr)
+        return FALSE;
+    Job* p = Find(iJob);
+    tEngine.sErrorCopy = p != nullptr && p->iError != ErrNone ? p->sError : tEngine.sError;
+    if (tEngine.sErrorCopy.size() > 32000)
+        tEngine.sErrorCopy.resize(32000);
+    *pText = reinterpret_cast<HANDLE>(&tEngine.sErrorCopy);
+    *pLength = static_cast<short>(tEngine.sErrorCopy.size());
+    return TRUE;
+}
+
+BOOL WINAPI QLXCrpeHandleText(HANDLE hText, char* pBuffer, short iLength)
+{
+    if (hText != reinterpret_cast<HANDLE>(&tEngine.sErrorCopy) || pBuffer == nullptr || iLength <= 0)
+        return FALSE;
+    lstrcpynA(pBuffer, tEngine.sErrorCopy.c_str(), iLength);
+    return TRUE;
+}
+
+int WINAPI QLXCrpeTest(const char* pCommand, int iValue)
+{
+    const std::string s = pCommand != nullptr ? pCommand : "";
+    if (s == "cancel") {
+        gCancelNext = iValue != 0;
+        return 1;
+    }
+    if (s == "fail") {
+        gFailOrdinal = iValue;
+        return 1;
+    }
+    if (s == "jobs")
+        return gJobs.load();
+    if (s == "objects") {
+        HMODULE h = GetModuleHandleA("cdo32.dll");
+        using CountFn = LONG(WINAPI*)();
+        auto f = h != nullptr ? reinterpret_cast<CountFn>(reinterpret_cast<void*>(GetProcAddress(h, "QLXCdoObjects")))
+                              : nullptr;
+        return f != nullptr ? static_cast<int>(f()) : 0;
+    }
+    return -1;
+}
+
+} // extern "C"
