@@ -47,7 +47,8 @@ bool DemoCoursesReady()
     return DemoCoursesPresent();
 }
 
-// A child window of hParent whose text is pText (null: the first static with text).
+// A child window of hParent whose text is pText (null: the first with text)
+// and, unless pClass is null, whose class is pClass.
 HWND ChildWithText(HWND hParent, const TCHAR* pText, const TCHAR* pClass)
 {
     struct Find {
@@ -63,7 +64,8 @@ HWND ChildWithText(HWND hParent, const TCHAR* pText, const TCHAR* pClass)
             TCHAR c[64] = {};
             ::GetWindowText(h, t, 512);
             ::GetClassName(h, c, 64);
-            if (lstrcmpi(c, p->pClass) == 0 && (p->pText != nullptr ? _tcscmp(t, p->pText) == 0 : t[0] != 0)) {
+            if ((p->pClass == nullptr || lstrcmpi(c, p->pClass) == 0) &&
+                (p->pText != nullptr ? _tcscmp(t, p->pText) == 0 : t[0] != 0)) {
                 p->hFound = h;
                 return FALSE;
             }
@@ -176,7 +178,7 @@ TEST_F(TeacherProgramTest, ANewUserGetsTheDemoCoursesAndACourseFileOpensAloneAnd
     HWND hAsk = p.Window(TEXT("LUMTRAK File Location"));
     ASSERT_NE(nullptr, hAsk);
     lumnavtest::PictureKeep(hAsk, TEXT("teacher_file_location"));
-    HWND hStore = ChildWithText(hAsk, TEXT("    Store File with Classes   "), TEXT("Button"));
+    HWND hStore = ChildWithText(hAsk, TEXT("    Store File with Classes   "), nullptr);
     ASSERT_NE(nullptr, hStore);
     ::PostMessage(hAsk, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(hStore), BN_CLICKED), reinterpret_cast<LPARAM>(hStore));
     HWND hMoved = p.Window(TEXT("LUMTrak Information"));

@@ -260,7 +260,6 @@ TEST_F(TeacherTest, ACommandLineCourseIsWorkedOnAloneAndItsClosingAsksWhereItGoe
         {kLeave, true, false, Elsewhere() + TEXT("\\20202.lum"), false},
         {nullptr, false, false, Elsewhere() + TEXT("\\20202.lum"), false},
     };
-    bool bPicture = false;
     for (const Case& c : vCases) {
         SCOPED_TRACE(QLXTestNarrow(c.tEnd) + (c.pButton != nullptr ? " after " + QLXTestNarrow(c.pButton) : ""));
         for (const QLXString& t : {Courses() + TEXT("\\20202.lum"), tAdditional + TEXT("\\20202.lum")})
@@ -313,8 +312,6 @@ TEST_F(TeacherTest, ACommandLineCourseIsWorkedOnAloneAndItsClosingAsksWhereItGoe
                           vTitles);
                 ASSERT_EQ(3u, vWidths.size());
                 EXPECT_TRUE(vWidths[0] == vWidths[1] && vWidths[1] == vWidths[2]) << "equally wide";
-                if (!bPicture)
-                    bPicture = lumnavtest::PictureKeep(hWnd, TEXT("teacher_file_location_dialog"));
                 if (c.pButton != nullptr)
                     Click(pDialog, c.pButton);
             });
