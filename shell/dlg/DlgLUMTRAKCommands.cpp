@@ -192,7 +192,10 @@ void DlgLUMTRAK::ItemSelect(bool bSelected, LUMNavItem* pNode)
     On(pTBSave, !CurrentCourseReadOnly() && pNode->SaveAllowed());
     On(pTBUndo, !vUndo.empty());
 
-    On(DlgCommand::Configuration, pNode->SelectionType() == selLUMNavYearList);
+    // The settings on the tree's root: the year list, or the teacher
+    // edition's one course list (whose folder they name).
+    On(DlgCommand::Configuration, pNode->SelectionType() == selLUMNavYearList ||
+                                      (!LUMNavWarehouse() && pNode->IsCourseList() && pNode->Parent() == nullptr));
     const bool bCourseList = pNode->IsCourseList();
     for (DlgCommand e : {DlgCommand::ExportFloppy, DlgCommand::BurnToCD, DlgCommand::GenerateCourseFiles,
                          DlgCommand::ImportFloppy})

@@ -230,6 +230,8 @@ TEST_F(TeacherTest, TheCourseListFollowsTheCourseFolderAndTheToolbarHasNoFind)
                   TestWindow::Labels(pRoot));
         EXPECT_EQ(TEXT("LUMTRAK: Learner Unit Mastery Tracking Record"), qlxui::WindowText(hWnd));
         EXPECT_EQ(nullptr, dlg.FindButton());
+        ASSERT_NE(nullptr, DlgMenuSlot(DlgCommand::Configuration));
+        EXPECT_TRUE(DlgMenuSlot(DlgCommand::Configuration)->Enabled()) << "the settings name the course folder";
         HWND hBar = ::FindWindowEx(hWnd, nullptr, TOOLBARCLASSNAME, nullptr);
         EXPECT_EQ(7, ::SendMessage(hBar, TB_BUTTONCOUNT, 0, 0)) << "Save, Print, New, Delete, Undo and two separators";
         // The settings dialog changed the folder.
