@@ -5,9 +5,9 @@
 //                                performance elements and measurement
 //                                criteria, students with assessments and
 //                                curriculum elements cross-walked to tasks.
-// and the teacher edition's demonstration courses "07110.lum", "26789.lum",
-// "62312.lum" and "12.lum" in the folder "Data" beside this program (the
-// build's bin folder, where LUMTRAK.exe looks for them).
+// Beside this program (the build's bin folder, where LUMTRAK.exe looks for
+// them) it also writes the teacher edition's demonstration courses
+// "07110.lum", "26789.lum", "62312.lum" and "12.lum" into the folder "Data".
 // Usage: lumsample.exe FOLDER (made when missing; existing courses are kept).
 #include <windows.h>
 
