@@ -409,14 +409,18 @@ void LUMNavCourse::Select(LUMNavCourse* pNew)
     Trace(TEXT("LUMNavCourse::Select(%s) ..."), pNew != nullptr ? pNew->Label() : TEXT("NULL"));
     lumtrakAtomicFile(true, TEXT("LUMNavCourse::Select()"));
     bool bToolTip = false;
+    // The course closed here; in command-line mode its closing ends the program.
+    LUMTRAKCourse* pClosed = nullptr;
     try {
         rMain.ToolTipLock(true, 60);
         bToolTip = true;
         if (pNew != nullptr && !gEditFlagHeld && !EditFlagBegin(TEXT("Unexpected Error Attempting to Edit Course")))
             throw new QLXFatalError(TEXT("LUMNavCourse::Select()"), TEXT("Unable to set edit flag"));
         LUMNavCourse* pOld = pLastSelected;
-        if (pOld != nullptr && pOld != pNew)
+        if (pOld != nullptr && pOld != pNew) {
             pOld->Close(true);
+            pClosed = pOld->pCourse;
+        }
         if (pNew != nullptr) {
             if (pNew != pOld)
                 pNew->Open();
@@ -438,12 +442,18 @@ void LUMNavCourse::Select(LUMNavCourse* pNew)
         Trace(TEXT("... LUMNavCourse::Select(%s) failed"), pNew != nullptr ? pNew->Label() : TEXT("NULL"));
         EditFlagSync();
         Quietly(TEXT("LUMNavCourse::Select()"), [] { TitleUpdate(); });
+        if (pClosed != nullptr && lumtrakSelectedFile != nullptr)
+            Quietly(TEXT("LUMNavCourse::Select()"), [&] { rMain.CheckExit(pClosed); });
         throw;
     }
     lumtrakAtomicFile(false, TEXT("LUMNavCourse::Select()"));
     Trace(TEXT("... LUMNavCourse::Select(%s)"), pNew != nullptr ? pNew->Label() : TEXT("NULL"));
     TitleUpdate();
     EditFlagSync();
+    // Outside the file bracket and the tool-tip lock: the main window may
+    // ask where the file goes and move it.
+    if (pClosed != nullptr && lumtrakSelectedFile != nullptr)
+        rMain.CheckExit(pClosed);
 }
 
 void LUMNavCourse::SaveSelected()

@@ -33,6 +33,8 @@ public:
     // Every course's file moves into the list's folder (after the folder moved).
     void CoursePathsUpdate();
     QLXString Path() const { return tPath; }
+    // Points the list at another folder; InitFields lists it.
+    void PathSet(const TCHAR* pPath) { tPath = pPath != nullptr ? pPath : TEXT(""); }
     // "p==NULL" without a parent, "pLUMNavYear==NULL" when it is no year.
     LUMNavYear* Year();
     LUMNavCourseNew* Placeholder() const noexcept { return pCourseNew; }

@@ -73,6 +73,9 @@ public:
     virtual bool TaskListProtected() = 0;
     virtual void FindRefresh() = 0;
     virtual void RefreshRoot() = 0;
+    // The teacher edition's command-line course has just been closed: the
+    // main window offers to store its file with the others and ends.
+    virtual void CheckExit(LUMTRAKCourse*) {}
     // Pushes an undo record (owned by the stack); null empties the stack.
     virtual void UndoPush(LUMUndo* pRecord) = 0;
     // The program-wide tool-tip semaphore: grab, retrying once a second up to

@@ -1,5 +1,7 @@
 #include "shell/LUMTRAKGlobals.h"
 
+#include "framework/core/QLXString.h"
+
 const TCHAR* const kLUMTRAKMutexName = TEXT("Quillfeather Software LUMTRAK");
 
 QLXSemaphore& LUMTRAKAtomicFileSemaphore()
@@ -15,3 +17,10 @@ QLXSemaphore& LUMTRAKToolTipSemaphore()
 }
 
 const TCHAR* lumtrakSelectedFile = nullptr;
+
+void lumtrakSelectedFileSet(const TCHAR* pPath)
+{
+    static QLXString tSelected;
+    tSelected = pPath != nullptr ? pPath : TEXT("");
+    lumtrakSelectedFile = tSelected.c_str();
+}

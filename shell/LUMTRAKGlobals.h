@@ -18,6 +18,9 @@ extern const TCHAR* const kLUMTRAKMutexName;
 extern "C" const bool lumtrakDataWarehouse;
 constexpr UINT kLUMTRAKEditionString = 32001;
 
-// The teacher edition's single course file named on its command line; null
-// in the data-warehouse edition and without one.
+// The teacher edition's single course file named on its command line (its
+// full path, or with "-Report" a pattern); null in the data-warehouse edition
+// and without one.  Set once while the arguments are read.
 extern const TCHAR* lumtrakSelectedFile;
+// Keeps a copy of the path and points lumtrakSelectedFile at it.
+void lumtrakSelectedFileSet(const TCHAR* pPath);

@@ -4,6 +4,7 @@
 #include "framework/core/QLXDLL.h"
 #include "framework/core/QLXError.h"
 #include "framework/data/QLXCDORecordSet.h"
+#include "shell/LUMTRAKDemoCourses.h"
 
 QLXString tLUMTRAKReportName;
 bool bLUMTRAKShowIds = false;
@@ -33,6 +34,7 @@ LUMTRAKMainHooks Defaults()
     h.fExecuteCrossWalk = [](LUMTRAKCourse&, const TCHAR*, int, int, int) {};
     h.fExecuteCrossWalkSummary = [](const std::vector<QLXString>&, const TCHAR*) {};
     h.fCommonControlsCurrent = [] { return QLXApp::DLLVersion(TEXT("comctl32.dll"), 5, 0); };
+    h.fInstallDemoCourses = [] { lumtrakInstallDemoCourses(); };
     return h;
 }
 

@@ -41,6 +41,8 @@ struct LUMTRAKMainHooks {
     std::function<void(QLXMenu* pMenu)> fMenuBarDestroy;
     // The common-controls library is version 5.0 or later.
     std::function<bool()> fCommonControlsCurrent;
+    // The teacher edition's demonstration courses, copied at every launch.
+    std::function<void()> fInstallDemoCourses;
 };
 
 // The hooks in force; tests change entries and put the defaults back with Reset.
@@ -57,10 +59,6 @@ extern bool bLUMTRAKShowIds;
 extern bool bLUMTRAKDLLsRegistered;
 // The CD burner made at start-up, or null.
 extern QLXCDBurn* pLUMTRAKCDBurn;
-
-// The teacher edition's routine (its own start-up comes with its issue).
-class QLXApp;
-int lumtrakMainTeacher(QLXApp& rApp);
 
 // Clears a text built at run time in place, up to its terminator.
 void lumtrakWipeString(TCHAR* pText) noexcept;

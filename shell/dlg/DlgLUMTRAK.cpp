@@ -12,8 +12,11 @@
 #include "framework/ui/QLXToolTipTrack.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavEdition.h"
 #include "nav/LUMNavTreeView.h"
 #include "nav/LUMNavYear.h"
+#include "shell/LUMTRAKGlobals.h"
+#include "shell/dlg/DlgCommands.h"
 #include "shell/dlg/DlgFind.h"
 #include "shell/TrainingAgreementInfo.h"
 
@@ -37,7 +40,8 @@ void DlgLUMTRAK::OnceFlagsReset() noexcept
     bLUMTRAKMainWindowShown = false;
 }
 
-DlgLUMTRAK::DlgLUMTRAK() : QLXDlgWin(TEXT("LUMTRAK-DW: Data-Warehouse"))
+DlgLUMTRAK::DlgLUMTRAK()
+    : QLXDlgWin(LUMNavWarehouse() ? TEXT("LUMTRAK-DW: Data-Warehouse") : TEXT("LUMTRAK: Learner Unit Mastery Tracking Record"))
 {
     HasToolBar = true;
     HasStatusBar = true;
@@ -182,6 +186,22 @@ void DlgLUMTRAK::InitFieldsAfterShow()
     // From here on the progress, status and error-list windows belong to the main window.
     QLXThrWindowOwnerSet(WindowHandle());
     bLUMTRAKMainWindowShown = true;
+    CommandLineCourseOpen();
+}
+
+void DlgLUMTRAK::CommandLineCourseOpen()
+{
+    if (lumtrakSelectedFile == nullptr || LUMNavWarehouse() || pNavTree == nullptr)
+        return;
+    // The root lists the command-line course alone; selecting it opens and
+    // locks it.  A course that does not open ends the program (the selection
+    // has shown why).
+    LUMNavItem* pRoot = pNavTree->Root();
+    LUMNavItem* pCourse = pRoot != nullptr && pRoot->ChildCount() > 0 ? pRoot->Item(0) : nullptr;
+    if (pCourse != nullptr && pCourse->IsCourse())
+        ItemSelect(pCourse);
+    if (pCourse == nullptr || LUMNavCourse::pLastSelected != pCourse)
+        menuExit(nullptr);
 }
 
 void DlgLUMTRAK::ModalEnd()

@@ -62,6 +62,9 @@ public:
     void Stop() override;
     void Term() override;
     void InitFieldsAfterShow();
+    // In the teacher edition's command-line mode: selects the one course of
+    // the root list, or ends the program when it does not open.
+    void CommandLineCourseOpen();
     void ModalEnd();
     void ShowDone() override { InitFieldsAfterShow(); }
     void LoopDone() override { ModalEnd(); }
@@ -286,7 +289,11 @@ public:
     LUMNavGapHeading* CurrentHeadingGap();
     LUMNavGridCategory* CurrentCategoryGrid();
     LUMNavGridHeading* CurrentHeadingGrid();
-    void CheckExit(LUMTRAKCourse* pCourse);
+    // The course just closed: in the teacher edition, a course file kept
+    // outside the course folder is offered a move first (the file-location
+    // dialog, unless the setting DontShowMoveDialog says not to); then the
+    // window closes in either edition.
+    void CheckExit(LUMTRAKCourse* pCourse) override;
     void CheckExitMove(const wchar_t* pDestinationFolder, const wchar_t* pSourceFile);
 
 private:

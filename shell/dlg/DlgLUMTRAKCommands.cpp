@@ -11,6 +11,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavEdition.h"
 #include "nav/LUMNavItem.h"
 #include "nav/LUMNavReport.h"
 #include "nav/LUMNavTreeView.h"
@@ -124,7 +125,9 @@ void DlgLUMTRAK::ToolBarCreate()
         return;
     pToolBar = new QLXToolBar(hToolBar);
     pTBDelete = new TBDelete();
-    pTBFind = new TBFind();
+    // The teacher edition has no search across instructors.
+    if (LUMNavWarehouse())
+        pTBFind = new TBFind();
     pTBNew = new TBNew();
     pTBPrint = new TBPrint();
     pTBSave = new TBSave();
@@ -137,9 +140,11 @@ void DlgLUMTRAK::ToolBarCreate()
     pToolBar->Add(pTBDelete);
     pToolBar->AddSep();
     pToolBar->Add(pTBUndo);
-    pToolBar->AddSep();
-    pToolBar->AddSep();
-    pToolBar->Add(pTBFind);
+    if (pTBFind != nullptr) {
+        pToolBar->AddSep();
+        pToolBar->AddSep();
+        pToolBar->Add(pTBFind);
+    }
     pSurfaceOwner = this;
     lumtrakAtomicFileUISet(&AtomicFileUI);
 }
@@ -187,7 +192,10 @@ void DlgLUMTRAK::ItemSelect(bool bSelected, LUMNavItem* pNode)
     On(pTBSave, !CurrentCourseReadOnly() && pNode->SaveAllowed());
     On(pTBUndo, !vUndo.empty());
 
-    On(DlgCommand::Configuration, pNode->SelectionType() == selLUMNavYearList);
+    // The settings on the tree's root: the year list, or the teacher
+    // edition's one course list (whose folder they name).
+    On(DlgCommand::Configuration, pNode->SelectionType() == selLUMNavYearList ||
+                                      (!LUMNavWarehouse() && pNode->IsCourseList() && pNode->Parent() == nullptr));
     const bool bCourseList = pNode->IsCourseList();
     for (DlgCommand e : {DlgCommand::ExportFloppy, DlgCommand::BurnToCD, DlgCommand::GenerateCourseFiles,
                          DlgCommand::ImportFloppy})
@@ -266,7 +274,8 @@ void DlgLUMTRAK::MenuEnable(LUMNavCourse* pCourse, LUMNavPtr p)
         MenuEnableCurr(pCourse, slot(e));
     // (extension plug-ins: none answers the second pass)
     On(E::UpdateCurrCrossWalk, bWritable);
-    On(E::Recover, bCourse && pOpen != nullptr && pOpen->IsFullyWritable(false));
+    // The teacher edition's command-line course has no prior versions to offer.
+    On(E::Recover, bCourse && pOpen != nullptr && pOpen->IsFullyWritable(false) && lumtrakSelectedFile == nullptr);
     On(E::ApplyRules, bWritable);
     On(E::ApplyGrades, bWritable);
     if (slot(E::ImportStudents) != nullptr && slot(E::ImportTasksCourse) != nullptr) {

@@ -1,15 +1,18 @@
 // Where a new or imported element goes (the category and heading at or above
 // the selected node, one pair per element family) and the main window's
-// closing step.
+// closing step with the teacher edition's file-location prompt.
 #include "shell/dlg/DlgLUMTRAK.h"
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXMessageBox.h"
 #include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavEdition.h"
 #include "nav/LUMNavItem.h"
+#include "shell/dlg/DlgFileLocation.h"
 
 // Each lookup names itself, then the two messages: nothing selected, and
 // nothing of its kind at or above the selection ("%s": the node's label).
@@ -40,9 +43,57 @@ DLG_LOOKUP(CurrentCategoryArtic, ArticCategory, LUMNavArticCategory, TEXT("No It
 DLG_LOOKUP(CurrentHeadingArtic, ArticHeading, LUMNavArticHeading, TEXT("No item selected"), TEXT("No heading selection implied: %s"))
 #undef DLG_LOOKUP
 
-void DlgLUMTRAK::CheckExit(LUMTRAKCourse*)
+namespace {
+
+// The folder part of a path (drive and directory), ending in a separator.
+QLXString FolderOf(const QLXString& tPath)
 {
-    ::PostMessage(WindowHandle(), WM_CLOSE, 0, 0);
+    QLXString tDrive, tFolder, tName, tExtension;
+    QLXWinFile::SplitPath(tPath.c_str(), tDrive, tFolder, tName, tExtension);
+    return tDrive + tFolder;
+}
+
+} // namespace
+
+void DlgLUMTRAK::CheckExit(LUMTRAKCourse* pCourse)
+{
+    // The window closes whatever happens while the file is looked after.
+    struct CloseAfter {
+        HWND hWnd;
+        ~CloseAfter() { ::PostMessage(hWnd, WM_CLOSE, 0, 0); }
+    } closeAfter{WindowHandle()};
+    if (LUMNavWarehouse() || pCourse == nullptr || pLUMTRAKConfiguration == nullptr)
+        return;
+    // The course folder as a folder, whether or not the setting ends in a separator.
+    QLXString tCourses = lumtrakPathToFiles();
+    if (!QLXWinFile::EndsWithSeparator(tCourses.c_str()))
+        tCourses += TEXT("\\");
+    const QLXString tFile = pCourse->PathName();
+    if (_wcsicmp(FolderOf(tCourses).c_str(), FolderOf(tFile).c_str()) == 0 ||
+        pLUMTRAKConfiguration->bDontShowMoveDialog != 0)
+        return;
+    DlgFileLocation dlg(this);
+    switch (dlg.Run()) {
+    case 0:
+        pQLXApp->Debug(TEXT("%s"), TEXT("LeavInCurrentLocation"));
+        break;
+    case 1:
+        CheckExitMove(lumtrakPathToFiles(), tFile.c_str());
+        break;
+    case 2: {
+        const QLXString tTaskLists =
+            QLXWinFile::PathSplice(lumtrakPathToTaskList(), TEXT("Additional Task Lists (Standard)"));
+        lumtrakCreateFolderLenient(tTaskLists);
+        CheckExitMove(tTaskLists.c_str(), tFile.c_str());
+        break;
+    }
+    default:
+        break;
+    }
+    if (dlg.DontShowAgain()) {
+        pLUMTRAKConfiguration->bDontShowMoveDialog = 1;
+        pLUMTRAKConfiguration->Write();
+    }
 }
 
 void DlgLUMTRAK::CheckExitMove(const wchar_t* pDestinationFolder, const wchar_t* pSourceFile)

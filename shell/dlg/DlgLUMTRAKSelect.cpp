@@ -8,6 +8,8 @@
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavCourseList.h"
+#include "nav/LUMNavEdition.h"
 #include "nav/LUMNavItem.h"
 #include "nav/LUMNavTask.h"
 #include "nav/LUMNavTreeView.h"
@@ -187,6 +189,10 @@ void DlgLUMTRAK::RefreshRoot()
         return;
     while (pRoot->ChildCount() > 0)
         pRoot->Item(0)->ItemDelete();
+    // The teacher edition's one course list follows the course folder setting.
+    if (!LUMNavWarehouse())
+        if (auto* pList = dynamic_cast<LUMNavCourseList*>(pRoot))
+            pList->PathSet(lumtrakPathToFiles());
     pRoot->InitFields();
 }
 

@@ -13,6 +13,7 @@
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCourseList.h"
+#include "nav/LUMNavEdition.h"
 #include "nav/LUMNavInstructor.h"
 #include "nav/LUMNavMain.h"
 #include "shell/LUMTRAKNotifierLink.h"
@@ -182,8 +183,25 @@ void DlgExport::ValueGet()
     }
 }
 
+std::vector<LUMNavPtr> DlgExportAll(LUMNavCourseList& rList)
+{
+    std::vector<LUMNavPtr> v;
+    for (LUMNavItem* p : rList.Children())
+        if (p->NavPtr().eSelectionType == selLUMNavCourse)
+            v.push_back(p->NavPtr());
+    return v;
+}
+
 void menuExportFloppy()
 {
+    // The teacher edition exports its whole list; the data-warehouse edition
+    // asks which courses.  The gate is released on every path.
+    if (!LUMNavWarehouse()) {
+        DlgMediaEditGate gate(TEXT("Wait for HotSync to Finish Before Exporting"));
+        if (gate.Granted())
+            ExportFloppy(DlgExportAll(*DlgMediaCourseList(true)));
+        return;
+    }
     DlgMediaEditGate gate(TEXT("Wait for HotSync for Finish Before Exporting"));
     if (!gate.Granted())
         return;

@@ -71,7 +71,12 @@ private:
     std::vector<LUMNavPtr> vTicked;
 };
 
-// The menu commands and what they run.
+// Every course of the list, in list order (the "New" placeholder left out).
+std::vector<LUMNavPtr> DlgExportAll(LUMNavCourseList& rList);
+
+// The menu commands and what they run.  The teacher edition's export takes
+// every course of the current list (DlgExportAll), the data-warehouse
+// edition's the ones ticked in "Select Courses to Export".
 void menuExportFloppy();
 void ExportFloppy(const std::vector<LUMNavPtr>& vCourses);
 void menuImportFloppy();

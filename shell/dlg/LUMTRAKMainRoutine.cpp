@@ -7,6 +7,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXDebugString.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXLog.h"
 #include "framework/core/QLXLogTest.h"
 #include "framework/core/QLXStr.h"
@@ -19,6 +20,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKStudent.h"
 #include "model/dlg/DlgConfiguration.h"
+#include "nav/LUMNavEdition.h"
 #include "shell/LUMTRAKGlobals.h"
 #include "shell/LUMTRAKMainHooks.h"
 #include "shell/LUMTRAKNotification.h"
@@ -157,6 +159,32 @@ void ReportHeadlessCourse(const TCHAR* pPath, const TCHAR* pName, std::vector<QL
         QLXApp::ExecMessageAvailEx(1000, true);
 }
 
+// The teacher edition's argument that is no switch: the first names the
+// command-line course, any further one is refused.
+void CommandLineCourse(QLXApp& rApp, const TCHAR* pArgument)
+{
+    if (lumtrakSelectedFile != nullptr) {
+        rApp.Debug(TEXT("Illegal Argument: %s"), pArgument);
+        return;
+    }
+    const bool bReport = !tLUMTRAKReportName.empty();
+    QLXString tPath;
+    try {
+        tPath = QLXWinFile::GetFullPathNameEx(pArgument);
+    } catch (QLXError* pError) {
+        QLXErrorLogQuiet(pError);
+        // The report run resolves the argument itself (a file or a pattern).
+        if (bReport)
+            tPath = pArgument;
+    }
+    // After "-Report" the path may be a pattern for the report run; alone it
+    // must name a file that exists.
+    if (!tPath.empty() && (bReport || QLXWinFile::Exists(tPath.c_str())))
+        lumtrakSelectedFileSet(tPath.c_str());
+    else
+        rApp.Debug(TEXT("Illegal Argument: '%s'"), pArgument);
+}
+
 } // namespace
 
 int lumtrakProcessArgs(QLXApp& rApp, const TCHAR* pCommandLine)
@@ -189,6 +217,8 @@ int lumtrakProcessArgs(QLXApp& rApp, const TCHAR* pCommandLine)
             h.fUpdateServerSet(ppArgs[i + 1]);
             h.fCheckForUpdatesRun(true);
             return 0;
+        } else if (!LUMNavWarehouse()) {
+            CommandLineCourse(rApp, a);
         } else {
             rApp.Debug(TEXT("Illegal Argument: %s"), a);
         }
@@ -317,13 +347,15 @@ int lumtrakMainRoutine(QLXApp& rApp, const TCHAR* pCommandLine)
         }
         pSplash = new ThrSplash;
         pSplash->Start();
+        if (!LUMNavWarehouse())
+            h.fInstallDemoCourses();
         DlgCommandSeamSet(DlgCommand::About, &menuAbout);
         if (h.fMenuBarBuild) {
             pMenuBar = h.fMenuBarBuild();
         } else {
             DlgMenuBarOptions options;
             options.bBurner = pLUMTRAKCDBurn->HasBurner();
-            options.bWarehouse = lumtrakDataWarehouse;
+            options.bWarehouse = LUMNavWarehouse();
             pMenuBar = DlgMenuBarBuild(options);
         }
         pLUMTRAKConfiguration->Read();
@@ -364,5 +396,5 @@ int lumtrakMainRoutine(QLXApp& rApp, const TCHAR* pCommandLine)
 
 int QLXApp::Main()
 {
-    return lumtrakDataWarehouse ? lumtrakMainRoutine(*this, ::GetCommandLine()) : lumtrakMainTeacher(*this);
+    return lumtrakMainRoutine(*this, ::GetCommandLine());
 }

@@ -1,5 +1,5 @@
-// The main routine of the data-warehouse edition: start-up in a fixed order,
-// the main window's loop, and shut-down in its own order.
+// The main routine of both main programs: start-up in a fixed order, the
+// main window's loop, and shut-down in its own order.
 #pragma once
 
 #include "framework/core/QLXString.h"

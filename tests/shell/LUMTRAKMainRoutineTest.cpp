@@ -17,6 +17,7 @@
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKFile.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavEdition.h"
 #include "shell/LUMTRAKGlobals.h"
 #include "shell/LUMTRAKMainHooks.h"
 #include "shell/LUMTRAKNotification.h"
@@ -74,6 +75,7 @@ public:
             return nullptr;
         };
         h.fMenuBarDestroy = [](QLXMenu*) { Seen(TEXT("menu-destroy")); };
+        h.fInstallDemoCourses = [] { Seen(TEXT("demo")); };
         h.fExecuteCrossWalk = [](LUMTRAKCourse& c, const TCHAR* pOut, int a, int b, int d) {
             TCHAR t[64];
             ::wsprintf(t, TEXT(" %d%d%d "), a, b, d);
@@ -119,7 +121,7 @@ private:
 };
 
 const std::set<QLXString> kSteps = {TEXT("update"), TEXT("probe"), TEXT("x-init"), TEXT("y-init"), TEXT("comctl"),
-    TEXT("menu"), TEXT("7-init"), TEXT("9-init"), TEXT("main window"), TEXT("9-term"), TEXT("x-term"),
+    TEXT("demo"), TEXT("menu"), TEXT("7-init"), TEXT("9-init"), TEXT("main window"), TEXT("9-term"), TEXT("x-term"),
     TEXT("y-term"), TEXT("7-term"), TEXT("lumtrak.cpp:2252"), TEXT("DlgLUMTRAK::Stop()"), TEXT("lumtrak.cpp:2261"),
     TEXT("menu-destroy")};
 
@@ -211,6 +213,9 @@ protected:
             bMenuAttached = ::GetMenu(hWnd) != nullptr;
             hIcon = reinterpret_cast<HICON>(::GetClassLongPtr(hWnd, GCLP_HICON));
             bWorkersOwned = QLXThrWindowOwner() == hWnd;
+            // The splash shows over the window within a tenth of a second.
+            if (iCloseAfterMs > 0)
+                QLXApp::ExecMessageAvail(iCloseAfterMs);
             ::SendMessage(hWnd, WM_CLOSE, 0, 0);
         });
         (void)r;
@@ -224,6 +229,7 @@ protected:
     bool bMenuAttached = false;
     bool bWorkersOwned = false;
     HICON hIcon = nullptr;
+    DWORD iCloseAfterMs = 0;
 };
 
 } // namespace lumtrakmaintest
@@ -338,6 +344,63 @@ TEST_F(MainRoutineTest, SwitchesTakeTheirArgumentsAndReportTheRest)
     lumtrakProcessArgs(*pQLXApp, TEXT("p.exe -regedit ForceWidth 1024"));
     EXPECT_EQ(1024u, pLUMTRAKConfiguration->uForceWidth) << "the setting is set";
     pLUMTRAKConfiguration->uForceWidth = 0;
+}
+
+TEST_F(MainRoutineTest, TheTeacherEditionTakesItsFirstExistingCourseFileOrAnyPathAfterAReport)
+{
+    QLXTestTempDir dir;
+    const QLXString tCourse = dir / TEXT("W1 - Welding.lum");
+    lumnavtest::CourseWrite(tCourse, lumnavtest::Courses()[0]);
+    const QLXString tOther = dir / TEXT("other.lum");
+    QLXTestWriteFile(tOther, "x");
+    const QLXString tMissing = dir / TEXT("missing.lum");
+    const QLXString tPattern = dir / TEXT("*.lum");
+    auto q = [](const QLXString& t) { return TEXT("\"") + t + TEXT("\""); };
+    struct Case {
+        QLXString tCommandLine;
+        std::vector<QLXString> vBoxes;  // each a debug box
+        const TCHAR* pSelected;         // null: none
+    };
+    const std::vector<Case> vCases = {
+        {TEXT("p.exe ") + q(tCourse), {}, tCourse.c_str()},
+        // A second file is refused; the first stays.
+        {TEXT("p.exe ") + q(tCourse) + TEXT(" ") + q(tOther), {TEXT("Illegal Argument: ") + tOther}, tCourse.c_str()},
+        {TEXT("p.exe ") + q(tMissing), {TEXT("Illegal Argument: '") + tMissing + TEXT("'")}, nullptr},
+        // After "-Report" a path is taken as it is: a pattern for the report run.
+        {TEXT("p.exe -Report CurrCrossWalk ") + q(tPattern), {}, tPattern.c_str()},
+        {TEXT("p.exe ") + q(tPattern) + TEXT(" -Report CurrCrossWalk"), {TEXT("Illegal Argument: '") + tPattern + TEXT("'")},
+         nullptr},
+    };
+    LUMNavWarehouseSet(0);
+    pLUMTRAKConfiguration->Init(true);
+    for (const Case& c : vCases) {
+        SCOPED_TRACE(QLXTestNarrow(c.tCommandLine));
+        lumtrakSelectedFile = nullptr;
+        tLUMTRAKReportName.clear();
+        QLXTestBoxes boxes;
+        Recorder r;
+        EXPECT_EQ(-1, lumtrakProcessArgs(*pQLXApp, c.tCommandLine.c_str()));
+        std::vector<QLXString> vTexts;
+        for (const QLXTestBoxes::Box& b : boxes.Shown()) {
+            vTexts.push_back(b.tText);
+            EXPECT_NE(QLXString::npos, b.tCaption.find(TEXT("Debug"))) << QLXTestNarrow(b.tCaption);
+        }
+        EXPECT_EQ(c.vBoxes, vTexts);
+        if (c.pSelected == nullptr)
+            EXPECT_EQ(nullptr, lumtrakSelectedFile);
+        else if (lumtrakSelectedFile == nullptr)
+            ADD_FAILURE() << "no command-line course";
+        else
+            EXPECT_EQ(0, lstrcmpi(c.pSelected, lumtrakSelectedFile)) << QLXTestNarrow(lumtrakSelectedFile);
+    }
+    LUMNavWarehouseSet(-1);
+    // The data-warehouse edition takes no course.
+    lumtrakSelectedFile = nullptr;
+    QLXTestBoxes boxes;
+    lumtrakProcessArgs(*pQLXApp, (TEXT("p.exe ") + q(tCourse)).c_str());
+    EXPECT_EQ(nullptr, lumtrakSelectedFile);
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ(TEXT("Illegal Argument: ") + tCourse, boxes.Shown()[0].tText);
 }
 
 TEST_F(MainRoutineTest, ASwitchThatFailsEndsTheRoutineWithCodeOne)
@@ -510,22 +573,58 @@ TEST_F(MainRoutineTest, HeadlessReportsNameTheirOutputAfterTheCourse)
     }
 }
 
-TEST_F(MainRoutineTest, WithACoursePathAndAReportTheRoutineRunsHeadless)
+// The teacher edition's command line: a course file, or "-Report" with a
+// name before a course file or pattern.
+TEST_F(MainRoutineTest, TheTeacherEditionOpensItsCourseOrRunsTheReportWithoutAWindow)
 {
-    QLXTestTempDir dir;
-    const QLXString tCourse = dir / TEXT("W1 - Welding.lum");
-    lumnavtest::CourseWrite(tCourse, lumnavtest::Courses()[0]);
-    lumtrakSelectedFile = tCourse.c_str();
-    QLXTestBoxes boxes;
-    Recorder r;
-    EXPECT_EQ(0, Run(TEXT("LUMTRAKW.exe -Report CurrCrossWalk"), r));
-    EXPECT_EQ(nullptr, pShown) << "no main window";
-    EXPECT_EQ((std::vector<QLXString>{TEXT("probe"), TEXT("x-init"), TEXT("y-init"), TEXT("comctl"), TEXT("7-init"),
-                                      TEXT("9-init"), TEXT("9-term"), TEXT("x-term"), TEXT("y-term"), TEXT("7-term"),
-                                      TEXT("lumtrak.cpp:2252"), TEXT("lumtrak.cpp:2261")}),
-              r.Of(kSteps));
-    EXPECT_EQ(1u, r.Starting(TEXT("crosswalk W1|Welding I 111 ")).size());
-    EXPECT_EQ(0u, boxes.Count());
+    // In the course folder (the settings' PathToFiles): no question where a course goes.
+    const QLXString tWelding = *pData / TEXT("W1 - Welding.lum");
+    lumnavtest::CourseWrite(tWelding, lumnavtest::Courses()[0]);
+    lumnavtest::CourseWrite(*pData / TEXT("C3 - Carpentry.lum"), lumnavtest::Courses()[2]);
+    const QLXString tPattern = *pData / TEXT("*.lum");
+    const std::vector<QLXString> vHeadless = {TEXT("probe"), TEXT("x-init"), TEXT("y-init"), TEXT("comctl"),
+        TEXT("7-init"), TEXT("9-init"), TEXT("9-term"), TEXT("x-term"), TEXT("y-term"), TEXT("7-term"),
+        TEXT("lumtrak.cpp:2252"), TEXT("lumtrak.cpp:2261")};
+    const std::vector<QLXString> vWindow = {TEXT("probe"), TEXT("x-init"), TEXT("y-init"), TEXT("comctl"),
+        TEXT("demo"), TEXT("menu"), TEXT("7-init"), TEXT("9-init"), TEXT("main window"), TEXT("9-term"),
+        TEXT("x-term"), TEXT("y-term"), TEXT("7-term"), TEXT("lumtrak.cpp:2252"), TEXT("DlgLUMTRAK::Stop()"),
+        TEXT("lumtrak.cpp:2261"), TEXT("menu-destroy")};
+    struct Case {
+        QLXString tCommandLine;
+        std::vector<QLXString> vSteps;
+        size_t iReports;
+        std::vector<QLXString> vBoxes;
+    };
+    const std::vector<Case> vCases = {
+        // The pattern after the report: every course of the folder, no window, no demonstration courses.
+        {TEXT("LUMTRAK.exe -Report CurrCrossWalk \"") + tPattern + TEXT("\""), vHeadless, 2, {}},
+        {TEXT("LUMTRAK.exe -Report CurrCrossWalk \"") + tWelding + TEXT("\""), vHeadless, 1, {}},
+        // Before the report the pattern names no file: the main window opens as usual.
+        {TEXT("LUMTRAK.exe \"") + tPattern + TEXT("\" -Report CurrCrossWalk"), vWindow, 0,
+         {TEXT("Illegal Argument: '") + tPattern + TEXT("'")}},
+        // A course alone opens in the main window; closing it ends the program.
+        {TEXT("LUMTRAK.exe \"") + tWelding + TEXT("\""), vWindow, 0, {}},
+    };
+    LUMNavWarehouseSet(0);
+    iCloseAfterMs = 500;
+    for (const Case& c : vCases) {
+        SCOPED_TRACE(QLXTestNarrow(c.tCommandLine));
+        DlgLUMTRAK::OnceFlagsReset();
+        lumtrakSelectedFile = nullptr;
+        tLUMTRAKReportName.clear();
+        QLXTestBoxes boxes;
+        Recorder r;
+        EXPECT_EQ(0, Run(c.tCommandLine.c_str(), r));
+        EXPECT_EQ(c.vSteps, r.Of(kSteps));
+        EXPECT_EQ(c.iReports, r.Starting(TEXT("crosswalk ")).size());
+        std::vector<QLXString> vTexts;
+        for (const QLXTestBoxes::Box& b : boxes.Shown())
+            vTexts.push_back(b.tText);
+        EXPECT_EQ(c.vBoxes, vTexts);
+        EXPECT_FALSE(QLXWinFile::Exists(LUMTRAKFile::LockPathOf(tWelding.c_str()).c_str()));
+        Forget();
+    }
+    LUMNavWarehouseSet(-1);
 }
 
 TEST_F(MainRoutineTest, TheExportMenuHasTheCDItemOnlyWithARecorder)

@@ -5,6 +5,9 @@
 //                                performance elements and measurement
 //                                criteria, students with assessments and
 //                                curriculum elements cross-walked to tasks.
+// Beside this program (the build's bin folder, where LUMTRAK.exe looks for
+// them) it also writes the teacher edition's demonstration courses
+// "07110.lum", "26789.lum", "62312.lum" and "12.lum" into the folder "Data".
 // Usage: lumsample.exe FOLDER (made when missing; existing courses are kept).
 #include <windows.h>
 
@@ -174,6 +177,78 @@ void IniWrite(const QLXString& tPath, const std::wstring& tText)
         throw new QLXFatalError(e, TEXT("lumsample:IniWrite()"), TEXT("Unable to write file: %s"), tPath.c_str());
 }
 
+// The teacher edition's four demonstration courses, copied from the program's
+// "Data" folder into a new user's course folder.
+const std::vector<Sample>& DemoSamples()
+{
+    static const std::vector<Sample> v = {
+        {L"", L"07110.lum", L"Culinary Arts", L"", L"07110", L"Demo Instructor",
+         {{L"Kitchen Safety and Sanitation",
+           {L"Food safety", L"Equipment"},
+           {{L"Wash hands to code", L"Hold foods at safe temperatures", L"Label and date stored food"},
+            {L"Operate a commercial mixer", L"Sharpen and store knives", L"Clean a slicer"}}},
+          {L"Food Preparation",
+           {L"Knife skills", L"Cooking methods"},
+           {{L"Cut a small dice", L"Julienne vegetables", L"Chiffonade herbs"},
+            {L"Saute vegetables", L"Braise a tough cut", L"Prepare a white stock"}}}},
+         {L"Ava Brooks", L"Ben Carter", L"Cleo Dunn"},
+         {L"Apply food safety practices", L"Prepare foods by standard methods"}},
+        {L"", L"26789.lum", L"Automotive Technology", L"", L"26789", L"Demo Instructor",
+         {{L"Shop Practices",
+           {L"Safety", L"Service information"},
+           {{L"Lift a vehicle safely", L"Use jack stands", L"Handle used fluids"},
+            {L"Find a service procedure", L"Read a wiring diagram", L"Record a repair order"}}},
+          {L"Brakes",
+           {L"Inspection", L"Service"},
+           {{L"Measure rotor thickness", L"Inspect brake hoses", L"Check pedal travel"},
+            {L"Replace disc pads", L"Bleed the brake system", L"Machine a rotor"}}}},
+         {L"Drew Ellis", L"Eva Fox", L"Finn Gray", L"Gia Hart"},
+         {L"Work safely in the shop", L"Service brake systems"}},
+        {L"", L"62312.lum", L"Health Science", L"", L"62312", L"Demo Instructor",
+         {{L"Patient Care",
+           {L"Vital signs", L"Infection control"},
+           {{L"Measure a pulse", L"Measure blood pressure", L"Record respirations"},
+            {L"Put on protective equipment", L"Perform hand hygiene", L"Dispose of sharps"}}},
+          {L"Communication",
+           {L"Medical terms", L"Records"},
+           {{L"Spell common terms", L"Use word parts", L"Read an abbreviation list"},
+            {L"Chart an observation", L"Keep records private", L"Report to a supervisor"}}}},
+         {L"Hugo Ince", L"Iris Jain", L"Jack Kerr"},
+         {L"Provide basic patient care", L"Communicate in health care"}},
+        {L"", L"12.lum", L"Introduction to Technology", L"", L"12", L"Demo Instructor",
+         {{L"Computers",
+           {L"Hardware", L"Files"},
+           {{L"Name the parts of a computer", L"Connect a printer", L"Start and shut down"},
+            {L"Create a folder", L"Copy a file", L"Back up a folder"}}},
+          {L"Documents",
+           {L"Word processing", L"Spreadsheets"},
+           {{L"Format a letter", L"Insert a table", L"Check spelling"},
+            {L"Enter a formula", L"Sort a list", L"Chart a range"}}}},
+         {L"Kim Lowe", L"Leo Moss", L"Mia Nash", L"Ned Owen"},
+         {L"Use a computer", L"Produce documents"}},
+    };
+    return v;
+}
+
+// The demonstration courses into <folder of this program>\Data, each when missing.
+void DemoCoursesWrite()
+{
+    wchar_t a[MAX_PATH] = {};
+    const DWORD n = ::GetModuleFileNameW(nullptr, a, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("lumsample:DemoCoursesWrite()"), TEXT("Unable to get module file name"));
+    }
+    const QLXString tData = QLXWinFile::PathSplice(QLXWinFile::RemoveLastFileName(a), TEXT("Data"));
+    if (!QLXWinFile::Exists(tData.c_str()))
+        QLXWinFile::CreateDirectory(tData.c_str());
+    for (const Sample& s : DemoSamples()) {
+        const QLXString tPath = QLXWinFile::PathSplice(tData, s.pFile);
+        if (!QLXWinFile::Exists(tPath.c_str()))
+            Write(tPath, s);
+    }
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -198,6 +273,7 @@ int wmain(int argc, wchar_t** argv)
             if (!QLXWinFile::Exists(tPath.c_str()))
                 Write(tPath, s);
         }
+        DemoCoursesWrite();
     } catch (QLXError* pError) {
         std::fwprintf(stderr, L"lumsample: %ls: %ls\n", pError->Location(), pError->Message());
         QLXErrorEnd(pError);
