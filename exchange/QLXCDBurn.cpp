@@ -7,7 +7,7 @@
 #include "framework/core/QLXDLL.h"
 #include "framework/core/QLXError.h"
 
-namespace {
+namespace qlxcd_burn {
 
 // The shell's CD-burning class and its interface.
 const CLSID kCDBurnClass = {0xfbeb8a05, 0xbeee, 0x4442, {0x80, 0x4e, 0x40, 0x9d, 0x6c, 0x45, 0x15, 0xe9}};
@@ -26,7 +26,9 @@ struct CDBurnPtr {
     }
 };
 
-} // namespace
+} // namespace qlxcd_burn
+
+using namespace qlxcd_burn;
 
 class QLXCDBurnEx {
 public:

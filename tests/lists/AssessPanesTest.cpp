@@ -182,7 +182,7 @@ TEST_F(AssessPanesTest, StudentAssessedTaskByTaskIsOneUndoStep)
         ASSERT_EQ(pList->ItemCount(), static_cast<int>(c.vTasks.size()));
         EXPECT_EQ(QLXString(pPane->NameText()), TEXT("Ann Lee"));
         EXPECT_EQ(Status(dlg), TEXT("ALT-0, ALT-1, ALT-2, ALT-3, or ALT-4 To Set All Items for Student"));
-        LUMTRAKStudent* pAnn = pAnn = c.vStudents[0];
+        LUMTRAKStudent* pAnn = c.vStudents[0];
 
         // Walking over every row, 12 included, rewrites nothing.
         for (int i = 0; i < pList->ItemCount(); ++i) {

@@ -24,7 +24,7 @@ using namespace lumnavtest;
 // Helpers and tests keep to their own namespace: the test files are compiled together.
 namespace navelemtest {
 
-namespace {
+namespace lum_nav_elem_test {
 
 using CurrMenu = LUMNavContextMenu<LUMTRAKCurrElem>;
 using AsgnMenu = LUMNavContextMenu<LUMTRAKAsgnElem>;
@@ -95,7 +95,9 @@ void CommandDelete(LUMNavItem* pNode)
     pNode->TreeView()->Retire(pNode);
 }
 
-} // namespace
+} // namespace lum_nav_elem_test
+
+using namespace lum_nav_elem_test;
 
 TEST_F(NavElemTest, TheThreeListsAsBuiltFromTheCourse)
 {
