@@ -6,6 +6,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXDLL.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 
 namespace qlxcd_burn {
 
@@ -112,7 +113,7 @@ QLXCDBurn::QLXCDBurn() noexcept
         pEx = new QLXCDBurnEx;
     } catch (...) {
         // no service: the program simply offers no CD item
-        QLXErrorEnd(QLXErrorCurrent(TEXT("QLXCDBurn::QLXCDBurn()"), TEXT("Uncaught exception")));
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("QLXCDBurn::QLXCDBurn()"), TEXT("Uncaught exception")));
         pEx = nullptr;
     }
 }

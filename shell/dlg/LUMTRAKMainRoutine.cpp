@@ -7,6 +7,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXDebugString.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXLog.h"
 #include "framework/core/QLXLogTest.h"
 #include "framework/core/QLXStr.h"
@@ -84,7 +85,7 @@ void RegisterSupportLibraries(bool bRegister) noexcept
         ::OleUninitialize();
     } catch (...) {
         ::OleUninitialize();
-        QLXErrorEnd(QLXErrorCurrent(TEXT("MainInit0()"), TEXT("Uncaught exception")));
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("MainInit0()"), TEXT("Uncaught exception")));
     }
 }
 
@@ -210,7 +211,7 @@ void MainInit0()
     try {
         lumtrakMainHooks().fReportEngineProbe();
     } catch (...) {
-        QLXErrorEnd(QLXErrorCurrent(kLocation, TEXT("Uncaught exception")));
+        QLXErrorLogQuiet(QLXErrorCurrent(kLocation, TEXT("Uncaught exception")));
         bProbeFailed = true;
     }
     if (bProbeFailed && !rSettings.bSkipDLLRegister)
