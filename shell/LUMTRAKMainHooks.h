@@ -59,7 +59,7 @@ extern bool bLUMTRAKDLLsRegistered;
 // The CD burner made at start-up, or null.
 extern QLXCDBurn* pLUMTRAKCDBurn;
 
-// The teacher edition's routine (its own start-up comes with its issue).
+// The teacher edition's routine: its start-up checks, then the end.
 class QLXApp;
 int lumtrakMainTeacher(QLXApp& rApp);
 
