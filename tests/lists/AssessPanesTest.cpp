@@ -492,8 +492,9 @@ TEST_F(AssessPanesTest, TipShowsTheWholeDescriptionUnlessTheTipIsLocked)
         for (const bool bLocked : {false, true}) {
             SCOPED_TRACE(bLocked);
             QLXTestBoxes boxes;
-            if (bLocked)
+            if (bLocked) {
                 ASSERT_TRUE(LUMTRAKToolTipSemaphore().GrabTimeout(0));
+            }
             NMTTDISPINFO tRequest{};
             pList->ToolTipText(&tRequest, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
             if (bLocked) {

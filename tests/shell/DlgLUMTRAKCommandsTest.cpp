@@ -463,7 +463,7 @@ TEST_F(CommandWindowTest, AnAssessmentCellEditorIsMadeOnlyWhereAssessingIsAllowe
             SCOPED_TRACE(testing::Message() << r.bProtected << r.bGraded);
             gMade.clear();
             dlg.StatusTextSet(TEXT(""));
-            c.hdr.Course.eMiscFlags = r.bProtected ? LUMTRAKHeader::ProtectAssess : 0;
+            c.hdr.Course.eMiscFlags = r.bProtected ? static_cast<uint8_t>(LUMTRAKHeader::ProtectAssess) : uint8_t{0};
             pTask->d.bGraded = r.bGraded ? 1 : 0;
             EXPECT_EQ(nullptr, dlg.AssessListCreate(nullptr, &c, pTask, RECT{}, nullptr));
             EXPECT_EQ(r.vMade, gMade);
