@@ -107,8 +107,10 @@ set(QLX_ODBC_ENVIRONMENT "ODBCSYSINI=${CMAKE_BINARY_DIR}/odbc;ODBCINI=${CMAKE_BI
 # registered with CTest as <name>_<mode> (run with ARGS) and run under Wine.
 # With SPLIT the executable is registered once per GoogleTest filter, as
 # <name>_<mode>_1 and on, plus a last entry, <name>_<mode>, with every test the
-# filters leave; each entry has its own timeout.  Tests labelled gui share the
-# one display and run one at a time.
+# filters leave; each entry has its own timeout.  A test labelled gui takes one
+# slot of the "display" resource: tools/test starts a display (and a Wine
+# prefix) per slot, so window tests run side by side, never two on one
+# display.
 function(qlx_test name folder)
   cmake_parse_arguments(A "" "TIMEOUT" "MODES;LIBS;LABELS;SYSLIBS;ARGS;SPLIT" ${ARGN})
   if(NOT A_MODES)
@@ -157,7 +159,7 @@ function(qlx_test name folder)
       LABELS "${A_LABELS};mode-${mode}"
       ENVIRONMENT "QLX_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;QLX_FIXTURES=Z:${CMAKE_SOURCE_DIR}/tests;${QLX_ODBC_ENVIRONMENT}")
     if("gui" IN_LIST A_LABELS)
-      set_tests_properties(${entries} PROPERTIES RESOURCE_LOCK qlx_display)
+      set_tests_properties(${entries} PROPERTIES RESOURCE_GROUPS "display:1")
     endif()
   endforeach()
 endfunction()

@@ -6,8 +6,9 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXDLL.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 
-namespace {
+namespace qlxcd_burn {
 
 // The shell's CD-burning class and its interface.
 const CLSID kCDBurnClass = {0xfbeb8a05, 0xbeee, 0x4442, {0x80, 0x4e, 0x40, 0x9d, 0x6c, 0x45, 0x15, 0xe9}};
@@ -26,7 +27,9 @@ struct CDBurnPtr {
     }
 };
 
-} // namespace
+} // namespace qlxcd_burn
+
+using namespace qlxcd_burn;
 
 class QLXCDBurnEx {
 public:
@@ -110,7 +113,7 @@ QLXCDBurn::QLXCDBurn() noexcept
         pEx = new QLXCDBurnEx;
     } catch (...) {
         // no service: the program simply offers no CD item
-        QLXErrorEnd(QLXErrorCurrent(TEXT("QLXCDBurn::QLXCDBurn()"), TEXT("Uncaught exception")));
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("QLXCDBurn::QLXCDBurn()"), TEXT("Uncaught exception")));
         pEx = nullptr;
     }
 }

@@ -325,7 +325,7 @@ void LUMListView::ToolTipText(NMTTDISPINFO* pRequest, int x, int y)
     try {
         pDlgLUMTRAK->ToolTipLock(true, 0);
     } catch (...) {
-        QLXErrorEnd(QLXErrorCurrent(TEXT("LUMListView::ToolTipText()"), TEXT("Uncaught exception")));
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("LUMListView::ToolTipText()"), TEXT("Uncaught exception")));
         return;
     }
     try {

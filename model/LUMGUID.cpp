@@ -113,7 +113,7 @@ std::wstring LUMGUID::GUIDInternet(const std::vector<std::wstring>& vContext, bo
                                   iBodyBytes, &pReply, &iReplyLength);
                 bReceived = true;
             } catch (...) {
-                QLXErrorEnd(QLXErrorCurrent(kLocation, TEXT("Uncaught exception")));
+                QLXErrorLogQuiet(QLXErrorCurrent(kLocation, TEXT("Uncaught exception")));
                 std::free(pReply);
                 pReply = nullptr;
             }

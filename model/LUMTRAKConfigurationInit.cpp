@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "framework/core/QLXApp.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXLog.h"
 #include "framework/core/QLXMessageBox.h"
@@ -207,7 +208,7 @@ void PossibleMove(const TCHAR* pNewPath, const TCHAR* pOldPath, bool bOldIsNew)
             tOld = b;
             return true;
         } catch (QLXError* pError) {
-            QLXErrorEnd(pError);
+            QLXErrorLogQuiet(pError);
             return false;
         }
     };

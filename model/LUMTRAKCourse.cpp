@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXMessageBox.h"
 #include "framework/core/QLXStr.h"
@@ -445,7 +446,7 @@ QLXString LUMTRAKCourse::RecoveryCandidate() const
             c.Prune();
             return true;
         } catch (...) {
-            QLXErrorEnd(QLXErrorCurrent(TEXT("LUMTRAKCourse::RecoveryCandidate()"), TEXT("Uncaught exception")));
+            QLXErrorLogQuiet(QLXErrorCurrent(TEXT("LUMTRAKCourse::RecoveryCandidate()"), TEXT("Uncaught exception")));
             return false;
         }
     };

@@ -2,6 +2,7 @@
 
 #include "framework/core/QLXStr.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
@@ -69,7 +70,7 @@ void LUMTRAKCourse::CreateIdentityCrossWalk(size_t iFirst)
             try {
                 pRef = e->CurrRef(t->Id());
             } catch (QLXError* p) {
-                QLXErrorEnd(p);
+                QLXErrorLogQuiet(p);
             }
             if (!pRef)
                 throw new QLXFatalError(kLocation, TEXT("pRef==NULL"));

@@ -7,6 +7,7 @@
 #include "framework/core/QLXStr.h"
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/files/QLXFileProgress.h"
 #include "model/CrossWalkImage.h"
@@ -71,11 +72,7 @@ struct PruneGuard {
     LUMTRAKCourse& r;
     ~PruneGuard()
     {
-        try {
-            r.Prune();
-        } catch (...) {
-            QLXErrorEnd(QLXErrorCurrent(TEXT("LUMTRAKCourse::UpdateAssessments()"), TEXT("Uncaught exception")));
-        }
+        QLXRunLogged(TEXT("LUMTRAKCourse::UpdateAssessments()"), [&] { r.Prune(); });
     }
 };
 

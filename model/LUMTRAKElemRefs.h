@@ -231,7 +231,10 @@ protected:
     static Self* ReadElem(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader,
                           const LUMTRAKRecordCourse& rCourse, Check fCheck)
     {
-        const QLXString tLocation = QLXString(Self::kTexts.pClass) + TEXT("::Read()");
+        // Appended in place: GCC 12 misreads the move out of a temporary sum
+        // as a copy past the short-string buffer (-Warray-bounds).
+        QLXString tLocation = Self::kTexts.pClass;
+        tLocation += TEXT("::Read()");
         return LUMTRAKElemRead<Self, Data, typename Self::DataOld>(rStream, rHeader, rCourse, Self::kRecordType,
                                                                     Self::kRecordTypeOld, tLocation.c_str(),
                                                                     Self::kTexts.pIllegal, Self::Widen, fCheck);

@@ -64,7 +64,7 @@ LUMTRAKUserShare* LUMTRAKFile::LockHolderRead(QLXWinFile& rLock)
         if (rLock.Read(by + sizeof(uSize), nRest) < nRest)
             return nullptr;
     } catch (...) {
-        QLXErrorEnd(QLXErrorCurrent(TEXT("LUMTRAKFile::LockHolderRead()"), TEXT("Uncaught exception")));
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("LUMTRAKFile::LockHolderRead()"), TEXT("Uncaught exception")));
         return nullptr;
     }
     return LUMTRAKUserShare::FromBytes(by, sizeof(by));
@@ -238,7 +238,7 @@ bool LUMTRAKFile::LockAttempt(bool bReadOnlyRequest, bool& bRetryPossible, LUMTR
                 test.Read(&b, 1);
                 bGranted = true;
             } catch (...) {
-                QLXErrorEnd(QLXErrorCurrent(TEXT("LUMTRAKFile::LockAccess()"), TEXT("Uncaught exception")));
+                QLXErrorLogQuiet(QLXErrorCurrent(TEXT("LUMTRAKFile::LockAccess()"), TEXT("Uncaught exception")));
             }
         }
         pFile->Close();

@@ -30,17 +30,6 @@ void Trace(const TCHAR* pFormat, const TCHAR* pText) noexcept
         pQLXApp->WindowsDebugString(pFormat, pText);
 }
 
-// Runs f; a failure is logged, not passed on (clean-up paths).
-template <class F>
-void Quietly(const TCHAR* pLocation, F&& f) noexcept
-{
-    try {
-        f();
-    } catch (...) {
-        QLXErrorLogQuiet(QLXErrorCurrent(pLocation, TEXT("Uncaught exception")));
-    }
-}
-
 // An empty slot answers null (its typed conversion would throw).
 template <class T>
 T* SlotAs(const LUMNavPtr& t)
@@ -104,7 +93,7 @@ LUMNavCourse::~LUMNavCourse()
     if (pLastSelected == this)
         pLastSelected = nullptr;
     if (pCourse != nullptr) {
-        Quietly(TEXT("LUMNavCourse::~LUMNavCourse()"), [&] { pCourse->Prune(); });
+        QLXRunLogged(TEXT("LUMNavCourse::~LUMNavCourse()"), [&] { pCourse->Prune(); });
         delete pCourse;
     }
 }
@@ -267,7 +256,7 @@ void LUMNavCourse::EditFlagSync() noexcept
         return;
     gEditFlagHeld = false;
     if (pLUMTRAKNotification != nullptr)
-        Quietly(TEXT("LUMNavCourse::Select()"), [] { pLUMTRAKNotification->QLXLUMTRAKEdit(false, nullptr); });
+        QLXRunLogged(TEXT("LUMNavCourse::Select()"), [] { pLUMTRAKNotification->QLXLUMTRAKEdit(false, nullptr); });
 }
 
 bool LUMNavCourse::EditFlagHeld() noexcept
@@ -332,13 +321,13 @@ void LUMNavCourse::Open()
         lumtrak7Update(this, false);
     } catch (...) {
         // Nothing of the failed opening stays: no lock, no held file, no records, no lists.
-        Quietly(TEXT("LUMNavCourse::Select()"), [&] {
+        QLXRunLogged(TEXT("LUMNavCourse::Select()"), [&] {
             if (bLocked)
                 pCourse->UnlockAccess();
         });
-        Quietly(TEXT("LUMNavCourse::Select()"), [&] { Prune(); });
-        Quietly(TEXT("LUMNavCourse::Select()"), [&] { pCourse->CloseFileHeldOpen(); });
-        Quietly(TEXT("LUMNavCourse::Select()"), [&] { pNavTreeView->Expand(this, false); });
+        QLXRunLogged(TEXT("LUMNavCourse::Select()"), [&] { Prune(); });
+        QLXRunLogged(TEXT("LUMNavCourse::Select()"), [&] { pCourse->CloseFileHeldOpen(); });
+        QLXRunLogged(TEXT("LUMNavCourse::Select()"), [&] { pNavTreeView->Expand(this, false); });
         throw;
     }
 }
@@ -360,8 +349,8 @@ void LUMNavCourse::Close(bool bSave)
         } catch (...) {
             // The course stays open as it was: its lock, its held file, its
             // records and its subtree; leaving it again retries the save.
-            Quietly(TEXT("LUMNavCourse::Select()"), [&] { c.UnlockAccess(); });
-            Quietly(TEXT("LUMNavCourse::Select()"), [&] { c.StreamCreate(); });
+            QLXRunLogged(TEXT("LUMNavCourse::Select()"), [&] { c.UnlockAccess(); });
+            QLXRunLogged(TEXT("LUMNavCourse::Select()"), [&] { c.StreamCreate(); });
             throw;
         }
         Trace(TEXT("LUMNavCourse::Select(): UnlockAccess: %s"), c.PathName().c_str());
@@ -435,15 +424,15 @@ void LUMNavCourse::Select(LUMNavCourse* pNew)
         // window's pre-lock of the new course, the tool-tip lock (when it was
         // taken), the write bracket, and the edit flag unless a course is open.
         if (pNew != nullptr && pNew != pLastSelected)
-            Quietly(TEXT("LUMNavCourse::Select()"), [&] { rMain.CourseUnlock(pNew->pCourse); });
+            QLXRunLogged(TEXT("LUMNavCourse::Select()"), [&] { rMain.CourseUnlock(pNew->pCourse); });
         if (bToolTip)
-            Quietly(TEXT("LUMNavCourse::Select()"), [&] { rMain.ToolTipLock(false, 0); });
+            QLXRunLogged(TEXT("LUMNavCourse::Select()"), [&] { rMain.ToolTipLock(false, 0); });
         lumtrakAtomicFile(false, TEXT("LUMNavCourse::Select()"));
         Trace(TEXT("... LUMNavCourse::Select(%s) failed"), pNew != nullptr ? pNew->Label() : TEXT("NULL"));
         EditFlagSync();
-        Quietly(TEXT("LUMNavCourse::Select()"), [] { TitleUpdate(); });
+        QLXRunLogged(TEXT("LUMNavCourse::Select()"), [] { TitleUpdate(); });
         if (pClosed != nullptr && lumtrakSelectedFile != nullptr)
-            Quietly(TEXT("LUMNavCourse::Select()"), [&] { rMain.CheckExit(pClosed); });
+            QLXRunLogged(TEXT("LUMNavCourse::Select()"), [&] { rMain.CheckExit(pClosed); });
         throw;
     }
     lumtrakAtomicFile(false, TEXT("LUMNavCourse::Select()"));
@@ -467,7 +456,7 @@ void LUMNavCourse::SaveSelected()
         try {
             c.Save();
         } catch (...) {
-            Quietly(TEXT("LUMNavCourse::SaveSelected()"), [&] { c.StreamCreate(); });
+            QLXRunLogged(TEXT("LUMNavCourse::SaveSelected()"), [&] { c.StreamCreate(); });
             throw;
         }
         c.StreamCreate();

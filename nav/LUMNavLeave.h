@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "nav/LUMNavMain.h"
 
 class QLXDlgTreeViewItem;
@@ -37,11 +38,9 @@ void LUMNavTailDestroy(N*& pField) noexcept
     pField = nullptr;
     if (p == nullptr || LUMNavTreeItemLive(*p))
         return;
-    try {
+    QLXRunLogged(TEXT("LUMNavTailDestroy()"), [&] {
         if (pLUMNavMainWindow != nullptr)
             pLUMNavMainWindow->ItemDestroying(p);
-    } catch (...) {
-        QLXErrorEnd(QLXErrorCurrent(TEXT("LUMNavTailDestroy()"), TEXT("Uncaught exception")));
-    }
+    });
     delete p;
 }

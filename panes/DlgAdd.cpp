@@ -2,6 +2,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXDate.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKArtic.h"
 #include "model/LUMTRAKAsgnElem.h"
@@ -316,7 +317,7 @@ void AddCourse(DlgPane* pPane, int)
         rMain.UndoPush(nullptr);
         rMain.SelectedYear();
     } catch (QLXError* pError) {
-        QLXErrorEnd(pError);
+        QLXErrorLogQuiet(pError);
         QLXAppErrorBox(TEXT("Unable to Create New Course, Check Access Rights to Destination Folder: %s"),
                        tFolder.c_str());
         AddNotifierEnd();

@@ -36,13 +36,7 @@ public:
     {
         if (pDlgLUMTRAK == nullptr)
             return;
-        try {
-            pDlgLUMTRAK->EnableUI(true);
-        } catch (QLXError* pError) {
-            QLXErrorLogQuiet(pError->Location(), TEXT("%s"), pError->Message());
-            QLXErrorEnd(pError);
-        } catch (...) {
-        }
+        QLXRunLogged(TEXT("ArticMatchSurfaceOff::~ArticMatchSurfaceOff()"), [&] { pDlgLUMTRAK->EnableUI(true); });
     }
     ArticMatchSurfaceOff(const ArticMatchSurfaceOff&) = delete;
     ArticMatchSurfaceOff& operator=(const ArticMatchSurfaceOff&) = delete;

@@ -1,6 +1,7 @@
 #include "panes/DlgAsgnItemAssess.h"
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlgDisplayOnly.h"
 #include "lists/CurrRefTaskList.h"
@@ -72,11 +73,7 @@ void DlgAsgnItemAssess::Resize()
     // without its window yet keeps its headings' widths.
     if (pList != nullptr && pList->LiveHandle() != nullptr && pList->Columns() > 1) {
         LUMColumnGuardOff off;
-        try {
-            pList->ColWidthSetMax(0);
-        } catch (QLXError* pError) {
-            QLXErrorEnd(pError);
-        }
+        QLXRunLogged(TEXT("DlgAsgnItemAssess::Resize()"), [&] { pList->ColWidthSetMax(0); });
     }
 }
 

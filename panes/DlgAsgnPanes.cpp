@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXDlgDisplayOnly.h"
 #include "framework/ui/QLXDlgTabControl.h"
 #include "framework/ui/QLXToolTipTrack.h"
@@ -280,12 +281,10 @@ void DlgAsgnGradePane::ColumnsFit()
     if (pList == nullptr || pList->LiveHandle() == nullptr || pList->Columns() < 3)
         return;
     LUMColumnGuardOff tOff;
-    try {
+    QLXRunLogged(TEXT("DlgAsgnGradePane::ColumnsFit()"), [&] {
         pList->ColWidthSetMax(1);
         pList->ColJustifyRight(2);
-    } catch (QLXError* pError) {
-        QLXErrorEnd(pError);
-    }
+    });
 }
 
 void DlgAsgnGradePane::InitFieldsAfterShow()

@@ -1,6 +1,7 @@
 #include "panes/DlgAssessPanes.h"
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXDlgDisplayOnly.h"
 #include "framework/ui/QLXDlgTabControl.h"
 #include "framework/ui/QLXToolTipTrack.h"
@@ -24,11 +25,7 @@ void Fit(LUMListView* pList, int iWide)
     if (pList->LiveHandle() == nullptr || pList->Columns() <= iWide)
         return;
     LUMColumnGuardOff tOff;
-    try {
-        pList->ColWidthSetMax(iWide);
-    } catch (QLXError* pError) {
-        QLXErrorEnd(pError);
-    }
+    QLXRunLogged(TEXT("DlgAssessPanes::Fit()"), [&] { pList->ColWidthSetMax(iWide); });
 }
 
 // The list stretched to the width of its row and down to the bottom of the

@@ -60,12 +60,8 @@ LUMTRAKGridElem* ElemAssessOf(const LUMNavGridItem* p) { return p->GridElem(); }
 LUMTRAKArtic* ElemAssessOf(const LUMNavArticHeading* p) { return p->ArticElem(); }
 LUMTRAKArtic* ElemAssessOf(const LUMNavArticItem* p) { return p->ArticElem(); }
 
-// The element's link to a task; a task the element holds no value for is not linked.
-uint32_t ElemAssessValue(const LUMTRAKGapElem& r, uint32_t uTask)
-{
-    const auto* p = r.GapRef(uTask);
-    return p != nullptr ? static_cast<uint32_t>(p->Value()) : 0;
-}
+// The element's link to a task; a task the element holds no value for is not
+// linked.  (A gap's pane lists every task: it has no "only linked" box.)
 uint32_t ElemAssessValue(const LUMTRAKGridElem& r, uint32_t uTask)
 {
     const auto* p = r.GridRef(uTask);

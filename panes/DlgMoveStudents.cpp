@@ -4,6 +4,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlgButton.h"
 #include "model/LUMTRAKAsgnElem.h"
@@ -34,11 +35,7 @@ public:
     explicit MoveTargetRelease(LUMTRAKCourse* p) noexcept : pTarget(p) {}
     ~MoveTargetRelease()
     {
-        try {
-            pTarget->CloseFileHeldOpen();
-        } catch (QLXError* pError) {
-            QLXErrorEnd(pError);
-        }
+        QLXRunLogged(TEXT("MoveTargetRelease::~MoveTargetRelease()"), [&] { pTarget->CloseFileHeldOpen(); });
         pTarget->Prune();
     }
     MoveTargetRelease(const MoveTargetRelease&) = delete;
@@ -144,11 +141,7 @@ bool MoveOneStudent(LUMTRAKCourse* pSource, LUMTRAKStudent* pStudent, LUMTRAKCou
     // Until it has left the source, the student is taken out of the target
     // again on every failure: it is never in both courses.
     auto leaveTarget = [&]() noexcept {
-        try {
-            pTarget->Delete(pJoined);
-        } catch (QLXError* pError) {
-            QLXErrorEnd(pError);
-        }
+        QLXRunLogged(TEXT("MoveOneStudent()"), [&] { pTarget->Delete(pJoined); });
         delete pJoined;
     };
     try {

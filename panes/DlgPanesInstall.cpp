@@ -166,7 +166,7 @@ void DlgPanesInstall()
     AssessListInstall();
     LUMUndoAssess::Install();
     // The topic panes' assess and grade switches.
-    DlgSwitchesInstall();
+    DlgSwitchesInstall(true);
     // Assignment and rule panes, rule conversion
     RuleConvertInstall(true);
     // The articulation match.
@@ -200,6 +200,8 @@ void DlgPanesUninstall()
         DlgPageFactorySet(r.eId, nullptr);
     AssessListUninstall();
     LUMUndoAssess::Uninstall();
+    // The topic panes' assess and grade switches.
+    DlgSwitchesInstall(false);
     // Assignment and rule panes, rule conversion
     RuleConvertInstall(false);
     // The articulation match.

@@ -44,7 +44,7 @@ QLXString AttendText(uint32_t eAttend)
     for (size_t i = 0; i < kEnumAttendance.iCount; ++i)
         if (kEnumAttendance.pItems[i].uValue == eAttend)
             return EnumTypeText(kEnumAttendance.pItems[i]);
-    return TEXT("");
+    return QLXString();
 }
 
 } // namespace dlgstudentpanes

@@ -149,10 +149,10 @@ void DlgSwitchApply(LUMTRAKCourse& rCourse, const LUMTRAKTask* pTopic, DlgSwitch
     }
 }
 
-void DlgSwitchesInstall()
+void DlgSwitchesInstall(bool bInstall)
 {
-    DlgPaneClickSet(DlgPaneClick::DlgAssessPE, &ClickAssessPE);
-    DlgPaneClickSet(DlgPaneClick::DlgAssessPETopics, &ClickAssessPETopics);
-    DlgPaneClickSet(DlgPaneClick::DlgGradeAll, &ClickGradeAll);
-    DlgPaneClickSet(DlgPaneClick::DlgGradeAllTopics, &ClickGradeAllTopics);
+    DlgPaneClickSet(DlgPaneClick::DlgAssessPE, bInstall ? &ClickAssessPE : nullptr);
+    DlgPaneClickSet(DlgPaneClick::DlgAssessPETopics, bInstall ? &ClickAssessPETopics : nullptr);
+    DlgPaneClickSet(DlgPaneClick::DlgGradeAll, bInstall ? &ClickGradeAll : nullptr);
+    DlgPaneClickSet(DlgPaneClick::DlgGradeAllTopics, bInstall ? &ClickGradeAllTopics : nullptr);
 }

@@ -14,5 +14,5 @@ enum class DlgSwitchFlag { AssessHeading, Graded };
 // steps go through QLXProgress when bProgress.
 void DlgSwitchApply(LUMTRAKCourse& rCourse, const LUMTRAKTask* pTopic, DlgSwitchFlag eFlag, bool bValue,
                     bool bProgress);
-// Installs the four buttons' clicks (idempotent).
-void DlgSwitchesInstall();
+// Installs the four buttons' clicks (idempotent), or takes them away.
+void DlgSwitchesInstall(bool bInstall);

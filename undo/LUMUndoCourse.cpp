@@ -33,23 +33,11 @@ void CourseFileDelete(QLXString& tPath) noexcept
 {
     if (tPath.empty())
         return;
-    try {
+    QLXRunLogged(TEXT("LUMUndoCourse"), [&] {
         if (QLXWinFile::Exists(tPath.c_str()))
             QLXWinFile::Delete(tPath.c_str());
         tPath.clear();
-    } catch (...) {
-        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("LUMUndoCourse"), TEXT("Uncaught exception")));
-    }
-}
-
-template <class F>
-void CourseQuietly(const TCHAR* pWhere, F f) noexcept
-{
-    try {
-        f();
-    } catch (...) {
-        QLXErrorLogQuiet(QLXErrorCurrent(pWhere, TEXT("Uncaught exception")));
-    }
+    });
 }
 
 // The write bracket for one scope; a failed begin holds nothing.
@@ -198,11 +186,11 @@ void LUMUndoCourse::Restore()
             try {
                 LUMUndoCourseFileReplace(pCourse->PathName().c_str(), tTempPath.c_str());
             } catch (...) {
-                CourseQuietly(kCourseExecute, [&] { pCourse->StreamCreate(); });
+                QLXRunLogged(kCourseExecute, [&] { pCourse->StreamCreate(); });
                 throw;
             }
         } catch (...) {
-            CourseQuietly(kCourseExecute, [&] { pCourse->UnlockAccess(); });
+            QLXRunLogged(kCourseExecute, [&] { pCourse->UnlockAccess(); });
             throw;
         }
     }
@@ -217,13 +205,13 @@ void LUMUndoCourse::Restore()
         else
             pCourse->Load(true, false);
     } catch (...) {
-        CourseQuietly(kCourseExecute, [&] {
+        QLXRunLogged(kCourseExecute, [&] {
             pNode->Prune();
             pCourse->Load(true, bReadOnly);
         });
-        CourseQuietly(kCourseExecute, [&] { pNode->RefreshCourse(); });
+        QLXRunLogged(kCourseExecute, [&] { pNode->RefreshCourse(); });
         if (bLocked)
-            CourseQuietly(kCourseExecute, [&] { pCourse->UnlockAccess(); });
+            QLXRunLogged(kCourseExecute, [&] { pCourse->UnlockAccess(); });
         throw;
     }
     if (bLocked)
@@ -301,7 +289,7 @@ void LUMUndoCoursePair::Execute()
         CourseBracket bracket(kPairExecute);
         LUMUndoCourseFileReplace(tOtherPath.c_str(), tOtherTempPath.c_str());
     } catch (...) {
-        CourseQuietly(kPairExecute, [&] { other.UnlockAccess(); });
+        QLXRunLogged(kPairExecute, [&] { other.UnlockAccess(); });
         throw;
     }
     other.UnlockAccess();

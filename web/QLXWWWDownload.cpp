@@ -76,7 +76,7 @@ void QLXWWWDownload::ReadFile(const wchar_t* pSource, const wchar_t* pFile) noex
         tOut.Close();
         tIn.Close();
     } catch (...) {
-        QLXErrorEnd(QLXErrorCurrent(L"QLXWWWDownload::ReadFile()", L"Uncaught exception"));
+        QLXErrorLogQuiet(QLXErrorCurrent(L"QLXWWWDownload::ReadFile()", L"Uncaught exception"));
         QLXAppErrorBox(L"Unable to read file: %s", pSource);
     }
 }

@@ -24,11 +24,7 @@ QLXWWWRequest::QLXWWWRequest()
 QLXWWWRequest::~QLXWWWRequest()
 {
     if (hConnect != nullptr) {
-        try {
-            ConnectClose();
-        } catch (...) {
-            QLXErrorEnd(QLXErrorCurrent(TEXT("QLXWWWRequest::~QLXWWWRequest()"), TEXT("Uncaught exception")));
-        }
+        QLXRunLogged(TEXT("QLXWWWRequest::~QLXWWWRequest()"), [&] { ConnectClose(); });
         hConnect = nullptr;
     }
     if (hInternet != reinterpret_cast<HINTERNET>(-1)) {

@@ -76,8 +76,10 @@ int QLXApp::WinColors()
         ::DeleteObject(hbm);
     if (hdc != nullptr)
         ::ReleaseDC(nullptr, hdc);
-    if (n == 0)
-        throw new QLXFatalError(TEXT("QLXApp::WinColors()"), TEXT("Unable to create bitmap"));
+    if (n == 0) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXApp::WinColors()"), TEXT("Unable to create bitmap"));
+    }
     int bits = bm.bmPlanes * bm.bmBitsPixel;
     return bits < 32 ? (1 << bits) : 2147483647;
 }

@@ -135,33 +135,32 @@ QLXString QLXApp::CreateGUID()
     UUID uuid{};
     RPC_STATUS status = ::UuidCreate(&uuid);
     // unique on this computer only is still a usable id
-    if (status != RPC_S_OK && status != RPC_S_UUID_LOCAL_ONLY)
-        throw new QLXFatalError(kLocation, TEXT("Unable to create GUID: %d"), static_cast<int>(status));
+    if (status != RPC_S_OK && status != RPC_S_UUID_LOCAL_ONLY) {
+        const QLXOSCode e = QLXCode(status);
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to create GUID: %d"), static_cast<int>(status));
+    }
 #ifdef UNICODE
     RPC_WSTR pText = nullptr;
 #else
     RPC_CSTR pText = nullptr;
 #endif
     status = ::UuidToString(&uuid, &pText);
-    if (status != RPC_S_OK || pText == nullptr)
-        throw new QLXFatalError(kLocation, TEXT("Unable to convert GUID to string: %d"), static_cast<int>(status));
+    if (status != RPC_S_OK || pText == nullptr) {
+        const QLXOSCode e = QLXCode(status);
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to convert GUID to string: %d"), static_cast<int>(status));
+    }
     QLXString t(reinterpret_cast<const TCHAR*>(pText));
     if (t.size() > 40)
         t.resize(40);
     status = ::RpcStringFree(&pText);
-    if (status != RPC_S_OK)
-        throw new QLXFatalError(kLocation, TEXT("Unable to free GUID string: %d"), static_cast<int>(status));
+    if (status != RPC_S_OK) {
+        const QLXOSCode e = QLXCode(status);
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to free GUID string: %d"), static_cast<int>(status));
+    }
     return t;
 }
 
 namespace {
-
-// The name queries never fail to their callers: whatever goes wrong inside is
-// logged and the name stays as far as it got.
-void Swallow(const TCHAR* pLocation) noexcept
-{
-    QLXErrorLogQuiet(QLXErrorCurrent(pLocation, TEXT("Uncaught exception")));
-}
 
 bool IsWin2000Family()
 {
@@ -216,7 +215,9 @@ QLXString QLXApp::GetComputerName() noexcept
     using GetComputerNameFn = BOOL(WINAPI*)(LPTSTR, LPDWORD);
     using GetComputerNameExFn = BOOL(WINAPI*)(COMPUTER_NAME_FORMAT, LPTSTR, LPDWORD);
     QLXString tName;
-    try {
+    // The name queries never fail to their callers: whatever goes wrong
+    // inside is logged and the name stays as far as it got.
+    QLXRunLogged(kLocation, [&] {
         SystemLibrary kernel(kLocation, TEXT("Kernel32.dll"));
         auto pGet = kernel.Entry<GetComputerNameFn>(QLX_AW("GetComputerName"), TEXT("pGetComputerName==NULL"));
         TCHAR name[31] = {};
@@ -240,9 +241,7 @@ QLXString QLXApp::GetComputerName() noexcept
             if (buffer[0] != 0)
                 tName = buffer.data();
         }
-    } catch (...) {
-        Swallow(kLocation);
-    }
+    });
     return tName;
 }
 
@@ -251,7 +250,7 @@ QLXString QLXApp::GetUserNameExType(int) noexcept
     static const TCHAR* const kLocation = TEXT("QLXApp::GetUserNameExType()");
     using GetUserNameFn = BOOL(WINAPI*)(LPTSTR, LPDWORD);
     QLXString tName;
-    try {
+    QLXRunLogged(kLocation, [&] {
         SystemLibrary advapi(kLocation, TEXT("Advapi32.dll"));
         auto pGet = advapi.Entry<GetUserNameFn>(QLX_AW("GetUserName"), TEXT("pGetUserName==NULL"));
         TCHAR name[513] = {};
@@ -261,9 +260,7 @@ QLXString QLXApp::GetUserNameExType(int) noexcept
             throw new QLXFatalError(e, kLocation, TEXT("Unable to get User Name: %d"), e.Int());
         }
         tName = name;
-    } catch (...) {
-        Swallow(kLocation);
-    }
+    });
     return tName;
 }
 
@@ -277,7 +274,7 @@ QLXString QLXApp::GetUserName() noexcept
     static const TCHAR* const kLocation = TEXT("QLXApp::GetUserName()");
     using GetUserNameExFn = BOOLEAN(SEC_ENTRY*)(EXTENDED_NAME_FORMAT, LPTSTR, PULONG);
     QLXString tName = GetUserNameExType(NameDisplay);
-    try {
+    QLXRunLogged(kLocation, [&] {
         if (IsWin2000Family()) {
             SystemLibrary secur(kLocation, TEXT("Secur32.dll"));
             auto pGetEx = secur.Entry<GetUserNameExFn>(QLX_AW("GetUserNameEx"), TEXT("pGetUserNameEx==NULL"));
@@ -290,9 +287,7 @@ QLXString QLXApp::GetUserName() noexcept
                     tName = buffer.data();
             }
         }
-    } catch (...) {
-        Swallow(kLocation);
-    }
+    });
     return tName;
 }
 

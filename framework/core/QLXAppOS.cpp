@@ -5,6 +5,7 @@
 
 #include "framework/core/QLXDLL.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXStr.h"
 
 namespace {
@@ -32,8 +33,10 @@ bool Flag(bool VersionFlags::*pFlag)
 HMODULE Kernel(const TCHAR* pLocation)
 {
     HMODULE hKernel = ::GetModuleHandle(TEXT("kernel32.dll"));
-    if (hKernel == nullptr)
-        throw new QLXFatalError(pLocation, TEXT("hKernel==NULL"));
+    if (hKernel == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, pLocation, TEXT("hKernel==NULL"));
+    }
     return hKernel;
 }
 
@@ -69,8 +72,10 @@ void QLXAppCheckOS()
     } else {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        if (!::GetVersionEx(&v))
-            throw new QLXFatalError(kCheckLocation, TEXT("GetVersionEx() error"));
+        if (!::GetVersionEx(&v)) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, kCheckLocation, TEXT("GetVersionEx() error"));
+        }
 #pragma GCC diagnostic pop
     }
     gVersion = v;
@@ -213,7 +218,7 @@ void QLXApp::SetThemeNone()
     try {
         pTheme = new QLXDLL(TEXT("uxtheme.dll"));
     } catch (QLXError* pError) {
-        QLXErrorEnd(pError);
+        QLXErrorLogQuiet(pError);
         return;
     }
     try {

@@ -66,7 +66,7 @@ HMODULE QLXDLLLoadLibrary(const TCHAR* pFile) noexcept
     try {
         tPath = QLXDLLFullPath(pFile);
     } catch (QLXError* pError) {
-        QLXErrorEnd(pError);
+        QLXErrorLogQuiet(pError);
         ::SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     } catch (...) {

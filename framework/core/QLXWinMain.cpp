@@ -6,6 +6,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXDLL.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXStartup.h"
 
 int WINAPI _tWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR pCommandLine, int iShowCommand)
 {
@@ -20,6 +21,9 @@ int WINAPI _tWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR pCommandLine, int iS
         QLXErrorEnd(pError);
         return 1;
     }
+    // A static object of the program that failed before the entry.
+    if (QLXStartupFailed())
+        return 1;
     pQLXApp = new QLXApp(hInstance, pCommandLine, iShowCommand);
     int iResult = pQLXApp->Main();
     delete pQLXApp;

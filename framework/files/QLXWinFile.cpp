@@ -349,7 +349,7 @@ bool QLXWinFile::ShellFileOpen(HWND hOwner, const TCHAR* pViewer) noexcept
         dsp::ShellFileOpen(hOwner, pViewer, tPath.c_str());
         return false;
     } catch (...) {
-        QLXErrorEnd(QLXErrorCurrent(TEXT("QLXWinFile::ShellFileOpen()"), TEXT("Uncaught exception")));
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("QLXWinFile::ShellFileOpen()"), TEXT("Uncaught exception")));
         return true;
     }
 }

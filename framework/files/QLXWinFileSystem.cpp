@@ -162,7 +162,7 @@ void QLXWinFile::MoveRetry(const TCHAR* pDestination, const TCHAR* pSource, int 
             Move(pDestination, pSource);
             return true;
         } catch (...) {
-            QLXErrorEnd(QLXErrorCurrent(TEXT("QLXWinFile::MoveRetry()"), TEXT("Uncaught exception")));
+            QLXErrorLogQuiet(QLXErrorCurrent(TEXT("QLXWinFile::MoveRetry()"), TEXT("Uncaught exception")));
             return false;
         }
     };
@@ -277,7 +277,7 @@ bool QLXWinFile::IsDirectoryWritable(const TCHAR* pFolder, const TCHAR* pPrefix)
         Delete(tTemp.c_str());
         return true;
     } catch (...) {
-        QLXErrorEnd(QLXErrorCurrent(TEXT("QLXWinFile::IsDirectoryWritable()"), TEXT("Uncaught exception")));
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("QLXWinFile::IsDirectoryWritable()"), TEXT("Uncaught exception")));
         if (!tTemp.empty())
             ::DeleteFile(tTemp.c_str());
         return false;

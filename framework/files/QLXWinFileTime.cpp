@@ -20,8 +20,10 @@ QLXDateTime Convert(FILETIME ft, const TCHAR* pLocalFailure, const TCHAR* pSplit
     if (IsZero(ft))
         return QLXDateTime();
     FILETIME local;
-    if (!::FileTimeToLocalFileTime(&ft, &local))
-        throw new QLXFatalError(TEXT("QLXWinFile::Time()"), TEXT("%s"), pLocalFailure);
+    if (!::FileTimeToLocalFileTime(&ft, &local)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::Time()"), TEXT("%s"), pLocalFailure);
+    }
     SYSTEMTIME st;
     if (!::FileTimeToSystemTime(&local, &st)) {
         const QLXOSCode e = QLXLastError();
@@ -69,23 +71,33 @@ QLXDateTime QLXWinFile::DateMod(const TCHAR* pName)
     const TCHAR* pLocation = TEXT("QLXWinFile::DateMod()");
     HANDLE h = ::CreateFile(pName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        throw new QLXFatalError(pLocation, TEXT("Unable to open file: %s"), pName);
+    if (h == INVALID_HANDLE_VALUE) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, pLocation, TEXT("Unable to open file: %s"), pName);
+    }
     FILETIME ftCreation, ftLastAccess, ftLastWrite;
     BOOL bTimes = ::GetFileTime(h, &ftCreation, &ftLastAccess, &ftLastWrite);
     if (!bTimes) {
+        // Read before the close, which sets its own last error.
+        const QLXOSCode e = QLXLastError();
         ::CloseHandle(h);
-        throw new QLXFatalError(pLocation, TEXT("Unable to get file time: %s"), pName);
+        throw new QLXFatalError(e, pLocation, TEXT("Unable to get file time: %s"), pName);
     }
-    if (!::CloseHandle(h))
-        throw new QLXFatalError(pLocation, TEXT("Unable to close file: %s"), pName);
+    if (!::CloseHandle(h)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, pLocation, TEXT("Unable to close file: %s"), pName);
+    }
     if (IsZero(ftLastWrite))
         return QLXDateTime();
     FILETIME local;
-    if (!::FileTimeToLocalFileTime(&ftLastWrite, &local))
-        throw new QLXFatalError(TEXT("QLXWinFile::Datemod()"), TEXT("Unable to convert time to local: %s"), pName);
+    if (!::FileTimeToLocalFileTime(&ftLastWrite, &local)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWinFile::Datemod()"), TEXT("Unable to convert time to local: %s"), pName);
+    }
     SYSTEMTIME st;
-    if (!::FileTimeToSystemTime(&local, &st))
-        throw new QLXFatalError(pLocation, TEXT("Unable to convert to system time: %s"), pName);
+    if (!::FileTimeToSystemTime(&local, &st)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, pLocation, TEXT("Unable to convert to system time: %s"), pName);
+    }
     return FromSystemTime(st);
 }

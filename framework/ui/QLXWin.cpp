@@ -507,8 +507,10 @@ void QLXWin::IconApply(bool bSmall)
     const TCHAR* pName = bSmall ? pIconSmallName : pIconName;
     HICON h = ::LoadIcon(QLXWinInstance(), pName);
     if (h == nullptr) {
-        if (bSmall)
-            throw new QLXFatalError(TEXT("QLXWin::IconSmallSet()"), TEXT("Unable to load icon: %s"), NameText(pName));
+        if (bSmall) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, TEXT("QLXWin::IconSmallSet()"), TEXT("Unable to load icon: %s"), NameText(pName));
+        }
         const QLXOSCode e = QLXLastError();
         throw new QLXFatalError(e, TEXT("QLXWin::IconSet()"), TEXT("Unable to load icon: %s, %d"), NameText(pName),
                                 e.Int());
@@ -529,22 +531,28 @@ void QLXWin::StatusTextSet(const TCHAR* pText)
 
 void QLXWin::WindowRect(RECT* pRect)
 {
-    if (!::GetWindowRect(hWnd, pRect))
-        throw new QLXFatalError(TEXT("QLXWin::WindowRect()"), TEXT("Unable to get window rectangle"));
+    if (!::GetWindowRect(hWnd, pRect)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWin::WindowRect()"), TEXT("Unable to get window rectangle"));
+    }
 }
 
 LRESULT QLXWin::MenuPopup(QLXMenu* pPopup, int x, int y)
 {
     if (x < 0 || y < 0) {
         POINT pt{0, 0};
-        if (!::ClientToScreen(hWnd, &pt))
-            throw new QLXFatalError(TEXT("QLXWin::MenuPopup()"), TEXT("Unable to translate coordinates"));
+        if (!::ClientToScreen(hWnd, &pt)) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, TEXT("QLXWin::MenuPopup()"), TEXT("Unable to translate coordinates"));
+        }
         x = pt.x;
         y = pt.y;
     }
     BOOL r = ::TrackPopupMenu(pPopup->Handle(), TPM_RETURNCMD, x, y, 0, hWnd, nullptr);
-    if (r == -1)
-        throw new QLXFatalError(TEXT("QLXWin::MenuPopup()"), TEXT("Unable to track menu"));
+    if (r == -1) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWin::MenuPopup()"), TEXT("Unable to track menu"));
+    }
     if (r == 0)
         return 0;
     return pPopup->Command(0, static_cast<UINT>(r), 0);
@@ -558,10 +566,14 @@ bool QLXWin::MenuPopupStart(QLXMenu* pPopup, int x, int y)
     pSavedMenu = pMenu;
     pMenu = pPopup;
     hMenuBar = pPopup->Handle();
-    if (!::SetMenu(hWnd, hMenuBar))
-        throw new QLXFatalError(TEXT("QLXWin::MenuPopupStart()"), TEXT("Unable to set window menu"));
-    if (!::TrackPopupMenu(hMenuBar, TPM_LEFTBUTTON, x, y, 0, hWnd, nullptr))
-        throw new QLXFatalError(TEXT("QLXWin::MenuPopupStart()"), TEXT("Unable to track menu"));
+    if (!::SetMenu(hWnd, hMenuBar)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWin::MenuPopupStart()"), TEXT("Unable to set window menu"));
+    }
+    if (!::TrackPopupMenu(hMenuBar, TPM_LEFTBUTTON, x, y, 0, hWnd, nullptr)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWin::MenuPopupStart()"), TEXT("Unable to track menu"));
+    }
     return true;
 }
 
@@ -571,8 +583,10 @@ void QLXWin::MenuPopupStop()
     hMenuBar = hSavedMenu;
     pSavedMenu = nullptr;
     hSavedMenu = nullptr;
-    if (hWnd != nullptr && !::SetMenu(hWnd, hMenuBar))
-        throw new QLXFatalError(TEXT("QLXWin::MenuPopupStop()"), TEXT("Unable to restore window menu"));
+    if (hWnd != nullptr && !::SetMenu(hWnd, hMenuBar)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXWin::MenuPopupStop()"), TEXT("Unable to restore window menu"));
+    }
 }
 
 int QLXWin::CreateModal(const void* pTemplate, HWND hParent)

@@ -6,6 +6,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKStudent.h"
@@ -38,11 +39,7 @@ public:
     {
         if (!bSet)
             return;
-        try {
-            pLUMTRAKMainWindow->EnableCloseMenu(bWas);
-        } catch (QLXError* pError) {
-            QLXErrorEnd(pError);
-        }
+        QLXRunLogged(TEXT("CloseItemOff::~CloseItemOff()"), [&] { pLUMTRAKMainWindow->EnableCloseMenu(bWas); });
     }
     CloseItemOff(const CloseItemOff&) = delete;
     CloseItemOff& operator=(const CloseItemOff&) = delete;

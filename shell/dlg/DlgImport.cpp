@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "framework/core/QLXApp.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/files/QLXFileList.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/ui/QLXProgress.h"
@@ -67,11 +68,7 @@ public:
     {
         if (pBorrower == nullptr)
             return;
-        try {
-            pCourse->LockMove(*pBorrower);
-        } catch (QLXError* pError) {
-            QLXErrorEnd(pError);
-        }
+        QLXRunLogged(TEXT("ImportLock::Return()"), [&] { pCourse->LockMove(*pBorrower); });
         pBorrower = nullptr;
     }
 
@@ -109,11 +106,7 @@ void ImportOne(LUMNavCourseList& rList, const QLXString& tSource)
         {
             if (pCourse == nullptr)
                 return;
-            try {
-                pCourse->StreamCreate();
-            } catch (QLXError* pError) {
-                QLXErrorEnd(pError);
-            }
+            QLXRunLogged(TEXT("ImportOne()"), [&] { pCourse->StreamCreate(); });
         }
     } heldOpen;
     if (bExists && pExisting->Course()->IsFileHeldOpen()) {
@@ -144,7 +137,7 @@ void ImportOne(LUMNavCourseList& rList, const QLXString& tSource)
         }
         source.Prune();
     } catch (QLXError* pError) {
-        QLXErrorEnd(pError);
+        QLXErrorLogQuiet(pError);
         bFailed = true;
     }
     if (bFailed) {

@@ -5,6 +5,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "model/LUMTRAKCourse.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCourseList.h"
@@ -26,11 +27,7 @@ public:
     explicit SourcePrune(LUMTRAKCourse* pSource) : p(pSource) {}
     ~SourcePrune()
     {
-        try {
-            p->Prune();
-        } catch (QLXError* pError) {
-            QLXErrorEnd(pError);
-        }
+        QLXRunLogged(TEXT("SourcePrune::~SourcePrune()"), [&] { p->Prune(); });
     }
     SourcePrune(const SourcePrune&) = delete;
     SourcePrune& operator=(const SourcePrune&) = delete;
@@ -47,12 +44,10 @@ public:
     {
         if (pDlgLUMTRAK == nullptr || pDlgLUMTRAK->CurrentSelection().IsNone())
             return;
-        try {
+        QLXRunLogged(TEXT("SelectionPlace::SelectionPlace()"), [&] {
             tLoc = pDlgLUMTRAK->CurrentSelection().NavLoc();
             bKnown = true;
-        } catch (QLXError* pError) {
-            QLXErrorEnd(pError);
-        }
+        });
     }
     void SelectAgain(LUMNavCourse* pNode) const
     {

@@ -1,6 +1,7 @@
 #include "shell/dlg/DlgImportSteps.h"
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/ui/QLXProgress.h"
 #include "model/LUMTRAKCourse.h"
@@ -13,23 +14,6 @@
 #include "undo/LUMUndo.h"
 
 namespace dlgimport {
-
-namespace {
-
-// A clean-up step on the way out must not hide the error that is leaving:
-// its own failure is logged and dropped.
-template <class F>
-void Quietly(F&& f) noexcept
-{
-    try {
-        f();
-    } catch (QLXError* pError) {
-        QLXErrorEnd(pError);
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 const TCHAR* const kNoCourse = TEXT("pLUMNavCourse==NULL");
 
@@ -107,7 +91,7 @@ UndoStep::~UndoStep()
     LUMUndo* p = pUndo;
     pUndo = nullptr;
     if (bChanging && pDlgLUMTRAK != nullptr) {
-        Quietly([&] { pDlgLUMTRAK->UndoPush(p); });
+        QLXRunLogged(TEXT("UndoStep::~UndoStep()"), [&] { pDlgLUMTRAK->UndoPush(p); });
         return;
     }
     delete p;
@@ -149,7 +133,7 @@ FolderScope::FolderScope(const QLXString& tFolder) : tBefore(QLXWinFile::Current
 
 FolderScope::~FolderScope()
 {
-    Quietly([&] { QLXWinFile::CurrentDirectorySet(tBefore.c_str()); });
+    QLXRunLogged(TEXT("FolderScope::~FolderScope()"), [&] { QLXWinFile::CurrentDirectorySet(tBefore.c_str()); });
 }
 
 PaneOff::PaneOff()
@@ -163,7 +147,7 @@ PaneOff::PaneOff()
 PaneOff::~PaneOff()
 {
     if (bOff)
-        Quietly([&] { On(); });
+        QLXRunLogged(TEXT("PaneOff::~PaneOff()"), [&] { On(); });
 }
 
 void PaneOff::On()
@@ -178,7 +162,7 @@ void PaneOff::On()
 ProgressLevel::~ProgressLevel()
 {
     if (!bDone)
-        Quietly([] { QLXProgressDone(); });
+        QLXRunLogged(TEXT("ProgressLevel::~ProgressLevel()"), [] { QLXProgressDone(); });
 }
 
 void ProgressLevel::Done()
@@ -193,7 +177,7 @@ std::unique_ptr<LUMTRAKCourse, void (*)(LUMTRAKCourse*)> SourceLoad(const QLXStr
 {
     std::unique_ptr<LUMTRAKCourse, void (*)(LUMTRAKCourse*)> p(new LUMTRAKCourse(tPath.c_str()),
                                                                [](LUMTRAKCourse* pCourse) {
-                                                                   Quietly([&] { pCourse->Prune(); });
+                                                                   QLXRunLogged(TEXT("dlgimport::SourceLoad()"), [&] { pCourse->Prune(); });
                                                                    delete pCourse;
                                                                });
     p->Load(true, true);

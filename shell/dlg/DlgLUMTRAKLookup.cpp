@@ -5,6 +5,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXMessageBox.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKConfiguration.h"
@@ -125,7 +126,7 @@ void DlgLUMTRAK::CheckExitMove(const wchar_t* pDestinationFolder, const wchar_t*
     try {
         QLXWinFile::Move(tDestination.c_str(), tSource.c_str());
     } catch (QLXError* pError) {
-        QLXErrorEnd(pError);
+        QLXErrorLogQuiet(pError);
         pQLXApp->Error(TEXT("Error Encountered Attempting to Move File: '%s' <- '%s'"), tDestination.c_str(),
                        tSource.c_str());
         return;

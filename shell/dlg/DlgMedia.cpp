@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "framework/core/QLXApp.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXMessageBox.h"
 #include "framework/files/QLXWinFile.h"
@@ -63,7 +64,7 @@ bool TargetClear(const QLXString& tTarget)
         QLXWinFile::Delete(tTarget.c_str());
         return true;
     } catch (QLXError* pError) {
-        QLXErrorEnd(pError);
+        QLXErrorLogQuiet(pError);
         pQLXApp->Error(TEXT("Unable to delete file from destination: %s"), tTarget.c_str());
         return false;
     }
@@ -279,7 +280,7 @@ void ExportFloppy(const std::vector<LUMNavPtr>& vCourses)
         try {
             tCopy.course.SaveAs(tTarget.c_str());
         } catch (QLXFatalError* pError) {
-            QLXErrorEnd(pError);
+            QLXErrorLogQuiet(pError);
             if (ErrorBox(MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2, TEXT("Unable to write file: %s"),
                          tTarget.c_str()) == IDCANCEL)
                 bCancel = true;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/core/QLXApp.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileList.h"
@@ -41,12 +42,10 @@ public:
     }
     ~DlgRecoverCopy()
     {
-        try {
+        QLXRunLogged(TEXT("DlgRecoverCopy::~DlgRecoverCopy()"), [&] {
             if (QLXWinFile::Exists(sPath.c_str()))
                 QLXWinFile::Delete(sPath.c_str());
-        } catch (QLXError* pError) {
-            QLXErrorEnd(pError);
-        }
+        });
     }
     DlgRecoverCopy(const DlgRecoverCopy&) = delete;
     DlgRecoverCopy& operator=(const DlgRecoverCopy&) = delete;
@@ -120,7 +119,7 @@ void DlgRecover::InitFields()
                            static_cast<int32_t>(c.course.vGridElems.size())};
             } catch (QLXError* pError) {
                 // A version that does not load is not offered.
-                QLXErrorEnd(pError);
+                QLXErrorLogQuiet(pError);
                 continue;
             }
             vFiles.push_back(tPath);

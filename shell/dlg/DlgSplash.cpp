@@ -1,6 +1,7 @@
 #include "shell/dlg/DlgSplash.h"
 
 #include "framework/core/QLXApp.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXTime.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXTimer.h"
@@ -82,11 +83,7 @@ ThrSplash::ThrSplash() noexcept = default;
 ThrSplash::~ThrSplash()
 {
     if (IsRunning() && !IsFinished()) {
-        try {
-            Stop();
-        } catch (...) {
-            QLXErrorEnd(QLXErrorCurrent(TEXT("ThrSplash::~ThrSplash()"), TEXT("Uncaught exception")));
-        }
+        QLXRunLogged(TEXT("ThrSplash::~ThrSplash()"), [&] { Stop(); });
     }
 }
 

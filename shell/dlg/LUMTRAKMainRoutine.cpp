@@ -87,7 +87,7 @@ void RegisterSupportLibraries(bool bRegister) noexcept
         ::OleUninitialize();
     } catch (...) {
         ::OleUninitialize();
-        QLXErrorEnd(QLXErrorCurrent(TEXT("MainInit0()"), TEXT("Uncaught exception")));
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("MainInit0()"), TEXT("Uncaught exception")));
     }
 }
 
@@ -241,7 +241,7 @@ void MainInit0()
     try {
         lumtrakMainHooks().fReportEngineProbe();
     } catch (...) {
-        QLXErrorEnd(QLXErrorCurrent(kLocation, TEXT("Uncaught exception")));
+        QLXErrorLogQuiet(QLXErrorCurrent(kLocation, TEXT("Uncaught exception")));
         bProbeFailed = true;
     }
     if (bProbeFailed && !rSettings.bSkipDLLRegister)

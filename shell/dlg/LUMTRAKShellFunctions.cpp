@@ -7,6 +7,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/files/QLXWinFileDialog.h"
 #include "framework/ui/QLXLogErr.h"
@@ -114,7 +115,7 @@ bool lumtrakFileIsCourse(const TCHAR* pPath)
         return true;
     } catch (QLXError* pError) {
         bRead = dynamic_cast<QLXFatalError*>(pError) != nullptr && pError->Code() == 0;
-        QLXErrorEnd(pError);
+        QLXErrorLogQuiet(pError);
     } catch (...) {
         bRead = false;
     }
@@ -176,7 +177,7 @@ void lumtrakImportAssignmentsCourse(LUMTRAKCourse* pSource)
             tRemembered = pDlgLUMTRAK->CurrentSelection().NavLoc();
             bRemembered = true;
         } catch (QLXError* pError) {
-            QLXErrorEnd(pError);
+            QLXErrorLogQuiet(pError);
         }
     }
     try {

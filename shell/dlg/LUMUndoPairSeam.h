@@ -1,6 +1,6 @@
-// The two-course snapshot of the student move, until the undo records are
-// linked in: made through the undo factory, given the target course once it
-// is locked.
+// The two-course snapshot of the student move, for the code below the undo
+// records: made through the undo factory, given the target course once it is
+// locked.
 #pragma once
 
 #include "framework/core/QLXString.h"

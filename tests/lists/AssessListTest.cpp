@@ -231,8 +231,9 @@ TEST_F(EditorTest, EachKeyIsTypedSwallowedOrHandedToMassEntry)
             EXPECT_EQ(pList->vMass[0].wParam, static_cast<WPARAM>(r.cKey));
         }
         EXPECT_EQ(iDialogs, r.eDoes == Dialog ? 1 : 0);
-        if (r.eDoes == Dialog)
+        if (r.eDoes == Dialog) {
             EXPECT_EQ(QLXString(cDialogText), tKey);
+        }
         EXPECT_TRUE(pList->vMassValue.empty()) << "a cancelled dialog enters nothing";
         });
     }

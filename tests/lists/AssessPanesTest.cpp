@@ -182,7 +182,7 @@ TEST_F(AssessPanesTest, StudentAssessedTaskByTaskIsOneUndoStep)
         ASSERT_EQ(pList->ItemCount(), static_cast<int>(c.vTasks.size()));
         EXPECT_EQ(QLXString(pPane->NameText()), TEXT("Ann Lee"));
         EXPECT_EQ(Status(dlg), TEXT("ALT-0, ALT-1, ALT-2, ALT-3, or ALT-4 To Set All Items for Student"));
-        LUMTRAKStudent* pAnn = pAnn = c.vStudents[0];
+        LUMTRAKStudent* pAnn = c.vStudents[0];
 
         // Walking over every row, 12 included, rewrites nothing.
         for (int i = 0; i < pList->ItemCount(); ++i) {
@@ -492,8 +492,9 @@ TEST_F(AssessPanesTest, TipShowsTheWholeDescriptionUnlessTheTipIsLocked)
         for (const bool bLocked : {false, true}) {
             SCOPED_TRACE(bLocked);
             QLXTestBoxes boxes;
-            if (bLocked)
+            if (bLocked) {
                 ASSERT_TRUE(LUMTRAKToolTipSemaphore().GrabTimeout(0));
+            }
             NMTTDISPINFO tRequest{};
             pList->ToolTipText(&tRequest, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
             if (bLocked) {

@@ -5,7 +5,7 @@
 #include "tests/web/QLXWebStandIn.h"
 #include "tests/web/QLXWebTestApp.h"
 
-namespace {
+namespace lumguid_test {
 
 LUMGUIDSettings StandIn(unsigned short iPort)
 {
@@ -141,4 +141,6 @@ TEST(LUMGUIDReply, ParsedWithinItsLength)
     EXPECT_EQ(L"", LUMGUID::ParseReply(nullptr, 10));
 }
 
-} // namespace
+} // namespace lumguid_test
+
+using namespace lumguid_test;

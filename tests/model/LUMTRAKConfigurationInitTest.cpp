@@ -11,7 +11,7 @@
 #include "model/LUMTRAKConfiguration.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 
-namespace {
+namespace lumtrak_configuration_init_test {
 
 std::vector<QLXString> gEvents;
 
@@ -308,4 +308,6 @@ TEST_F(InstallTest, CancelEndsTheProcessAndLeavesTheInstallValues)
     }
 }
 
-} // namespace
+} // namespace lumtrak_configuration_init_test
+
+using namespace lumtrak_configuration_init_test;

@@ -9,7 +9,7 @@
 #include "framework/files/QLXWinFile.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 
-namespace {
+namespace lumtrak_configuration_test {
 
 class ConfigurationTest : public ::testing::Test {
 protected:
@@ -362,4 +362,6 @@ TEST_F(ConfigurationTest, TrueFalseValues)
     }
 }
 
-} // namespace
+} // namespace lumtrak_configuration_test
+
+using namespace lumtrak_configuration_test;

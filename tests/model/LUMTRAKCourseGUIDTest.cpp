@@ -13,7 +13,7 @@
 // compiled with it in one unity batch.
 namespace LUMTRAKCourseGUIDTestFile {
 
-namespace {
+namespace lumtrak_courseguid_test {
 
 struct Course : LUMTRAKRecordCourse {
     std::vector<std::unique_ptr<LUMTRAKTask>> vOwned;
@@ -125,6 +125,8 @@ TEST_F(CourseGUIDTest, FailuresKeepTheIds)
     }
 }
 
-} // namespace
+} // namespace lumtrak_courseguid_test
+
+using namespace lumtrak_courseguid_test;
 
 } // namespace LUMTRAKCourseGUIDTestFile

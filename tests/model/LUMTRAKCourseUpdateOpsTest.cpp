@@ -23,7 +23,7 @@
 // compiled with it in one unity batch.
 namespace LUMTRAKCourseUpdateOpsTestFile {
 
-namespace {
+namespace lumtrak_course_update_ops_test {
 
 // What the progress and error-list front ends were given.
 struct Seen {
@@ -364,6 +364,8 @@ TEST(LUMTRAKConfigurationGUID, ServiceSettingsReachTheClient)
     LUMGUIDSettings::Current() = tKept;
 }
 
-} // namespace
+} // namespace lumtrak_course_update_ops_test
+
+using namespace lumtrak_course_update_ops_test;
 
 } // namespace LUMTRAKCourseUpdateOpsTestFile

@@ -99,8 +99,9 @@ inline void ExpectFatal(const std::function<void()>& f, const TestText& tLocatio
         std::unique_ptr<QLXFatalError> p(pError);
         EXPECT_EQ(tLocation.w, QLXStringToW(pError->Location()));
         EXPECT_EQ(tMessage.w, QLXStringToW(pError->Message()));
-        if (uCode != kAnyCode)
+        if (uCode != kAnyCode) {
             EXPECT_EQ(uCode, pError->Code());
+        }
     }
 }
 

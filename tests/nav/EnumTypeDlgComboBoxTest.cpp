@@ -6,7 +6,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace enum_type_dlg_combo_box_test {
 
 class EnumComboTest : public UiTest {
 protected:
@@ -117,4 +117,6 @@ TEST_F(EnumComboTest, InitTwiceKeepsOneCopyAndNothingChosenKeepsTheField)
     EXPECT_EQ(Entry(Window(pBox), ::SendMessage(Window(pBox), CB_GETCURSEL, 0, 0)), TEXT("Second"));
 }
 
-} // namespace
+} // namespace enum_type_dlg_combo_box_test
+
+using namespace enum_type_dlg_combo_box_test;

@@ -11,7 +11,7 @@
 
 using namespace lumnavtest;
 
-namespace {
+namespace lum_nav_artic_test {
 
 using ArticMenu = LUMNavContextMenu<LUMTRAKArtic>;
 using TaskMenu = LUMNavContextMenu<LUMTRAKTask>;
@@ -59,7 +59,9 @@ protected:
     CourseFactory::Maker pPrevious = nullptr;
 };
 
-} // namespace
+} // namespace lum_nav_artic_test
+
+using namespace lum_nav_artic_test;
 
 TEST_F(NavArticTest, LabelsBoldAndNoPlaceholders)
 {

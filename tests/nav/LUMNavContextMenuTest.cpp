@@ -13,7 +13,7 @@
 
 using namespace lumnavtest;
 
-namespace {
+namespace lum_nav_context_menu_test {
 
 using TaskMenu = LUMNavContextMenu<LUMTRAKTask>;
 using CourseFactory = LUMUndoFactory<LUMUndoCourse, const TCHAR*>;
@@ -89,7 +89,9 @@ protected:
     CourseFactory::Maker pPrevious = nullptr;
 };
 
-} // namespace
+} // namespace lum_nav_context_menu_test
+
+using namespace lum_nav_context_menu_test;
 
 TEST_F(NavContextMenuTest, HeadingAndItemShareOneBuffer)
 {

@@ -24,7 +24,7 @@ using namespace lumnavtest;
 // Helpers and tests keep to their own namespace: the test files are compiled together.
 namespace navelemtest {
 
-namespace {
+namespace lum_nav_elem_test {
 
 using CurrMenu = LUMNavContextMenu<LUMTRAKCurrElem>;
 using AsgnMenu = LUMNavContextMenu<LUMTRAKAsgnElem>;
@@ -95,7 +95,9 @@ void CommandDelete(LUMNavItem* pNode)
     pNode->TreeView()->Retire(pNode);
 }
 
-} // namespace
+} // namespace lum_nav_elem_test
+
+using namespace lum_nav_elem_test;
 
 TEST_F(NavElemTest, TheThreeListsAsBuiltFromTheCourse)
 {
@@ -391,7 +393,6 @@ TEST_F(NavElemTest, EachKindKeepsItsOwnCrossWalkBuffer)
         vTexts.push_back(p->Description());
     EXPECT_EQ(vExpected, vTexts);
     // The standard's link went to the heading, the quiz's to the second quiz.
-    LUMTRAKCourse& c = *pCourse->Course();
     const uint32_t uGoggles = static_cast<LUMNavTaskItem*>(pGoggles->NavPtr())->Task()->Id();
     EXPECT_NE(0u, static_cast<LUMNavCurrHeading*>(pSense->NavPtr())->CurrElem()->Find(uGoggles)->Value());
     EXPECT_EQ(0u, static_cast<LUMNavCurrItem*>(pFractions->NavPtr())->CurrElem()->Find(uGoggles)->Value());

@@ -13,7 +13,7 @@
 
 using namespace lumnavtest;
 
-namespace {
+namespace lum_nav_gap_test {
 
 struct Family {
     const TCHAR* pWord; // "Gap" or "Grid"
@@ -38,7 +38,9 @@ protected:
     LUMNavItem* Node(const Family& f, const QLXString& t) { return NodeNamed(List(f), t.c_str()); }
 };
 
-} // namespace
+} // namespace lum_nav_gap_test
+
+using namespace lum_nav_gap_test;
 
 TEST_F(NavGapTest, BuiltSubtreeShowsNoPlaceholderAndLabelsIdBlankDescription)
 {

@@ -11,7 +11,7 @@
 
 using namespace lumnavtest;
 
-namespace {
+namespace lum_nav_instructor_test {
 
 // The window starts when the test has arranged the folder.
 class NavInstructorTest : public WarehouseTest {
@@ -55,7 +55,9 @@ void SaveForever(const QLXString& tFolder)
     }
 }
 
-} // namespace
+} // namespace lum_nav_instructor_test
+
+using namespace lum_nav_instructor_test;
 
 QLXTEST_CHILD(nav_ini_writer)
 {

@@ -12,7 +12,7 @@
 
 using namespace lumnavtest;
 
-namespace {
+namespace lum_nav_item_test {
 
 // A node with every default of the base.
 class Plain : public LUMNavItem {
@@ -36,7 +36,9 @@ protected:
     }
 };
 
-} // namespace
+} // namespace lum_nav_item_test
+
+using namespace lum_nav_item_test;
 
 TEST_F(NavItemTest, DefaultsOfTheBase)
 {

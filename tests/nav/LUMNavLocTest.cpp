@@ -15,7 +15,7 @@
 
 using namespace lumnavtest;
 
-namespace {
+namespace lum_nav_loc_test {
 
 bool Located(SelectionType e)
 {
@@ -78,7 +78,9 @@ protected:
     }
 };
 
-} // namespace
+} // namespace lum_nav_loc_test
+
+using namespace lum_nav_loc_test;
 
 TEST_F(NavLocTest, EveryNodeComesBackFromItsLocation)
 {

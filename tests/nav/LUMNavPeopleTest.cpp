@@ -11,7 +11,7 @@
 
 using namespace lumnavtest;
 
-namespace {
+namespace lum_nav_people_test {
 
 // A database plug-in host that answers only its flags.
 class FlagsHost : public LUMTRAKPlugInHost {
@@ -44,7 +44,9 @@ protected:
     std::vector<QLXString> Students() { return pWindow->TreeLabels(pCourse->StudentList()); }
 };
 
-} // namespace
+} // namespace lum_nav_people_test
+
+using namespace lum_nav_people_test;
 
 TEST_F(NavPeopleTest, ANewStudentGoesInByLabel)
 {

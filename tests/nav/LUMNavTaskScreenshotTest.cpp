@@ -12,7 +12,7 @@
 
 using namespace lumnavtest;
 
-namespace {
+namespace lum_nav_task_screenshot_test {
 
 class StudentSetsHost : public LUMTRAKPlugInHost {
 public:
@@ -65,7 +65,9 @@ protected:
     }
 };
 
-} // namespace
+} // namespace lum_nav_task_screenshot_test
+
+using namespace lum_nav_task_screenshot_test;
 
 TEST_F(NavTaskScreenshotTest, ExpandedListsAndTheMenuOfACriteria)
 {

@@ -13,7 +13,7 @@
 
 using namespace lumnavtest;
 
-namespace {
+namespace lum_nav_task_test {
 
 class NavTaskTest : public FamilyTest {
 protected:
@@ -41,7 +41,9 @@ struct BuildCase {
     std::vector<QLXString> vTree;
 };
 
-} // namespace
+} // namespace lum_nav_task_test
+
+using namespace lum_nav_task_test;
 
 TEST_F(NavTaskTest, BuildingTheTaskList)
 {
@@ -118,7 +120,7 @@ TEST_F(NavTaskTest, WriteProtectionOnRemovesOnlyTheTopicPlaceholder)
     EXPECT_FALSE(Node<LUMNavTaskItem>(TEXT("1. Wear goggles"))->DeleteAllowed());
 }
 
-namespace {
+namespace lum_nav_task_test {
 
 // What the new-element panes do: a record, its node, the owner's Add, bold
 // but for criteria, the node's own placeholder, then the model in tree order
@@ -147,7 +149,7 @@ void CommandDelete(LUMNavItem* pNode)
     pNode->TreeView()->Retire(pNode);
 }
 
-} // namespace
+} // namespace lum_nav_task_test
 
 TEST_F(NavTaskTest, AddsDeletesAndImportsKeepTheTreeOrderInTheFile)
 {
@@ -226,7 +228,7 @@ TEST_F(NavTaskTest, ForcedNodesNeverReachTheCourse)
     EXPECT_EQ(vStored, StoredTasks());
 }
 
-namespace {
+namespace lum_nav_task_test {
 
 const std::vector<TaskRow>& MoveRows()
 {
@@ -247,7 +249,7 @@ struct MoveCase {
     bool bNew;
 };
 
-} // namespace
+} // namespace lum_nav_task_test
 
 TEST_F(NavTaskTest, NeighboursMovesAndCombine)
 {

@@ -8,7 +8,7 @@
 
 using namespace lumnavtest;
 
-namespace {
+namespace lum_nav_tree_test {
 
 class NavTreeTest : public WarehouseTest {
 protected:
@@ -24,7 +24,9 @@ protected:
     }
 };
 
-} // namespace
+} // namespace lum_nav_tree_test
+
+using namespace lum_nav_tree_test;
 
 TEST_F(NavTreeTest, YearsInstructorsCoursesInOrder)
 {

@@ -9,11 +9,13 @@
 
 using namespace lumnavtest;
 
-namespace {
+namespace lum_nav_whole_tree_test {
 
 class NavWholeTreeTest : public FixedTest {};
 
-} // namespace
+} // namespace lum_nav_whole_tree_test
+
+using namespace lum_nav_whole_tree_test;
 
 TEST_F(NavWholeTreeTest, EveryListInOrderExpandedWithTheArticulationMenuOpen)
 {

@@ -333,8 +333,9 @@ TEST_F(AsgnRulePanesTest, TheItemEditPaneChecksInItsOrderAndHoldsTheSelectionOnl
                                   : c.pId != nullptr && c.pId[0] == 0 ? kCases[1].pMessage
                                                                       : c.pMessage;
             ASSERT_EQ(boxes.Count(), pAgain != nullptr ? 2u : 1u) << c.pName;
-            if (pAgain != nullptr)
+            if (pAgain != nullptr) {
                 EXPECT_EQ(boxes.Shown()[1].tText, pAgain) << c.pName;
+            }
             EXPECT_EQ(dlg.SelectedItem(), pElsewhere) << c.pName;
             if (c.pId != nullptr && c.pId[0] != 0) {
                 EXPECT_EQ(pElem->d.tId.Get(), QLXStringToW(c.pId)) << c.pName;
@@ -420,8 +421,9 @@ TEST_F(AsgnRulePanesTest, TheItemNewPaneChecksInItsOrderAndKeepsDateAndCategoryA
             QLXTestBoxes boxes;
             EXPECT_EQ(pPane->Validate(), c.bRefused) << QLXTestNarrow(c.pId);
             ASSERT_EQ(boxes.Count(), c.pMessage != nullptr ? 1u : 0u) << QLXTestNarrow(c.pId);
-            if (c.pMessage != nullptr)
+            if (c.pMessage != nullptr) {
                 EXPECT_EQ(boxes.Shown()[0].tText, c.pMessage);
+            }
         }
         pPane->Clear();
         EXPECT_EQ(QLXString(pPane->Fields().tId), TEXT(""));
@@ -1022,9 +1024,10 @@ TEST_F(AsgnRulePanesTest, TheMatchPaneListsActiveElementsWithTheRulesPicksAndKee
         ASSERT_NE(tRequest.lpszText, nullptr);
         EXPECT_EQ(QLXStringToW(tRequest.lpszText),
                   pCourse->vAsgnElems[static_cast<size_t>(pList->Item(0))]->d.tDescription.Get());
-        if (pLUMTRAKToolTipTrack != nullptr && pLUMTRAKToolTipTrack->Handle() != nullptr)
+        if (pLUMTRAKToolTipTrack != nullptr && pLUMTRAKToolTipTrack->Handle() != nullptr) {
             EXPECT_EQ(::SendMessage(pLUMTRAKToolTipTrack->Handle(), TTM_GETMAXTIPWIDTH, 0, 0),
                       QLXApp::ScreenWidth() / 2);
+        }
         pList->ItemRect(pList->ItemCount() - 1, &r, LVIR_BOUNDS);
         ASSERT_LT(r.bottom + 2, rList.bottom) << "the list has room below its rows";
         NMTTDISPINFO tBelow{};

@@ -338,8 +338,9 @@ TEST_F(PanesAddTest, EveryAddButtonAddsOneUndoStepAndUndoGivesBackTheFile)
                                 ::SetWindowText(pDescription->Handle(), r.pUndo);
                             if (r.bNoChildren)
                                 NoChildrenSet(pPane);
-                            if (r.pMake != nullptr)
+                            if (r.pMake != nullptr) {
                                 EXPECT_EQ(QLXString(pNew->Label()), r.pPlaceholder);
+                            }
                             const std::vector<LUMNavItem*> vBefore = TreeChildren(pParent);
                             const size_t nUndo = dlg.UndoCount();
                             ::SendMessage(pButton->Handle(), BM_CLICK, 0, 0);
@@ -357,8 +358,9 @@ TEST_F(PanesAddTest, EveryAddButtonAddsOneUndoStepAndUndoGivesBackTheFile)
                             EXPECT_EQ(Bold(pAdded), r.bBold);
                             if (r.pChild != nullptr)
                                 Child(pAdded, r.pChild);
-                            if (pDescription != nullptr)
+                            if (pDescription != nullptr) {
                                 EXPECT_EQ(qlxui::WindowText(pDescription->Handle()), TEXT("")) << "the pane is cleared";
+                            }
                             pParent = pAdded;
                         }
                         // A new task draws a GUID of its own, which the

@@ -828,8 +828,9 @@ TEST_F(LevelPanesTest, StudentSetsTakeThePlugInsControlsAndCheckTheirFields)
                 QLXTestBoxes boxes;
                 ::SendMessage(pNew->AddButton()->Handle(), BM_CLICK, 0, 0);
                 EXPECT_EQ(boxes.Count(), k.nBoxes);
-                if (k.nBoxes > 0)
+                if (k.nBoxes > 0) {
                     EXPECT_EQ(boxes.Shown()[0].tText, TEXT("Academic Year Required"));
+                }
                 EXPECT_EQ(pCourse->vStudSets.size(), nSets + (k.bAdded ? 1u : 0u));
             }
             dlg.ItemSelect(Topics(dlg));
@@ -895,8 +896,9 @@ TEST_F(LevelPanesTest, NewSegmentsAndPlansRefuseEmptyAndDuplicateNames)
                 QLXTestBoxes boxes;
                 ::SendMessage(pButton->Handle(), BM_CLICK, 0, 0);
                 ASSERT_EQ(boxes.Count(), k.pMessage != nullptr ? 1u : 0u);
-                if (k.pMessage != nullptr)
+                if (k.pMessage != nullptr) {
                     EXPECT_EQ(boxes.Shown()[0].tText, k.pMessage);
+                }
                 EXPECT_EQ(k.bPlan ? pCourse->vTrains.size() : pCourse->vSegs.size(), n + (k.bAdded ? 1u : 0u));
                 EXPECT_EQ(dlg.vRecords.size(), nRecords + (k.bAdded ? 1u : 0u));
             }

@@ -5,6 +5,7 @@
 // course that opens with its earlier or its restored contents.
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "framework/files/QLXFileList.h"
 #include "framework/files/QLXWinFile.h"
@@ -579,7 +580,7 @@ public:
 LUMNavItem* UndoDeleteFirst(LUMNavItem* pParent, SelectionType eType)
 {
     for (LUMNavItem* p : pParent->Children()) {
-        if (QLXString(p->Label()).rfind(TEXT("Forced "), 0) == 0)
+        if (std::basic_string_view<TCHAR>(p->Label()).starts_with(TEXT("Forced ")))
             continue;
         if (p->NavPtr().eSelectionType == eType)
             return p;

@@ -17,7 +17,7 @@
 
 namespace DlgCommandsTestFile {
 
-namespace {
+namespace dlg_commands_test {
 
 // One line per entry of the window menu: separators as "-", items as
 // "caption | status text", popups followed by their entries indented; a
@@ -165,7 +165,9 @@ constexpr std::array<DlgCommandFn, sizeof...(I)> Recorders(std::index_sequence<I
     return {&Record<static_cast<DlgCommand>(I)>...};
 }
 
-} // namespace
+} // namespace dlg_commands_test
+
+using namespace dlg_commands_test;
 
 TEST_F(MenuTest, TheMenuBarAsTheWindowShowsIt)
 {

@@ -268,8 +268,9 @@ TEST_F(CourseSelectTest, MassEntryStartsWithTheTypedDigitAndTheCaretAfterIt)
         EXPECT_EQ(tTyped, TEXT("85"));
         EXPECT_EQ(dwAgainStart, dwAgainEnd);
         EXPECT_EQ(iResult, c.iResult);
-        if (c.bEnter)
+        if (c.bEnter) {
             EXPECT_EQ(dlg.Value(), c.uValue);
+        }
     }
 }
 

@@ -161,10 +161,12 @@ TEST_F(FeaturesTest, OffersTheKindsTheTaskListHoldsAndMergesTheCheckedOnes)
                 features.Execute();
             const bool bSegs = c.bSegs && c.iButton == 1, bAsgns = c.bAsgns && c.iButton == 1;
             EXPECT_EQ(HasSeg(*pOpen), bHadSeg || bSegs);
-            if (!bSegs)
+            if (!bSegs) {
                 EXPECT_EQ(pOpen->vSegs.size(), nSegs) << "an unchecked kind is left as it was";
-            if (!bAsgns)
+            }
+            if (!bAsgns) {
                 EXPECT_EQ(pOpen->vAsgnElems.size(), nAsgns);
+            }
             const LUMTRAKAsgnElem* pQuiz = Quiz(*pOpen);
             EXPECT_EQ(pQuiz != nullptr, bHadQuiz || bAsgns);
             if (bAsgns && pQuiz != nullptr) {

@@ -30,7 +30,7 @@ using qlxui::ModalAnswer;
 
 namespace DlgLUMTRAKCommandsTestFile {
 
-namespace {
+namespace dlglumtrak_commands_test {
 
 // Toolbar ids, in the order on screen.
 enum : int { idSave, idPrint, idNew, idDelete, idUndo, idFind };
@@ -154,7 +154,9 @@ public:
     void Execute() override { gLinesSeen = Count(IniRead(QLXLogTestObject().FileName()), gButton); }
 };
 
-} // namespace
+} // namespace dlglumtrak_commands_test
+
+using namespace dlglumtrak_commands_test;
 
 TEST_F(CommandWindowTest, TheToolbarsButtonsTheirClicksAndTheirTraceLines)
 {
@@ -429,7 +431,7 @@ TEST_F(CommandWindowTest, TheSurfaceIsOffInsideNestedBracketsAndComesBackAsItWas
     });
 }
 
-namespace {
+namespace dlglumtrak_commands_test {
 std::vector<int> gMade;  // the graded flag of each editor asked for
 QLXDlgListViewField* MakeEditor(bool bGraded, QLXDlgListView*, LUMTRAKCourse*, LUMTRAKTask*, const RECT&,
                                 LUMTRAKAssess*)
@@ -437,7 +439,7 @@ QLXDlgListViewField* MakeEditor(bool bGraded, QLXDlgListView*, LUMTRAKCourse*, L
     gMade.push_back(bGraded ? 1 : 0);
     return nullptr;
 }
-} // namespace
+} // namespace dlglumtrak_commands_test
 
 TEST_F(CommandWindowTest, AnAssessmentCellEditorIsMadeOnlyWhereAssessingIsAllowed)
 {
@@ -461,7 +463,7 @@ TEST_F(CommandWindowTest, AnAssessmentCellEditorIsMadeOnlyWhereAssessingIsAllowe
             SCOPED_TRACE(testing::Message() << r.bProtected << r.bGraded);
             gMade.clear();
             dlg.StatusTextSet(TEXT(""));
-            c.hdr.Course.eMiscFlags = r.bProtected ? LUMTRAKHeader::ProtectAssess : 0;
+            c.hdr.Course.eMiscFlags = r.bProtected ? static_cast<uint8_t>(LUMTRAKHeader::ProtectAssess) : uint8_t{0};
             pTask->d.bGraded = r.bGraded ? 1 : 0;
             EXPECT_EQ(nullptr, dlg.AssessListCreate(nullptr, &c, pTask, RECT{}, nullptr));
             EXPECT_EQ(r.vMade, gMade);
@@ -475,7 +477,7 @@ TEST_F(CommandWindowTest, AnAssessmentCellEditorIsMadeOnlyWhereAssessingIsAllowe
     DlgAssessEditorSeamSet(pOld);
 }
 
-namespace {
+namespace dlglumtrak_commands_test {
 // A whole-course snapshot that only records what the pane had been told when it was made.
 class Snapshot : public LUMUndo {
 public:
@@ -489,7 +491,7 @@ LUMUndo* MakeSnapshot(const TCHAR* pDescription)
     gCallsAtSnapshot = gPane->Calls();
     return new Snapshot(pDescription);
 }
-} // namespace
+} // namespace dlglumtrak_commands_test
 
 TEST_F(CommandWindowTest, DeletingTheMappingsCommitsThePaneBeforeTheSnapshot)
 {

@@ -17,7 +17,7 @@
 using namespace lumnavtest;
 using qlxui::ModalAnswer;
 
-namespace {
+namespace dlglumtrak_window_test {
 
 QLXString Title(HWND hWnd)
 {
@@ -37,7 +37,9 @@ protected:
     }
 };
 
-} // namespace
+} // namespace dlglumtrak_window_test
+
+using namespace dlglumtrak_window_test;
 
 TEST_F(MainWindowTest, OpensLocksAndClosesACourseThroughTheTree)
 {
@@ -216,7 +218,7 @@ TEST_F(MainWindowTest, TheTrainingAgreementIsReadAtConstructionAndWrittenAtDestr
     EXPECT_EQ(stored(), TEXT("Memory"));
 }
 
-namespace {
+namespace dlglumtrak_window_test {
 
 // A second program holding a course: "write" keeps its lock file as a
 // writer does, "exclusive" keeps the lock file open to nobody else, so that
@@ -266,7 +268,7 @@ QLXTEST_CHILD(HoldToolTip)
 
 using dlgshelltest::Holder;
 
-} // namespace
+} // namespace dlglumtrak_window_test
 
 TEST_F(MainWindowTest, ACourseWhoseLockIsHeldElsewhereOpensReadOnly)
 {

@@ -271,8 +271,9 @@ TEST_F(MainRoutineTest, StartsAndEndsInItsOrder)
         EXPECT_EQ(c.bCommonControls, pLUMTRAKCDBurn == nullptr);
         EXPECT_EQ(nullptr, pLUMTRAKNotification);
         EXPECT_EQ(c.bCommonControls ? 0u : 1u, boxes.Count());
-        if (!c.bCommonControls && boxes.Count() == 1)
+        if (!c.bCommonControls && boxes.Count() == 1) {
             EXPECT_EQ(TEXT("Please install a newer version of COMCTL32.DLL"), boxes.Shown()[0].tText);
+        }
         if (c.vSteps == vNormal) {
             EXPECT_NE(nullptr, hIcon) << "the window carries icon \"A\"";
             EXPECT_TRUE(bWorkersOwned) << "the worker windows are owned by the main window";
@@ -327,8 +328,9 @@ TEST_F(MainRoutineTest, SwitchesTakeTheirArgumentsAndReportTheRest)
         std::vector<QLXString> vTexts;
         for (const QLXTestBoxes::Box& b : boxes.Shown()) {
             vTexts.push_back(b.tText);
-            if (b.tText.rfind(TEXT("Illegal Argument"), 0) == 0)
+            if (b.tText.rfind(TEXT("Illegal Argument"), 0) == 0) {
                 EXPECT_EQ(TEXT("Debug"), b.tCaption);
+            }
         }
         EXPECT_EQ(c.vBoxes, vTexts);
         std::vector<QLXString> vHooks = r.Starting(TEXT("update"));

@@ -78,6 +78,13 @@ QLXString QLXTestFixture(const TCHAR* pRelative)
     return tRoot + TEXT("\\") + tRel;
 }
 
+QLXString QLXTestError::Text(const TCHAR* pNothing) const
+{
+    if (bThrown)
+        return tLocation + TEXT("|") + tMessage;
+    return QLXString(pNothing);
+}
+
 QLXString QLXTestUniqueName(const TCHAR* pPrefix)
 {
     static std::atomic<unsigned> counter{0};

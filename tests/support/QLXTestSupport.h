@@ -160,11 +160,9 @@ struct QLXTestError {
     QLXString tMessage;
     DWORD iCode = 0;
 
-    // "location|message", or pNothing when nothing was thrown.
-    QLXString Text(const TCHAR* pNothing = TEXT("(nothing thrown)")) const
-    {
-        return bThrown ? tLocation + TEXT("|") + tMessage : QLXString(pNothing);
-    }
+    // "location|message", or pNothing when nothing was thrown.  Out of line:
+    // inlined over a short literal, GCC 12 warns of a copy it never makes.
+    QLXString Text(const TCHAR* pNothing = TEXT("(nothing thrown)")) const;
 };
 
 template <class F>

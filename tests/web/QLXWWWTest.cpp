@@ -14,7 +14,7 @@
 #include "tests/web/QLXWebTestApp.h"
 #include "web/QLXWWW.h"
 
-namespace {
+namespace qlxwww_test {
 
 struct Reply {
     unsigned char* p = nullptr;
@@ -206,9 +206,11 @@ TEST(WWWDownload, ReadFromWebWritesBodyAndReportsNotFound)
     }
 }
 
-} // namespace
+} // namespace qlxwww_test
 
-namespace {
+using namespace qlxwww_test;
+
+namespace qlxwww_test {
 
 // Lines that reach the error log while a test runs.
 std::vector<std::wstring> gLogged;
@@ -218,7 +220,7 @@ void LogSink(const wchar_t* pLocation, const wchar_t* pMessage)
 }
 
 struct ProxyAnswer {
-    bool bAuthenticate;
+    bool bAuthenticate = false;
     int iShown = 0;
     std::wstring tTitle;
     std::vector<std::wstring> vLabels;
@@ -252,7 +254,7 @@ bool HasCredentials(const std::string& tHead)
     return tHead.find("Proxy-Authorization: Basic YWxpY2U6UGE1NS13b3Jk") != std::string::npos;
 }
 
-} // namespace
+} // namespace qlxwww_test
 
 TEST(WWWDownload, ProxyAsksThroughOurDialogAndTheCredentialsReachTheNextRequest)
 {
@@ -274,7 +276,8 @@ TEST(WWWDownload, ProxyAsksThroughOurDialogAndTheCredentialsReachTheNextRequest)
         QLXLogTestEnable(true);
         gLogged.clear();
         QLXErrorLogSink pOldSink = QLXErrorLogSinkSet(&LogSink);
-        ProxyAnswer tAnswer{c.bAuthenticate};
+        ProxyAnswer tAnswer;
+        tAnswer.bAuthenticate = c.bAuthenticate;
         if (c.bAuthenticate)
             tAnswer.tPicture = tExeDir + L"\\web_proxy_authenticate.bmp";
         QLXDlgModalSeam tSeam{&AnswerProxy, &tAnswer, 10000};

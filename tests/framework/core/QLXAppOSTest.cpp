@@ -4,7 +4,7 @@
 #include "framework/core/QLXError.h"
 #include "tests/support/QLXTestSupport.h"
 
-namespace {
+namespace qlx_appos_test {
 
 class QLXAppVersion : public testing::Test {
 protected:
@@ -29,7 +29,9 @@ const Named kPredicates[] = {
     {"Reserved2", &QLXApp::IsWinReserved2}, {"Win32sOrNT4Plus", &QLXApp::IsWin32sOrNT4Plus},
 };
 
-} // namespace
+} // namespace qlx_appos_test
+
+using namespace qlx_appos_test;
 
 TEST_F(QLXAppVersion, TableOfKnownVersions)
 {

@@ -7,7 +7,7 @@
 #include "framework/core/QLXToolkitHooks.h"
 #include "tests/support/QLXTestSupport.h"
 
-namespace {
+namespace qlx_app_pump_test {
 
 constexpr UINT kA = WM_APP + 1;
 constexpr UINT kB = WM_APP + 2;
@@ -72,7 +72,9 @@ protected:
     HWND hWnd = nullptr;
 };
 
-} // namespace
+} // namespace qlx_app_pump_test
+
+using namespace qlx_app_pump_test;
 
 TEST_F(Pump, ExecMessageTakesOneOrNone)
 {
@@ -193,11 +195,11 @@ TEST(WaitCursor, NestedCallsRestoreInReverse)
     }
 }
 
-namespace {
+namespace qlx_app_pump_test {
 std::vector<QLXWinMsg> gHandled;
 void Handler(const QLXWinMsg& rMsg) { gHandled.push_back(rMsg); }
 void Other(const QLXWinMsg&) {}
-} // namespace
+} // namespace qlx_app_pump_test
 
 TEST_F(Pump, RegisteredMessageReachesItsHandler)
 {

@@ -11,7 +11,7 @@
 #include "framework/core/QLXLog.h"
 #include "tests/support/QLXTestSupport.h"
 
-namespace {
+namespace qlx_log_event_test {
 
 struct Reported {
     QLXString tSource;
@@ -108,7 +108,9 @@ protected:
     QLXLogReporter pSavedReporter = nullptr;
 };
 
-} // namespace
+} // namespace qlx_log_event_test
+
+using namespace qlx_log_event_test;
 
 TEST_F(LogTest, FileModeAppendsOneUtf16LineEndedByALineFeed)
 {

@@ -11,7 +11,7 @@
 #include "framework/core/QLXProfile.h"
 #include "tests/support/QLXTestSupport.h"
 
-namespace {
+namespace qlx_profile_test {
 
 // One profile over an INI file and one over a registry key of their own.
 class ProfTest : public testing::Test {
@@ -83,7 +83,9 @@ QLXStrings Script(QLXProf& p)
     return v;
 }
 
-} // namespace
+} // namespace qlx_profile_test
+
+using namespace qlx_profile_test;
 
 TEST_F(ProfTest, IniAndRegistryGiveTheSameAnswers)
 {
@@ -220,7 +222,7 @@ TEST_F(ProfTest, OnlyTheOldestSystemsKeepAKeyedProfileInTheFile)
     }
 }
 
-namespace {
+namespace qlx_profile_test {
 
 TEST_F(ProfTest, BinaryValuesDeletingAndDoublesInTheRegistry)
 {
@@ -312,4 +314,4 @@ TEST_F(ProfTest, SectionCopyOpensTheSameStoreOnAnotherSection)
     }
 }
 
-} // namespace
+} // namespace qlx_profile_test

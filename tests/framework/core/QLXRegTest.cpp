@@ -9,7 +9,7 @@
 #include "framework/core/QLXReg.h"
 #include "tests/support/QLXTestSupport.h"
 
-namespace {
+namespace qlx_reg_test {
 
 // A key of its own under HKCU\Software\QLXTest, removed with its subkeys afterwards.
 class RegKeyTest : public testing::Test {
@@ -38,7 +38,9 @@ protected:
     std::unique_ptr<QLXRegKey> pKey;
 };
 
-} // namespace
+} // namespace qlx_reg_test
+
+using namespace qlx_reg_test;
 
 TEST_F(RegKeyTest, NamesAndOpening)
 {

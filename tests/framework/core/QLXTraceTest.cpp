@@ -8,7 +8,7 @@
 #include "framework/core/QLXToolkitHooks.h"
 #include "tests/support/QLXTestSupport.h"
 
-namespace {
+namespace qlx_trace_test {
 
 void Call(void (QLXLogTest::*pMethod)(const TCHAR*, va_list), QLXLogTest& r, const TCHAR* pFormat, ...)
 {
@@ -51,7 +51,9 @@ protected:
     TCHAR saved[MAX_PATH];
 };
 
-} // namespace
+} // namespace qlx_trace_test
+
+using namespace qlx_trace_test;
 
 TEST_F(TraceTest, OffMakesNoFile)
 {

@@ -7,7 +7,7 @@
 #include "framework/files/QLXWinFileText.h"
 #include "tests/support/QLXTestSupport.h"
 
-namespace {
+namespace qlxcsv_file_test {
 
 // One record read back: its fields as name=value, or the error text.
 struct Read {
@@ -49,7 +49,9 @@ protected:
     QLXTestTempDir dir;
 };
 
-} // namespace
+} // namespace qlxcsv_file_test
+
+using namespace qlxcsv_file_test;
 
 TEST_F(CSV, RecordsAgainstTheHeadingRow)
 {

@@ -217,7 +217,7 @@ TEST(QLXGraphicsFileGIF, FormatErrorsGiveTheirMessages)
         head + std::string("!\x01", 2),
         head + std::string("!\xf9", 2),
         head + std::string("!\xff", 2),
-        head + std::string("!\xfe\x05ab", 5),
+        head + std::string("!\xfe\x05" "ab", 5),
         head + std::string("!\xf9\x04\x01", 4),
     };
     for (const std::string& t : cuts)

@@ -8,9 +8,11 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_app_task_bar_test {
 class TaskBarTest : public UiTest {};
-} // namespace
+} // namespace qlx_app_task_bar_test
+
+using namespace qlx_app_task_bar_test;
 
 TEST_F(TaskBarTest, OneReceivingWindowAndAMissingIconRefused)
 {

@@ -10,7 +10,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_controls_screenshot_test {
 
 class Named : public QLXDlgTreeViewItem {
 public:
@@ -162,4 +162,6 @@ TEST_F(ScreenshotTest, ToolbarTreeTabsListEditorAndTip)
     delete pDialog;
 }
 
-} // namespace
+} // namespace qlx_controls_screenshot_test
+
+using namespace qlx_controls_screenshot_test;

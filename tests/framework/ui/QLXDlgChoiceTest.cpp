@@ -13,7 +13,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_dlg_choice_test {
 
 class ChoiceTest : public UiTest {
 protected:
@@ -560,9 +560,11 @@ TEST_F(ChoiceTest, ForeignExceptionInAClassProcedureReachesTheModalCaller)
     EXPECT_EQ(tBoxes.Count(), 1u) << "shown once";
 }
 
-} // namespace
+} // namespace qlx_dlg_choice_test
 
-namespace {
+using namespace qlx_dlg_choice_test;
+
+namespace qlx_dlg_choice_test {
 
 TEST_F(ChoiceTest, ScreenshotOfEveryControl)
 {
@@ -576,4 +578,4 @@ TEST_F(ChoiceTest, ScreenshotOfEveryControl)
     EXPECT_EQ(tValues.dDue, QLXDate(2007, 2, 6));
 }
 
-} // namespace
+} // namespace qlx_dlg_choice_test

@@ -16,7 +16,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_dlg_controls_test {
 
 // A modeless dialog shown on the test thread and destroyed with the fixture.
 class ControlsTest : public UiTest {
@@ -386,9 +386,11 @@ TEST_F(ControlsTest, ListViewOperationsWithoutWindowThrow)
               TEXT("QLXDlgListView::ItemCount()|Unable to get control handle"));
 }
 
-} // namespace
+} // namespace qlx_dlg_controls_test
 
-namespace {
+using namespace qlx_dlg_controls_test;
+
+namespace qlx_dlg_controls_test {
 
 TEST_F(ControlsTest, HexShowsWidthAndPaddingAndRefusesOtherText)
 {
@@ -591,4 +593,4 @@ TEST_F(ControlsTest, ValueSetAllShowsEveryBoundValueAgain)
     EXPECT_EQ(WindowText(Window(pScaled)), TEXT("9"));
 }
 
-} // namespace
+} // namespace qlx_dlg_controls_test

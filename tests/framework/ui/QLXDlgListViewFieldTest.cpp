@@ -6,7 +6,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_dlg_list_view_field_test {
 
 class CellEditorTest : public UiTest {
 protected:
@@ -189,4 +189,6 @@ TEST_F(CellEditorTest, CheckBoxEditorRoundTrip)
     }
 }
 
-} // namespace
+} // namespace qlx_dlg_list_view_field_test
+
+using namespace qlx_dlg_list_view_field_test;

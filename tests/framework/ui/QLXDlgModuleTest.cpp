@@ -6,7 +6,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_dlg_module_test {
 
 class ModuleTest : public UiTest {};
 
@@ -65,7 +65,9 @@ private:
     DWORD* pBits = nullptr;
 };
 
-} // namespace
+} // namespace qlx_dlg_module_test
+
+using namespace qlx_dlg_module_test;
 
 TEST_F(ModuleTest, CellTextIsShortenedWithEllipsesAtTheLeftOrRightEnd)
 {

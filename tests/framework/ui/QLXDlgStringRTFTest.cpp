@@ -8,7 +8,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_dlg_stringrtf_test {
 
 class StringRTFTest : public UiTest {};
 
@@ -54,7 +54,9 @@ std::string Rtf(size_t iBytes)
     return s.substr(0, iBytes);
 }
 
-} // namespace
+} // namespace qlx_dlg_stringrtf_test
+
+using namespace qlx_dlg_stringrtf_test;
 
 TEST_F(StringRTFTest, WhatABufferHeldBeforeNeverStreamsBackIn)
 {

@@ -5,7 +5,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_dlg_tab_control_test {
 
 using Log = std::vector<QLXString>;
 
@@ -129,4 +129,6 @@ TEST_F(TabTest, DeleteRemovesTheTabAndTheItem)
     EXPECT_EQ(QLXString(text), TEXT("B"));
 }
 
-} // namespace
+} // namespace qlx_dlg_tab_control_test
+
+using namespace qlx_dlg_tab_control_test;

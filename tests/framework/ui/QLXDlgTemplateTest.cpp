@@ -6,7 +6,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_dlg_template_test {
 
 class TemplateTest : public UiTest {};
 
@@ -44,7 +44,9 @@ struct Case {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
-} // namespace
+} // namespace qlx_dlg_template_test
+
+using namespace qlx_dlg_template_test;
 
 TEST_F(TemplateTest, BytesMatchTheFixtures)
 {

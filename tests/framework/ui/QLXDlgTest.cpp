@@ -9,11 +9,13 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_dlg_test {
 
 class DlgTest : public UiTest {};
 
-} // namespace
+} // namespace qlx_dlg_test
+
+using namespace qlx_dlg_test;
 
 TEST_F(DlgTest, ModalDialogBindsLoadsValidatesStoresAndEnds)
 {

@@ -9,7 +9,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_dlg_tree_view_test {
 
 using Log = std::vector<QLXString>;
 
@@ -370,4 +370,6 @@ TEST_F(TreeTest, ContextMenuShowsOnceWithTheContextItem)
     gMenuTree = nullptr;
 }
 
-} // namespace
+} // namespace qlx_dlg_tree_view_test
+
+using namespace qlx_dlg_tree_view_test;

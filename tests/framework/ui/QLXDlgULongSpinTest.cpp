@@ -8,7 +8,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_dlgu_long_spin_test {
 
 class ULongSpinTest : public UiTest {
 protected:
@@ -27,7 +27,9 @@ protected:
     TestDlg* pDialog = nullptr;
 };
 
-} // namespace
+} // namespace qlx_dlgu_long_spin_test
+
+using namespace qlx_dlgu_long_spin_test;
 
 TEST_F(ULongSpinTest, TheArrowsStepTheNumberAndTheStoreTakesIt)
 {

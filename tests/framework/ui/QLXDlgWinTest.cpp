@@ -3,7 +3,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_dlg_win_test {
 
 class DlgWinTest : public UiTest {};
 
@@ -37,7 +37,9 @@ bool QuitWaiting()
     return ::PeekMessage(&tMsg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
 
-} // namespace
+} // namespace qlx_dlg_win_test
+
+using namespace qlx_dlg_win_test;
 
 TEST_F(DlgWinTest, RunsItsLoopSizedToItsTemplateAndReturnsTheEndValue)
 {

@@ -9,7 +9,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_high_address_test {
 
 // Memory reserved at a high address; objects of the classes below come from it.
 class HighArena {
@@ -79,7 +79,9 @@ void HighCallback(QLXMenuItem* pItem)
 
 class HighAddressTest : public UiTest {};
 
-} // namespace
+} // namespace qlx_high_address_test
+
+using namespace qlx_high_address_test;
 
 TEST_F(HighAddressTest, DialogsControlsMenusAndWindowsWorkAbove4GiB)
 {

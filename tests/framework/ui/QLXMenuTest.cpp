@@ -3,7 +3,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_menu_test {
 
 class MenuTest : public UiTest {};
 
@@ -19,7 +19,9 @@ bool Grayed(HMENU hMenu, UINT uId)
     return (::GetMenuState(hMenu, uId, MF_BYCOMMAND) & MF_GRAYED) != 0;
 }
 
-} // namespace
+} // namespace qlx_menu_test
+
+using namespace qlx_menu_test;
 
 TEST_F(MenuTest, EachHandleIsDestroyedOnceByTheMenuThatMadeIt)
 {

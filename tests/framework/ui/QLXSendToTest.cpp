@@ -11,7 +11,7 @@
 #include "tests/support/QLXTestSupport.h"
 
 namespace qlxui {
-namespace {
+namespace qlx_send_to_test {
 
 void Handler(QLXMenuItem*) {}
 
@@ -56,7 +56,9 @@ protected:
     QLXString tOldFolder, tOldLibrary, tLog;
 };
 
-} // namespace
+} // namespace qlx_send_to_test
+
+using namespace qlx_send_to_test;
 
 TEST_F(SendToTest, SubmenuMirrorsTheFolder)
 {

@@ -6,7 +6,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlxt_dlg_test {
 
 class TDlgTest : public UiTest {};
 
@@ -81,7 +81,9 @@ LRESULT CALLBACK KeepFocus(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, U
     return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
 }
 
-} // namespace
+} // namespace qlxt_dlg_test
+
+using namespace qlxt_dlg_test;
 
 TEST_F(TDlgTest, OnlyPagesShownAreValidatedAndStored)
 {

@@ -14,7 +14,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_thr_window_test {
 
 std::vector<HWND> Children(HWND hParent, const TCHAR* pClass)
 {
@@ -362,9 +362,11 @@ TEST_F(ThrWindowTest, AWindowThatCannotBeBuiltLeavesTheCallerRunning)
     EXPECT_NE(QLXProgressWindow(), nullptr);
 }
 
-} // namespace
+} // namespace qlx_thr_window_test
 
-namespace {
+using namespace qlx_thr_window_test;
+
+namespace qlx_thr_window_test {
 
 TEST_F(ThrWindowTest, OtherThreadsAreRefusedAndLogged)
 {
@@ -384,4 +386,4 @@ TEST_F(ThrWindowTest, OtherThreadsAreRefusedAndLogged)
     EXPECT_EQ(iRefused, 2u);
 }
 
-} // namespace
+} // namespace qlx_thr_window_test

@@ -5,7 +5,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_tool_bar_test {
 
 class Button : public QLXToolBarButton {
 public:
@@ -114,4 +114,6 @@ TEST_F(ToolBarTest, IdsImagesStatesAndCommands)
               TEXT("QLXToolBar::Command()|Illegal Id: 4"));
 }
 
-} // namespace
+} // namespace qlx_tool_bar_test
+
+using namespace qlx_tool_bar_test;

@@ -6,7 +6,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_tool_tip_track_test {
 
 class ToolTipTest : public UiTest {
 protected:
@@ -151,4 +151,6 @@ TEST_F(ToolTipTest, FontFollowsTheDelta)
     ::DeleteDC(hDC);
 }
 
-} // namespace
+} // namespace qlx_tool_tip_track_test
+
+using namespace qlx_tool_tip_track_test;

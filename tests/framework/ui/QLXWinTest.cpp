@@ -8,7 +8,7 @@
 
 using namespace qlxui;
 
-namespace {
+namespace qlx_win_test {
 
 class WinTest : public UiTest {};
 
@@ -57,7 +57,9 @@ void Registered(const QLXWinMsg& rMsg)
     gHandled = rMsg.uMsg;
 }
 
-} // namespace
+} // namespace qlx_win_test
+
+using namespace qlx_win_test;
 
 TEST_F(WinTest, UnhandledMessagesReachTheRegisteredHandlersAndTheCoreSeesOurWindows)
 {

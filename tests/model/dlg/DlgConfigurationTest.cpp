@@ -22,7 +22,7 @@ using namespace qlxui;
 // compiled with it in one unity batch.
 namespace DlgConfigurationTestFile {
 
-namespace {
+namespace dlg_configuration_test {
 
 // A plug-in page editing one more setting.
 class FakePage : public QLXDlg {
@@ -111,7 +111,9 @@ protected:
     LUMTRAKConfiguration* pSaved = nullptr;
 };
 
-} // namespace
+} // namespace dlg_configuration_test
+
+using namespace dlg_configuration_test;
 
 TEST_F(DlgConfigurationTest, TheInstallationPageShowsItsRowsInOrderAndThePlugInPageFollows)
 {
@@ -280,7 +282,7 @@ TEST_F(DlgConfigurationTest, BrowsingRefusesAFolderNameTooLongAndTakesOneThatFit
     EXPECT_EQ(tFits, QLXString(settings.tPathToFiles));
 }
 
-namespace {
+namespace dlg_configuration_test {
 // One start of the program in a fresh process: reads the settings and runs the
 // first-run step; answers the number of settings dialogs shown * 10 plus the
 // message boxes shown.
@@ -301,7 +303,7 @@ QLXTEST_CHILD(settings_first_run)
     lumtrakFirstRun(settings);
     return iDialogs * 10 + static_cast<int>(boxes.Count()) + (settings.bIsConfigured ? 100 : 0);
 }
-} // namespace
+} // namespace dlg_configuration_test
 
 // Apart from the fixture: the fresh settings must not sit inside another sandbox.
 TEST(DlgConfigurationFirstRun, ShowsTheDialogOnceAndTheNextStartNone)
