@@ -3,6 +3,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXDLL.h"
 #include "framework/core/QLXError.h"
+#include "web/CheckForUpdates.h"
 
 QLXString tLUMTRAKReportName;
 bool bLUMTRAKShowIds = false;
@@ -14,11 +15,8 @@ namespace {
 LUMTRAKMainHooks Defaults()
 {
     LUMTRAKMainHooks h;
-    h.fCheckForUpdatesRun = [](bool) {
-        if (pQLXApp != nullptr)
-            pQLXApp->WindowsDebugString(TEXT("%s"), TEXT("lumtrak:CheckForUpdatesRun(): no update server here"));
-    };
-    h.fUpdateServerSet = [](const TCHAR*) {};
+    h.fCheckForUpdatesRun = [](bool) { lumtrakCheckForUpdatesRun(); };
+    h.fUpdateServerSet = [](const TCHAR* pHost) { lumtrakUpdateServerSet(pHost); };
     h.fReportEngineProbe = [] {
         throw new QLXFatalError(TEXT("QLXCDORecordSet::QLXCDORecordSet()"), TEXT("No Report Engine"));
     };
