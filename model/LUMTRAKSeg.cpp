@@ -134,7 +134,8 @@ LUMTRAKSeg* LUMTRAKSeg::Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHe
     auto check = [&](const void*, uint32_t uVarLength) {
         if (uVarLength != 0 && uVarLength != iTasks)
             throw new QLXFatalError(TEXT("LUMTRAKSeg::Read()"), TEXT("pCourse->vTasks.size()!=uVarData"));
-        if (n.uiItemLength != iTasks || uVarLength != n.uiItemLength)
+        // A record without a variable part loads with no values.
+        if (n.uiItemLength != iTasks || (uVarLength != 0 && uVarLength != n.uiItemLength))
             throw new QLXFatalError(TEXT("LUMTRAKSeg::Read()"), TEXT("Not enough tasks for segment: %s, %d, %d"),
                                     QLXStringFromW(n.tName.Get()).c_str(), static_cast<int>(n.uiItemLength),
                                     static_cast<int>(iTasks));
@@ -208,9 +209,11 @@ bool TextFrom(const uint8_t* p, uint32_t uBytes, std::wstring& t)
     return true;
 }
 
+// The three parts lie inside the variable part; bytes after the suffix,
+// which other writers may leave, are not read.
 bool LengthsAddUp(const LUMTRAKTrain::Data& r, uint32_t uVarLength)
 {
-    return static_cast<uint64_t>(r.uiPreambleLength) + r.uiItemLength + r.uiSuffixLength == uVarLength;
+    return static_cast<uint64_t>(r.uiPreambleLength) + r.uiItemLength + r.uiSuffixLength <= uVarLength;
 }
 
 } // namespace
@@ -245,7 +248,7 @@ LUMTRAKTrain* LUMTRAKTrain::Read(LUMTRAKRecordStream& rStream, const LUMTRAKReco
                                 static_cast<int>(rHeader.uType));
     Data n;
     size_t iTasks = rCourse.vTasks.size();
-    // The three lengths must describe the variable part exactly before it is read.
+    // The three lengths must fit the variable part before it is read.
     auto check = [&](const void*, uint32_t uVarLength) {
         if (!LengthsAddUp(n, uVarLength))
             throw new QLXFatalError(TEXT("LUMTRAKTrain::Read()"),

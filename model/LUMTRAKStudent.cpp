@@ -1,5 +1,7 @@
 #include "model/LUMTRAKStudent.h"
 
+#include <atomic>
+
 #include "framework/core/QLXStr.h"
 #include "framework/core/QLXDate.h"
 #include "framework/core/QLXError.h"
@@ -29,6 +31,8 @@ void IdFromOld(LUMTRAKStudent::Data& rData)
         rData.tId.Set(rData.tIdOld.Get());
 }
 
+std::atomic<LUMTRAKStudent::Clock> gClock{&QLXDate::Today};
+
 } // namespace
 
 uint64_t LUMTRAKStudent::VarLength(const LUMTRAKRecordCourse& rCourse)
@@ -41,6 +45,7 @@ LUMTRAKStudent::LUMTRAKStudent(const LUMTRAKRecordCourse& rCourse, const Data& r
                                uint32_t uVarLength)
     : d(rData)
 {
+    d.dtLastImported = gClock.load()().Value();
     if (uVarLength == 0)
         return;
     if (uVarLength != VarLength(rCourse))
@@ -155,9 +160,9 @@ LUMTRAKStudent* LUMTRAKStudent::Clone(const LUMTRAKRecordCourse& rNewCourse,
     return new LUMTRAKStudent(rNewCourse, d, pBuffer, static_cast<uint32_t>(iSize));
 }
 
-void LUMTRAKStudent::ImportedNow()
+LUMTRAKStudent::Clock LUMTRAKStudent::ClockSet(Clock pToday)
 {
-    d.dtLastImported = QLXDate::Today().Value();
+    return gClock.exchange(pToday ? pToday : &QLXDate::Today);
 }
 
 LUMTRAKAssess* LUMTRAKStudent::Assess(uint32_t uTaskId) const

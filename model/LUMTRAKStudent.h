@@ -7,6 +7,7 @@
 #include "model/LUMTRAKRecord.h"
 
 class LUMTRAKTask;
+class QLXDate;
 
 class LUMTRAKStudent : public LUMTRAKRecord {
 public:
@@ -50,8 +51,8 @@ public:
     };
 #pragma pack(pop)
 
-    // Keeps the image's "last imported" date: only creation and import set it
-    // (ImportedNow), so a loaded student shows and merges by its stored date.
+    // "Last imported" becomes today whenever a student is constructed, so a
+    // student loaded on a later day carries that day and the next save stores it.
     LUMTRAKStudent(const LUMTRAKRecordCourse& rCourse, const Data& rData, const uint8_t* pVarData,
                    uint32_t uVarLength);
     ~LUMTRAKStudent() override;
@@ -64,8 +65,10 @@ public:
     std::wstring KeyString(wchar_t cSeparator) const override;
     LUMTRAKStudent* Clone(const LUMTRAKRecordCourse& rNewCourse, const LUMTRAKRecordCourse& rOldCourse) const;
 
-    // A student just created or imported: "last imported" becomes today.
-    void ImportedNow();
+    // The clock that dates constructed students; tests set their own day.
+    // Returns the clock it replaces.
+    using Clock = QLXDate (*)();
+    static Clock ClockSet(Clock pToday);
 
     LUMTRAKAssess* Assess(uint32_t uTaskId) const;
     LUMTRAKGrade* Grade(uint32_t uAsgnId) const;

@@ -5,6 +5,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/data/QLXCDORecordSet.h"
 #include "shell/LUMTRAKDemoCourses.h"
+#include "web/CheckForUpdates.h"
 
 QLXString tLUMTRAKReportName;
 bool bLUMTRAKShowIds = false;
@@ -16,11 +17,8 @@ namespace {
 LUMTRAKMainHooks Defaults()
 {
     LUMTRAKMainHooks h;
-    h.fCheckForUpdatesRun = [](bool) {
-        if (pQLXApp != nullptr)
-            pQLXApp->WindowsDebugString(TEXT("%s"), TEXT("lumtrak:CheckForUpdatesRun(): no update server here"));
-    };
-    h.fUpdateServerSet = [](const TCHAR*) {};
+    h.fCheckForUpdatesRun = [](bool) { lumtrakCheckForUpdatesRun(); };
+    h.fUpdateServerSet = [](const TCHAR* pHost) { lumtrakUpdateServerSet(pHost); };
     h.fReportEngineProbe = [] { delete new QLXCDORecordSet; };
     h.fRegisterServerDll = [](const TCHAR* pLibrary, bool bRegister) { lumtrakRegisterServerDll(pLibrary, bRegister); };
     h.f7Init = [](LUMTRAKConfiguration&) {};

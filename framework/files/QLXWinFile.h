@@ -210,6 +210,10 @@ private:
 // started directly, never through a command shell.
 namespace dsp {
 void ShellFileOpen(HWND hOwner, const TCHAR* pViewer, const TCHAR* pFile);
+// The seam of ShellFileOpen: a test installs a handler that receives what
+// would be opened; null restores the opening.  Returns the previous handler.
+using ShellFileOpenHandler = void (*)(HWND hOwner, const TCHAR* pViewer, const TCHAR* pFile);
+ShellFileOpenHandler ShellFileOpenHandlerSet(ShellFileOpenHandler pHandler) noexcept;
 void ShellFilePrint(HWND hOwner, const TCHAR* pPrinter, const TCHAR* pFile);
 // A text quoted so that a started program receives it as exactly one argument.
 QLXString CommandLineArgument(const TCHAR* pText);

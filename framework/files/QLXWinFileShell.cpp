@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <atomic>
+
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/files/QLXWinFile.h"
@@ -61,8 +63,21 @@ QLXString dsp::CommandLineArgument(const TCHAR* pText)
     return q;
 }
 
+namespace {
+std::atomic<dsp::ShellFileOpenHandler> gShellFileOpenHandler{nullptr};
+} // namespace
+
+dsp::ShellFileOpenHandler dsp::ShellFileOpenHandlerSet(ShellFileOpenHandler pHandler) noexcept
+{
+    return gShellFileOpenHandler.exchange(pHandler);
+}
+
 void dsp::ShellFileOpen(HWND hOwner, const TCHAR* pViewer, const TCHAR* pFile)
 {
+    if (ShellFileOpenHandler p = gShellFileOpenHandler.load()) {
+        p(hOwner, pViewer, pFile);
+        return;
+    }
     if (pViewer != nullptr && pViewer[0] != 0)
         Run(pViewer, pFile, nullptr);
     else

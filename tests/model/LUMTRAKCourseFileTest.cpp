@@ -228,6 +228,9 @@ void ExpectSameFile(const QLXString& tExpected, const QLXString& tActual)
 
 TEST(LUMTRAKCourseFile, EarlierWritersFileLoadsAndSavesToTheSameRecords)
 {
+    // The fixture's students carry no last-imported date: built and loaded
+    // on a clock that shows none, they keep it.
+    TestStudentDay day(0);
     QLXTestTempDir dir;
     const QLXString tPath = dir / TEXT("every-kind.lum");
     ASSERT_TRUE(::CopyFile(QLXTestFixture(kFixture).c_str(), tPath.c_str(), FALSE));
@@ -255,6 +258,9 @@ TEST(LUMTRAKCourseFile, EarlierWritersFileLoadsAndSavesToTheSameRecords)
 
 TEST(LUMTRAKCourseFile, BuiltCourseSavesToTheFixturesRecords)
 {
+    // The fixture's students carry no last-imported date: built and loaded
+    // on a clock that shows none, they keep it.
+    TestStudentDay day(0);
     TCHAR aOut[MAX_PATH] = TEXT("");
     const bool bWrite = ::GetEnvironmentVariable(TEXT("QLX_WRITE_FIXTURE"), aOut, MAX_PATH) > 0;
     QLXTestTempDir dir;

@@ -108,7 +108,8 @@ TEST(LUMTRAKSeg, RoundTripAndChecks)
     ExpectFatal([&] { ReadAs<LUMTRAKSeg>(v, c4); }, pRead, L"pCourse->vTasks.size()!=uVarData");
     ExpectFatal([&] { ReadAs<LUMTRAKSeg>(SegBytes({1, 2, 3}, 2), c); }, pRead,
                 L"Not enough tasks for segment: Welding, 2, 3");
-    ExpectFatal([&] { ReadAs<LUMTRAKSeg>(SegBytes({}, 3), c); }, pRead, L"Not enough tasks for segment: Welding, 3, 3");
+    // Without task bytes the stored count must still be the course's.
+    ExpectFatal([&] { ReadAs<LUMTRAKSeg>(SegBytes({}, 2), c); }, pRead, L"Not enough tasks for segment: Welding, 2, 3");
 
     // Written from the course: one byte per task, whatever the stored count said.
     LUMTRAKTask* pNew = c.TaskAdd(3, L"New");

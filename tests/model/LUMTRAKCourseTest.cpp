@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -232,6 +233,8 @@ int gNumbered = 0;
 // load them back with every text intact, non-ASCII letters included.
 TEST(LUMTRAKCourse, BothBuildsSaveAndLoadTheSameBytes)
 {
+    // The fixture's students carry no last-imported date (see OtherWritersRecordsLoad).
+    TestStudentDay day(0);
     const std::wstring tName = L"Soudure \u00e9l\u00e9mentaire \u20ac \u00df";
     const std::string tFixture = QLXTestReadFile(QLXTestFixture(TEXT("model/fixtures/course-both-builds.lum")));
     QLXTestTempDir d;
@@ -386,15 +389,93 @@ TEST(LUMTRAKCourse, CorruptFilesGiveTheirErrors)
         QLXString t = QLXTestThrown([&] { c.Load(true, true); });
         EXPECT_EQ(0u, QLXStringToW(t).find(k.tLocation + L"|" + k.tMessagePrefix)) << std::string(t.begin(), t.end());
     }
+}
 
-    // A stale counter is raised above the largest id read.
-    WriteRaw(tPath, {HeaderBytes(2), TaskBytes(7), TaskBytes(3), kEnd});
-    Course c(tPath);
-    c.Load(true, true);
-    EXPECT_EQ(8u, c.hdr.Course.uNextRecordId);
-    auto* p = NewTask(c, L"new");
-    c.Add(p);
-    EXPECT_EQ(8u, p->RecordId());
+// Records that other writers (older versions, the handheld side) leave in a
+// course file load: a segment without task bytes, a training plan with bytes
+// after its suffix, a student saved on an earlier day, a record-id counter
+// behind the records.
+TEST(LUMTRAKCourse, OtherWritersRecordsLoad)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / TEXT("other.lum");
+    const DWORD uSaved = 739963, uLoaded = uSaved + 1;
+    TestStudentDay day(uLoaded);
+    auto seg = [](uint32_t uSize) {
+        return TestBytes(674).Header(uSize, 19).U32(8, 2).Wide(12, L"Spring").U32(153, 9).U32(158, 2).v;
+    };
+    auto text = [](const std::wstring& t) {
+        std::vector<uint8_t> v((t.size() + 1) * 2, 0);
+        std::memcpy(v.data(), t.data(), t.size() * 2);
+        return v;
+    };
+    auto plan = [&](const std::vector<uint8_t>& vExtra) {
+        std::vector<uint8_t> vPre = text(L"ab"), vSuf = text(L"z"), vTasks = {0x81, 2};
+        return TestBytes(669)
+            .Header(static_cast<uint32_t>(669 + vPre.size() + vTasks.size() + vSuf.size() + vExtra.size()), 9)
+            .Wide(8, L"Plan").U32(140, 9).U32(145, 6).U32(149, 2).U32(153, 4)
+            .Append(vPre).Append(vTasks).Append(vSuf).Append(vExtra).v;
+    };
+    auto student = [&](uint32_t uDay) {
+        return TestBytes(437).Header(437 + 2, 12).Wide(8, L"Ann Lee").U32(140, 9).U32(304, uDay).Append({0x84, 3}).v;
+    };
+    auto written = [&](auto& r, const LUMTRAKCourse& c) {
+        LUMTRAKRecordMemStream s;
+        r.Write(s, c);
+        return s.Bytes();
+    };
+    struct Case {
+        const char* pName;
+        std::vector<uint8_t> vRecord;
+        std::function<void(Course&)> check;
+    };
+    const Case cases[] = {
+        {"segment without task bytes", seg(674),
+         [&](Course& c) {
+             ASSERT_EQ(1u, c.vSegs.size());
+             EXPECT_TRUE(c.vSegs[0]->mapAssess.Empty());
+             // Saved with a zero byte for each task.
+             std::vector<uint8_t> v = seg(676);
+             v.insert(v.end(), {0, 0});
+             EXPECT_EQ(v, written(*c.vSegs[0], c));
+         }},
+        {"training plan with bytes after its suffix", plan({0x5A, 0x5A, 0x5A}),
+         [&](Course& c) {
+             ASSERT_EQ(1u, c.vTrains.size());
+             LUMTRAKTrain& r = *c.vTrains[0];
+             EXPECT_EQ(L"ab", r.tPreamble);
+             EXPECT_EQ(L"z", r.tSuffix);
+             EXPECT_EQ(0x81u, r.Assess(c.vTasks[0]->Id())->ValueRaw());
+             EXPECT_EQ(2u, r.Assess(c.vTasks[1]->Id())->ValueRaw());
+             // The bytes after the suffix are not kept.
+             EXPECT_EQ(plan({}), written(r, c));
+         }},
+        {"student saved the day before", student(uSaved),
+         [&](Course& c) {
+             ASSERT_EQ(1u, c.vStudents.size());
+             EXPECT_EQ(uLoaded, c.vStudents[0]->d.dtLastImported);
+             EXPECT_EQ(student(uLoaded), written(*c.vStudents[0], c));
+         }},
+        {"counter behind the records", TaskBytes(9),
+         [&](Course& c) {
+             EXPECT_EQ(10u, c.hdr.Course.uNextRecordId);
+             auto* p = NewTask(c, L"new");
+             c.Add(p);
+             std::set<uint32_t> ids;
+             for (auto* r : c.vRecords)
+                 EXPECT_TRUE(ids.insert(r->RecordId()).second) << r->RecordId();
+             EXPECT_EQ(10u, p->RecordId());
+             EXPECT_EQ(11u, c.hdr.Course.uNextRecordId);
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.pName);
+        // Two tasks (ids 7 and 8) before the record, a counter of 2 in the header.
+        WriteRaw(tPath, {HeaderBytes(2), TaskBytes(7), TaskBytes(8), k.vRecord, kEnd});
+        Course c(tPath);
+        c.Load(true, true);
+        k.check(c);
+    }
 }
 
 TEST(LUMTRAKCourse, TruncatedFilesFailAndNeverLoadPart)

@@ -13,7 +13,9 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXStr.h"
+#include "framework/core/QLXDate.h"
 #include "model/LUMTRAKRecord.h"
+#include "model/LUMTRAKStudent.h"
 #include "tests/support/QLXTestSupport.h"
 
 // A record image put together at the offsets of a layout table.
@@ -130,6 +132,25 @@ std::unique_ptr<E> ReadBack(const std::vector<uint8_t>& v, const LUMTRAKRecordCo
     return std::unique_ptr<E>(
         TestReadRecord(v, [&](LUMTRAKRecordStream& s, const LUMTRAKRecordHeader& h) { return E::Read(s, h, c); }));
 }
+
+// Students constructed while it lives are dated this day (a stored day
+// number), as if the clock showed it.
+class TestStudentDay {
+public:
+    explicit TestStudentDay(DWORD uDay) : pOld(LUMTRAKStudent::ClockSet(&Today)) { Day() = uDay; }
+    ~TestStudentDay() { LUMTRAKStudent::ClockSet(pOld); }
+    TestStudentDay(const TestStudentDay&) = delete;
+    TestStudentDay& operator=(const TestStudentDay&) = delete;
+
+private:
+    static DWORD& Day()
+    {
+        static DWORD u = 0;
+        return u;
+    }
+    static QLXDate Today() { return QLXDate::FromValue(Day()); }
+    LUMTRAKStudent::Clock pOld;
+};
 
 class LUMTRAKTask;
 

@@ -46,18 +46,19 @@ std::vector<uint8_t> OldStudent(const std::vector<uint8_t>& vVar = kVar)
 
 TEST(LUMTRAKStudent, CurrentRecordRoundTripsWithItsModifiedBits)
 {
+    TestStudentDay day(738000); // the day the records were stored
     TestCourse c(2, {500});
     auto p = ReadStudent(CurrentStudent(), c);
     EXPECT_EQ(CurrentStudent(), Written(*p, c));
     EXPECT_EQ(0x83u, p->Assess(0)->ValueRaw());
     EXPECT_TRUE(p->Assess(0)->IsModified());
     EXPECT_EQ(0x80000055u, p->Grade(500)->ValueRaw());
-    EXPECT_EQ(738000u, p->d.dtLastImported) << "a loaded student keeps its stored date";
     EXPECT_EQ(std::wstring(32, L'p'), p->d.tCommentPrivate.Get());
 }
 
 TEST(LUMTRAKStudent, OldRecordWidens)
 {
+    TestStudentDay day(738000); // the day the records were stored
     TestCourse c(2, {500});
     auto p = ReadStudent(OldStudent(), c);
     EXPECT_EQ(L"Ann Lee", p->d.tName.Get());
@@ -76,6 +77,7 @@ TEST(LUMTRAKStudent, OldRecordWidens)
 
 TEST(LUMTRAKStudent, VariablePartMustFitTheCourse)
 {
+    TestStudentDay day(738000); // the day the records were stored
     const wchar_t* pRead = L"LUMTRAKStudent::Read()";
     struct Case {
         size_t iTasks;
@@ -120,6 +122,7 @@ TEST(LUMTRAKStudent, VariablePartMustFitTheCourse)
 
 TEST(LUMTRAKStudent, EntriesAndUndo)
 {
+    TestStudentDay day(738000); // the day the records were stored
     TestCourse c(2, {500});
     auto p = ReadStudent(CurrentStudent(), c);
     const wchar_t* pSize =
@@ -166,6 +169,7 @@ TEST(LUMTRAKStudent, Attendance)
 
 TEST(LUMTRAKStudent, KeyTextAndImportDate)
 {
+    TestStudentDay day(738000);
     TestCourse c(2, {500});
     auto p = ReadStudent(CurrentStudent(), c);
     p->d.dtEntry = 739963; // 14 December 2026
@@ -174,9 +178,9 @@ TEST(LUMTRAKStudent, KeyTextAndImportDate)
                   QLXStringToW(QLXDate::FromValue(738000).Text()) + L"|UIC-1|1|",
               p->KeyString(L'|'));
 
-    // Only creation and import date the student; saving keeps the stored date.
-    EXPECT_EQ(738000u, TestU32(Written(*p, c), 304));
-    p->ImportedNow();
-    EXPECT_EQ(QLXDate::Today().Value(), p->d.dtLastImported);
-    EXPECT_EQ(QLXDate::Today().Value(), TestU32(Written(*p, c), 304));
+    // Read on a later day, the student carries that day and saves it.
+    TestStudentDay later(738001);
+    p = ReadStudent(CurrentStudent(), c);
+    EXPECT_EQ(738001u, p->d.dtLastImported);
+    EXPECT_EQ(738001u, TestU32(Written(*p, c), 304));
 }

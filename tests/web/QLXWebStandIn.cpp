@@ -59,8 +59,7 @@ SOCKET BindLoopback(unsigned short& iPort)
 
 QLXWebStandIn::QLXWebStandIn(Mode e, int iMax, int iSeconds) : eMode(e), iMaxRequests(iMax), iMaxSeconds(iSeconds)
 {
-    sListen = BindLoopback(iPort);
-    ::listen(sListen, 8);
+    sListen = ListenLoopback(iPort);
     tThread = std::thread([this] { Serve(); });
 }
 
@@ -70,6 +69,13 @@ QLXWebStandIn::~QLXWebStandIn()
     if (tThread.joinable())
         tThread.join();
     ::closesocket(sListen);
+}
+
+SOCKET QLXWebStandIn::ListenLoopback(unsigned short& iPort)
+{
+    SOCKET s = BindLoopback(iPort);
+    ::listen(s, 8);
+    return s;
 }
 
 unsigned short QLXWebStandIn::ClosedPort()
@@ -116,7 +122,7 @@ void QLXWebStandIn::Serve() noexcept
     }
 }
 
-void QLXWebStandIn::Answer(SOCKET s) noexcept
+bool QLXWebStandIn::ReadRequest(SOCKET s, std::string& tHead, std::string& tBody)
 {
     // One request per connection: read the head, then Content-Length bytes.
     DWORD iTimeout = 3000;
@@ -127,26 +133,35 @@ void QLXWebStandIn::Answer(SOCKET s) noexcept
     while (iHeadEnd == std::string::npos && tData.size() < 65536) {
         int n = ::recv(s, vBuf, sizeof(vBuf), 0);
         if (n <= 0)
-            return;
+            return false;
         tData.append(vBuf, static_cast<size_t>(n));
         iHeadEnd = tData.find("\r\n\r\n");
     }
     if (iHeadEnd == std::string::npos)
-        return;
-    std::string tHead = tData.substr(0, iHeadEnd);
+        return false;
+    tHead = tData.substr(0, iHeadEnd);
     size_t iLength = 0;
     for (size_t i = 0; i + 15 <= tHead.size(); ++i)
         if (_strnicmp(tHead.c_str() + i, "content-length:", 15) == 0) {
             iLength = std::strtoul(tHead.c_str() + i + 15, nullptr, 10);
             break;
         }
-    std::string tBody = tData.substr(iHeadEnd + 4);
+    tBody = tData.substr(iHeadEnd + 4);
     while (tBody.size() < iLength && tBody.size() < 65536) {
         int n = ::recv(s, vBuf, sizeof(vBuf), 0);
         if (n <= 0)
             break;
         tBody.append(vBuf, static_cast<size_t>(n));
     }
+    return true;
+}
+
+void QLXWebStandIn::Answer(SOCKET s) noexcept
+{
+    std::string tHead, tBody;
+    if (!ReadRequest(s, tHead, tBody))
+        return;
+    char vBuf[4096];
     {
         std::lock_guard<std::mutex> g(mLock);
         tLastHead = tHead;

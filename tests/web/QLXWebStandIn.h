@@ -42,6 +42,11 @@ public:
     static const wchar_t* Id() noexcept { return L"0123abcd-4567-89ef-0123-456789abcdef"; }
     // A port on 127.0.0.1 that nothing listens on.
     static unsigned short ClosedPort();
+    // A socket listening on 127.0.0.1 on a port the system picks.
+    static SOCKET ListenLoopback(unsigned short& iPort);
+    // One request of a connection: its head (request line and headers) and
+    // its body of Content-Length bytes; false when no whole head came.
+    static bool ReadRequest(SOCKET s, std::string& tHead, std::string& tBody);
 
 private:
     void Serve() noexcept;
