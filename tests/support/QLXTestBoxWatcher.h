@@ -17,7 +17,8 @@ public:
         QLXString tText;  // the texts of its static controls, one line each
     };
 
-    explicit QLXTestBoxWatcher(DWORD dwProcessId) : dwProcess(dwProcessId) {}
+    // The process's dialogs open already (a splash window) are not watched.
+    explicit QLXTestBoxWatcher(DWORD dwProcessId) : dwProcess(dwProcessId), vSeen(Open()) {}
     // Fails the test for every box of the process still open that no test
     // waited for.
     ~QLXTestBoxWatcher();
