@@ -161,6 +161,18 @@ void CopyText(char* pField, size_t iWidth, const std::string& s)
     std::memcpy(pField, s.data(), std::min(s.size(), iWidth - 1));
 }
 
+// The head that the conduit's request blocks share: version 1, their size,
+// the creator, the user's id and name.
+template <class Block>
+void Identify(Block& r, const std::string& sUser)
+{
+    r.dwVersion = 1;
+    r.dwSize = sizeof(r);
+    r.dwCreatorId = qlxhh::Code(kCreator);
+    r.dwUserId = static_cast<DWORD>(std::strtoul(Setting("Users", sUser).c_str(), nullptr, 0));
+    CopyText(r.szUser, sizeof(r.szUser), sUser);
+}
+
 int Sync(const std::string& sUser)
 {
     gProgressLog = qlxhh::UserFolder(sUser) + "\\progress.log";
@@ -194,11 +206,7 @@ int Sync(const std::string& sUser)
         return 3;
     }
     ConduitRequestInfoType request{};
-    request.dwVersion = 1;
-    request.dwSize = sizeof(request);
-    request.dwCreatorId = qlxhh::Code(kCreator);
-    request.dwUserId = static_cast<DWORD>(std::strtoul(Setting("Users", sUser).c_str(), nullptr, 0));
-    CopyText(request.szUser, sizeof(request.szUser), sUser);
+    Identify(request, sUser);
     char vName[256] = {};
     DWORD dwSize = sizeof(vName) - 1;
     long iResult = c.pInfo(0, &request, vName, &dwSize);
@@ -238,11 +246,7 @@ int Configure(const std::string& sUser, bool bOlder)
     long iResult = 0;
     if (!bOlder) {
         CfgConduitInfoType info{};
-        info.dwVersion = 1;
-        info.dwSize = sizeof(info);
-        info.dwCreatorId = qlxhh::Code(kCreator);
-        info.dwUserId = static_cast<DWORD>(std::strtoul(Setting("Users", sUser).c_str(), nullptr, 0));
-        CopyText(info.szUser, sizeof(info.szUser), sUser);
+        Identify(info, sUser);
         CopyText(info.szLocalDirectory, sizeof(info.szLocalDirectory), sFolder);
         info.syncPermanent = DefaultAction(sUser);
         info.syncTemporary = NextAction(sUser, info.syncPermanent);
