@@ -1,0 +1,41 @@
+#include "zuvi/conduit/LUMCondText.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "framework/core/QLXError.h"
+#include "framework/core/QLXFormat.h"
+#include "framework/core/QLXMessageBox.h"
+#include "framework/core/QLXStr.h"
+
+std::string QLXCONDString(const wchar_t* pText)
+{
+    std::string s = QLXStringToANSI(pText != nullptr ? pText : L"");
+    if (s.size() >= 1024)
+        throw new QLXFatalError(TEXT("QLXCONDString()"), TEXT("_tcslen(pTemp)>=NUMELEM(aBuffer)"));
+    return s;
+}
+
+void lumcondCopyToHandheldText(char* pField, const wchar_t* pText, size_t iWidth)
+{
+    const std::string s = QLXStringToANSI(pText != nullptr ? pText : L"");
+    std::memset(pField, 0, iWidth);
+    std::memcpy(pField, s.data(), s.size() < iWidth ? s.size() : iWidth);
+}
+
+void lumcondCopyFromHandheldText(wchar_t* pField, const char* pBytes, size_t iWidth)
+{
+    const std::wstring w = QLXStringFromANSI(std::string(pBytes, QLXStrLenA(pBytes, iWidth)));
+    std::memset(pField, 0, iWidth * sizeof(wchar_t));
+    std::memcpy(pField, w.data(), (w.size() < iWidth ? w.size() : iWidth) * sizeof(wchar_t));
+}
+
+void lumcondDebugMessage(const char* pFormat, ...) noexcept
+{
+    char aText[4096];
+    va_list args;
+    va_start(args, pFormat);
+    QLXFormatVA(aText, sizeof(aText), pFormat, args);
+    va_end(args);
+    QLXMessageBox(nullptr, aText, "LUMTRAK Conduit Debug", MB_OK);
+}
