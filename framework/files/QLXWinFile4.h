@@ -159,7 +159,67 @@ private:
 
     void Push(std::uint8_t b) noexcept { tables.pStack[++iDecodeTop] = b; }
 
+    // The longest token (1 + code + 0 + byte) with the code width of 12.
+    static constexpr std::uint32_t TokenBitsMax = 22;
+
+    // Tops the bit buffer up to more than 24 bits while stored bytes last.
+    void BitsFill()
+    {
+        while (uBitCount <= 24) {
+            bool bEnd = false;
+            std::uint8_t b = Below::ReadByte(bEnd);
+            if (bEnd)
+                return;
+            uBitBuffer = (uBitBuffer << 8) | b;
+            uBitCount += 8;
+        }
+    }
+
+    std::uint32_t TakeBits(std::uint32_t n) noexcept
+    {
+        uBitCount -= n;
+        return (uBitBuffer >> uBitCount) & ((1u << n) - 1);
+    }
+
     std::uint8_t ReadToken(bool& bEof)
+    {
+        BitsFill();
+        // A whole token is in the buffer: taken without a check per field.
+        // Near the end of the data the careful path below decides.
+        if (uBitCount >= TokenBitsMax && uCodeWidth == 12) {
+            if (TakeBits(1) == 0) {
+                bEof = false;
+                return static_cast<std::uint8_t>(TakeBits(8));
+            }
+            const std::uint32_t uCode = TakeBits(12);
+            if (uCode >= uNextCode)
+                QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Unexpected table entry empty: %u, %s"), uCode,
+                                this->Name().c_str());
+            if (uNextCode < QLXWinFile4Tables::Limit) {
+                if (TakeBits(1) != 0)
+                    QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Error"));
+                auto b = static_cast<std::uint8_t>(TakeBits(8));
+                Push(b);
+                NewDecoded(uCode, b);
+            }
+            for (std::uint32_t c = uCode; c != 0; c = tables.pParent[c])
+                Push(tables.pByte[c]);
+            if (iDecodeTop >= 0) {
+                bEof = false;
+                return tables.pStack[iDecodeTop--];
+            }
+            // Code 0 without extension: only a literal may follow.
+            std::uint32_t uBit = ReadBits(1, bEof);
+            if (bEof)
+                return 0;
+            if (uBit != 0)
+                QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Problem"));
+            return static_cast<std::uint8_t>(ReadBits(8, bEof));
+        }
+        return ReadTokenCareful(bEof);
+    }
+
+    std::uint8_t ReadTokenCareful(bool& bEof)
     {
         std::uint32_t uBit = ReadBits(1, bEof);
         if (bEof)
