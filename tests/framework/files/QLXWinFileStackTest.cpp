@@ -322,11 +322,7 @@ QLXTestLoaded LoadInBlocks(const QLXBytes& stored, std::initializer_list<std::ui
 {
     QLXTestLoaded r;
     Stack s;
-    auto* p = static_cast<std::uint8_t*>(std::malloc(stored.size() + 1));
-    std::memcpy(p, stored.data(), stored.size());
-    s.BufferSet(p, static_cast<std::uint32_t>(stored.size()));
-    s.Open(TEXT("mem"), true);
-    s.KeySet(QLXWinFileKeyCourse);
+    QLXTestOpenStored(s, stored, QLXWinFileKeyCourse);
     r.tError = QLXTestThrown([&] {
         std::vector<std::uint8_t> block;
         for (std::size_t i = 0;; ++i) {
