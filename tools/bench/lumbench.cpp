@@ -95,6 +95,18 @@ double CpuSeconds()
     return v(k) + v(u);
 }
 
+// Seconds since this process was made: Wine's start, the program's own and
+// whatever it did since.
+double SinceStart()
+{
+    FILETIME c, e, k, u, now;
+    if (!::GetProcessTimes(::GetCurrentProcess(), &c, &e, &k, &u))
+        return std::nan("");
+    ::GetSystemTimeAsFileTime(&now);
+    auto v = [](const FILETIME& f) { return double((ULONGLONG(f.dwHighDateTime) << 32) | f.dwLowDateTime) * 1e-7; };
+    return v(now) - v(c);
+}
+
 double PeakMB()
 {
     PROCESS_MEMORY_COUNTERS m{};
@@ -234,14 +246,19 @@ Bytes PhaseData(const std::wstring& tKind)
     return tKind == L"course" ? LargeRecords() : RandomBytes(kRandomBytes);
 }
 
-void PhaseStream(const std::wstring& tKind, const std::wstring& tSink, const QLXString& tPath)
+void PhaseStream(const std::wstring& tKind, const std::wstring& tSink)
 {
     const Bytes in = PhaseData(tKind);
     Bytes back(in.size() + 1);
     double tWrite = 0, tRead = 0;
     std::uint64_t uStored = 0;
     std::uint32_t uRead = 0;
-    if (tSink == L"memory") {
+    // Over a file the stream is timed in pairs with compress (PhasePair).
+    if (tSink != L"memory") {
+        Print("lumbench: the stream phase runs over memory only\n");
+        return;
+    }
+    {
         QLXWinFile3<QLXWinMemSerial> w;
         double t0 = Now();
         w.Open(TEXT("bench"), false);
@@ -262,20 +279,6 @@ void PhaseStream(const std::wstring& tKind, const std::wstring& tSink, const QLX
         uRead = r.ReadBlock(back.data(), static_cast<std::uint32_t>(back.size()));
         r.Close();
         tRead = Now() - t0;
-    } else {
-        LUMTRAKFileStream s;
-        double t0 = Now();
-        s.OpenWrite(tPath.c_str());
-        s.WriteBytes(in.data(), static_cast<std::uint32_t>(in.size()));
-        s.Close();
-        tWrite = Now() - t0;
-        t0 = Now();
-        s.OpenRead(tPath.c_str());
-        uStored = s.Size();
-        uRead = s.ReadBytes(back.data(), static_cast<std::uint32_t>(back.size()));
-        s.Close();
-        tRead = Now() - t0;
-        ::DeleteFile(tPath.c_str());
     }
     back.resize(uRead);
     Print("result write=%.6f read=%.6f bytes=%u stored=%u same=%d peak=%.1f\n", tWrite, tRead, unsigned(in.size()),
@@ -415,6 +418,16 @@ void PhaseCold(const QLXString& tPath)
           static_cast<unsigned long long>(BenchCourseDigest(c)), unsigned(c.vTasks.size()));
 }
 
+// A fresh process opening a course: the seconds from its start until the
+// course is loaded.
+void PhaseOpen(const QLXString& tPath)
+{
+    BenchCourse c(tPath);
+    c.Load(true, true);
+    const double d = SinceStart();
+    Print("result since=%.6f tasks=%u\n", d, unsigned(c.vTasks.size()));
+}
+
 void PhaseAssess(const QLXString& tFolder)
 {
     std::string t;
@@ -426,13 +439,15 @@ int Child(int argc, wchar_t** argv)
 {
     const std::wstring tPhase = argc > 2 ? argv[2] : L"";
     if (tPhase == L"stream" && argc == 6)
-        PhaseStream(argv[3], argv[4], argv[5]);
+        PhaseStream(argv[3], argv[4]);
     else if (tPhase == L"pair" && argc == 6)
         PhasePair(argv[3], argv[4], std::max(1, _wtoi(argv[5])));
     else if (tPhase == L"cold" && argc == 4)
         PhaseCold(argv[3]);
     else if (tPhase == L"empty" && argc == 3)
-        Print("result done=1\n");
+        Print("result since=%.6f\n", SinceStart());
+    else if (tPhase == L"open" && argc == 4)
+        PhaseOpen(argv[3]);
     else if (tPhase == L"assess" && argc == 4)
         PhaseAssess(argv[3]);
     else if (tPhase == L"save" && argc == 8)
@@ -464,9 +479,8 @@ void Fail(const char* pWhat)
 
 // Runs this program with the phase arguments and parses its "result" line;
 // empty when the child failed.
-Result RunChild(const std::wstring& tArgs, double* pSeconds = nullptr)
+Result RunChild(const std::wstring& tArgs)
 {
-    const double tStarted = Now();
     SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
     HANDLE hRead = nullptr, hWrite = nullptr;
     if (!::CreatePipe(&hRead, &hWrite, &sa, 0)) {
@@ -517,8 +531,6 @@ Result RunChild(const std::wstring& tArgs, double* pSeconds = nullptr)
     }
     ::CloseHandle(hRead);
     ::WaitForSingleObject(pi.hProcess, INFINITE);
-    if (pSeconds)
-        *pSeconds = Now() - tStarted;
     DWORD uCode = 1;
     ::GetExitCodeProcess(pi.hProcess, &uCode);
     ::CloseHandle(pi.hProcess);
@@ -730,28 +742,28 @@ PairFigures PairRuns(const char* pKind, const QLXString& tFolder, int iRuns)
 }
 
 // A fresh process, empty and opening the large course, in alternating
-// pairs: the difference of a pair is the course's share of the start.
+// pairs, each timed from its start until it is ready (its end not counted):
+// the difference of a pair is the course's share of the start.
 Spread StartupRuns(const QLXString& tPath, int iRuns)
 {
     std::vector<double> vEmpty, vOpen, vShare;
     for (int i = 0; i < iRuns; i++) {
-        double dEmpty = 0, dOpen = 0;
-        bool bOk = true;
+        double dEmpty = std::nan(""), dOpen = std::nan("");
         for (int j = 0; j < 2; j++) {
             if ((j == 0) == (i % 2 == 0))
-                bOk = !RunChild(L"empty", &dEmpty).empty() && bOk;
+                dEmpty = Num(RunChild(L"empty"), "since");
             else
-                bOk = !RunChild(L"load \"" + tPath + L"\"", &dOpen).empty() && bOk;
+                dOpen = Num(RunChild(L"open \"" + tPath + L"\""), "since");
         }
-        if (!bOk)
+        if (std::isnan(dEmpty) || std::isnan(dOpen))
             continue;
         vEmpty.push_back(dEmpty);
         vOpen.push_back(dOpen);
         vShare.push_back(dOpen - dEmpty);
     }
     const Spread share = SpreadOf(vShare);
-    Print("startup fresh process (Wine's start included): empty %s s, opening the large course %s s; the course's "
-          "share, median of per-pair differences, %s s\n",
+    Print("startup fresh process (Wine's start included) until ready: empty %s s, the large course opened %s s; "
+          "the course's share, median of per-pair differences, %s s\n",
           Show(SpreadOf(vEmpty), "%.3f").c_str(), Show(SpreadOf(vOpen), "%.3f").c_str(), Show(share, "%.3f").c_str());
     return share;
 }
