@@ -9,40 +9,44 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Shared by the seven value classes; Mask and Modified are the value and
-// modified bits of the class's word.
+// modified bits of the class's word.  A value keeps only its stored width
+// (one byte for the levels, four for grades and cross-walks), packed beside
+// its key: a large course holds tens of millions of them.
 template <uint32_t Mask, uint32_t Modified>
-class LUMTRAKValue {
+class __attribute__((packed)) LUMTRAKValue {
 public:
     static constexpr uint32_t ValueMask = Mask;
     static constexpr uint32_t ModifiedBit = Modified;
+    using Word = std::conditional_t<((Mask | Modified) <= 0xFFu), uint8_t, uint32_t>;
 
-    LUMTRAKValue(uint32_t uKeyValue, uint32_t uRaw) noexcept : uKey(uKeyValue), uValue(uRaw) {}
+    LUMTRAKValue(uint32_t uKeyValue, uint32_t uRaw) noexcept : uKey(uKeyValue), uValue(static_cast<Word>(uRaw)) {}
 
     uint32_t Key() const noexcept { return uKey; }
     uint32_t Value() const noexcept { return uValue & Mask; }
     uint32_t ValueRaw() const noexcept { return uValue; }
-    void ValueSetRaw(uint32_t uRaw) noexcept { uValue = uRaw; }
+    void ValueSetRaw(uint32_t uRaw) noexcept { uValue = static_cast<Word>(uRaw); }
     // An edit: a different word is stored with the modified bit set.
     void ValueSet(uint32_t v) noexcept
     {
-        if (v != uValue)
-            uValue = v | Modified;
+        if (static_cast<Word>(v) != uValue)
+            uValue = static_cast<Word>(v | Modified);
     }
     bool ModifiedClear() noexcept
     {
         if (!(uValue & Modified))
             return false;
-        uValue &= ~Modified;
+        uValue = static_cast<Word>(uValue & ~Modified);
         return true;
     }
     bool IsModified() const noexcept { return (uValue & Modified) != 0; }
 
 protected:
     uint32_t uKey;
-    uint32_t uValue;
+    Word uValue;
 };
 
 // A student's assessment of a task, a segment's, training plan's or
@@ -125,6 +129,10 @@ public:
     std::wstring ValueToString() const;
 };
 
+static_assert(sizeof(LUMTRAKAssess) == 5 && sizeof(LUMTRAKCurrRef) == 5 && sizeof(LUMTRAKGapRef) == 5 &&
+              sizeof(LUMTRAKGridRef) == 5);
+static_assert(sizeof(LUMTRAKGrade) == 8 && sizeof(LUMTRAKAsgnRef) == 8 && sizeof(LUMTRAKRuleRef) == 8);
+
 // An owner's values, one per key, in key order.  A course holds one value
 // per task for every student and element (millions in a large course), so
 // they live side by side in one sorted array rather than one heap block
@@ -173,6 +181,10 @@ public:
     {
         auto less = [](const V& a, const V& b) { return a.Key() < b.Key(); };
         auto same = [](const V& a, const V& b) { return a.Key() == b.Key(); };
+        // Keys mostly come rising: one pass finds them ordered and unique.
+        if (std::adjacent_find(v.begin(), v.end(), [](const V& a, const V& b) { return !(a.Key() < b.Key()); }) ==
+            v.end())
+            return true;
         if (!std::is_sorted(v.begin(), v.end(), less))
             std::stable_sort(v.begin(), v.end(), less);
         auto it = std::adjacent_find(v.begin(), v.end(), same);

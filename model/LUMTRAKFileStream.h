@@ -24,21 +24,11 @@ public:
     // Fewer bytes than asked: the end of the data.
     std::uint32_t ReadBytes(void* pDestination, std::uint32_t n)
     {
-        auto* p = static_cast<std::uint8_t*>(pDestination);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            bool bEof = false;
-            std::uint8_t b = ReadByte(bEof);
-            if (bEof)
-                return i;
-            p[i] = b;
-        }
-        return n;
+        return ReadBlock(static_cast<std::uint8_t*>(pDestination), n);
     }
 
     void WriteBytes(const void* pSource, std::uint32_t n)
     {
-        const auto* p = static_cast<const std::uint8_t*>(pSource);
-        for (std::uint32_t i = 0; i < n; ++i)
-            WriteByte(p[i]);
+        WriteBlock(static_cast<const std::uint8_t*>(pSource), n);
     }
 };

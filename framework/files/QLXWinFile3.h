@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "framework/files/QLXWinFile4.h"
 
@@ -76,6 +77,74 @@ public:
         uLastByte = b;
         if (b != 0xFF)
             return b;
+        return ReadEscape();
+    }
+
+    // Up to n decoded bytes in one go, the layers below called directly:
+    // the same bytes as n calls of ReadByte.  Fewer than asked: the end of
+    // the data.
+    std::uint32_t ReadBlock(std::uint8_t* p, std::uint32_t n)
+    {
+        std::uint32_t i = 0;
+        while (i < n) {
+            if (uPending > 0) {
+                const std::uint32_t k = uPending < n - i ? uPending : n - i;
+                if (uLastByte == 0)
+                    ZeroWhereNot(p + i, k);
+                else
+                    std::memset(p + i, uLastByte, k);
+                uPending -= k;
+                i += k;
+                continue;
+            }
+            bool bEof = false;
+            std::uint8_t b = Below::ReadByte(bEof);
+            if (bEof)
+                break;
+            uLastByte = b;
+            p[i++] = b != 0xFF ? b : ReadEscape();
+        }
+        return i;
+    }
+
+    // n bytes written as n calls of WriteByte would.
+    void WriteBlock(const std::uint8_t* p, std::uint32_t n)
+    {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint8_t x = p[i];
+            if (uRunCount != 0) {
+                if (x == uRunByte && uRunCount < RunMax) {
+                    ++uRunCount;
+                    continue;
+                }
+                PassRun();
+            }
+            uRunByte = x;
+            uRunCount = 1;
+        }
+    }
+
+private:
+    // Zeros stored only where the bytes are not zero already: a record image
+    // is mostly runs of zeros, and a page of fresh memory that is only read
+    // takes no memory of its own.
+    static void ZeroWhereNot(std::uint8_t* p, std::uint32_t n) noexcept
+    {
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, sizeof(w));
+            if (w != 0)
+                std::memset(p, 0, sizeof(w));
+        }
+        for (; n > 0; ++p, --n)
+            if (*p != 0)
+                *p = 0;
+    }
+
+    // After a 0xFF: the byte it stands for, with further copies left due.
+    std::uint8_t ReadEscape()
+    {
+        bool bEof = false;
         std::uint8_t n = Below::ReadByte(bEof);
         // A count of 0 is never written; taken as it stands it would ask
         // for 2^32 - 1 copies.
@@ -91,10 +160,12 @@ public:
         return c;
     }
 
-private:
     void PassRun()
     {
-        if (uRunByte == 0xFF && uRunCount == 1) {
+        // The common case first: one byte that needs no escape.
+        if (uRunCount == 1 && uRunByte != 0xFF) {
+            Below::WriteByte(uRunByte);
+        } else if (uRunByte == 0xFF && uRunCount == 1) {
             Below::WriteByte(0xFF);
             Below::WriteByte(0xFF);
         } else if (uRunByte == 0xFF || uRunCount >= 3) {
@@ -103,8 +174,7 @@ private:
             Below::WriteByte(uRunByte);
         } else {
             Below::WriteByte(uRunByte);
-            if (uRunCount == 2)
-                Below::WriteByte(uRunByte);
+            Below::WriteByte(uRunByte);
         }
     }
 

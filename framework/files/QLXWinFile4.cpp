@@ -30,7 +30,7 @@ void QLXWinFileThrow(const TCHAR* pLocation, const TCHAR* pFormat, ...)
 
 QLXWinFile4Tables::~QLXWinFile4Tables()
 {
-    std::free(pChild);
+    std::free(pSlot);
     std::free(pByte);
     std::free(pParent);
     std::free(pStack);
@@ -46,8 +46,8 @@ void QLXWinFile4Tables::Allocate()
         pByte = static_cast<std::uint8_t*>(std::malloc(Limit));
     if (pParent == nullptr)
         pParent = static_cast<std::uint16_t*>(std::malloc(Limit * sizeof(std::uint16_t)));
-    if (pChild == nullptr)
-        pChild = static_cast<std::uint16_t(*)[256]>(std::malloc(Limit * sizeof(*pChild)));
-    if (pByte == nullptr || pParent == nullptr || pChild == nullptr)
+    if (pSlot == nullptr)
+        pSlot = static_cast<std::uint32_t*>(std::malloc(Slots * sizeof(*pSlot)));
+    if (pByte == nullptr || pParent == nullptr || pSlot == nullptr)
         QLXWinFileThrow(TEXT("QLXWinFile4::Reset()"), TEXT("Unable to allocate dictionary"));
 }

@@ -7,13 +7,15 @@
 // new one.  The writer never emits literals; the reader takes them, because
 // once the dictionary is full the writer's trailing "0 + byte" reads as one.
 //
-// Both directions keep their dictionary in flat arrays indexed by code: a
+// The decoder keeps its dictionary in flat arrays indexed by code: a
 // phrase's code is its position, its parent always has a smaller code, so the
 // decoder's walk up the tree ends and never needs more than the 4096-byte
-// stack, whatever the input.
+// stack, whatever the input.  The encoder finds a phrase's child for a byte
+// in a small hash table.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "framework/core/QLXString.h"
 #include "framework/files/QLXWinFileXor.h"
@@ -31,13 +33,17 @@ struct QLXWinFile4Tables {
     QLXWinFile4Tables(const QLXWinFile4Tables&) = delete;
     QLXWinFile4Tables& operator=(const QLXWinFile4Tables&) = delete;
 
-    // Allocates what is missing; the encoder's rows are only touched as
-    // phrases are made, so a reader never commits them.
+    // Allocates what is missing.
     void Allocate();
 
-    // Encoder: the child of each phrase for each byte (0 = none; code 0 is
-    // the root and never anyone's child).
-    std::uint16_t (*pChild)[256] = nullptr;
+    // Encoder: the child of each phrase for each byte, hashed on (phrase,
+    // byte): a slot holds (phrase << 8 | byte) << 12 | child, 0 when empty
+    // (code 0 is the root and never anyone's child).  Half full at most, and
+    // 32 KB where a row per phrase would take 2 MB the processor's caches
+    // cannot keep.
+    static constexpr std::uint32_t SlotBits = 13;
+    static constexpr std::uint32_t Slots = 1u << SlotBits;
+    std::uint32_t* pSlot = nullptr;
     // Decoder: last byte and parent of each phrase.
     std::uint8_t* pByte = nullptr;
     std::uint16_t* pParent = nullptr;
@@ -58,6 +64,7 @@ public:
         Below::Reset();
         tables.Allocate();
         uNextCode = 0;
+        std::memset(tables.pSlot, 0, QLXWinFile4Tables::Slots * sizeof(*tables.pSlot));
         NewPhrase(0, 0);   // the root, the empty phrase
         uEncodeCurrent = 0;
         uCodeWidth = 12;
@@ -68,15 +75,18 @@ public:
 
     void WriteByte(std::uint8_t b)
     {
-        std::uint16_t& uChild = tables.pChild[uEncodeCurrent][b];
-        if (uChild != 0) {
-            uEncodeCurrent = uChild;
-            return;
+        const std::uint32_t uKey = (uEncodeCurrent << 8) | b;
+        std::uint32_t i = (uKey * 2654435761u) >> (32 - QLXWinFile4Tables::SlotBits);
+        for (std::uint32_t e; (e = tables.pSlot[i]) != 0; i = (i + 1) & (QLXWinFile4Tables::Slots - 1)) {
+            if ((e >> 12) == uKey) {
+                uEncodeCurrent = e & 0xFFF;
+                return;
+            }
         }
         // 1, code, 0, byte in one go: at most 7 bits wait, so 29 fit.
         WriteBits((1u << (uCodeWidth + 9)) | (uEncodeCurrent << 9) | b, uCodeWidth + 10);
         if (uNextCode < QLXWinFile4Tables::Limit) {
-            uChild = static_cast<std::uint16_t>(uNextCode);
+            tables.pSlot[i] = (uKey << 12) | uNextCode;
             NewPhrase(uEncodeCurrent, b);
         }
         uEncodeCurrent = 0;
@@ -153,13 +163,71 @@ private:
         std::uint32_t c = uNextCode++;
         tables.pByte[c] = b;
         tables.pParent[c] = static_cast<std::uint16_t>(uParent);
-        for (auto& u : tables.pChild[c])
-            u = 0;
     }
 
     void Push(std::uint8_t b) noexcept { tables.pStack[++iDecodeTop] = b; }
 
+    // The longest token (1 + code + 0 + byte) with the code width of 12.
+    static constexpr std::uint32_t TokenBitsMax = 22;
+
+    // Tops the bit buffer up to more than 24 bits while stored bytes last.
+    void BitsFill()
+    {
+        while (uBitCount <= 24) {
+            bool bEnd = false;
+            std::uint8_t b = Below::ReadByte(bEnd);
+            if (bEnd)
+                return;
+            uBitBuffer = (uBitBuffer << 8) | b;
+            uBitCount += 8;
+        }
+    }
+
+    std::uint32_t TakeBits(std::uint32_t n) noexcept
+    {
+        uBitCount -= n;
+        return (uBitBuffer >> uBitCount) & ((1u << n) - 1);
+    }
+
     std::uint8_t ReadToken(bool& bEof)
+    {
+        BitsFill();
+        // A whole token is in the buffer: taken without a check per field.
+        // Near the end of the data the careful path below decides.
+        if (uBitCount >= TokenBitsMax && uCodeWidth == 12) {
+            if (TakeBits(1) == 0) {
+                bEof = false;
+                return static_cast<std::uint8_t>(TakeBits(8));
+            }
+            const std::uint32_t uCode = TakeBits(12);
+            if (uCode >= uNextCode)
+                QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Unexpected table entry empty: %u, %s"), uCode,
+                                this->Name().c_str());
+            if (uNextCode < QLXWinFile4Tables::Limit) {
+                if (TakeBits(1) != 0)
+                    QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Error"));
+                auto b = static_cast<std::uint8_t>(TakeBits(8));
+                Push(b);
+                NewDecoded(uCode, b);
+            }
+            for (std::uint32_t c = uCode; c != 0; c = tables.pParent[c])
+                Push(tables.pByte[c]);
+            if (iDecodeTop >= 0) {
+                bEof = false;
+                return tables.pStack[iDecodeTop--];
+            }
+            // Code 0 without extension: only a literal may follow.
+            std::uint32_t uBit = ReadBits(1, bEof);
+            if (bEof)
+                return 0;
+            if (uBit != 0)
+                QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Problem"));
+            return static_cast<std::uint8_t>(ReadBits(8, bEof));
+        }
+        return ReadTokenCareful(bEof);
+    }
+
+    std::uint8_t ReadTokenCareful(bool& bEof)
     {
         std::uint32_t uBit = ReadBits(1, bEof);
         if (bEof)

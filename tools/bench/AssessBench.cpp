@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
@@ -84,6 +85,8 @@ public:
 struct AssessFigures {
     double dTaskFill = 0, dAltMass = 0, dStudentFill = 0, dGradeMass = 0;
     size_t nTaskRows = 0, nStudentRows = 0, nChanged = 0;
+    // Rows a mass entry should have set and did not (0 when it did its work).
+    size_t nAltMissed = 0, nGradeMissed = 0;
 };
 
 // Runs fBody and returns its milliseconds, the list's window drawn.
@@ -133,6 +136,9 @@ AssessFigures AssessBenchRun(AssessBenchDlg& dlg, LUMTRAKCourse& c)
         dlg.pTasks->MassEntry(QLXMesg{dlg.pTasks->Handle(), WM_SYSKEYDOWN, TEXT('3'), 0});
     });
     f.nChanged = nBefore;
+    for (LUMTRAKTask* p : c.vTasks)
+        if (p->IsAssessable(c) && !p->IsGraded() && pStudent->Assess(p->Id())->Value() != 3)
+            ++f.nAltMissed;
 
     f.dStudentFill = AssessBenchTime(dlg.pStudents, [&] {
         dlg.pStudents->TaskSet(pTask);
@@ -151,13 +157,20 @@ AssessFigures AssessBenchRun(AssessBenchDlg& dlg, LUMTRAKCourse& c)
             dlg.pGrades->ItemAppend(static_cast<LPARAM>(i));
     AssessBenchPump();
     f.dGradeMass = AssessBenchTime(dlg.pGrades, [&] { dlg.pGrades->MassEntryValue(85); });
+    for (const LUMTRAKStudent* p : c.vStudents) {
+        const LUMTRAKGrade* pGrade = p->mapGrade.Find(pElem->Id());
+        if (p->d.bInactive == 0 && (pGrade == nullptr || pGrade->Value() != 85))
+            ++f.nGradeMissed;
+    }
     return f;
 }
 
 } // namespace
 
-// Prints the milliseconds of each step; false when a target is missed.
-bool AssessBench(const QLXString& tFolder)
+// Prints the milliseconds of each step; false when a target is missed or a
+// mass entry left a row it counted unset.  pResult, when given, receives the
+// figures as "name=value" pairs for the parent of a fresh process.
+bool AssessBench(const QLXString& tFolder, std::string* pResult)
 {
     if (pQLXApp == nullptr) {
         static TCHAR aEmpty[1] = {0};
@@ -188,12 +201,21 @@ bool AssessBench(const QLXString& tFolder)
         }
         LUMNavCourse::pLastSelected = nullptr;
         const double dWorst = std::max(std::max(f.dTaskFill, f.dAltMass), std::max(f.dStudentFill, f.dGradeMass));
-        const bool bOk = dWorst < r.dTargetMs;
-        std::printf("assess  %-8s: student's tasks (%zu rows) filled %.1f ms, ALT+3 %.1f ms (%zu set); task's "
-                    "students (%zu rows) filled %.1f ms; grade mass entry %.1f ms; target < %.0f ms: %s\n",
-                    r.pName, f.nTaskRows, f.dTaskFill, f.dAltMass, f.nChanged, f.nStudentRows, f.dStudentFill,
-                    f.dGradeMass, r.dTargetMs, bOk ? "met" : "MISSED");
+        const bool bSet = f.nAltMissed == 0 && f.nGradeMissed == 0;
+        const bool bOk = dWorst < r.dTargetMs && bSet;
+        std::printf("assess  %-8s: student's tasks (%zu rows) filled %.1f ms, ALT+3 %.1f ms (%zu set, %zu left unset); "
+                    "task's students (%zu rows) filled %.1f ms; grade mass entry %.1f ms (%zu left unset); "
+                    "target < %.0f ms: %s\n",
+                    r.pName, f.nTaskRows, f.dTaskFill, f.dAltMass, f.nChanged, f.nAltMissed, f.nStudentRows,
+                    f.dStudentFill, f.dGradeMass, f.nGradeMissed, r.dTargetMs, bOk ? "met" : "MISSED");
         std::fflush(stdout);
+        if (pResult) {
+            char a[512];
+            std::snprintf(a, sizeof(a), " %s_tasks=%.3f %s_alt=%.3f %s_students=%.3f %s_grades=%.3f %s_unset=%zu",
+                          r.pName, f.dTaskFill, r.pName, f.dAltMass, r.pName, f.dStudentFill, r.pName, f.dGradeMass,
+                          r.pName, f.nAltMissed + f.nGradeMissed);
+            *pResult += a;
+        }
         bMet = bMet && bOk;
     }
     return bMet;

@@ -3,7 +3,7 @@
 // record saves, one committed reference) and the task item's curriculum
 // pane (key words and subject over every element, the saved words, one
 // committed reference).  The list's drawing is not part of it: only the
-// visible rows are drawn.
+// visible rows are drawn.  Each figure is one run in the benchmark's process.
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -90,7 +90,7 @@ bool CrossWalkBench(const QLXString& tFolder)
         const double dElement = (t1 - t0) * 1000, dTask = (t2 - t1) * 1000;
         const bool bOk = dElement < r.dTarget * 1000 && dTask < r.dTarget * 1000;
         std::printf("cross-walk %-8s: curriculum item pane %.2f ms, task item curriculum pane %.2f ms (%zu rows and "
-                    "words), target < %.0f ms: %s\n",
+                    "words; one run), target < %.0f ms: %s\n",
                     r.pName, dElement, dTask, n, r.dTarget * 1000, bOk ? "met" : "MISSED");
         std::fflush(stdout);
         bMet = bMet && bOk;

@@ -2,7 +2,9 @@
 // temporary name) and restoring it (the course file replaced the way a save
 // does, then the course loaded again), for the typical and the large course.
 // Then the model's share of deleting a topic of the large course and taking
-// the delete back.
+// the delete back (not the command through the main window).  Each figure
+// is one run in the benchmark's own process; the restored course is
+// checked against the one saved by its digest.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -33,6 +35,7 @@ void UndoBenchOne(const char* pName, const lumbench::BenchSizes& s, const QLXStr
     const QLXString tSnapshot = tFolder + TEXT("\\lumtrak-undo-snapshot.lum");
     auto pCourse = lumbench::BenchCourseMake(tCourse, s);
     pCourse->Save();
+    const uint64_t uDigest = lumbench::BenchCourseDigest(*pCourse);
     const double t0 = UndoBenchNow();
     pCourse->SaveAs(tSnapshot.c_str());
     const double t1 = UndoBenchNow();
@@ -42,10 +45,12 @@ void UndoBenchOne(const char* pName, const lumbench::BenchSizes& s, const QLXStr
     pCourse->Load(true, true);
     pCourse->UnlockAccess();
     const double t2 = UndoBenchNow();
-    std::printf("undo    %-8s snapshot taken in %.3f s, restored in %.3f s (%u tasks)\n", pName, t1 - t0, t2 - t1,
-                static_cast<unsigned>(pCourse->vTasks.size()));
+    const bool bSame = lumbench::BenchCourseDigest(*pCourse) == uDigest;
+    std::printf("undo    %-8s snapshot taken in %.3f s, restored in %.3f s (%u tasks), course %s (one run)\n", pName,
+                t1 - t0, t2 - t1, static_cast<unsigned>(pCourse->vTasks.size()),
+                bSame ? "as before" : "CHANGED");
     std::printf("target  %-8s snapshot taken and restored in < %.1f s each: %s\n", pName, dTarget,
-                t1 - t0 < dTarget && t2 - t1 < dTarget ? "met" : "MISSED");
+                bSame && t1 - t0 < dTarget && t2 - t1 < dTarget ? "met" : "NOT MET");
     std::fflush(stdout);
     pCourse.reset();
     ::DeleteFile(tSnapshot.c_str());
@@ -138,10 +143,11 @@ void UndoBenchDeleteTopic(const QLXString& tFolder)
                 c.vTasks.end() - static_cast<std::ptrdiff_t>(vImage.size()), c.vTasks.end());
     const double t2 = UndoBenchNow();
     const bool bSame = lumbench::BenchCourseDigest(c) == uDigest;
-    std::printf("undo    large    topic of %u tasks deleted in %.3f s, undone in %.3f s, course %s\n",
+    std::printf("undo    large    topic of %u tasks, the model's share only: deleted in %.3f s, undone in %.3f s, "
+                "course %s (one run)\n",
                 static_cast<unsigned>(vImage.size()), t1 - t0, t2 - t1, bSame ? "as before" : "CHANGED");
     std::printf("target  large    topic deleted and undone in < 3.0 s each: %s\n",
-                bSame && t1 - t0 < 3.0 && t2 - t1 < 3.0 ? "met" : "MISSED");
+                bSame && t1 - t0 < 3.0 && t2 - t1 < 3.0 ? "met" : "NOT MET");
     std::fflush(stdout);
 }
 

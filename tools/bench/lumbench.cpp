@@ -5,9 +5,13 @@
 //
 // Every figure is measured in a fresh process (this program run again with
 // a phase argument), so each phase's peak working set is its own, and is the
-// median of several runs with their range.  Every load is compared with the
-// course that was saved by a digest over its texts, ids and values; any
-// mismatch or failed phase makes the exit status non-zero.
+// median of several runs with their range; the few figures taken in this
+// process once say so.  The stream over a file and `compress -b12` are timed
+// in alternating pairs within one phase, and their verdicts are the median
+// of the per-pair ratios.  In-process figures exclude Wine's start, which the
+// start-up line shows.  Every load is compared with the course that was
+// saved by a digest over its texts, ids and values; any mismatch or failed
+// phase makes the exit status non-zero.
 //
 //   lumbench [--runs N]          everything (the runs of each figure)
 //   lumbench --undo              the undo figures only
@@ -48,7 +52,7 @@ namespace lumbench {
 // Cross-walk pane visits (CrossWalkBench.cpp).
 bool CrossWalkBench(const QLXString& tFolder);
 // The assessment and grading lists in a window (AssessBench.cpp).
-bool AssessBench(const QLXString& tFolder);
+bool AssessBench(const QLXString& tFolder, std::string* pResult = nullptr);
 } // namespace lumbench
 
 namespace {
@@ -78,6 +82,29 @@ double Now()
     LARGE_INTEGER t;
     ::QueryPerformanceCounter(&t);
     return double(t.QuadPart) / double(f.QuadPart);
+}
+
+// This thread's processor seconds: beside the clock's, a figure that a busy
+// machine stretches much less.
+double CpuSeconds()
+{
+    FILETIME c, e, k, u;
+    if (!::GetThreadTimes(::GetCurrentThread(), &c, &e, &k, &u))
+        return std::nan("");
+    auto v = [](const FILETIME& f) { return double((ULONGLONG(f.dwHighDateTime) << 32) | f.dwLowDateTime) * 1e-7; };
+    return v(k) + v(u);
+}
+
+// Seconds since this process was made: Wine's start, the program's own and
+// whatever it did since.
+double SinceStart()
+{
+    FILETIME c, e, k, u, now;
+    if (!::GetProcessTimes(::GetCurrentProcess(), &c, &e, &k, &u))
+        return std::nan("");
+    ::GetSystemTimeAsFileTime(&now);
+    auto v = [](const FILETIME& f) { return double((ULONGLONG(f.dwHighDateTime) << 32) | f.dwLowDateTime) * 1e-7; };
+    return v(now) - v(c);
 }
 
 double PeakMB()
@@ -113,6 +140,83 @@ Bytes Records(LUMTRAKCourse& c)
     return s.Bytes();
 }
 
+// The Linux path of a folder of ours, when running under Wine.
+std::string UnixPath(const QLXString& tWindows)
+{
+    using Fn = char*(CDECL*)(const wchar_t*);
+    auto f = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!f)
+        return std::string();
+    char* p = f(QLXStringToW(tWindows).c_str());
+    if (!p)
+        return std::string();
+    std::string t = p;
+    ::HeapFree(::GetProcessHeap(), 0, p);
+    return t;
+}
+
+// Runs a shell script in the Linux folder and returns what it printed.  Wine
+// starts a Linux program without a handle to wait on, so the script leaves
+// its output in a file that appears when it is done.
+bool ShellRun(const std::string& tUnixFolder, const QLXString& tFolder, const std::string& tName,
+              const std::string& tBody, std::string& tOut)
+{
+    const QLXString tDone = tFolder + TEXT("\\") + QLXStringFromW(Wide(tName)) + TEXT(".done");
+    ::DeleteFile(tDone.c_str());
+    const std::string tScript = "cd '" + tUnixFolder + "' && { " + tBody + "; } > " + tName + ".tmp 2>&1; mv " +
+                                tName + ".tmp " + tName + ".done";
+    std::wstring tCommand = L"/bin/sh -c \"" + Wide(tScript) + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(L"Z:\\bin\\sh", tCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    if (pi.hProcess) {
+        ::CloseHandle(pi.hProcess);
+        ::CloseHandle(pi.hThread);
+    }
+    for (int i = 0; i < 24000 && !QLXWinFile::Exists(tDone.c_str()); i++)
+        ::Sleep(5);
+    FILE* f = _wfopen(QLXStringToW(tDone).c_str(), L"r");
+    if (!f)
+        return false;
+    tOut.clear();
+    char buf[512];
+    while (std::fgets(buf, sizeof(buf), f))
+        tOut += buf;
+    std::fclose(f);
+    ::DeleteFile(tDone.c_str());
+    return true;
+}
+
+// Times `compress -b12` (the classic 12-bit compressor, the same code width
+// as the stream's) on one raw file of the folder: MB/s writing and reading.
+bool CompressRun(const std::string& tUnixFolder, const QLXString& tFolder, const char* pKind, double& dWrite,
+                 double& dRead, double& dStored, bool& bSame)
+{
+    const std::string k = pKind;
+    const std::string tBody =
+        "s=$(date +%s%N) && compress -b12 -c < " + k + ".raw > " + k + ".Z; m=$(date +%s%N); "
+        "compress -dc < " + k + ".Z > " + k + ".back; e=$(date +%s%N); "
+        "if cmp -s " + k + ".raw " + k + ".back; then same=1; else same=0; fi; "
+        "echo $((m-s)) $((e-m)) $(stat -c %s " + k + ".Z) $(stat -c %s " + k + ".raw) $same; "
+        "rm -f " + k + ".Z " + k + ".back";
+    std::string tOut;
+    if (!ShellRun(tUnixFolder, tFolder, "compress-" + k, tBody, tOut))
+        return false;
+    unsigned long long uW = 0, uR = 0, uZ = 0, uRaw = 0;
+    int iSame = 0;
+    const int n = std::sscanf(tOut.c_str(), "%llu %llu %llu %llu %d", &uW, &uR, &uZ, &uRaw, &iSame);
+    if (n != 5 || uW == 0 || uR == 0)
+        return false;
+    bSame = iSame != 0;
+    dWrite = double(uRaw) / 1e6 / (double(uW) / 1e9);
+    dRead = double(uRaw) / 1e6 / (double(uR) / 1e9);
+    dStored = double(uZ) / double(uRaw);
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Phases, each run in a child process; each prints one "result" line.
 
@@ -142,19 +246,24 @@ Bytes PhaseData(const std::wstring& tKind)
     return tKind == L"course" ? LargeRecords() : RandomBytes(kRandomBytes);
 }
 
-void PhaseStream(const std::wstring& tKind, const std::wstring& tSink, const QLXString& tPath)
+void PhaseStream(const std::wstring& tKind, const std::wstring& tSink)
 {
     const Bytes in = PhaseData(tKind);
     Bytes back(in.size() + 1);
     double tWrite = 0, tRead = 0;
     std::uint64_t uStored = 0;
     std::uint32_t uRead = 0;
-    if (tSink == L"memory") {
+    // Over a file the stream is timed in pairs with compress (PhasePair).
+    if (tSink != L"memory") {
+        Print("lumbench: the stream phase runs over memory only\n");
+        return;
+    }
+    {
         QLXWinFile3<QLXWinMemSerial> w;
         double t0 = Now();
         w.Open(TEXT("bench"), false);
         w.KeySet(QLXWinFileKeyCourse);
-        w.Write(in.data(), static_cast<std::uint32_t>(in.size()));
+        w.WriteBlock(in.data(), static_cast<std::uint32_t>(in.size()));
         w.Flush();
         w.Close();
         tWrite = Now() - t0;
@@ -167,40 +276,86 @@ void PhaseStream(const std::wstring& tKind, const std::wstring& tSink, const QLX
         t0 = Now();
         r.Open(TEXT("bench"), true);
         r.KeySet(QLXWinFileKeyCourse);
-        uRead = r.Read(back.data(), static_cast<std::uint32_t>(back.size()));
+        uRead = r.ReadBlock(back.data(), static_cast<std::uint32_t>(back.size()));
         r.Close();
         tRead = Now() - t0;
-    } else {
-        LUMTRAKFileStream s;
-        double t0 = Now();
-        s.OpenWrite(tPath.c_str());
-        s.WriteBytes(in.data(), static_cast<std::uint32_t>(in.size()));
-        s.Close();
-        tWrite = Now() - t0;
-        t0 = Now();
-        s.OpenRead(tPath.c_str());
-        uStored = s.Size();
-        uRead = s.ReadBytes(back.data(), static_cast<std::uint32_t>(back.size()));
-        s.Close();
-        tRead = Now() - t0;
-        ::DeleteFile(tPath.c_str());
     }
     back.resize(uRead);
     Print("result write=%.6f read=%.6f bytes=%u stored=%u same=%d peak=%.1f\n", tWrite, tRead, unsigned(in.size()),
           unsigned(uStored), back == in ? 1 : 0, PeakMB());
 }
 
-void PhaseRaw(const QLXString& tFolder)
+// The stream over a file: writes and reads back in; seconds of each.
+bool StreamFileRun(const Bytes& in, const QLXString& tPath, double& dWrite, double& dRead, std::uint64_t& uStored)
 {
-    for (const wchar_t* pKind : {L"course", L"random"}) {
-        const Bytes b = PhaseData(pKind);
+    Bytes back(in.size() + 1);
+    LUMTRAKFileStream s;
+    double t0 = Now();
+    s.OpenWrite(tPath.c_str());
+    s.WriteBytes(in.data(), static_cast<std::uint32_t>(in.size()));
+    s.Close();
+    dWrite = Now() - t0;
+    t0 = Now();
+    s.OpenRead(tPath.c_str());
+    uStored = s.Size();
+    const std::uint32_t uRead = s.ReadBytes(back.data(), static_cast<std::uint32_t>(back.size()));
+    s.Close();
+    dRead = Now() - t0;
+    ::DeleteFile(tPath.c_str());
+    back.resize(uRead);
+    return back == in;
+}
+
+std::string List(const std::vector<double>& v)
+{
+    std::string t;
+    for (double d : v) {
+        char a[32];
+        QLXFormatA(a, sizeof(a), "%.3f", d);
+        t += (t.empty() ? "" : ",") + std::string(a);
+    }
+    return t;
+}
+
+// The stream over a file and compress -b12 on the same bytes, in pairs whose
+// order alternates, so both meet the same moment of a busy machine.
+void PhasePair(const std::wstring& tKind, const QLXString& tFolder, int iRuns)
+{
+    const Bytes in = PhaseData(tKind);
+    const QLXString tRaw = tFolder + TEXT("\\") + QLXStringFromW(tKind) + TEXT(".raw");
+    {
         QLXWinFile f;
-        f.OpenShare((tFolder + TEXT("\\") + pKind + TEXT(".raw")).c_str(), GENERIC_WRITE, 0, CREATE_ALWAYS,
-                    FILE_ATTRIBUTE_NORMAL);
-        f.Write(b.data(), static_cast<DWORD>(b.size()));
+        f.OpenShare(tRaw.c_str(), GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+        f.Write(in.data(), static_cast<DWORD>(in.size()));
         f.Close();
     }
-    Print("result done=1\n");
+    const std::string tUnix = UnixPath(tFolder);
+    const double dMB = double(in.size()) / 1e6;
+    std::vector<double> vSW, vSR, vCW, vCR;
+    std::uint64_t uStored = 0;
+    double dStored = 0;
+    bool bSame = true, bCompressSame = true;
+    bool bCompress = !tUnix.empty() && QLXWinFile::Exists(TEXT("Z:\\usr\\bin\\compress"));
+    for (int i = 0; i < iRuns; i++) {
+        double sw = 0, sr = 0, cw = 0, cr = 0;
+        bool bStream = false, bOne = true;
+        for (int j = 0; j < 2; j++) {
+            if ((j == 0) == (i % 2 == 0))
+                bStream = StreamFileRun(in, tFolder + TEXT("\\pair.lum"), sw, sr, uStored);
+            else if (bCompress)
+                bCompress = CompressRun(tUnix, tFolder, Narrow(tKind).c_str(), cw, cr, dStored, bOne);
+        }
+        bSame = bSame && bStream;
+        bCompressSame = bCompressSame && bOne;
+        vSW.push_back(dMB / sw);
+        vSR.push_back(dMB / sr);
+        vCW.push_back(cw);
+        vCR.push_back(cr);
+    }
+    ::DeleteFile(tRaw.c_str());
+    Print("result compress=%d sw=%s sr=%s cw=%s cr=%s stored=%.3f cstored=%.3f same=%d csame=%d peak=%.1f\n",
+          bCompress ? 1 : 0, List(vSW).c_str(), List(vSR).c_str(), List(vCW).c_str(), List(vCR).c_str(),
+          double(uStored) / double(in.size()), dStored, bSame ? 1 : 0, bCompressSame ? 1 : 0, PeakMB());
 }
 
 void DeleteCourseFiles(const QLXString& tPath)
@@ -228,22 +383,73 @@ void PhaseSave(const Sizes& s, const QLXString& tPath)
 void PhaseLoad(const QLXString& tPath)
 {
     BenchCourse c(tPath);
+    const double c0 = CpuSeconds();
     const double t0 = Now();
     c.Load(true, true);
     const double t1 = Now();
+    const double c1 = CpuSeconds();
     // The peak of the load itself, before the digest's own strings.
     const double dPeak = PeakMB();
-    Print("result load=%.6f digest=%016llx tasks=%u peak=%.1f\n", t1 - t0,
+    Print("result load=%.6f cpu=%.6f digest=%016llx tasks=%u peak=%.1f\n", t1 - t0, c1 - c0,
           static_cast<unsigned long long>(BenchCourseDigest(c)), unsigned(c.vTasks.size()), dPeak);
+}
+
+// A load with the course file out of the page cache first (written out and
+// dropped by the kernel), where the machine allows it: pages is what
+// remained in the cache, -1 when it could not be asked.
+void PhaseCold(const QLXString& tPath)
+{
+    const QLXString tFolder = QLXWinFile::RemoveLastFileName(tPath.c_str());
+    const std::string tUnix = UnixPath(tFolder), tUnixFile = UnixPath(tPath);
+    long iPages = -1;
+    std::string tOut;
+    if (!tUnix.empty() && !tUnixFile.empty() &&
+        ShellRun(tUnix, tFolder, "cold",
+                 "dd of='" + tUnixFile + "' oflag=nocache conv=notrunc,fdatasync count=0 status=none && dd if='" +
+                     tUnixFile + "' iflag=nocache count=0 status=none && fincore -n -o PAGES '" + tUnixFile + "'",
+                 tOut) &&
+        std::sscanf(tOut.c_str(), "%ld", &iPages) != 1)
+        iPages = -1;
+    BenchCourse c(tPath);
+    const double t0 = Now();
+    c.Load(true, true);
+    const double t1 = Now();
+    Print("result load=%.6f pages=%ld digest=%016llx tasks=%u\n", t1 - t0, iPages,
+          static_cast<unsigned long long>(BenchCourseDigest(c)), unsigned(c.vTasks.size()));
+}
+
+// A fresh process opening a course: the seconds from its start until the
+// course is loaded.
+void PhaseOpen(const QLXString& tPath)
+{
+    BenchCourse c(tPath);
+    c.Load(true, true);
+    const double d = SinceStart();
+    Print("result since=%.6f tasks=%u\n", d, unsigned(c.vTasks.size()));
+}
+
+void PhaseAssess(const QLXString& tFolder)
+{
+    std::string t;
+    const bool bMet = AssessBench(tFolder, &t);
+    Print("result met=%d%s\n", bMet ? 1 : 0, t.c_str());
 }
 
 int Child(int argc, wchar_t** argv)
 {
     const std::wstring tPhase = argc > 2 ? argv[2] : L"";
     if (tPhase == L"stream" && argc == 6)
-        PhaseStream(argv[3], argv[4], argv[5]);
-    else if (tPhase == L"raw" && argc == 4)
-        PhaseRaw(argv[3]);
+        PhaseStream(argv[3], argv[4]);
+    else if (tPhase == L"pair" && argc == 6)
+        PhasePair(argv[3], argv[4], std::max(1, _wtoi(argv[5])));
+    else if (tPhase == L"cold" && argc == 4)
+        PhaseCold(argv[3]);
+    else if (tPhase == L"empty" && argc == 3)
+        Print("result since=%.6f\n", SinceStart());
+    else if (tPhase == L"open" && argc == 4)
+        PhaseOpen(argv[3]);
+    else if (tPhase == L"assess" && argc == 4)
+        PhaseAssess(argv[3]);
     else if (tPhase == L"save" && argc == 8)
         PhaseSave({std::wcstoul(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10),
                    std::wcstoul(argv[5], nullptr, 10), std::wcstoul(argv[6], nullptr, 10)},
@@ -418,76 +624,16 @@ StreamFigures StreamRuns(const char* pKind, const char* pSink, const QLXString& 
     return f;
 }
 
-// The Linux path of a folder of ours, when running under Wine.
-std::string UnixPath(const QLXString& tWindows)
-{
-    using Fn = char*(CDECL*)(const wchar_t*);
-    auto f = reinterpret_cast<Fn>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!f)
-        return std::string();
-    char* p = f(QLXStringToW(tWindows).c_str());
-    if (!p)
-        return std::string();
-    std::string t = p;
-    ::HeapFree(::GetProcessHeap(), 0, p);
-    return t;
-}
-
-// Times `compress` on one raw file: Wine starts a Linux program without a
-// handle to wait on, so the script times itself and leaves its figures in a
-// file that appears when it is done.
-bool CompressRun(const std::string& tUnixFolder, const QLXString& tFolder, const char* pKind, double& dWrite,
-                 double& dRead, double& dStored)
-{
-    const QLXString tDone = tFolder + TEXT("\\") + QLXStringFromW(Wide(pKind)) + TEXT(".done");
-    ::DeleteFile(tDone.c_str());
-    const std::string k = pKind;
-    const std::string tScript =
-        "cd '" + tUnixFolder + "' && s=$(date +%s%N) && compress -c < " + k + ".raw > " + k + ".Z; m=$(date +%s%N); "
-        "compress -dc < " + k + ".Z > " + k + ".back; e=$(date +%s%N); "
-        "if cmp -s " + k + ".raw " + k + ".back; then same=1; else same=0; fi; "
-        "echo $((m-s)) $((e-m)) $(stat -c %s " + k + ".Z) $(stat -c %s " + k + ".raw) $same > " + k + ".tmp; "
-        "rm -f " + k + ".Z " + k + ".back; mv " + k + ".tmp " + k + ".done";
-    std::wstring tCommand = L"/bin/sh -c \"" + Wide(tScript) + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    if (!::CreateProcessW(L"Z:\\bin\\sh", tCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    if (pi.hProcess) {
-        ::CloseHandle(pi.hProcess);
-        ::CloseHandle(pi.hThread);
-    }
-    for (int i = 0; i < 24000 && !QLXWinFile::Exists(tDone.c_str()); i++)
-        ::Sleep(5);
-    FILE* f = _wfopen(QLXStringToW(tDone).c_str(), L"r");
-    if (!f)
-        return false;
-    unsigned long long uW = 0, uR = 0, uZ = 0, uRaw = 0;
-    int iSame = 0;
-    const int n = std::fscanf(f, "%llu %llu %llu %llu %d", &uW, &uR, &uZ, &uRaw, &iSame);
-    std::fclose(f);
-    ::DeleteFile(tDone.c_str());
-    if (n != 5 || uW == 0 || uR == 0)
-        return false;
-    if (!iSame)
-        Fail("compress read-back differs");
-    dWrite = double(uRaw) / 1e6 / (double(uW) / 1e9);
-    dRead = double(uRaw) / 1e6 / (double(uR) / 1e9);
-    dStored = double(uZ) / double(uRaw);
-    return true;
-}
-
 struct CourseFigures {
-    Spread save, load, peakSave, peakLoad;
+    Spread save, load, loadCpu, peakSave, peakLoad;
     double dDiskMB = 0;
 };
 
-CourseFigures CourseRuns(const char* pName, const Sizes& s, const QLXString& tFolder, int iRuns)
+// bKeep leaves the course file of the last run for the figures that follow.
+CourseFigures CourseRuns(const char* pName, const Sizes& s, const QLXString& tFolder, int iRuns, bool bKeep = false)
 {
     const QLXString tPath = tFolder + TEXT("\\") + QLXStringFromW(Wide(pName)) + TEXT(".lum");
-    std::vector<double> vSave, vLoad, vPeakSave, vPeakLoad;
+    std::vector<double> vSave, vLoad, vLoadCpu, vPeakSave, vPeakLoad;
     CourseFigures f;
     for (int i = 0; i < iRuns; i++) {
         Result rs = RunChild(QLXStringFormatW(128, L"save %u %u %u %u \"", unsigned(s.nTasks), unsigned(s.nStudents),
@@ -500,19 +646,23 @@ CourseFigures CourseRuns(const char* pName, const Sizes& s, const QLXString& tFo
             Fail((std::string("course ") + pName + " loaded differs from the course saved").c_str());
         vSave.push_back(Num(rs, "save"));
         vLoad.push_back(Num(rl, "load"));
+        vLoadCpu.push_back(Num(rl, "cpu"));
         vPeakSave.push_back(Num(rs, "peak"));
         vPeakLoad.push_back(Num(rl, "peak"));
         f.dDiskMB = Num(rs, "disk") / (1 << 20);
     }
-    DeleteCourseFiles(tPath);
+    if (!bKeep)
+        DeleteCourseFiles(tPath);
     f.save = SpreadOf(vSave);
     f.load = SpreadOf(vLoad);
+    f.loadCpu = SpreadOf(vLoadCpu);
     f.peakSave = SpreadOf(vPeakSave);
     f.peakLoad = SpreadOf(vPeakLoad);
     Print("course  %-8s %6u tasks %4u students %4u assignments %5u elements, %.1f MB on disk:\n"
-          "        save %s s, load %s s, peak working set: create+save %s MB, load %s MB\n",
+          "        save %s s, load %s s (processor %s s), peak working set: create+save %s MB, load %s MB\n",
           pName, unsigned(s.nTasks), unsigned(s.nStudents), unsigned(s.nAsgn), unsigned(s.nElems), f.dDiskMB,
-          Show(f.save, "%.3f").c_str(), Show(f.load, "%.3f").c_str(), Show(f.peakSave, "%.0f").c_str(),
+          Show(f.save, "%.3f").c_str(), Show(f.load, "%.3f").c_str(), Show(f.loadCpu, "%.3f").c_str(),
+          Show(f.peakSave, "%.0f").c_str(),
           Show(f.peakLoad, "%.0f").c_str());
     return f;
 }
@@ -537,6 +687,141 @@ void Target(const char* pWhat, bool bMet)
     Print("target  %-66s %s\n", pWhat, bMet ? "met" : "NOT MET");
 }
 
+std::vector<double> Numbers(const std::string& t)
+{
+    std::vector<double> v;
+    for (std::size_t i = 0; i < t.size();) {
+        std::size_t j = t.find(',', i);
+        if (j == std::string::npos)
+            j = t.size();
+        v.push_back(std::atof(t.substr(i, j - i).c_str()));
+        i = j + 1;
+    }
+    return v;
+}
+
+struct PairFigures {
+    bool bCompress = false;
+    Spread write, read;   // per-pair ratios, stream over compress
+};
+
+// The stream over a file beside compress -b12, in alternating pairs within
+// one phase; the verdicts take the median of the per-pair ratios.
+PairFigures PairRuns(const char* pKind, const QLXString& tFolder, int iRuns)
+{
+    PairFigures f;
+    Result r = RunChild(Wide(std::string("pair ") + pKind + " \"") + tFolder + L"\" " + std::to_wstring(iRuns));
+    if (r.empty())
+        return f;
+    if (Text(r, "same") != "1")
+        Fail("stream read-back differs from what was written");
+    const std::vector<double> vSW = Numbers(Text(r, "sw")), vSR = Numbers(Text(r, "sr"));
+    Print("stream  file   %-7s written %s MB/s, read %s MB/s, stored %.3f of input, peak %.0f MB\n", pKind,
+          Show(SpreadOf(vSW), "%7.1f").c_str(), Show(SpreadOf(vSR), "%7.1f").c_str(), Num(r, "stored"),
+          Num(r, "peak"));
+    if (Text(r, "compress") != "1") {
+        Print("compress: not installed (Debian's ncompress) or not run, no reference figures\n");
+        return f;
+    }
+    if (Text(r, "csame") != "1")
+        Fail("compress read-back differs");
+    const std::vector<double> vCW = Numbers(Text(r, "cw")), vCR = Numbers(Text(r, "cr"));
+    std::vector<double> vW, vR;
+    for (std::size_t i = 0; i < vSW.size() && i < vCW.size() && i < vSR.size() && i < vCR.size(); i++) {
+        vW.push_back(vSW[i] / vCW[i]);
+        vR.push_back(vSR[i] / vCR[i]);
+    }
+    f.bCompress = !vW.empty();
+    f.write = SpreadOf(vW);
+    f.read = SpreadOf(vR);
+    Print("compress -b12 %-7s written %s MB/s, read %s MB/s, stored %.3f of input; stream over file, median of %zu "
+          "pairs: %s writing, %s reading\n",
+          pKind, Show(SpreadOf(vCW), "%7.1f").c_str(), Show(SpreadOf(vCR), "%7.1f").c_str(), Num(r, "cstored"),
+          vW.size(), Show(f.write, "%.2fx").c_str(), Show(f.read, "%.2fx").c_str());
+    return f;
+}
+
+// A fresh process, empty and opening the large course, in alternating
+// pairs, each timed from its start until it is ready (its end not counted):
+// the difference of a pair is the course's share of the start.
+Spread StartupRuns(const QLXString& tPath, int iRuns)
+{
+    std::vector<double> vEmpty, vOpen, vShare;
+    for (int i = 0; i < iRuns; i++) {
+        double dEmpty = std::nan(""), dOpen = std::nan("");
+        for (int j = 0; j < 2; j++) {
+            if ((j == 0) == (i % 2 == 0))
+                dEmpty = Num(RunChild(L"empty"), "since");
+            else
+                dOpen = Num(RunChild(L"open \"" + tPath + L"\""), "since");
+        }
+        if (std::isnan(dEmpty) || std::isnan(dOpen))
+            continue;
+        vEmpty.push_back(dEmpty);
+        vOpen.push_back(dOpen);
+        vShare.push_back(dOpen - dEmpty);
+    }
+    const Spread share = SpreadOf(vShare);
+    Print("startup fresh process (Wine's start included) until ready: empty %s s, the large course opened %s s; "
+          "the course's share, median of per-pair differences, %s s\n",
+          Show(SpreadOf(vEmpty), "%.3f").c_str(), Show(SpreadOf(vOpen), "%.3f").c_str(), Show(share, "%.3f").c_str());
+    return share;
+}
+
+// The large course loaded with its file out of the page cache.
+void ColdRuns(const QLXString& tPath, const std::string& tDigest, const Spread& warm, int iRuns)
+{
+    std::vector<double> vLoad;
+    long iPages = -1;
+    for (int i = 0; i < iRuns; i++) {
+        Result r = RunChild(L"cold \"" + tPath + L"\"");
+        if (r.empty())
+            continue;
+        if (Text(r, "digest") != tDigest)
+            Fail("course large-x1 loaded cold differs from the course saved");
+        iPages = std::max(iPages, static_cast<long>(Num(r, "pages")));
+        vLoad.push_back(Num(r, "load"));
+    }
+    if (iPages != 0) {
+        Print("course  large-x1 cold load: the file could not be taken out of the page cache here (%ld pages stayed)"
+              "; warm load %s s\n",
+              iPages, Show(warm, "%.3f").c_str());
+        return;
+    }
+    Print("course  large-x1 load with the file out of the page cache %s s, warm %s s\n",
+          Show(SpreadOf(vLoad), "%.3f").c_str(), Show(warm, "%.3f").c_str());
+}
+
+// The assessment lists in fresh processes; every run must meet its targets.
+bool AssessRuns(const QLXString& tFolder, int iRuns)
+{
+    std::map<std::string, std::vector<double>> m;
+    bool bEvery = true;
+    int iDone = 0;
+    for (int i = 0; i < iRuns; i++) {
+        Result r = RunChild(L"assess \"" + tFolder + L"\"");
+        if (r.empty()) {
+            bEvery = false;
+            continue;
+        }
+        ++iDone;
+        bEvery = bEvery && Text(r, "met") == "1";
+        for (const auto& [k, v] : r)
+            if (k != "met")
+                m[k].push_back(std::atof(v.c_str()));
+    }
+    for (const char* pSize : {"typical", "large"}) {
+        const std::string t = pSize;
+        auto show = [&](const char* pKey) { return Show(SpreadOf(m[t + "_" + pKey]), "%.1f"); };
+        const Spread unset = SpreadOf(m[t + "_unset"]);
+        Print("assess  %-8s (%d fresh processes) student's tasks filled %s ms, ALT+3 %s ms, task's students filled "
+              "%s ms, grade mass entry %s ms; rows a mass entry left unset: at most %.0f\n",
+              pSize, iDone, show("tasks").c_str(), show("alt").c_str(), show("students").c_str(), show("grades").c_str(),
+              unset.dMax);
+    }
+    return bEvery && iDone == iRuns;
+}
+
 int Parent(int iRuns)
 {
     TCHAR aTemp[MAX_PATH + 1];
@@ -545,21 +830,23 @@ int Parent(int iRuns)
                               QLXStringFormat(32, TEXT("lumbench-%u"), unsigned(::GetCurrentProcessId()));
     ::CreateDirectory(tFolder.c_str(), nullptr);
     const double tStart = Now();
-    Print("lumbench: %d runs of each figure, each phase in a fresh process; figures are median [min..max]\n", iRuns);
+    Print("lumbench: %d runs of each figure, each phase in a fresh process; figures are median [min..max];\n"
+          "          in-process figures (stream, save, load, lists) exclude Wine's start: see the startup line\n",
+          iRuns);
 
-    StreamFigures aStream[2][2];
     const char* const apKinds[] = {"course", "random"};
-    for (int s = 0; s < 2; s++)
-        for (int k = 0; k < 2; k++)
-            aStream[s][k] = StreamRuns(apKinds[k], s == 0 ? "memory" : "file", tFolder, iRuns);
+    for (const char* pKind : apKinds)
+        StreamRuns(pKind, "memory", tFolder, iRuns);
 
     CourseRuns("typical", kTypical, tFolder, iRuns);
     std::vector<double> vScale, vLoad, vSave;
     CourseFigures large, x8;
+    const QLXString tLarge = tFolder + TEXT("\\large-x1.lum");
+    std::string tLargeDigest;
     for (std::size_t uScale : {1u, 2u, 4u, 8u}) {
         const Sizes s = {kLarge.nTasks * uScale, kLarge.nStudents, kLarge.nAsgn, kLarge.nElems};
         const std::string tName = "large-x" + std::to_string(uScale);
-        CourseFigures f = CourseRuns(tName.c_str(), s, tFolder, iRuns);
+        CourseFigures f = CourseRuns(tName.c_str(), s, tFolder, iRuns, uScale == 1);
         if (f.load.dMedian > 0 && f.save.dMedian > 0) {
             vScale.push_back(double(uScale));
             vLoad.push_back(f.load.dMedian);
@@ -577,64 +864,37 @@ int Parent(int iRuns)
         Print("growth  1x..8x the large course's tasks: log-log slope %.2f loading, %.2f saving\n", dLoadSlope,
               dSaveSlope);
     }
-    // The classic compressor on the same uncompressed records, last: under
-    // Wine a phase started after a Linux program now and then never reports
-    // its end.
-    Spread aCompress[2][2];
-    bool bCompress = false;
-    const std::string tUnix = UnixPath(tFolder);
-    if (!tUnix.empty() && QLXWinFile::Exists(TEXT("Z:\\usr\\bin\\compress")) && !RunChild(L"raw \"" + tFolder + L"\"").empty()) {
-        for (int k = 0; k < 2; k++) {
-            std::vector<double> vW, vR;
-            double dStored = 0;
-            for (int i = 0; i < iRuns; i++) {
-                double w = 0, r = 0;
-                if (CompressRun(tUnix, tFolder, apKinds[k], w, r, dStored)) {
-                    vW.push_back(w);
-                    vR.push_back(r);
-                }
-            }
-            if (vW.empty()) {
-                Fail("compress did not run");
-                continue;
-            }
-            bCompress = true;
-            aCompress[k][0] = SpreadOf(vW);
-            aCompress[k][1] = SpreadOf(vR);
-            Print("compress %-12s written %s MB/s, read %s MB/s, stored %.3f of input; stream over file: %.2fx writing, "
-                  "%.2fx reading\n",
-                  apKinds[k], Show(aCompress[k][0], "%7.1f").c_str(), Show(aCompress[k][1], "%7.1f").c_str(), dStored,
-                  aStream[1][k].write.dMedian / aCompress[k][0].dMedian,
-                  aStream[1][k].read.dMedian / aCompress[k][1].dMedian);
-        }
-        for (const char* pKind : apKinds)
-            ::DeleteFile((tFolder + TEXT("\\") + QLXStringFromW(Wide(pKind)) + TEXT(".raw")).c_str());
-    } else {
-        Print("compress: not installed (Debian's ncompress), no reference figures\n");
-    }
+    tLargeDigest = Text(RunChild(L"load \"" + tLarge + L"\""), "digest");
+    const Spread startup = StartupRuns(tLarge, iRuns);
+    const bool bAssess = AssessRuns(tFolder, iRuns);
 
-    // The whole-course snapshot undo.
+    // The phases that start Linux programs come last: under Wine a phase
+    // started after a Linux program now and then never reports its end.
+    PairFigures aPair[2];
+    for (int k = 0; k < 2; k++)
+        aPair[k] = PairRuns(apKinds[k], tFolder, iRuns);
+    ColdRuns(tLarge, tLargeDigest, large.load, iRuns);
+    DeleteCourseFiles(tLarge);
+
+    // Taken once in this process.
     lumbenchUndo(tFolder);
-    // Cross-walk pane visits.
-    Target("cross-walk pane visits within their targets", CrossWalkBench(tFolder));
-    // The assessment lists.
-    Target("assessment list fills and mass entries within their targets", AssessBench(tFolder));
+    Target("cross-walk pane visits within their targets (one run)", CrossWalkBench(tFolder));
     ::RemoveDirectory(tFolder.c_str());
 
     Target("load slope <= 1.1 over 1x..8x", dLoadSlope <= 1.1);
     Target("8x course loads in < 5 s", x8.load.dMedian > 0 && x8.load.dMedian < 5);
-    Target("8x course load peak working set < 800 MB", x8.peakLoad.dMedian > 0 && x8.peakLoad.dMedian < 800);
+    Target("8x course load peak working set < 600 MiB", x8.peakLoad.dMedian > 0 && x8.peakLoad.dMedian < 600);
     Target("large course loads in < 0.3 s", large.load.dMedian > 0 && large.load.dMedian < 0.3);
     Target("large course saves in < 0.3 s", large.save.dMedian > 0 && large.save.dMedian < 0.3);
-    if (bCompress) {
-        Target("stream on course records >= 1.5x compress writing",
-               aStream[1][0].write.dMedian >= 1.5 * aCompress[0][0].dMedian);
-        Target("stream on course records >= 1.5x compress reading",
-               aStream[1][0].read.dMedian >= 1.5 * aCompress[0][1].dMedian);
-        Target("stream on random bytes >= 0.8x compress writing",
-               aStream[1][1].write.dMedian >= 0.8 * aCompress[1][0].dMedian);
-        Target("stream on random bytes >= 1x compress reading",
-               aStream[1][1].read.dMedian >= aCompress[1][1].dMedian);
+    Target("fresh process opening the large course: its share < 0.5 s", startup.dMedian > 0 && startup.dMedian < 0.5);
+    Target("assessment lists < 100 ms typical, < 1 s large, in every run; mass entries set every row", bAssess);
+    if (aPair[0].bCompress) {
+        Target("stream on course records >= 1.5x compress -b12 writing (paired)", aPair[0].write.dMedian >= 1.5);
+        Target("stream on course records >= 1.5x compress -b12 reading (paired)", aPair[0].read.dMedian >= 1.5);
+    }
+    if (aPair[1].bCompress) {
+        Target("stream on random bytes >= 0.8x compress -b12 writing (paired)", aPair[1].write.dMedian >= 0.8);
+        Target("stream on random bytes >= 1x compress -b12 reading (paired)", aPair[1].read.dMedian >= 1.0);
     }
     Print("lumbench: %.0f s%s\n", Now() - tStart, gFailed ? ", FAILED: a mismatch or a failed phase (see above)" : "");
     return gFailed ? 1 : 0;

@@ -36,18 +36,25 @@ struct QLXTestLoaded {
     QLXString tError;  // "location|message", empty after a clean end
 };
 
-// Reads stored bytes back through a stack, at most uLimit bytes.
+// Opens a stack for reading over a copy of stored bytes (named "mem").
 template <class Stack>
-QLXTestLoaded QLXTestLoad(const QLXBytes& stored, const wchar_t* pKey, std::size_t uLimit = SIZE_MAX)
+void QLXTestOpenStored(Stack& s, const QLXBytes& stored, const wchar_t* pKey)
 {
-    QLXTestLoaded r;
-    Stack s;
     auto* p = static_cast<std::uint8_t*>(std::malloc(stored.size() + 1));
     std::memcpy(p, stored.data(), stored.size());
     s.BufferSet(p, static_cast<std::uint32_t>(stored.size()));
     s.Open(TEXT("mem"), true);
     if constexpr (requires { s.KeySet(pKey); })
         s.KeySet(pKey);
+}
+
+// Reads stored bytes back through a stack, at most uLimit bytes.
+template <class Stack>
+QLXTestLoaded QLXTestLoad(const QLXBytes& stored, const wchar_t* pKey, std::size_t uLimit = SIZE_MAX)
+{
+    QLXTestLoaded r;
+    Stack s;
+    QLXTestOpenStored(s, stored, pKey);
     r.tError = QLXTestThrown([&] {
         bool bEof = false;
         while (r.data.size() < uLimit) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "tests/framework/files/QLXStreamTest.h"
 
 namespace {
@@ -309,4 +312,80 @@ TEST(QLXWinFile3, CorruptStreamsEndWithAnErrorOrCleanly)
     // most damage is noticed; some (a changed literal) cannot be
     EXPECT_GT(iErrors, 1000);
     EXPECT_GT(iClean, 0);
+}
+
+namespace {
+
+// Reads stored bytes back in blocks of the given sizes (taken in turn) into
+// a buffer full of other bytes, as ReadBlock is used on records.
+QLXTestLoaded LoadInBlocks(const QLXBytes& stored, std::initializer_list<std::uint32_t> sizes)
+{
+    QLXTestLoaded r;
+    Stack s;
+    QLXTestOpenStored(s, stored, QLXWinFileKeyCourse);
+    r.tError = QLXTestThrown([&] {
+        std::vector<std::uint8_t> block;
+        for (std::size_t i = 0;; ++i) {
+            const std::uint32_t n = *(sizes.begin() + i % sizes.size());
+            block.assign(n, 0xA5);
+            const std::uint32_t uGot = s.ReadBlock(block.data(), n);
+            r.data.append(reinterpret_cast<const char*>(block.data()), uGot);
+            if (uGot < n)
+                break;
+        }
+    });
+    if (r.tError == TEXT("(nothing thrown)"))
+        r.tError.clear();
+    return r;
+}
+
+} // namespace
+
+TEST(QLXWinFile3, BlockReadsAndWritesMatchTheByteForms)
+{
+    const QLXTestPattern aPatterns[] = {QLXTestPattern::Random, QLXTestPattern::AllFF, QLXTestPattern::LongRuns,
+                                        QLXTestPattern::Records};
+    unsigned uSeed = 70;
+    for (QLXTestPattern k : aPatterns) {
+        for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(254), std::size_t(70000)}) {
+            const QLXBytes in = QLXTestData(k, n, ++uSeed);
+            const QLXBytes stored = QLXTestStore<Stack>(in, QLXWinFileKeyCourse);
+            Stack w;
+            w.Open(TEXT("mem"), false);
+            w.KeySet(QLXWinFileKeyCourse);
+            w.WriteBlock(reinterpret_cast<const std::uint8_t*>(in.data()), static_cast<std::uint32_t>(in.size()));
+            w.Flush();
+            w.Close();
+            std::uint32_t uStored = 0;
+            const std::uint8_t* pStored = w.Buffer(uStored);
+            EXPECT_TRUE(stored == QLXBytes(reinterpret_cast<const char*>(pStored), uStored)) << int(k) << " " << n;
+            // runs and phrases cut at every kind of block edge
+            for (auto sizes : {std::initializer_list<std::uint32_t>{1}, {7, 253, 1}, {4096}, {1u << 20}}) {
+                QLXTestLoaded r = LoadInBlocks(stored, sizes);
+                EXPECT_EQ(QLXString(), r.tError) << int(k) << " " << n;
+                EXPECT_TRUE(in == r.data) << int(k) << " " << n << " " << *sizes.begin();
+            }
+        }
+    }
+    // A damaged stream stops a block read with the error the byte reads meet.
+    const QLXBytes in = QLXTestData(QLXTestPattern::Records, 20000, 5);
+    const QLXBytes stored = QLXTestStore<Stack>(in, QLXWinFileKeyCourse);
+    std::mt19937 rng(55);
+    for (int i = 0; i < 300; ++i) {
+        QLXBytes bad = stored;
+        if (i % 2 == 0)
+            bad[rng() % bad.size()] ^= static_cast<char>(1 << (rng() % 8));
+        else
+            bad.resize(rng() % bad.size());
+        const QLXTestLoaded a = QLXTestLoad<Stack>(bad, QLXWinFileKeyCourse, in.size() * 4);
+        if (a.data.size() >= in.size() * 4)
+            continue;
+        const QLXTestLoaded b = LoadInBlocks(bad, {509, 3});
+        EXPECT_EQ(a.tError, b.tError) << "case " << i;
+        // a block cut short by an error keeps nothing of itself
+        if (a.tError.empty())
+            EXPECT_TRUE(a.data == b.data) << "case " << i;
+        else
+            EXPECT_TRUE(b.data.size() <= a.data.size() && a.data.compare(0, b.data.size(), b.data) == 0) << i;
+    }
 }
