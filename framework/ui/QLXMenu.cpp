@@ -166,7 +166,8 @@ int QLXMenu::Command(int, UINT uId, LPARAM)
     QLXMenuItem* pItem = Find(uId);
     if (pItem == nullptr)
         return 1;
-    if (pItem->pCallback == nullptr)
+    // A greyed item cannot be chosen: a command that names it anyway does nothing.
+    if (pItem->pCallback == nullptr || !pItem->bEnabled)
         return 0;
     try {
         QLXLogTestMenu(pItem);

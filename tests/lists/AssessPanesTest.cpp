@@ -417,6 +417,13 @@ TEST_F(AssessPanesTest, StudentChecksInTheEditAndNewOrders)
             t.clear();
             DlgStudentCheck(f, true, nullptr, t);
             EXPECT_EQ(t, QLXString(r.pNew != nullptr ? r.pNew : TEXT("")));
+            // What the record holds already is not checked again: a stored
+            // value the pane would refuse keeps nobody on a record left unchanged.
+            t.clear();
+            EXPECT_EQ(nullptr, DlgStudentCheck(f, false, pAnn, t, &f));
+            DlgStudentFields edited = f;
+            lstrcpy(edited.tId, TEXT("1234567"));
+            EXPECT_NE(nullptr, DlgStudentCheck(edited, false, pAnn, t, &f)) << "an edited id is checked";
         }
         (void)dlg;
     });
