@@ -406,18 +406,6 @@ INT_PTR QLXDlg::MesgInitDialog(HWND hTarget)
     // The small icon is set only outside Windows NT, where this build never runs.
     InitFields();
     DisplayOnlySet(bDisplayOnly);
-    // A modal dialog given no place of its own opens over the middle of its
-    // owner, not at the screen's corner.
-    if (bModal && iX == static_cast<int>(CW_USEDEFAULT) && (::GetWindowLong(hTarget, GWL_STYLE) & WS_CHILD) == 0)
-        if (HWND hOwner = ::GetWindow(hTarget, GW_OWNER); hOwner != nullptr && ::IsWindowVisible(hOwner)) {
-            RECT rOwner{}, rSelf{};
-            ::GetWindowRect(hOwner, &rOwner);
-            ::GetWindowRect(hTarget, &rSelf);
-            const int x = rOwner.left + ((rOwner.right - rOwner.left) - (rSelf.right - rSelf.left)) / 2;
-            const int y = rOwner.top + ((rOwner.bottom - rOwner.top) - (rSelf.bottom - rSelf.top)) / 2;
-            ::SetWindowPos(hTarget, nullptr, std::max(0, x), std::max(0, y), 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
     QLXDlgStackPush(hTarget);
     if (bModal)
         QLXDlgSeamStart(hTarget);

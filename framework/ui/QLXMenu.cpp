@@ -166,8 +166,7 @@ int QLXMenu::Command(int, UINT uId, LPARAM)
     QLXMenuItem* pItem = Find(uId);
     if (pItem == nullptr)
         return 1;
-    // A greyed item cannot be chosen: a command that names it anyway does nothing.
-    if (pItem->pCallback == nullptr || !pItem->bEnabled)
+    if (pItem->pCallback == nullptr)
         return 0;
     try {
         QLXLogTestMenu(pItem);

@@ -348,9 +348,6 @@ QLXMenu* DlgMenuBarBuild(const DlgMenuBarOptions& rOptions)
         DlgMenuBarDelete(pBar);
         throw;
     }
-    // Without the help document beside the program the item is greyed.
-    if (QLXMenuItem* pHelp = aSlots[Index(DlgCommand::Help)]; pHelp != nullptr && !QLXWinFile::Exists(HelpPath().c_str()))
-        pHelp->Enable(false);
     return pBar;
 }
 

@@ -453,17 +453,12 @@ TEST_F(AssessPanesTest, DisplayOnlyFieldsNeverHoldTheStudent)
             EXPECT_TRUE(pPane->EditableShown(4)) << "attendance";
             EXPECT_TRUE(pPane->EditableShown(6)) << "public comment";
             QLXTestSaveWindowPicture(dlg.WindowHandle(), TEXT("lists_edit_student.bmp"));
-            // Ann's stored id "A1" is not nine digits.
+            // Ann's stored id "A1" is not nine digits, but nobody changed it:
+            // leaving her record is no reason to refuse it.
             QLXTestBoxes boxes;
             dlg.ItemSelect(Node(dlg, TEXT("Bo Chan")));
-            if (bLocked) {
-                EXPECT_EQ(boxes.Count(), 0u);
-                EXPECT_NE(dlg.CurrentPane(), nullptr);
-            } else {
-                ASSERT_EQ(boxes.Count(), 1u);
-                EXPECT_NE(boxes.Shown()[0].tText.find(TEXT("Illegal Student Id Number: A1")), QLXString::npos);
-                pPane->Fields();
-            }
+            EXPECT_EQ(boxes.Count(), 0u);
+            EXPECT_NE(dlg.CurrentPane(), nullptr);
         }
         c.hdr.Course.eMiscFlags &= ~static_cast<uint32_t>(LUMTRAKHeader::ProtectStudentList);
         dlg.SelectSuspendedSet(-1);

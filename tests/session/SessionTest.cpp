@@ -252,11 +252,6 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
              Settle();
              EXPECT_EQ(iHeight, ItemHeight(pTree->Handle()));
          }},
-        {"Help without a help document does nothing (the item is greyed)",
-         [&] {
-             pCommands->Menu(TEXT("View Help Document"));
-             Settle();
-         }},
     };
     for (const Row& r : vRows) {
         SCOPED_TRACE(r.pFault);
