@@ -209,16 +209,21 @@ template class RefWeight<LUMTRAKRuleRef>;
 // ---- gap level
 
 GapRefList::GapRefList(QLXDlgListView* pList, const RECT& rCell, LUMTRAKGapRef* pValue, DlgUndoSlot eSlotIn)
-    : QLXDlgListViewString(pList, rCell, tText, 2, 0, 0, 0, 0), pRef(pValue), eSlot(eSlotIn),
+    : QLXDlgListViewString(pList, rCell, tText, 4, 0, 0, 0, 0), pRef(pValue), eSlot(eSlotIn),
       cMax(pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->MaxAssessChar() : TEXT('9'))
 {
-    QLXFormat(tText, 2, TEXT("%u"), pValue->Value() % 10);
+    QLXFormat(tText, 4, TEXT("%u"), pValue->Value());
+    QLXStrCopy(tShown, 4, tText);
     Create();
 }
 
 void GapRefList::Term()
 {
     QLXDlgListViewString::Term();
+    // Walking past a row never rewrites the level it holds.
+    if (lstrcmp(tText, tShown) == 0)
+        return;
+    // A level is typed as one digit.
     const uint32_t v = tText[0] >= '0' && tText[0] <= '9' ? static_cast<uint32_t>(tText[0] - '0') : 0;
     refedit::Commit(*pRef, v, eSlot);
 }

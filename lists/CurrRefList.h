@@ -116,7 +116,9 @@ public:
     LRESULT WindowProc(const QLXMesg& rMsg) override;
 
 private:
-    TCHAR tText[2] = {};
+    // The stored level as shown (up to 127); an unchanged text commits nothing.
+    TCHAR tText[4] = {};
+    TCHAR tShown[4] = {};
     LUMTRAKGapRef* pRef;
     DlgUndoSlot eSlot;
     TCHAR cMax;

@@ -49,6 +49,15 @@ public:
         if (!mapRef.Insert(uKey, 0))
             throw new QLXFatalError(Location(TEXT("Add")).c_str(), t.pExists, uKey);
     }
+    // A record the course does not hold (a tree's forced category or
+    // heading) misses the tasks added since it was made: each gets its
+    // value of 0.
+    void RefsFollow(const LUMTRAKRecordCourse& rCourse)
+    {
+        for (const LUMTRAKTask* p : rCourse.vTasks)
+            if (!mapRef.Contains(p->Id()))
+                mapRef.Insert(p->Id(), 0);
+    }
     void Delete(const LUMTRAKTask& rTask)
     {
         if (!mapRef.Erase(rTask.Id()))

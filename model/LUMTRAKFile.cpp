@@ -192,11 +192,33 @@ bool LUMTRAKFile::LockAccess(bool bReadOnlyRequest, bool& bRetryPossible, LUMTRA
     return LockAttempt(bReadOnlyRequest, bRetryPossible, pHolder);
 }
 
+bool LUMTRAKFile::WritableOrMissing(const TCHAR* pPath) noexcept
+{
+    const DWORD dwAttributes = ::GetFileAttributes(pPath);
+    if (dwAttributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    if ((dwAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return false;
+    // Another holder's share mode is no answer here: the lock file decides that.
+    HANDLE h = ::CreateFile(pPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return ::GetLastError() != ERROR_ACCESS_DENIED;
+    ::CloseHandle(h);
+    return true;
+}
+
 bool LUMTRAKFile::LockAttempt(bool bReadOnlyRequest, bool& bRetryPossible, LUMTRAKUserShare*& pHolder)
 {
     if (pLock)
         throw new QLXFatalError(TEXT("LUMTRAKFile::LockAccess1()"), TEXT("pLock!=NULL"));
     bRetryPossible = true;
+    // A file this user may not write opens read-only, as one locked
+    // elsewhere does: saving would otherwise replace it.
+    if (!bReadOnlyRequest && !WritableOrMissing(sPath.c_str())) {
+        bRetryPossible = false;
+        return false;
+    }
     sLockPath = LockPathOf(sPath.c_str());
     auto pFile = std::make_unique<QLXWinFile>();
     bool bOpened = bReadOnlyRequest

@@ -71,6 +71,8 @@ protected:
     void LoadProgressF(uint64_t uPosition, uint64_t uTotal, const TCHAR* pFormat, ...);
     void SaveProgressF(uint64_t uPosition, uint64_t uTotal, const TCHAR* pFormat, ...);
     bool LockAttempt(bool bReadOnlyRequest, bool& bRetryPossible, LUMTRAKUserShare*& pHolder);
+    // False for a file that exists and this user may not write.
+    static bool WritableOrMissing(const TCHAR* pPath) noexcept;
     // The retry loop of both lock requests; iTries < 0: endless, cancellable.
     bool LockRetryLoop(bool bReadOnlyRequest, int iTries);
 

@@ -14,6 +14,16 @@
 #include "nav/LUMNavTreeView.h"
 #include "model/LUMTRAKCourse.h"
 
+// A forced category's or heading's record lives outside the course: it
+// takes the tasks added since the tree was built before it shows (a task
+// family's records hold no per-task values).
+template <class R>
+void LUMNavForcedRefsFollow(LUMTRAKCourse& rCourse, R& rRecord)
+{
+    if constexpr (requires { rRecord.RefsFollow(rCourse); })
+        rRecord.RefsFollow(rCourse);
+}
+
 // ---- what the owner levels share
 
 template <class F>
@@ -212,6 +222,8 @@ void LUMNavFamilyCategory<Tr>::Delete()
 template <class Tr>
 void LUMNavFamilyCategory<Tr>::Select(bool bSelected)
 {
+    if (bSelected && IsForced())
+        LUMNavForcedRefsFollow(*Course()->Course(), *pRecord);
     LUMNavMain().ItemSelect(bSelected, this);
     LUMNavMain().Enable(bSelected, NavPtr());
 }
@@ -286,6 +298,8 @@ void LUMNavFamilyHeading<Tr>::Delete()
 template <class Tr>
 void LUMNavFamilyHeading<Tr>::Select(bool bSelected)
 {
+    if (bSelected && IsForced())
+        LUMNavForcedRefsFollow(*Course()->Course(), *pRecord);
     LUMNavMain().ItemSelect(bSelected, this);
     LUMNavMain().Enable(bSelected, NavPtr());
 }

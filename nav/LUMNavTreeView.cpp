@@ -110,6 +110,16 @@ void LUMNavTreeView::FontsDrop(HDC hDC) noexcept
     bFontsStale = false;
 }
 
+void LUMNavTreeView::FontChanged() noexcept
+{
+    bFontsStale = true;
+    const HWND hTree = LiveHandle();
+    if (hTree == nullptr)
+        return;
+    TreeView_SetItemHeight(hTree, -1);
+    ::InvalidateRect(hTree, nullptr, TRUE);
+}
+
 void LUMNavTreeView::FontsBuild(HDC hDC)
 {
     const int iEnlarge = pLUMNavMainWindow != nullptr ? pLUMNavMainWindow->FontEnlargement() : 0;

@@ -35,7 +35,9 @@ public:
     // The navigation node that is this tree item, or null.
     LUMNavItem* FindItem(QLXDlgTreeViewItem* pItem);
     // The enlargement changed: the fonts are rebuilt at the next paint.
-    void FontChanged() noexcept { bFontsStale = true; }
+    // The fonts are made again at the next paint, which comes at once: the
+    // rows go back to the control's own height first (the new fonts set theirs).
+    void FontChanged() noexcept;
 
     QLXDlgTreeViewItem* FindByParam(HTREEITEM hItem) override;
     LRESULT CustomDraw(NMTVCUSTOMDRAW* pDraw) override;

@@ -40,8 +40,9 @@ protected:
     // A New pane's cycle: shown with its own tab for the placeholder, or hidden;
     // nothing is loaded or stored.
     void ShowPlaceholder(bool bEnable, LUMNavPtr p);
-    // Hides the pane and clears the current selection.
-    void Hide() { Activate(LUMNavPtr()); }
+    // Hides the pane and clears the current selection (a pane that is not
+    // the one on screen has nothing to hide).
+    void Hide() { Deactivate(); }
     // Every editable control display-only (a course opened read-only) or not.
     void EditableSet(const std::vector<QLXDlgItem*>& vControls, bool bEditable);
 

@@ -75,22 +75,26 @@ void DlgStudentFields::To(LUMTRAKStudent::Data& d) const noexcept
     d.bInactive = bInactive ? 1 : 0;
 }
 
-const TCHAR* DlgStudentCheck(const DlgStudentFields& f, bool bNew, const LUMTRAKStudent* pOwn, QLXString& rText)
+const TCHAR* DlgStudentCheck(const DlgStudentFields& f, bool bNew, const LUMTRAKStudent* pOwn, QLXString& rText,
+                             const DlgStudentFields* pStored)
 {
     auto Fail = [&](const TCHAR* pFormat, const TCHAR* pArg) {
         rText = pArg != nullptr ? QLXStringFormat(256, pFormat, pArg) : QLXString(pFormat);
         return pFormat;
     };
-    if (f.tName[0] == 0)
+    const bool bName = pStored == nullptr || lstrcmp(f.tName, pStored->tName) != 0;
+    const bool bId = pStored == nullptr || lstrcmp(f.tId, pStored->tId) != 0;
+    const bool bDatesEdited = pStored == nullptr || f.dtEntry != pStored->dtEntry || f.dtExit != pStored->dtExit;
+    if (bName && f.tName[0] == 0)
         return Fail(TEXT("Student Name Required"), nullptr);
-    if (f.tId[0] == 0)
+    if (bId && f.tId[0] == 0)
         return Fail(TEXT("Student Id Number Required"), nullptr);
-    if (!lumtrakIsNineDigitId(f.tId))
+    if (bId && !lumtrakIsNineDigitId(f.tId))
         return Fail(TEXT("Illegal Student Id Number: %s"), f.tId);
-    const bool bDates = !f.dtExit.IsEmpty() && !f.dtEntry.IsEmpty() && f.dtExit < f.dtEntry;
+    const bool bDates = bDatesEdited && !f.dtExit.IsEmpty() && !f.dtEntry.IsEmpty() && f.dtExit < f.dtEntry;
     if (!bNew && bDates)
         return Fail(TEXT("Exit Date Precedes Entry Date"), nullptr);
-    if (dlgstudentpanes::IdTaken(f.tId, pOwn))
+    if (bId && dlgstudentpanes::IdTaken(f.tId, pOwn))
         return Fail(TEXT("Duplicate Student Id Number: %s"), f.tId);
     if (bNew && bDates)
         return Fail(TEXT("Exit Date Precedes Entry Date"), nullptr);
@@ -240,8 +244,10 @@ bool DlgStudentEdit::Invalid(LUMNavItem* pItem)
     if (pCourse->IsReadOnly() || Main()->StudentListLocked())
         return false;
     FieldsStore();
+    DlgStudentFields stored;
+    stored.From(pLUMNavStudent->Student()->d);
     QLXString tText;
-    if (DlgStudentCheck(fields, false, pLUMNavStudent->Student(), tText) == nullptr)
+    if (DlgStudentCheck(fields, false, pLUMNavStudent->Student(), tText, &stored) == nullptr)
         return false;
     Error(TEXT("%s"), tText.c_str());
     return true;

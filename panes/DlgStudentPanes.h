@@ -31,8 +31,11 @@ struct DlgStudentFields {
 
 // The first failing check of a student's fields, or null; the message is
 // formatted into rText.  bNew: the New pane's order (duplicate before dates)
-// and pOwn: the student whose own id does not count.
-const TCHAR* DlgStudentCheck(const DlgStudentFields& f, bool bNew, const LUMTRAKStudent* pOwn, QLXString& rText);
+// and pOwn: the student whose own id does not count.  With pStored (what the
+// record holds) only the fields that differ from it are checked: a stored
+// value the pane would refuse never keeps the user on a record he did not change.
+const TCHAR* DlgStudentCheck(const DlgStudentFields& f, bool bNew, const LUMTRAKStudent* pOwn, QLXString& rText,
+                             const DlgStudentFields* pStored = nullptr);
 
 class DlgStudentEdit : public DlgPaneFrame {
 public:

@@ -206,7 +206,8 @@ QLXDlgULong::QLXDlgULong(ULONG* pBound, int iDigits, const TCHAR* pTip, DWORD iH
     pName = TEXT("QLXDlgULong");
     pToolTip = pTip;
     iHelpId = iHelp;
-    tItem.style = 0x50830000u;
+    // Digits only: a letter is refused as it is typed.
+    tItem.style = 0x50830000u | ES_NUMBER;
     SizeChars(iWidth + 1, 1);
 }
 

@@ -243,6 +243,17 @@ LUMNavItem* CrossWalkNode()
     return pSelected != nullptr ? pTree->FindItem(pSelected) : nullptr;
 }
 
+// The help document beside the program.
+QLXString HelpPath()
+{
+    TCHAR a[521] = {};
+    const DWORD n = ::GetModuleFileName(nullptr, a, static_cast<DWORD>(QLXCount(a)));
+    QLXString tHelp = TEXT("lumtrak.pdf");
+    if (n > 0 && n < QLXCount(a))
+        tHelp = QLXWinFile::RemoveLastFileName(a) + TEXT("\\lumtrak.pdf");
+    return tHelp;
+}
+
 } // namespace
 
 DlgCommandFn DlgCommandSeamSet(DlgCommand eCommand, DlgCommandFn pHandler) noexcept
@@ -390,13 +401,8 @@ void menuExit(QLXMenuItem*)
 
 void menuHelp(QLXMenuItem*)
 {
-    TCHAR a[521] = {};
-    const DWORD n = ::GetModuleFileName(nullptr, a, static_cast<DWORD>(QLXCount(a)));
-    QLXString tHelp = TEXT("lumtrak.pdf");
-    if (n > 0 && n < QLXCount(a))
-        tHelp = QLXWinFile::RemoveLastFileName(a) + TEXT("\\lumtrak.pdf");
     dsp::ShellFileOpen(pLUMTRAKMainWindow != nullptr ? pLUMTRAKMainWindow->Handle() : nullptr, nullptr,
-                       tHelp.c_str());
+                       HelpPath().c_str());
 }
 
 void QLXSendToMenuItem(QLXMenuItem* pItem)

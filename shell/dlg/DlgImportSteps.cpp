@@ -128,7 +128,17 @@ void SourceLock::Release() noexcept
 
 FolderScope::FolderScope(const QLXString& tFolder) : tBefore(QLXWinFile::CurrentDirectoryGet())
 {
-    QLXWinFile::CurrentDirectorySet(tFolder.c_str());
+    // A folder the installation lacks: the dialog opens at the nearest one
+    // above it that exists (the current folder stays when none does).
+    QLXString t = tFolder;
+    while (!t.empty() && !QLXWinFile::IsDirectory(t.c_str())) {
+        const QLXString tUp = QLXWinFile::RemoveLastFileName(t.c_str());
+        if (tUp.size() >= t.size())
+            break;
+        t = tUp;
+    }
+    if (!t.empty() && QLXWinFile::IsDirectory(t.c_str()))
+        QLXWinFile::CurrentDirectorySet(t.c_str());
 }
 
 FolderScope::~FolderScope()

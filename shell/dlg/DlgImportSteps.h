@@ -64,7 +64,8 @@ private:
     bool bHeld = false;
 };
 
-// Makes a folder current for the scope; the previous one comes back.
+// Makes a folder current for the scope (the nearest existing one above it
+// when it is missing); the previous one comes back.
 class FolderScope {
 public:
     explicit FolderScope(const QLXString& tFolder);

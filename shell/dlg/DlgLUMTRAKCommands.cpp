@@ -19,6 +19,7 @@
 #include "shell/LUMTRAKGlobals.h"
 #include "shell/dlg/DlgCommands.h"
 #include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/dlg/DlgImportSteps.h"
 #include "shell/dlg/DlgToolBar.h"
 
 namespace {
@@ -107,8 +108,14 @@ int TBPrint::Command(const QLXMesg&)
 int TBSave::Command(const QLXMesg&)
 {
     QLXLogTestTrace(TEXT("%s"), TEXT("TBSave::Command()"));
-    Main(TEXT("TBSave::Command()"));
+    DlgLUMTRAK& rMain = Main(TEXT("TBSave::Command()"));
+    // What is being typed is saved too: the open pane commits first (a
+    // value it refuses keeps the pane, its message shown, and nothing is saved).
+    if (rMain.PaneCheck(rMain.CurrentSelection().Item()))
+        return 0;
+    PaneOff pane;
     LUMNavCourse::SaveSelected();
+    pane.On();
     return 0;
 }
 
@@ -186,7 +193,9 @@ void DlgLUMTRAK::ItemSelect(bool bSelected, LUMNavItem* pNode)
         throw new QLXFatalError(TEXT("DlgLUMTRAK::ItemSelect()"), TEXT("pItem==NULL"));
 
     DeleteButtonSet(pNode->DeleteAllowed());
-    On(pTBFind, pNode->FindAllowed());
+    // The student find searches the year's report image, which is not built
+    // yet: the button stays greyed until it is.
+    On(pTBFind, false);
     On(pTBNew, pNode->NewAllowed());
     On(pTBPrint, pNode->PrintAllowed());
     On(pTBSave, !CurrentCourseReadOnly() && pNode->SaveAllowed());

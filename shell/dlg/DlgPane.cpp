@@ -31,6 +31,12 @@ void DlgPane::Activate(LUMNavPtr p)
         pMainDlg->PaneActivate(this, p);
 }
 
+void DlgPane::Deactivate()
+{
+    if (pMainDlg != nullptr && pMainDlg->IsCurrentPane(this))
+        pMainDlg->PaneActivate(nullptr, LUMNavPtr());
+}
+
 bool DlgPane::WindowPosResize(QLXDlgItem* pControl, bool bStretch)
 {
     if (pMainDlg == nullptr || pControl == nullptr)

@@ -47,6 +47,9 @@ public:
 
     // Makes this pane the main dialog's current one with the selection.
     void Activate(LUMNavPtr p);
+    // Leaves the screen when it is the pane on it: the main dialog then shows
+    // no pane and no selection until the next one is activated.
+    void Deactivate();
     bool WindowPosResize(QLXDlgItem* pControl, bool bStretch);
     void WindowPosResizeList(QLXDlgListView* pList);
     void WindowPosResizeTab(QLXDlgTabControl* pTab);

@@ -417,6 +417,13 @@ TEST_F(AssessPanesTest, StudentChecksInTheEditAndNewOrders)
             t.clear();
             DlgStudentCheck(f, true, nullptr, t);
             EXPECT_EQ(t, QLXString(r.pNew != nullptr ? r.pNew : TEXT("")));
+            // What the record holds already is not checked again: a stored
+            // value the pane would refuse keeps nobody on a record left unchanged.
+            t.clear();
+            EXPECT_EQ(nullptr, DlgStudentCheck(f, false, pAnn, t, &f));
+            DlgStudentFields edited = f;
+            lstrcpy(edited.tId, TEXT("1234567"));
+            EXPECT_NE(nullptr, DlgStudentCheck(edited, false, pAnn, t, &f)) << "an edited id is checked";
         }
         (void)dlg;
     });
@@ -446,17 +453,12 @@ TEST_F(AssessPanesTest, DisplayOnlyFieldsNeverHoldTheStudent)
             EXPECT_TRUE(pPane->EditableShown(4)) << "attendance";
             EXPECT_TRUE(pPane->EditableShown(6)) << "public comment";
             QLXTestSaveWindowPicture(dlg.WindowHandle(), TEXT("lists_edit_student.bmp"));
-            // Ann's stored id "A1" is not nine digits.
+            // Ann's stored id "A1" is not nine digits, but nobody changed it:
+            // leaving her record is no reason to refuse it.
             QLXTestBoxes boxes;
             dlg.ItemSelect(Node(dlg, TEXT("Bo Chan")));
-            if (bLocked) {
-                EXPECT_EQ(boxes.Count(), 0u);
-                EXPECT_NE(dlg.CurrentPane(), nullptr);
-            } else {
-                ASSERT_EQ(boxes.Count(), 1u);
-                EXPECT_NE(boxes.Shown()[0].tText.find(TEXT("Illegal Student Id Number: A1")), QLXString::npos);
-                pPane->Fields();
-            }
+            EXPECT_EQ(boxes.Count(), 0u);
+            EXPECT_NE(dlg.CurrentPane(), nullptr);
         }
         c.hdr.Course.eMiscFlags &= ~static_cast<uint32_t>(LUMTRAKHeader::ProtectStudentList);
         dlg.SelectSuspendedSet(-1);

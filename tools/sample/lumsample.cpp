@@ -5,6 +5,9 @@
 //                                performance elements and measurement
 //                                criteria, students with assessments and
 //                                curriculum elements cross-walked to tasks.
+//   TaskList\                    with the folders the import commands open.
+// Every value is one the windows accept: nine-digit student ids, levels
+// within the course's scale.
 // Beside this program (the build's bin folder, where LUMTRAK.exe looks for
 // them) it also writes the teacher edition's demonstration courses
 // "07110.lum", "26789.lum", "62312.lum" and "12.lum" into the folder "Data".
@@ -133,14 +136,19 @@ void Write(const QLXString& tPath, const Sample& s)
         auto d = std::make_unique<LUMTRAKStudent::Data>();
         std::memset(d.get(), 0, sizeof(*d));
         d->tName.Set(pName);
-        const std::wstring tId = std::wstring(s.pId) + L"-" + std::to_wstring(++iStudent);
+        // Nine digits: the year, the course file's number, the student's.
+        ++iStudent;
+        const std::wstring tId = L"26" + std::wstring(s.pFile).substr(0, 5) + (iStudent < 10 ? L"0" : L"") +
+                                 std::to_wstring(iStudent);
         d->tId.Set(tId.c_str());
         auto* p = new LUMTRAKStudent(c, *d, nullptr, 0);
         p->AssessInit(c);
-        // Further along the list, fewer criteria assessed; proficiency 1 to 5.
+        // Further along the list, fewer criteria assessed; proficiency from 1
+        // to the course's highest level.
+        const uint32_t uLevels = static_cast<uint32_t>(c.MaxAssessChar() - L'0');
         for (size_t i = 0; i < vItems.size(); ++i)
             if (i < vItems.size() - static_cast<size_t>(iStudent) * 2)
-                p->Assess(vItems[i]->Id())->ValueSet(static_cast<uint32_t>(1 + (i + iStudent) % 5));
+                p->Assess(vItems[i]->Id())->ValueSet(static_cast<uint32_t>(1 + (i + iStudent) % uLevels));
         c.Add(p);
     }
     size_t iStandard = 0;
@@ -259,7 +267,9 @@ int wmain(int argc, wchar_t** argv)
     }
     const QLXString tRoot = argv[1];
     try {
-        for (const wchar_t* p : {L"", L"\\2026", L"\\2026\\jones", L"\\2026\\smith"}) {
+        for (const wchar_t* p : {L"", L"\\2026", L"\\2026\\jones", L"\\2026\\smith", L"\\TaskList",
+                                 L"\\TaskList\\Curriculum Frameworks", L"\\TaskList\\Work Keys",
+                                 L"\\TaskList\\Mastery Level Grids"}) {
             const QLXString t = tRoot + p;
             if (!QLXWinFile::Exists(t.c_str()))
                 QLXWinFile::CreateDirectory(t.c_str());

@@ -1,0 +1,681 @@
+#include "tests/session/SessionDriver.h"
+
+#include <commctrl.h>
+#include <tchar.h>
+
+#include <algorithm>
+
+#include "framework/core/QLXFormat.h"
+#include "tests/support/QLXTestSupport.h"
+
+namespace session {
+
+const TCHAR* const kSettingsKey = TEXT("Software\\Quillfeather Software\\LUMTRAK\\4.0\\Installation");
+
+namespace {
+
+// Answers within this many milliseconds or counts as not answering.
+constexpr UINT kAnswerMs = 5000;
+
+LRESULT Send(HWND h, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    DWORD_PTR r = 0;
+    if (!::SendMessageTimeout(h, uMsg, wParam, lParam, SMTO_NORMAL, kAnswerMs, &r))
+        return 0;
+    return static_cast<LRESULT>(r);
+}
+
+QLXString WithoutAccessKeys(const QLXString& t)
+{
+    QLXString r;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == TEXT('&') && i + 1 < t.size())
+            ++i;
+        r += t[i];
+    }
+    return r;
+}
+
+} // namespace
+
+SettingsPointed::SettingsPointed(const QLXString& tData, const QLXString& tTaskList)
+{
+    ::RegCreateKeyEx(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr);
+    for (const TCHAR* p : {TEXT("PathToFiles"), TEXT("PathToTaskList"), TEXT("IsConfigured"),
+                           TEXT("LUMTRAKPositionX"), TEXT("LUMTRAKPositionY"), TEXT("FontSize")}) {
+        Saved s{p, {}, false};
+        TCHAR a[1024] = {};
+        DWORD n = sizeof(a) - sizeof(TCHAR);
+        s.bPresent = ::RegQueryValueEx(hKey, p, nullptr, nullptr, reinterpret_cast<BYTE*>(a), &n) == ERROR_SUCCESS;
+        s.tValue = a;
+        vSaved.push_back(s);
+    }
+    Set(TEXT("PathToFiles"), tData);
+    Set(TEXT("PathToTaskList"), tTaskList);
+    Set(TEXT("IsConfigured"), TEXT("true"));
+}
+
+SettingsPointed::~SettingsPointed()
+{
+    for (const Saved& s : vSaved) {
+        if (s.bPresent)
+            Set(s.pName, s.tValue);
+        else
+            ::RegDeleteValue(hKey, s.pName);
+    }
+    ::RegCloseKey(hKey);
+}
+
+void SettingsPointed::Set(const TCHAR* pName, const QLXString& t)
+{
+    ::RegSetValueEx(hKey, pName, 0, REG_SZ, reinterpret_cast<const BYTE*>(t.c_str()),
+                    static_cast<DWORD>((t.size() + 1) * sizeof(TCHAR)));
+}
+
+RemoteMemory::RemoteMemory(HANDLE hProcess, size_t iSize) : hProc(hProcess)
+{
+    pRemote = ::VirtualAllocEx(hProc, nullptr, iSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (pRemote == nullptr)
+        ADD_FAILURE() << "no memory in the program's process: error " << ::GetLastError();
+}
+
+RemoteMemory::~RemoteMemory()
+{
+    if (pRemote != nullptr)
+        ::VirtualFreeEx(hProc, pRemote, 0, MEM_RELEASE);
+}
+
+void RemoteMemory::Write(size_t iOffset, const void* p, size_t n) const
+{
+    SIZE_T iDone = 0;
+    ::WriteProcessMemory(hProc, At(iOffset), p, n, &iDone);
+}
+
+void RemoteMemory::Read(size_t iOffset, void* p, size_t n) const
+{
+    SIZE_T iDone = 0;
+    ::ReadProcessMemory(hProc, At(iOffset), p, n, &iDone);
+}
+
+QLXString RemoteMemory::Text(size_t iOffset, size_t iChars) const
+{
+    std::vector<TCHAR> a(iChars + 1, 0);
+    Read(iOffset, a.data(), iChars * sizeof(TCHAR));
+    a[iChars] = 0;
+    return a.data();
+}
+
+QLXString Box::Describe() const
+{
+    return TEXT("\"") + tCaption + TEXT("\": \"") + tText + TEXT("\"");
+}
+
+Program::Program(const QLXString& tExe, const TCHAR* pMainTitle, const TCHAR* pArguments) : tMainTitle(pMainTitle)
+{
+    QLXString tLine = TEXT("\"") + tExe + TEXT("\" ") + pArguments;
+    STARTUPINFO si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcess(tExe.c_str(), tLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        ADD_FAILURE() << "the program does not start: error " << ::GetLastError();
+        return;
+    }
+    hProcess = pi.hProcess;
+    dwId = pi.dwProcessId;
+    ::CloseHandle(pi.hThread);
+}
+
+Program::~Program()
+{
+    if (hProcess == nullptr)
+        return;
+    if (::WaitForSingleObject(hProcess, 0) == WAIT_TIMEOUT)
+        Kill();
+    ::CloseHandle(hProcess);
+}
+
+HWND Program::Main(DWORD iMs)
+{
+    if (hMain != nullptr && ::IsWindow(hMain))
+        return hMain;
+    hMain = Window(tMainTitle.c_str(), iMs);
+    return hMain;
+}
+
+DWORD Program::Wait(DWORD iMs)
+{
+    if (hProcess == nullptr || ::WaitForSingleObject(hProcess, iMs) != WAIT_OBJECT_0)
+        return STILL_ACTIVE;
+    DWORD dw = 0;
+    ::GetExitCodeProcess(hProcess, &dw);
+    return dw;
+}
+
+void Program::Kill()
+{
+    if (hProcess == nullptr)
+        return;
+    ::TerminateProcess(hProcess, 99);
+    ::WaitForSingleObject(hProcess, 10000);
+}
+
+bool Program::IsProgress(HWND h) const
+{
+    return !Children(h, TEXT("progress"), false).empty();
+}
+
+bool Program::Idle(DWORD iMs)
+{
+    const DWORD dwStart = ::GetTickCount();
+    HWND h = Main(0);
+    if (h == nullptr)
+        return false;
+    // Two quick answers in a row: the queue had nothing else to do.
+    int iQuick = 0;
+    while (::GetTickCount() - dwStart < iMs) {
+        const DWORD dwAsked = ::GetTickCount();
+        DWORD_PTR r = 0;
+        if (::SendMessageTimeout(h, WM_NULL, 0, 0, SMTO_NORMAL, 200, &r) && ::GetTickCount() - dwAsked <= 20) {
+            if (++iQuick >= 3)
+                return true;
+        } else {
+            iQuick = 0;
+        }
+        ::Sleep(30);
+    }
+    return false;
+}
+
+std::vector<HWND> Program::Others() const
+{
+    struct Find {
+        DWORD dwId;
+        HWND hMain;
+        std::vector<HWND> v;
+    } f{dwId, hMain, {}};
+    ::EnumWindows(
+        [](HWND h, LPARAM l) -> BOOL {
+            auto* p = reinterpret_cast<Find*>(l);
+            DWORD dw = 0;
+            ::GetWindowThreadProcessId(h, &dw);
+            if (dw == p->dwId && h != p->hMain && ::IsWindowVisible(h))
+                p->v.push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&f));
+    return f.v;
+}
+
+HWND Program::Window(const TCHAR* pPrefix, DWORD iMs) const
+{
+    const DWORD dwStart = ::GetTickCount();
+    const size_t n = _tcslen(pPrefix);
+    do {
+        struct Find {
+            DWORD dwId;
+            const TCHAR* pPrefix;
+            size_t n;
+            HWND hFound;
+        } f{dwId, pPrefix, n, nullptr};
+        ::EnumWindows(
+            [](HWND h, LPARAM l) -> BOOL {
+                auto* p = reinterpret_cast<Find*>(l);
+                DWORD dw = 0;
+                ::GetWindowThreadProcessId(h, &dw);
+                if (dw != p->dwId || !::IsWindowVisible(h))
+                    return TRUE;
+                TCHAR t[256] = {};
+                ::GetWindowText(h, t, 256);
+                if (_tcsncmp(t, p->pPrefix, p->n) == 0) {
+                    p->hFound = h;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&f));
+        if (f.hFound != nullptr || iMs == 0)
+            return f.hFound;
+        ::Sleep(100);
+    } while (::GetTickCount() - dwStart < iMs);
+    return nullptr;
+}
+
+Box Program::Read(HWND h) const
+{
+    Box b;
+    b.hWnd = h;
+    b.tCaption = WindowText(h);
+    for (HWND c : Children(h)) {
+        const QLXString t = WindowText(c);
+        if (ClassIs(c, TEXT("Static")) && !t.empty())
+            b.tText += (b.tText.empty() ? TEXT("") : TEXT("\n")) + t;
+        else if (ClassIs(c, TEXT("Button")))
+            b.vButtons.push_back(WithoutAccessKeys(t));
+    }
+    return b;
+}
+
+QLXString WindowText(HWND h)
+{
+    TCHAR a[2048] = {};
+    DWORD_PTR r = 0;
+    if (!::SendMessageTimeout(h, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(a), SMTO_NORMAL, kAnswerMs, &r))
+        return QLXString();
+    return a;
+}
+
+QLXString ClassOf(HWND h)
+{
+    TCHAR a[128] = {};
+    ::GetClassName(h, a, 128);
+    return a;
+}
+
+bool ClassIs(HWND h, const TCHAR* pKind)
+{
+    QLXString t = ClassOf(h), k = pKind;
+    for (TCHAR& c : t)
+        c = static_cast<TCHAR>(_totlower(c));
+    for (TCHAR& c : k)
+        c = static_cast<TCHAR>(_totlower(c));
+    return t.find(k) != QLXString::npos;
+}
+
+std::vector<HWND> Children(HWND h, const TCHAR* pClass, bool bVisibleOnly)
+{
+    struct Find {
+        const TCHAR* pClass;
+        bool bVisibleOnly;
+        std::vector<HWND> v;
+    } f{pClass, bVisibleOnly, {}};
+    ::EnumChildWindows(
+        h,
+        [](HWND c, LPARAM l) -> BOOL {
+            auto* p = reinterpret_cast<Find*>(l);
+            if (p->bVisibleOnly && !::IsWindowVisible(c))
+                return TRUE;
+            if (p->pClass != nullptr && !ClassIs(c, p->pClass))
+                return TRUE;
+            p->v.push_back(c);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&f));
+    return f.v;
+}
+
+HWND ChildByText(HWND hParent, const QLXString& tText, const TCHAR* pClass)
+{
+    for (HWND c : Children(hParent, pClass))
+        if (WithoutAccessKeys(WindowText(c)) == WithoutAccessKeys(tText))
+            return c;
+    return nullptr;
+}
+
+HWND ControlByLabel(HWND hParent, const QLXString& tLabel, const TCHAR* pClass)
+{
+    HWND hLabel = ChildByText(hParent, tLabel, TEXT("Static"));
+    if (hLabel == nullptr)
+        return nullptr;
+    const RECT rLabel = RectOf(hLabel);
+    const int yLabel = (rLabel.top + rLabel.bottom) / 2;
+    HWND hBest = nullptr;
+    long iBest = 0;
+    for (HWND c : Children(::GetParent(hLabel), pClass)) {
+        if (::GetParent(c) != ::GetParent(hLabel))
+            continue;
+        const RECT r = RectOf(c);
+        long iDistance = 0;
+        if (r.left >= rLabel.left && r.top <= yLabel && r.bottom >= yLabel)
+            iDistance = r.left - rLabel.right;  // on the same line, to the right
+        else if (r.top >= rLabel.top && r.left <= rLabel.right && r.right >= rLabel.left)
+            iDistance = 10000 + (r.top - rLabel.bottom);  // below it
+        else if (r.right <= rLabel.left + 2 && r.top <= yLabel && r.bottom >= yLabel)
+            iDistance = 20000 + (rLabel.left - r.right);  // on the same line, to the left (a text after its field)
+        else
+            continue;
+        if (hBest == nullptr || iDistance < iBest) {
+            hBest = c;
+            iBest = iDistance;
+        }
+    }
+    return hBest;
+}
+
+RECT RectOf(HWND h)
+{
+    RECT r{};
+    ::GetWindowRect(h, &r);
+    return r;
+}
+
+void Click(HWND hButton)
+{
+    ::PostMessage(::GetParent(hButton), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(hButton), BN_CLICKED),
+                  reinterpret_cast<LPARAM>(hButton));
+}
+
+void MouseClickAt(int x, int y)
+{
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT a[3] = {};
+    for (INPUT& i : a) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = static_cast<LONG>((x * 65535) / (cx - 1));
+        i.mi.dy = static_cast<LONG>((y * 65535) / (cy - 1));
+    }
+    a[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    a[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    a[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(3, a, sizeof(INPUT));
+}
+
+void MouseClick(HWND h)
+{
+    const RECT r = RectOf(h);
+    MouseClickAt(std::min<int>(r.left + 8, (r.left + r.right) / 2), (r.top + r.bottom) / 2);
+}
+
+void Type(HWND hProgramMain, HWND hControl, const QLXString& tText)
+{
+    ::SetForegroundWindow(hProgramMain);
+    // The click goes to the control itself: a tool tip over it must not take it.
+    const LPARAM lAt = MAKELPARAM(4, 4);
+    ::PostMessage(hControl, WM_LBUTTONDOWN, MK_LBUTTON, lAt);
+    ::PostMessage(hControl, WM_LBUTTONUP, 0, lAt);
+    Send(hControl, WM_NULL, 0, 0);
+    ::Sleep(100);
+    Send(hControl, EM_SETSEL, 0, -1);
+    std::vector<INPUT> v;
+    for (TCHAR c : tText) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wScan = static_cast<WORD>(c);
+        i.ki.dwFlags = KEYEVENTF_UNICODE;
+        v.push_back(i);
+        i.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        v.push_back(i);
+    }
+    if (!v.empty())
+        ::SendInput(static_cast<UINT>(v.size()), v.data(), sizeof(INPUT));
+    ::Sleep(100);
+}
+
+void Keys(const std::vector<WORD>& vKeys)
+{
+    std::vector<INPUT> v;
+    for (WORD k : vKeys) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = k;
+        v.push_back(i);
+        i.ki.dwFlags = KEYEVENTF_KEYUP;
+        v.push_back(i);
+    }
+    ::SendInput(static_cast<UINT>(v.size()), v.data(), sizeof(INPUT));
+    ::Sleep(100);
+}
+
+void Command(HWND hMain, UINT uId)
+{
+    ::PostMessage(hMain, WM_COMMAND, MAKEWPARAM(uId, 0), 0);
+}
+
+Tree::Tree(const Program& rProgram, HWND hTreeView)
+    : hProc(rProgram.Process()), hTree(hTreeView), pMemory(std::make_unique<RemoteMemory>(rProgram.Process(), 4096))
+{
+}
+
+HTREEITEM Tree::Root(DWORD iMs) const
+{
+    const DWORD dwStart = ::GetTickCount();
+    for (;;) {
+        auto h = reinterpret_cast<HTREEITEM>(Send(hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        if (h != nullptr || ::GetTickCount() - dwStart >= iMs)
+            return h;
+        ::Sleep(100);
+    }
+}
+
+QLXString Tree::Label(HTREEITEM h) const
+{
+    TVITEM tv{};
+    tv.mask = TVIF_TEXT | TVIF_HANDLE;
+    tv.hItem = h;
+    tv.pszText = static_cast<TCHAR*>(pMemory->At(512));
+    tv.cchTextMax = 256;
+    pMemory->Write(0, &tv, sizeof(tv));
+    Send(hTree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(pMemory->At(0)));
+    return pMemory->Text(512, 256);
+}
+
+bool Tree::HasButton(HTREEITEM h) const
+{
+    TVITEM tv{};
+    tv.mask = TVIF_CHILDREN | TVIF_HANDLE;
+    tv.hItem = h;
+    pMemory->Write(0, &tv, sizeof(tv));
+    Send(hTree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(pMemory->At(0)));
+    pMemory->Read(0, &tv, sizeof(tv));
+    return tv.cChildren != 0;
+}
+
+std::vector<HTREEITEM> Tree::ChildrenOf(HTREEITEM h) const
+{
+    std::vector<HTREEITEM> v;
+    auto c = reinterpret_cast<HTREEITEM>(Send(hTree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(h)));
+    for (; c != nullptr; c = reinterpret_cast<HTREEITEM>(Send(hTree, TVM_GETNEXTITEM, TVGN_NEXT,
+                                                               reinterpret_cast<LPARAM>(c))))
+        v.push_back(c);
+    return v;
+}
+
+HTREEITEM Tree::Child(HTREEITEM h, const QLXString& tLabel, DWORD iMs) const
+{
+    const DWORD dwStart = ::GetTickCount();
+    for (;;) {
+        for (HTREEITEM c : ChildrenOf(h)) {
+            const QLXString t = Label(c);
+            // Numbered elements show their number first ("1.1.1 Wear ...").
+            if (t == tLabel || (t.size() > tLabel.size() && t.compare(t.size() - tLabel.size(), tLabel.size(), tLabel) == 0 &&
+                                t[t.size() - tLabel.size() - 1] == TEXT(' ') && _istdigit(t[0])))
+                return c;
+        }
+        if (::GetTickCount() - dwStart >= iMs)
+            return nullptr;
+        ::Sleep(100);
+    }
+}
+
+HTREEITEM Tree::Open(const std::vector<QLXString>& vPath) const
+{
+    HTREEITEM h = Root();
+    if (h == nullptr)
+        return nullptr;
+    Select(h);
+    for (const QLXString& t : vPath) {
+        h = Child(h, t);
+        if (h == nullptr)
+            return nullptr;
+        Select(h);
+    }
+    return h;
+}
+
+void Tree::Select(HTREEITEM h) const
+{
+    Send(hTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(h));
+}
+
+HTREEITEM Tree::Selected() const
+{
+    return reinterpret_cast<HTREEITEM>(Send(hTree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+}
+
+void Tree::Expand(HTREEITEM h, bool bExpand) const
+{
+    Send(hTree, TVM_EXPAND, bExpand ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(h));
+}
+
+Commands::Commands(const Program& rProgram, HWND hMainWindow) : hMain(hMainWindow)
+{
+    HWND hStatus = nullptr;
+    for (HWND c : Children(hMain, nullptr, false)) {
+        if (::GetParent(c) != hMain)
+            continue;
+        const QLXString t = ClassOf(c);
+        if (_tcsicmp(t.c_str(), STATUSCLASSNAME) == 0)
+            hStatus = c;
+        else if (_tcsicmp(t.c_str(), TOOLBARCLASSNAME) == 0)
+            hToolBar = c;
+    }
+    if (hStatus == nullptr) {
+        ADD_FAILURE() << "the main window has no status bar";
+        return;
+    }
+    // Ids are handed out from 1024 on to menu items and controls alike.
+    for (UINT uId = 1024; uId < 1024 + 6000; ++uId) {
+        Send(hMain, WM_MENUSELECT, MAKEWPARAM(uId, MF_STRING), 0);
+        const QLXString t = WindowText(hStatus);
+        if (!t.empty() && mMenu.find(t) == mMenu.end())
+            mMenu[t] = uId;
+    }
+    Send(hMain, WM_MENUSELECT, MAKEWPARAM(0, 0), 0);
+    if (hToolBar == nullptr)
+        return;
+    RemoteMemory m(rProgram.Process(), 4096);
+    const int n = static_cast<int>(Send(hToolBar, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        TBBUTTON b{};
+        Send(hToolBar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(m.At(0)));
+        m.Read(0, &b, sizeof(b));
+        if ((b.fsStyle & TBSTYLE_SEP) != 0)
+            continue;
+        m.Write(512, TEXT("\0\0"), 2 * sizeof(TCHAR));
+        Send(hToolBar, TB_GETBUTTONTEXT, static_cast<WPARAM>(b.idCommand), reinterpret_cast<LPARAM>(m.At(512)));
+        mButtons[m.Text(512, 128)] = b.idCommand;
+    }
+}
+
+UINT Commands::MenuId(const QLXString& tHelp) const
+{
+    auto it = mMenu.find(tHelp);
+    return it != mMenu.end() ? it->second : 0;
+}
+
+void Commands::Menu(const QLXString& tHelp) const
+{
+    const UINT u = MenuId(tHelp);
+    if (u == 0) {
+        ADD_FAILURE() << "no menu item helps with \"" << tHelp << "\"";
+        return;
+    }
+    Command(hMain, u);
+}
+
+bool Commands::ToolBarEnabled(const QLXString& tCaption) const
+{
+    auto it = mButtons.find(tCaption);
+    return it != mButtons.end() && Send(hToolBar, TB_ISBUTTONENABLED, static_cast<WPARAM>(it->second), 0) != 0;
+}
+
+bool Commands::ToolBar(const QLXString& tCaption) const
+{
+    if (!ToolBarEnabled(tCaption))
+        return false;
+    ::PostMessage(hMain, WM_COMMAND, MAKEWPARAM(mButtons.at(tCaption), BN_CLICKED),
+                  reinterpret_cast<LPARAM>(hToolBar));
+    return true;
+}
+
+ListTexts ReadList(const Program& rProgram, HWND hList, int iMaxRows)
+{
+    ListTexts r;
+    RemoteMemory m(rProgram.Process(), 4096);
+    HWND hHeader = reinterpret_cast<HWND>(Send(hList, LVM_GETHEADER, 0, 0));
+    r.iColumns = hHeader != nullptr ? static_cast<int>(Send(hHeader, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int c = 0; c < r.iColumns; ++c) {
+        LVCOLUMN col{};
+        col.mask = LVCF_TEXT;
+        col.pszText = static_cast<TCHAR*>(m.At(512));
+        col.cchTextMax = 256;
+        m.Write(0, &col, sizeof(col));
+        m.Write(512, TEXT("\0"), sizeof(TCHAR));
+        Send(hList, LVM_GETCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(m.At(0)));
+        r.vHeaders.push_back(m.Text(512, 256));
+    }
+    const int n = std::min(iMaxRows, static_cast<int>(Send(hList, LVM_GETITEMCOUNT, 0, 0)));
+    for (int i = 0; i < n; ++i) {
+        std::vector<QLXString> vRow;
+        for (int c = 0; c < std::max(1, r.iColumns); ++c) {
+            LVITEM it{};
+            it.iSubItem = c;
+            it.pszText = static_cast<TCHAR*>(m.At(512));
+            it.cchTextMax = 256;
+            m.Write(0, &it, sizeof(it));
+            m.Write(512, TEXT("\0"), sizeof(TCHAR));
+            Send(hList, LVM_GETITEMTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(m.At(0)));
+            vRow.push_back(m.Text(512, 256));
+        }
+        r.vRows.push_back(vRow);
+    }
+    return r;
+}
+
+std::vector<QLXString> TabCaptions(const Program& rProgram, HWND hTab, int* pSelected)
+{
+    std::vector<QLXString> v;
+    RemoteMemory m(rProgram.Process(), 4096);
+    const int n = static_cast<int>(Send(hTab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        TCITEM it{};
+        it.mask = TCIF_TEXT;
+        it.pszText = static_cast<TCHAR*>(m.At(512));
+        it.cchTextMax = 256;
+        m.Write(0, &it, sizeof(it));
+        m.Write(512, TEXT("\0"), sizeof(TCHAR));
+        Send(hTab, TCM_GETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(m.At(0)));
+        v.push_back(m.Text(512, 256));
+    }
+    if (pSelected != nullptr)
+        *pSelected = static_cast<int>(Send(hTab, TCM_GETCURSEL, 0, 0));
+    return v;
+}
+
+bool ClickTab(const Program& rProgram, HWND hTab, const QLXString& tCaption)
+{
+    const std::vector<QLXString> v = TabCaptions(rProgram, hTab);
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] != tCaption)
+            continue;
+        ::SetForegroundWindow(::GetAncestor(hTab, GA_ROOT));
+        RemoteMemory m(rProgram.Process(), 256);
+        Send(hTab, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(m.At(0)));
+        RECT r{};
+        m.Read(0, &r, sizeof(r));
+        POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::ClientToScreen(hTab, &pt);
+        MouseClickAt(pt.x, pt.y);
+        return true;
+    }
+    return false;
+}
+
+void Picture(HWND h, const QLXString& tFolder, const QLXString& tName)
+{
+    ::CreateDirectory(tFolder.c_str(), nullptr);
+    const QLXString tBitmap = tFolder + TEXT("\\") + tName + TEXT(".bmp");
+    if (!QLXTestSaveWindowPicture(h, tBitmap))
+        return;
+    // ImageMagick is a Unix program: it takes the Unix form of a path on Z:.
+    auto unix = [](QLXString t) {
+        if (t.size() > 2 && (t[0] == TEXT('Z') || t[0] == TEXT('z')) && t[1] == TEXT(':'))
+            t = t.substr(2);
+        for (TCHAR& c : t)
+            if (c == TEXT('\\'))
+                c = TEXT('/');
+        return t;
+    };
+    QLXTestPngFromBitmap(unix(tBitmap), unix(tFolder + TEXT("\\") + tName + TEXT(".png")));
+}
+
+} // namespace session

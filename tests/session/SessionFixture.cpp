@@ -1,0 +1,280 @@
+#include <commctrl.h>
+#include <tchar.h>
+
+#include "tests/session/SessionTest.h"
+
+using namespace session;
+
+namespace {
+
+QLXString Here()
+{
+    TCHAR a[MAX_PATH] = {};
+    ::GetModuleFileName(nullptr, a, MAX_PATH);
+    QLXString t = a;
+    return t.substr(0, t.find_last_of(TEXT('\\')));
+}
+
+// Runs a program of the build's bin folder to its end; its exit code.
+DWORD RunTool(const TCHAR* pName, const QLXString& tArguments)
+{
+    const QLXString tExe = Here() + TEXT("\\..\\bin\\") + pName;
+    QLXString tLine = TEXT("\"") + tExe + TEXT("\" ") + tArguments;
+    STARTUPINFO si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcess(tExe.c_str(), tLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return ::GetLastError();
+    ::WaitForSingleObject(pi.hProcess, 120000);
+    DWORD dw = 0;
+    ::GetExitCodeProcess(pi.hProcess, &dw);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    return dw;
+}
+
+} // namespace
+
+void SessionTest::SetUp()
+{
+    pData = std::make_unique<QLXTestTempDir>();
+    ASSERT_EQ(0u, RunTool(TEXT("lumsample.exe"), TEXT("\"") + pData->Path() + TEXT("\"")))
+        << "the sample writer writes the sample";
+    pSettings = std::make_unique<SettingsPointed>(pData->Path(), pData->Path() + TEXT("\\TaskList"));
+}
+
+void SessionTest::TearDown()
+{
+    if (pProgram != nullptr && pProgram->Wait(0) == STILL_ACTIVE) {
+        AnswerAll();
+        Exit();
+    }
+    pCommands.reset();
+    pTree.reset();
+    pProgram.reset();
+    pSettings.reset();
+    pData.reset();
+}
+
+bool SessionTest::Start()
+{
+    pCommands.reset();
+    pTree.reset();
+    pProgram = std::make_unique<Program>(Here() + TEXT("\\..\\bin\\LUMTRAKW.exe"), TEXT("LUMTRAK-DW: "));
+    hMain = pProgram->Main();
+    if (hMain == nullptr) {
+        ADD_FAILURE() << "the main window does not show";
+        return false;
+    }
+    // The splash goes by itself; wait for it so no row counts it as a box.
+    for (int i = 0; i < 100 && pProgram->Window(TEXT("LUMTRAK Splash"), 0) != nullptr; ++i)
+        ::Sleep(100);
+    pProgram->Idle();
+    HWND hTreeView = nullptr;
+    for (HWND c : Children(hMain, TEXT("tree"), false))
+        hTreeView = c;
+    if (hTreeView == nullptr) {
+        QLXString t;
+        for (HWND c : Children(hMain, nullptr, false))
+            t += ClassOf(c) + TEXT(" ");
+        ADD_FAILURE() << "the main window has no tree: " << WindowText(hMain) << ": " << t;
+        return false;
+    }
+    pTree = std::make_unique<Tree>(*pProgram, hTreeView);
+    pCommands = std::make_unique<Commands>(*pProgram, hMain);
+    AnswerAll();
+    return true;
+}
+
+void SessionTest::Exit()
+{
+    if (pProgram == nullptr)
+        return;
+    if (pCommands != nullptr && pCommands->MenuId(TEXT("Exit LUMTRAK Application")) != 0)
+        pCommands->Menu(TEXT("Exit LUMTRAK Application"));
+    else
+        ::PostMessage(hMain, WM_CLOSE, 0, 0);
+    const DWORD dwStart = ::GetTickCount();
+    DWORD dw = STILL_ACTIVE;
+    while ((dw = pProgram->Wait(200)) == STILL_ACTIVE && ::GetTickCount() - dwStart < 20000)
+        AnswerAll();
+    EXPECT_EQ(0u, dw) << "the program ends cleanly";
+    pCommands.reset();
+    pTree.reset();
+    hMain = nullptr;
+}
+
+std::vector<QLXString> SessionTest::Course(const TCHAR* pInstructor, const TCHAR* pCourse,
+                                           const std::vector<QLXString>& vBelow)
+{
+    std::vector<QLXString> v = {sample::kYear, pInstructor, pCourse};
+    v.insert(v.end(), vBelow.begin(), vBelow.end());
+    return v;
+}
+
+HTREEITEM SessionTest::Go(const std::vector<QLXString>& vPath)
+{
+    HTREEITEM h = pTree->Root();
+    if (h == nullptr) {
+        ADD_FAILURE() << "the tree is empty";
+        return nullptr;
+    }
+    QLXString tWay;
+    for (const QLXString& t : vPath) {
+        tWay += TEXT(" > ") + t;
+        // A node fills its children when it is first selected.
+        HTREEITEM c = pTree->Child(h, t, 0);
+        if (c == nullptr) {
+            pTree->Select(h);
+            Settle();
+            c = pTree->Child(h, t);
+        }
+        if (c == nullptr) {
+            ADD_FAILURE() << "no node" << tWay;
+            return nullptr;
+        }
+        h = c;
+    }
+    pTree->Select(h);
+    pProgram->Idle();
+    return h;
+}
+
+QLXString SessionTest::ShownPanes() const
+{
+    QLXString t;
+    for (HWND hTab : Children(hMain, TEXT("tabctrl"))) {
+        int iSelected = -1;
+        const std::vector<QLXString> v = TabCaptions(*pProgram, hTab, &iSelected);
+        if (iSelected >= 0 && iSelected < static_cast<int>(v.size()))
+            t += v[static_cast<size_t>(iSelected)];
+        for (size_t i = 0; i < v.size(); ++i)
+            if (static_cast<int>(i) != iSelected)
+                t += TEXT("|") + v[i];
+        t += TEXT(";");
+    }
+    return t.empty() ? QLXString(TEXT("(none)")) : t.substr(0, t.size() - 1);
+}
+
+HWND SessionTest::PaneTab() const
+{
+    const std::vector<HWND> v = Children(hMain, TEXT("tabctrl"));
+    return v.empty() ? nullptr : v.front();
+}
+
+void SessionTest::ChooseTab(const QLXString& tCaption)
+{
+    HWND hTab = PaneTab();
+    if (hTab == nullptr || !ClickTab(*pProgram, hTab, tCaption))
+        ADD_FAILURE() << "no tab \"" << tCaption << "\" in " << ShownPanes();
+    Settle();
+}
+
+std::vector<HWND> SessionTest::PaneControls() const
+{
+    std::vector<HWND> v;
+    HWND hTab = PaneTab();
+    if (hTab == nullptr)
+        return v;
+    const RECT rTab = RectOf(hTab);
+    for (HWND c : Children(hMain)) {
+        const RECT r = RectOf(c);
+        if (c != hTab && ::GetParent(c) == hMain && r.left >= rTab.left - 40 && r.top >= rTab.top &&
+            r.left < rTab.right && r.top < rTab.bottom)
+            v.push_back(c);
+    }
+    return v;
+}
+
+void SessionTest::Press(const QLXString& tCaption)
+{
+    HWND h = ChildByText(hMain, tCaption, TEXT("button"));
+    if (h == nullptr) {
+        ADD_FAILURE() << "no button \"" << tCaption << "\" in " << ShownPanes();
+        return;
+    }
+    Click(h);
+    Settle();
+}
+
+HWND SessionTest::Field(const QLXString& tLabel, const TCHAR* pClass) const
+{
+    return ControlByLabel(hMain, tLabel, pClass);
+}
+
+Box SessionTest::Expect(const QLXString& tWhat, const QLXString& tButton, DWORD iMs)
+{
+    const DWORD dwStart = ::GetTickCount();
+    do {
+        for (HWND h : pProgram->Others()) {
+            Box b = pProgram->Read(h);
+            if (b.tCaption.find(tWhat) == QLXString::npos && b.tText.find(tWhat) == QLXString::npos)
+                continue;
+            HWND hButton = ChildByText(h, tButton, TEXT("Button"));
+            if (hButton != nullptr)
+                Click(hButton);
+            else
+                ADD_FAILURE() << "the box " << b.Describe() << " has no button " << tButton;
+            pProgram->Idle();
+            return b;
+        }
+        ::Sleep(100);
+    } while (::GetTickCount() - dwStart < iMs);
+    ADD_FAILURE() << "no box says \"" << tWhat << "\"";
+    return {};
+}
+
+void SessionTest::AnswerAll()
+{
+    if (pProgram == nullptr)
+        return;
+    for (int iRound = 0; iRound < 10; ++iRound) {
+        const std::vector<HWND> v = pProgram->Others();
+        bool bAny = false;
+        for (HWND h : v) {
+            const Box b = pProgram->Read(h);
+            if (b.tCaption == TEXT("LUMTRAK Splash") || pProgram->IsProgress(h) || ClassIs(h, TEXT("tooltips")))
+                continue;
+            bAny = true;
+            ADD_FAILURE() << "unexpected box " << b.Describe();
+            HWND hButton = nullptr;
+            for (const TCHAR* p : {TEXT("No"), TEXT("Cancel"), TEXT("OK"), TEXT("Close")})
+                if ((hButton = ChildByText(h, p, TEXT("Button"))) != nullptr)
+                    break;
+            if (hButton != nullptr)
+                Click(hButton);
+            else
+                ::PostMessage(h, WM_CLOSE, 0, 0);
+        }
+        if (!bAny)
+            return;
+        pProgram->Idle(3000);
+    }
+}
+
+void SessionTest::Settle()
+{
+    // A progress window runs a loop of its own: the program is idle only
+    // when it has gone.
+    for (int i = 0; i < 300; ++i) {
+        pProgram->Idle();
+        bool bProgress = false;
+        for (HWND h : pProgram->Others())
+            bProgress = bProgress || pProgram->IsProgress(h);
+        if (!bProgress)
+            break;
+        ::Sleep(100);
+    }
+    pProgram->Idle();
+    AnswerAll();
+}
+
+void SessionTest::Picture(const TCHAR* pName) const
+{
+    session::Picture(hMain, Here() + TEXT("\\session"), pName);
+}
+
+QLXString SessionTest::CoursePath(const TCHAR* pInstructor, const TCHAR* pFile) const
+{
+    return pData->Path() + TEXT("\\2026\\") + pInstructor + TEXT("\\") + pFile;
+}

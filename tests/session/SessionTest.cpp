@@ -1,0 +1,273 @@
+// An instructor's day through the real windows: every node kind of the
+// sample selected, the faults found by using the program as rows of one
+// table, edits saved, the program ended and started again, every edit found.
+#include "tests/session/SessionTest.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+using namespace session;
+using namespace sample;
+
+namespace {
+
+// What the tree's nodes show: the pane's tab captions, the selected one first
+// ("(none)" where a node has no pane of its own).  Checked in tree order; the
+// first node of a label is meant.
+struct NodePane {
+    std::vector<QLXString> vPath;
+    const TCHAR* pPanes;
+};
+
+std::vector<NodePane> WeldingPanes()
+{
+    auto c = [](const std::vector<QLXString>& v) { return SessionTest::Course(kJones, kWelding, v); };
+    return {
+        {{kYear}, TEXT("Edit Year")},
+        {{kYear, kJones}, TEXT("Edit Instructor")},
+        {c({}), TEXT("Edit Course")},
+        {c({TEXT("Task List Topics")}), TEXT("Topic List")},
+        {c({TEXT("Task List Topics"), TEXT("Shop Safety")}), TEXT("Edit Topic")},
+        {c({TEXT("Task List Topics"), TEXT("Shop Safety"), TEXT("Protective equipment")}),
+         TEXT("Edit Performance Element|Curr. Cross-Walk")},
+        {c({TEXT("Task List Topics"), TEXT("Shop Safety"), TEXT("Protective equipment"),
+            TEXT("Wear approved eye protection")}),
+         TEXT("Assess Meas. Criteria|Edit Meas. Criteria|Curr. Cross-Walk|Asgn. Cross-Walk")},
+        {c({TEXT("Task List Topics"), TEXT("Shop Safety"), TEXT("New Performance Element ...")}),
+         TEXT("New Performance Element")},
+        {c({TEXT("Task List Topics"), TEXT("Task Mastery Levels Taught To")}),
+         TEXT("Set Task Mastery Levels Maximum Taught To")},
+        {c({TEXT("Students")}), TEXT("(none)")},
+        {c({TEXT("Students"), TEXT("Ann Lee")}), TEXT("Assess Student|Edit Student|Grade Student")},
+        {c({TEXT("Students"), TEXT("Bo Chan")}), TEXT("Assess Student|Edit Student|Grade Student")},
+        {c({TEXT("Students"), TEXT("New Student ...")}), TEXT("New Student")},
+        {c({TEXT("Assignments")}), TEXT("(none)")},
+        {c({TEXT("Assignments"), TEXT("Assignments")}), TEXT("Edit Assignment Category")},
+        {c({TEXT("Rules")}), TEXT("(none)")},
+        {c({TEXT("Rules"), TEXT("New Rule Item ...")}), TEXT("New Rule Element")},
+        {c({TEXT("Segments")}), TEXT("(none)")},
+        {c({TEXT("Segments"), TEXT("New Segment ...")}), TEXT("New Segment")},
+        {c({TEXT("Training Plans")}), TEXT("(none)")},
+        {c({TEXT("Training Plans"), TEXT("New Training Plan ...")}), TEXT("New Training Plan")},
+        {c({TEXT("Curriculum Frameworks")}), TEXT("(none)")},
+        {c({TEXT("Curriculum Frameworks"), TEXT("Forced Category")}), TEXT("Edit Curriculum Category")},
+        {c({TEXT("Reports")}), TEXT("(none)")},
+        {c({TEXT("Students"), TEXT("Carla Diaz")}), TEXT("Assess Student|Edit Student|Grade Student")},
+        {{kYear}, TEXT("Edit Year")},
+    };
+}
+
+FILETIME WriteTime(const QLXString& tPath)
+{
+    WIN32_FILE_ATTRIBUTE_DATA d{};
+    ::GetFileAttributesEx(tPath.c_str(), GetFileExInfoStandard, &d);
+    return d.ftLastWriteTime;
+}
+
+bool Same(const FILETIME& a, const FILETIME& b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+std::vector<QLXString> FilesIn(const QLXString& tFolder)
+{
+    std::vector<QLXString> v;
+    WIN32_FIND_DATA fd{};
+    HANDLE h = ::FindFirstFile((tFolder + TEXT("\\*")).c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return v;
+    do {
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            v.push_back(fd.cFileName);
+    } while (::FindNextFile(h, &fd));
+    ::FindClose(h);
+    return v;
+}
+
+int ItemHeight(HWND hTree)
+{
+    DWORD_PTR r = 0;
+    ::SendMessageTimeout(hTree, TVM_GETITEMHEIGHT, 0, 0, SMTO_NORMAL, 5000, &r);
+    return static_cast<int>(r);
+}
+
+const TCHAR* const kNewCriterion = TEXT("Check the shade number of the lens");
+const TCHAR* const kRenamed = TEXT("Lee, Ann");
+
+} // namespace
+
+TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
+{
+    ASSERT_TRUE(Start());
+
+    // Every node kind of the sample, each showing its own pane or none.
+    for (const NodePane& n : WeldingPanes()) {
+        QLXString tWay;
+        for (const QLXString& t : n.vPath)
+            tWay += TEXT(" > ") + t;
+        SCOPED_TRACE(testing::Message() << "node" << tWay);
+        ASSERT_NE(nullptr, Go(n.vPath));
+        Settle();
+        EXPECT_EQ(QLXString(n.pPanes), ShownPanes());
+        QLXString tName = n.pPanes;
+        tName = tName.substr(0, tName.find(TEXT('|')));
+        for (TCHAR& ch : tName)
+            if (!_istalnum(ch))
+                ch = TEXT('_');
+        Picture(tName.c_str());
+    }
+
+    struct Row {
+        const char* pFault;
+        std::function<void()> fRun;
+    };
+    const std::vector<Row> vRows = {
+        {"a task added while the curriculum elements exist gets its reference rows at once",
+         [&] {
+             Go(Course(kJones, kWelding, {TEXT("Task List Topics"), TEXT("Shop Safety"), TEXT("Protective equipment"),
+                                          TEXT("New Measurement Criteria ...")}));
+             EXPECT_EQ(TEXT("New Measurement Criteria"), ShownPanes());
+             HWND hDescription = Field(TEXT("Description: "));
+             ASSERT_NE(nullptr, hDescription);
+             Type(hMain, hDescription, kNewCriterion);
+             Press(TEXT("Add New Measurement Criteria"));
+             Go(Course(kJones, kWelding, {TEXT("Curriculum Frameworks"), TEXT("Forced Category"),
+                                          TEXT("Forced Heading")}));
+             Settle();
+             EXPECT_EQ(TEXT("Cross-Walk Curriculum|Edit Curriculum Heading"), ShownPanes());
+         }},
+        {"the sample's students can be selected and left",
+         [&] {
+             for (const TCHAR* p : {TEXT("Ann Lee"), TEXT("Bo Chan"), TEXT("Dev Patel")}) {
+                 Go(Course(kJones, kWelding, {TEXT("Students"), p}));
+                 ChooseTab(TEXT("Edit Student"));
+             }
+             Go(Course(kJones, kWelding, {TEXT("Students")}));
+             Settle();
+             EXPECT_EQ(TEXT("(none)"), ShownPanes());
+         }},
+        {"the framework and standards imports open at the nearest folder that exists",
+         [&] {
+             ::RemoveDirectory((DataFolder() + TEXT("\\TaskList\\Work Keys")).c_str());
+             for (const TCHAR* p : {TEXT("Import Task List from Curriculum Framework"),
+                                    TEXT("Import Curriculum Framework from Standards"),
+                                    TEXT("Import Work Keys from Standards")}) {
+                 SCOPED_TRACE(testing::Message() << p);
+                 Go(Course(kJones, kWelding));
+                 pCommands->Menu(p);
+                 const Box b = Expect(TEXT("Import"), TEXT("Cancel"));
+                 EXPECT_NE(QLXString::npos, b.tCaption.find(TEXT("Import"))) << b.Describe();
+                 Settle();
+             }
+         }},
+        {"a pane goes when its node is left for a list node, and after a student is deleted",
+         [&] {
+             Go(Course(kJones, kWelding, {TEXT("Students"), TEXT("Carla Diaz")}));
+             ChooseTab(TEXT("Edit Student"));
+             EXPECT_EQ(TEXT("Edit Student|Assess Student|Grade Student"), ShownPanes());
+             Go(Course(kJones, kWelding, {TEXT("Rules")}));
+             EXPECT_EQ(TEXT("(none)"), ShownPanes());
+             Go(Course(kJones, kWelding, {TEXT("Students"), TEXT("Carla Diaz")}));
+             ASSERT_TRUE(pCommands->ToolBar(TEXT("Delete")));
+             Settle();
+             EXPECT_EQ(TEXT("(none)"), ShownPanes()) << "the deleted student's pane is gone";
+         }},
+        {"Undo brings the Edit pane back whole",
+         [&] {
+             const std::vector<QLXString> vItem = Course(
+                 kJones, kWelding, {TEXT("Task List Topics"), TEXT("Arc Welding"), TEXT("Machine set-up"),
+                                    TEXT("Attach the work clamp")});
+             Go(vItem);
+             ChooseTab(TEXT("Edit Meas. Criteria"));
+             const size_t iBefore = PaneControls().size();
+             Picture(TEXT("Edit_Meas_Criteria"));
+             HWND hDescription = Field(TEXT("Description: "));
+             ASSERT_NE(nullptr, hDescription);
+             Type(hMain, hDescription, TEXT("Attach the work clamp firmly"));
+             EXPECT_EQ(TEXT("Attach the work clamp firmly"), WindowText(hDescription));
+             Go(Course(kJones, kWelding, {TEXT("Task List Topics"), TEXT("Arc Welding"), TEXT("Machine set-up"),
+                                          TEXT("Strike and hold an arc")}));
+             ASSERT_TRUE(pCommands->ToolBar(TEXT("Undo")));
+             Settle();
+             EXPECT_EQ(iBefore, PaneControls().size()) << ShownPanes();
+             Picture(TEXT("Edit_Meas_Criteria_after_Undo"));
+         }},
+        {"a one-digit number field refuses letters as they are typed",
+         [&] {
+             Go(Course(kJones, kWelding, {TEXT("Task List Topics"), TEXT("Arc Welding"), TEXT("Machine set-up"),
+                                          TEXT("Strike and hold an arc")}));
+             ChooseTab(TEXT("Edit Meas. Criteria"));
+             HWND hLevel = Field(TEXT("Minimum Proficiency to Include Task on TRAK"));
+             ASSERT_NE(nullptr, hLevel);
+             const QLXString tBefore = WindowText(hLevel);
+             Type(hMain, hLevel, TEXT("abc"));
+             EXPECT_EQ(tBefore, WindowText(hLevel));
+             Type(hMain, hLevel, TEXT("3"));
+             EXPECT_EQ(TEXT("3"), WindowText(hLevel));
+         }},
+        {"Save writes what is being typed",
+         [&] {
+             Go(Course(kJones, kWelding, {TEXT("Students"), TEXT("Ann Lee")}));
+             ChooseTab(TEXT("Edit Student"));
+             HWND hName = Field(TEXT("Name: "));
+             ASSERT_NE(nullptr, hName);
+             Type(hMain, hName, kRenamed);
+             EXPECT_EQ(kRenamed, WindowText(hName));
+             Picture(TEXT("Edit_Student_typed"));
+             const QLXString tFile = CoursePath(TEXT("jones"), TEXT("10101.lum"));
+             const FILETIME ftBefore = WriteTime(tFile);
+             ::Sleep(20);
+             ASSERT_TRUE(pCommands->ToolBar(TEXT("Save")));
+             for (int i = 0; i < 100 && Same(ftBefore, WriteTime(tFile)); ++i)
+                 ::Sleep(100);
+             Settle();
+             EXPECT_FALSE(Same(ftBefore, WriteTime(tFile))) << "the file is written";
+             EXPECT_EQ(TEXT("Edit Student|Assess Student|Grade Student"), ShownPanes()) << "the pane stays";
+             Picture(TEXT("Edit_Student_saved"));
+         }},
+        {"a course file the user cannot write opens read-only and is never replaced",
+         [&] {
+             const QLXString tFile = CoursePath(TEXT("smith"), TEXT("20102.lum"));
+             const std::string sBefore = QLXTestReadFile(tFile);
+             const size_t iFiles = FilesIn(DataFolder() + TEXT("\\2026\\smith")).size();
+             ASSERT_TRUE(::SetFileAttributes(tFile.c_str(), FILE_ATTRIBUTE_READONLY));
+             Go(Course(kSmith, TEXT("Electrical Wiring - E4")));
+             Settle();
+             EXPECT_NE(QLXString::npos, WindowText(hMain).find(TEXT("(Read Only)"))) << WindowText(hMain);
+             EXPECT_FALSE(pCommands->ToolBarEnabled(TEXT("Save")));
+             Go(Course(kSmith, TEXT("Electrical Wiring - E4"), {TEXT("Students"), TEXT("Max Tran")}));
+             Go(Course(kJones, kWelding));
+             EXPECT_TRUE(sBefore == QLXTestReadFile(tFile)) << "the file is unchanged";
+             EXPECT_EQ(FILE_ATTRIBUTE_READONLY, ::GetFileAttributes(tFile.c_str()) & FILE_ATTRIBUTE_READONLY);
+             EXPECT_EQ(iFiles, FilesIn(DataFolder() + TEXT("\\2026\\smith")).size()) << "no backup, no new file";
+         }},
+        {"Font Bigger and Smaller redraw the tree at once",
+         [&] {
+             const int iHeight = ItemHeight(pTree->Handle());
+             pCommands->Menu(TEXT("Select Bigger Font"));
+             Settle();
+             EXPECT_GT(ItemHeight(pTree->Handle()), iHeight);
+             pCommands->Menu(TEXT("Select Smaller Font"));
+             Settle();
+             EXPECT_EQ(iHeight, ItemHeight(pTree->Handle()));
+         }},
+    };
+    for (const Row& r : vRows) {
+        SCOPED_TRACE(r.pFault);
+        r.fRun();
+        Settle();
+    }
+
+    // What Save wrote (the name typed last among it) is there after the
+    // program is killed and started again; then it ends through File > Exit.
+    pProgram->Kill();
+    ASSERT_TRUE(Start());
+    EXPECT_NE(nullptr, Go(Course(kJones, kWelding, {TEXT("Task List Topics"), TEXT("Shop Safety"),
+                                                    TEXT("Protective equipment"), kNewCriterion})));
+    EXPECT_NE(nullptr, Go(Course(kJones, kWelding, {TEXT("Students"), kRenamed})));
+    HTREEITEM hStudents = Go(Course(kJones, kWelding, {TEXT("Students")}));
+    for (HTREEITEM h : pTree->ChildrenOf(hStudents))
+        EXPECT_NE(TEXT("Carla Diaz"), pTree->Label(h)) << "the deleted student stays deleted";
+    Exit();
+}

@@ -1,0 +1,78 @@
+// The session test's fixture: a fresh copy of the sample data written by
+// the sample writer, the prefix's settings pointed at it, and the real
+// LUMTRAKW.exe started over it and driven from outside.  Every box the
+// program shows must be one a row expects: any other fails the row with its
+// caption and text, and is answered so the walk goes on.
+#pragma once
+
+#include <functional>
+#include <iostream>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "tests/session/SessionDriver.h"
+#include "tests/support/QLXTestSupport.h"
+
+class SessionTest : public testing::Test {
+public:
+    // The course nodes of the sample, below root, year and instructor.
+    static std::vector<QLXString> Course(const TCHAR* pInstructor, const TCHAR* pCourse,
+                                         const std::vector<QLXString>& vBelow = {});
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program (again) and finds its windows; false when it fails.
+    bool Start();
+    // Ends the program through File > Exit and waits for it.
+    void Exit();
+
+    // Selects the node reached by the labels from the root and waits until
+    // the program is idle; null (and a failure) when a label is missing.
+    HTREEITEM Go(const std::vector<QLXString>& vPath);
+    // The pane shown on the right: the tab captions of the visible tab
+    // frame, the selected one first ("Edit Student|Assess Student ..."), or
+    // "(none)" when no page shows.
+    QLXString ShownPanes() const;
+    // The visible tab frame of the pane (null: none), a click on one of its
+    // tabs, and the visible controls inside it (the pane's page).
+    HWND PaneTab() const;
+    void ChooseTab(const QLXString& tCaption);
+    std::vector<HWND> PaneControls() const;
+    // A visible button of the main window by its caption, clicked.
+    void Press(const QLXString& tCaption);
+    // The control a label names on the shown page.
+    HWND Field(const QLXString& tLabel, const TCHAR* pClass = TEXT("Edit")) const;
+
+    // Waits up to iMs for a box whose caption or text holds tWhat; answers
+    // it with the button captioned tButton and returns what it said.  Fails
+    // when none shows.
+    session::Box Expect(const QLXString& tWhat, const QLXString& tButton = TEXT("OK"), DWORD iMs = 10000);
+    // Fails for every box showing (naming it), and answers each.
+    void AnswerAll();
+    // Waits until the program is idle, then AnswerAll.
+    void Settle();
+    // A picture of the main window under build/tests/session/.
+    void Picture(const TCHAR* pName) const;
+
+    QLXString DataFolder() const { return pData->Path(); }
+    QLXString CoursePath(const TCHAR* pInstructor, const TCHAR* pFile) const;
+
+    std::unique_ptr<QLXTestTempDir> pData;
+    std::unique_ptr<session::SettingsPointed> pSettings;
+    std::unique_ptr<session::Program> pProgram;
+    std::unique_ptr<session::Tree> pTree;
+    std::unique_ptr<session::Commands> pCommands;
+    HWND hMain = nullptr;
+};
+
+// Course and year labels of the sample.
+namespace sample {
+inline const TCHAR* const kYear = TEXT("2026-2027");
+inline const TCHAR* const kJones = TEXT("Mary Jones");
+inline const TCHAR* const kSmith = TEXT("Tom Smith");
+inline const TCHAR* const kWelding = TEXT("Welding I, AM - W1");
+inline const TCHAR* const kAutoBody = TEXT("Auto Body Repair, PM - AB2");
+} // namespace sample
