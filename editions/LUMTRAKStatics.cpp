@@ -2,6 +2,7 @@
 // program entry.  This file is compiled into LUMTRAKW.exe and LUMTRAK.exe
 // only: a library loaded into a running main program must never find "its
 // own" single-instance mutex taken.
+#include "exchange/tasks/LUMImportTasks.h"
 #include "framework/core/QLXAppMutex.h"
 #include "framework/core/QLXLog.h"
 #include "model/CrossWalkImage.h"
@@ -31,6 +32,8 @@ struct NamedObjects {
         CrossWalkImageRequestSemaphore();
         // the editing panes take the main dialog's page slots they fill
         DlgPanesInstall();
+        // the File menu's task-list file imports and their start-up hooks
+        LUMImportTasksInstall();
     }
 } gNamedObjects;
 
