@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "exchange/tasks/LUMImportTasks.h"
 #include "framework/core/QLXAppMutex.h"
 #include "framework/core/QLXLog.h"
 #include "framework/core/QLXStartup.h"
@@ -42,6 +43,8 @@ struct NamedObjects {
             CrossWalkImageRequestSemaphore();
             // the editing panes take the main dialog's page slots they fill
             DlgPanesInstall();
+            // the File menu's task-list file imports and their start-up hooks
+            LUMImportTasksInstall();
         });
     }
     std::optional<QLXAppMutex> tSingleInstance;

@@ -36,18 +36,18 @@ LUMTRAKMainHooks Defaults()
     return h;
 }
 
-LUMTRAKMainHooks gHooks = Defaults();
-
 } // namespace
 
 LUMTRAKMainHooks& lumtrakMainHooks()
 {
+    // made on first use: the modules install their hooks during static initialisation
+    static LUMTRAKMainHooks gHooks = Defaults();
     return gHooks;
 }
 
 void lumtrakMainHooksReset()
 {
-    gHooks = Defaults();
+    lumtrakMainHooks() = Defaults();
 }
 
 void lumtrakWipeString(TCHAR* pText) noexcept

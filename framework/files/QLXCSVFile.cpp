@@ -530,6 +530,24 @@ bool QLXCSVFile::MultiLineSet(bool bOn)
 
 bool QLXCSVFile::Validate(const TCHAR* pRequired, ...)
 {
+    va_list args;
+    va_start(args, pRequired);
+    const bool bValid = ValidateVA(pRequired, args);
+    va_end(args);
+    return bValid;
+}
+
+bool QLXCSVFile::CheckFormat(const TCHAR* pRequired, ...)
+{
+    va_list args;
+    va_start(args, pRequired);
+    const bool bValid = ValidateVA(pRequired, args);
+    va_end(args);
+    return bValid;
+}
+
+bool QLXCSVFile::ValidateVA(const TCHAR* pRequired, va_list args)
+{
     const TCHAR* pScan = TEXT("Scan File for Legal Characters");
     DWORD dwRemembered = pText->FilePosition();
     pText->SeekToBeginning();
@@ -560,8 +578,6 @@ bool QLXCSVFile::Validate(const TCHAR* pRequired, ...)
         QLXAppErrorBox(TEXT("Invalid File Format, Illegal Characters in File, Line: %d,0x%02x"), iIllegalLine, uIllegal);
         return false;
     }
-    va_list args;
-    va_start(args, pRequired);
     const TCHAR* pMissing = nullptr;
     for (const TCHAR* p = pRequired; p != nullptr; p = va_arg(args, const TCHAR*)) {
         if (pHeading == nullptr || pHeading->IndexOf(p) < 0) {
@@ -569,7 +585,6 @@ bool QLXCSVFile::Validate(const TCHAR* pRequired, ...)
             break;
         }
     }
-    va_end(args);
     if (pMissing != nullptr) {
         QLXAppErrorBox(TEXT("Invalid File Format, Missing Field: %s"), pMissing);
         return false;

@@ -3,6 +3,7 @@
 // for a quote) and optionally a heading row naming the fields.
 #pragma once
 
+#include <cstdarg>
 #include <map>
 
 #include "framework/core/QLXString.h"
@@ -38,6 +39,8 @@ public:
     void Add(const TCHAR* pName);
     int Count() const noexcept { return static_cast<int>(vNames.size()); }
     int IndexOf(const TCHAR* pName) const;
+    // The index of a heading name, matched exactly (case included), or -1.
+    int FieldIndex(const TCHAR* pName) const { return IndexOf(pName); }
     QLXString FieldName(int iIndex) const;
 
 private:
@@ -53,6 +56,8 @@ public:
     QLXCSVField* FieldAdd(const TCHAR* pName, const TCHAR* pValue);
     int Count() const noexcept { return static_cast<int>(vFields.size()); }
     int IndexOf(const TCHAR* pName) const;
+    // The index of a field name, matched exactly (case included), or -1.
+    int FieldIndex(const TCHAR* pName) const { return IndexOf(pName); }
     QLXCSVField& Field(int iIndex);
     QLXCSVField& Field(const TCHAR* pName);
     QLXCSVField& operator[](int iIndex);
@@ -99,6 +104,11 @@ public:
     bool MultiLineSet(bool bMultiLine);
     // Checks for illegal characters and for the required names (a null-ended list).
     bool Validate(const TCHAR* pRequired, ...);
+    // The same check for the named columns (a null-ended list): every
+    // character must be a line end, 0x1A or printable ASCII, and every name
+    // must head a column; each failure is shown and answers false.  The
+    // reading position is kept.
+    bool CheckFormat(const TCHAR* pRequired, ...);
 
     void FieldAdd(const TCHAR* pName);
     void EmitHeading(QLXWinFileText* pFile, const TCHAR* pTerminator);
@@ -113,6 +123,7 @@ private:
     bool LineRead(TCHAR* pLine, size_t cch, bool& bEof, bool& bTooLong);
     FieldResult FieldRead(TCHAR* pLine, size_t& i, QLXString& tValue);
     void HeadingRead();
+    bool ValidateVA(const TCHAR* pRequired, va_list args);
     void WriteQuoted(const QLXString& tValue);
 
     bool bHasHeading = false;

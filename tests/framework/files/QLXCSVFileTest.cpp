@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "framework/core/QLXError.h"
 #include "framework/files/QLXCSVFile.h"
@@ -207,13 +208,15 @@ TEST_F(CSV, Validation)
         {"id,name\n1,x\n", {TEXT("id"), TEXT("name"), TEXT("grade"), TEXT("year")}, TEXT("Invalid File Format, Missing Field: grade")},
         {"id,name\n1,x\n", {TEXT("name"), TEXT("id")}, nullptr},
     };
+    // CheckFormat is the student files' name for the same check
+    for (const bool bCheckFormat : {false, true})
     for (const Case& c : cases) {
         boxes.Clear();
         QLXCSVFile csv(true, TEXT(','));
         csv.Open(Put(c.bytes).c_str(), true);
         std::vector<const TCHAR*> v = c.vRequired;
         v.resize(5, nullptr);
-        bool bValid = csv.Validate(v[0], v[1], v[2], v[3], v[4]);
+        bool bValid = bCheckFormat ? csv.CheckFormat(v[0], v[1], v[2], v[3], v[4]) : csv.Validate(v[0], v[1], v[2], v[3], v[4]);
         EXPECT_EQ(c.pBox == nullptr, bValid);
         if (c.pBox != nullptr) {
             ASSERT_EQ(1u, boxes.Count());
@@ -231,6 +234,22 @@ TEST_F(CSV, Validation)
     EXPECT_FALSE(plain.Validate(TEXT("id"), nullptr));
     ASSERT_EQ(1u, boxes.Count());
     EXPECT_EQ(QLXString(TEXT("Invalid File Format, Missing Field: id")), boxes.Shown()[0].tText);
+}
+
+TEST_F(CSV, FieldIndexMatchesTheExactName)
+{
+    QLXCSVFile csv(true, TEXT(','));
+    csv.Open(Put("Type,Text,RefId\nMC,Saw,7\n").c_str(), true);
+    bool bError = false;
+    std::unique_ptr<QLXCSVRecord> pRecord(csv.RecordRead(bError));
+    ASSERT_NE(nullptr, pRecord);
+    ASSERT_NE(nullptr, csv.Heading());
+    const std::pair<const TCHAR*, int> names[] = {
+        {TEXT("Type"), 0}, {TEXT("RefId"), 2}, {TEXT("type"), -1}, {TEXT("TEXT"), -1}, {TEXT("Text "), -1}, {TEXT(""), -1}};
+    for (const auto& [pName, i] : names) {
+        EXPECT_EQ(i, pRecord->FieldIndex(pName)) << QLXTestNarrow(pName);
+        EXPECT_EQ(i, csv.Heading()->FieldIndex(pName)) << QLXTestNarrow(pName);
+    }
 }
 
 TEST(QLXCSVField, BooleansAndNumbers)

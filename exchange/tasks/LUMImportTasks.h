@@ -1,0 +1,78 @@
+// Task lists read from comma-separated files into the open course: each row
+// names a type code ("C", "TP", "KS", "PE", "MC"), a text and an optional
+// reference id, and becomes a task category, heading or task.  Rows that
+// arrive without their parent get a placeholder parent, logged in the error
+// list, so the course always holds a well-formed three-level task list.
+#pragma once
+
+#include "framework/core/QLXString.h"
+#include "framework/files/QLXCSVFile.h"
+
+class LUMNavCourse;
+class LUMTRAKCourse;
+
+// One row of a task-list file.
+class LUMImportItem {
+public:
+    LUMImportItem(const QLXString& tTypeIn, const QLXString& tTextIn, const QLXString& tRefIdIn)
+        : tType(tTypeIn), tText(tTextIn), tRefId(tRefIdIn)
+    {
+    }
+    QLXString Type() const { return tType; }
+    QLXString Text() const { return tText; }
+    QLXString RefId() const { return tRefId; }
+    // The type is the code, ignoring case but not blanks.
+    bool IsType(const TCHAR* pCode) const noexcept;
+    bool IsLegal() const noexcept { return IsC() || IsTP() || IsKS() || IsPE() || IsMC(); }
+    bool IsC() const noexcept { return IsType(TEXT("C")); }
+    bool IsTP() const noexcept { return IsType(TEXT("TP")); }
+    bool IsKS() const noexcept { return IsType(TEXT("KS")); }
+    bool IsPE() const noexcept { return IsType(TEXT("PE")); }
+    bool IsMC() const noexcept { return IsType(TEXT("MC")); }
+
+private:
+    QLXString tType;
+    QLXString tText;
+    QLXString tRefId;
+};
+
+// One import run into the course of a tree node.
+class LUMImportContext {
+public:
+    explicit LUMImportContext(LUMNavCourse* pNode);
+    // Adds the row (after any placeholder it needs) as a task of the course
+    // and its tree; bCounted rows advance the record number.
+    void Add(const LUMImportItem& rItem, bool bCounted);
+    // The number that "Near Record" messages show: accepted rows plus one.
+    int RecordNumber() const noexcept { return iCount + 1; }
+
+private:
+    void CheckStructure(const LUMImportItem& rItem);
+    void MissingTopic();
+    void MissingPerformanceElement();
+
+    LUMNavCourse* pNavCourse;
+    LUMTRAKCourse* pCourse;
+    int iCount = 0;
+    bool bTopic = false;
+    bool bPerformanceElement = false;
+};
+
+// The reader of a task-list file: a heading row, commas; its progress goes
+// to the error list.
+class LUMImportCSVFile : public QLXCSVFile {
+public:
+    LUMImportCSVFile() : QLXCSVFile(true, TEXT(',')) {}
+    void Progress(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText) override;
+};
+
+// Imports the task list of the CSV (or TXT) file into the selected course:
+// false when its heading lacks "Type" or "Text" (nothing added); errors
+// opening the file are thrown.
+bool lumtrak9ImportTasksFileCSV(const TCHAR* pPath);
+// The module's start-up and shut-down hooks; they do nothing.
+void lumtrak9Init();
+void lumtrak9Term();
+
+// Fills the File menu's task-list file seam and the main routine's hooks.
+void LUMImportTasksInstall();

@@ -1,0 +1,299 @@
+// Task lists from comma-separated files imported into the open course of the
+// main window ("Test - T1" of Mary Jones in the test data folder): the rows,
+// the placeholders of the hierarchy rule, the error-list lines and the
+// File menu's undo step.
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "exchange/tasks/LUMImportTasks.h"
+#include "framework/files/QLXWinFile.h"
+#include "framework/files/QLXWinFileDialog.h"
+#include "framework/ui/QLXLogErr.h"
+#include "model/LUMTRAKConfiguration.h"
+#include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKTask.h"
+#include "nav/LUMNavCourse.h"
+#include "nav/LUMUndoFactory.h"
+#include "shell/dlg/DlgCommands.h"
+#include "shell/dlg/DlgImports.h"
+#include "undo/LUMUndo.h"
+#include "undo/LUMUndoCourse.h"
+#include "tests/shell/DlgLUMTRAKTestFixture.h"
+
+using namespace lumnavtest;
+
+namespace {
+
+// Presses "Done" on the error list when it waits; first its "Write ..."
+// button saves the lines to a file, which Stop reads back.
+class ErrorListAnswer {
+public:
+    ErrorListAnswer()
+    {
+        tWritten = QLXWinFile::TempFileName(TEXT("lel"), 0);
+        ::DeleteFile(tWritten.c_str());
+        pOldSave = QLXLogErrSaveNameHookSet([](HWND, const TCHAR*) { return tWritten; });
+        pOldOpen = QLXLogErrShellOpenHookSet(
+            [](HWND, const TCHAR*, const TCHAR*, const TCHAR*, const TCHAR*, INT) { return reinterpret_cast<HINSTANCE>(33); });
+        t = std::thread([this] {
+            bool bWritten = false;
+            while (!bStop) {
+                HWND h = QLXLogErrWindow();
+                HWND hDone = h != nullptr ? Child(h, TEXT("Done")) : nullptr;
+                if (hDone != nullptr && !bWritten) {
+                    bWritten = true;
+                    ::SendMessage(Child(h, TEXT("Write ...")), BM_CLICK, 0, 0);
+                    ::PostMessage(hDone, BM_CLICK, 0, 0);
+                }
+                ::Sleep(25);
+            }
+        });
+    }
+    ~ErrorListAnswer() { Stop(); }
+    // The lines the list showed (none when it never waited).
+    std::vector<QLXString> Stop()
+    {
+        bStop = true;
+        if (t.joinable())
+            t.join();
+        QLXLogErrSaveNameHookSet(pOldSave);
+        QLXLogErrShellOpenHookSet(pOldOpen);
+        std::vector<QLXString> v;
+        const std::string bytes = QLXTestReadFile(tWritten);
+        ::DeleteFile(tWritten.c_str());
+        std::wstring text;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        for (size_t i = 0; i < text.size();) {
+            size_t j = text.find(L"\r\n", i);
+            if (j == std::wstring::npos)
+                j = text.size();
+            const std::wstring line = text.substr(i, j - i);
+            const size_t iComma = line.find(L',');
+            v.push_back(QLXString(line.substr(iComma == std::wstring::npos ? 0 : iComma + 1).c_str()));
+            i = j + 2;
+        }
+        return v;
+    }
+
+private:
+    static HWND Child(HWND h, const TCHAR* pText)
+    {
+        struct Want {
+            const TCHAR* pText;
+            HWND hFound;
+        } want{pText, nullptr};
+        ::EnumChildWindows(
+            h,
+            [](HWND hChild, LPARAM l) -> BOOL {
+                auto* p = reinterpret_cast<Want*>(l);
+                TCHAR a[256] = {};
+                ::GetWindowText(hChild, a, 255);
+                if (lstrcmp(a, p->pText) == 0) {
+                    p->hFound = hChild;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&want));
+        return want.hFound;
+    }
+    static inline QLXString tWritten;
+    QLXLogErrSaveNameHook pOldSave = nullptr;
+    QLXLogErrShellOpenHook pOldOpen = nullptr;
+    std::atomic<bool> bStop{false};
+    std::thread t;
+};
+
+class Snapshot : public LUMUndo {
+public:
+    explicit Snapshot(const TCHAR* p) : LUMUndo(p) {}
+    void Execute() override {}
+};
+
+LUMUndo* MakeSnapshot(const TCHAR* pDescription)
+{
+    return new Snapshot(pDescription);
+}
+
+// One task as the import made it.
+struct Made {
+    std::wstring tText;
+    std::wstring tSourceId;
+    int iCategory;
+    int iHeading;
+    int iNoChildren;
+    bool operator==(const Made&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Made& m)
+{
+    return o << QLXTestNarrow(m.tText.c_str()) << "/" << QLXTestNarrow(m.tSourceId.c_str()) << " " << m.iCategory
+             << m.iHeading << m.iNoChildren;
+}
+
+class TasksCSVTest : public dlgtest::MainWindowCourseTest {
+protected:
+    void SetUp() override
+    {
+        dlgtest::MainWindowCourseTest::SetUp();
+        TaskCourseWrite(*pData / TEXT("2007\\jones\\50505.lum"), TaskRowsDefault());
+        tFile = *pData / TEXT("list.csv");
+    }
+
+    // Imports the file's bytes into the open course; keeps the result, the
+    // boxes, the error-list lines and the tasks added.
+    void Import(const std::string& bytes)
+    {
+        QLXTestWriteFile(tFile, bytes);
+        WithCourse(TEXT("Mary Jones"), TEXT("Test - T1"), [&](DlgLUMTRAK&, LUMNavCourse* pNode) {
+            LUMTRAKCourse* p = pNode->Course();
+            const size_t iBefore = p->vTasks.size();
+            const uint32_t uNextBefore = p->hdr.Course.uNextRecordId;
+            QLXTestBoxes boxes;
+            ErrorListAnswer answer;
+            e = QLXTestCatch([&] { bResult = lumtrak9ImportTasksFileCSV(tFile.c_str()); });
+            vLines = answer.Stop();
+            for (const QLXTestBoxes::Box& b : boxes.Shown())
+                vBoxes.push_back(b.tText);
+            bListClosed = QLXLogErrWindow() == nullptr;
+            for (size_t i = iBefore; i < p->vTasks.size(); i++) {
+                const LUMTRAKTask::Data& d = p->vTasks[i]->d;
+                vMade.push_back({d.tDescription.Get(), d.tSourceId.Get(), d.bIsCategory, d.bHeading, d.bNoChildren});
+                vStoredIds.push_back(d.uRecordId - uNextBefore);
+                vNumbers.push_back(p->vTasks[i]->Number());
+            }
+        });
+    }
+
+    QLXString tFile;
+    QLXTestError e;
+    bool bResult = false;
+    bool bListClosed = false;
+    std::vector<QLXString> vBoxes;
+    std::vector<QLXString> vLines;
+    std::vector<Made> vMade;
+    std::vector<uint32_t> vStoredIds;
+    std::vector<uint32_t> vNumbers;
+};
+
+TEST_F(TasksCSVTest, RowsBecomeAWellFormedTaskListWithPlaceholders)
+{
+    const std::string tLong(3000, 'x');
+    const std::string tLongId(40, '9');
+    Import("Type,Text,RefId\r\n"
+           "C,Safety,1\r\nKS,Knots,2\r\nMC,Tie,3\r\nTP,Framing,4\r\nPE,Walls,5\r\nMC,Studs,6\r\n"
+           " MC,Blank,x\r\nmc," + tLong + "," + tLongId + "\r\nKS,Roofs,8\r\nMC,Shingles\r\n");
+    EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+    EXPECT_TRUE(bResult);
+    EXPECT_TRUE(vBoxes.empty());
+    const std::vector<QLXString> vExpectLines = {
+        TEXT("Missing TOPIC(TP) Near Record: 2"), TEXT("Missing PERFORMANCE ELEMENT(PE) Near Record: 3"),
+        TEXT("Illegal Task Type Near Record: 7, ' MC'"), TEXT("Missing PERFORMANCE ELEMENT(PE) Near Record: 9")};
+    EXPECT_EQ(vLines, vExpectLines);
+    const std::wstring w2047(2047, L'x');
+    const std::wstring w31(31, L'9');
+    const std::vector<Made> vExpect = {
+        {L"Safety", L"1", 1, 1, 1}, {L"Missing Topic", L"", 1, 1, 0}, {L"Knots", L"2", 0, 1, 1},
+        {L"Missing Performance Element", L"", 0, 1, 0}, {L"Tie", L"3", 0, 0, 0}, {L"Framing", L"4", 1, 1, 0},
+        {L"Walls", L"5", 0, 1, 0}, {L"Studs", L"6", 0, 0, 0}, {w2047, w31, 0, 0, 0}, {L"Roofs", L"8", 0, 1, 1},
+        {L"Missing Performance Element", L"", 0, 1, 0}, {L"Shingles", L"", 0, 0, 0}};
+    ASSERT_EQ(vMade.size(), vExpect.size());
+    for (size_t i = 0; i < vExpect.size(); i++) {
+        EXPECT_EQ(vMade[i], vExpect[i]) << i;
+        EXPECT_EQ(vStoredIds[i], i) << "stored ids come from the course header's counter";
+    }
+    EXPECT_NE(vNumbers.back(), 0u) << "the task list is renumbered";
+    EXPECT_TRUE(bListClosed);
+}
+
+TEST_F(TasksCSVTest, HeadingsAndReadErrors)
+{
+    struct Row {
+        const char* pBytes;
+        bool bResult;
+        const TCHAR* pBox;  // followed by the path, or by the path and the reader's text
+        size_t iMade;
+    } rows[] = {
+        {"type,text\r\nMC,x\r\n", false, TEXT("No 'Type' or 'Text' field found in file: "), 0},
+        {"Type,Name\r\nMC,x\r\n", false, TEXT("No 'Text' field found in file: "), 0},
+        {"Kind,Text\r\nMC,x\r\n", false, TEXT("No 'Type' field found in file: "), 0},
+        {"Type,Text\r\n", true, nullptr, 0},
+        {"Text,Type\r\nSaw,TP\r\n\r\nCut,PE\r\nDeep,MC,extra\r\nLater,MC\r\n", true, TEXT("Error Importing from File: "), 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.pBytes);
+        vBoxes.clear();
+        vMade.clear();
+        Import(r.pBytes);
+        EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+        EXPECT_EQ(bResult, r.bResult);
+        if (r.pBox == nullptr) {
+            EXPECT_TRUE(vBoxes.empty());
+        } else {
+            ASSERT_EQ(vBoxes.size(), 1u);
+            QLXString t = r.pBox + tFile;
+            if (r.bResult)
+                t += TEXT(", Too Many Fields, Need More Headers");
+            EXPECT_EQ(vBoxes[0], t);
+        }
+        EXPECT_EQ(vMade.size(), r.iMade) << "rows before a read error stay";
+        EXPECT_TRUE(bListClosed);
+    }
+}
+
+TEST_F(TasksCSVTest, AFileThatCannotBeOpenedIsThrownAndClosesTheErrorList)
+{
+    WithCourse(TEXT("Mary Jones"), TEXT("Test - T1"), [&](DlgLUMTRAK&, LUMNavCourse* pNode) {
+        const size_t iBefore = pNode->Course()->vTasks.size();
+        e = QLXTestCatch([&] { lumtrak9ImportTasksFileCSV((tFile + TEXT(".missing")).c_str()); });
+        bListClosed = QLXLogErrWindow() == nullptr;
+        EXPECT_EQ(pNode->Course()->vTasks.size(), iBefore);
+    });
+    EXPECT_TRUE(e.bThrown);
+    EXPECT_TRUE(bListClosed);
+}
+
+TEST_F(TasksCSVTest, TheFileMenuImportsACSVFileAsOneUndoStep)
+{
+    LUMUndo* (*pOldMaker)(const TCHAR*) = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeSnapshot);
+    const DlgImportSeams tOld = DlgImportSeamsGet();
+    LUMImportTasksInstall();
+    static QLXString tAnswer;
+    tAnswer = tFile;
+    QLXWinFileDialogSeam s;
+    s.pGetOpenFileName = [](OPENFILENAME* pOfn) -> BOOL {
+        ::lstrcpyn(pOfn->lpstrFile, tAnswer.c_str(), static_cast<int>(pOfn->nMaxFile));
+        return TRUE;
+    };
+    const QLXWinFileDialogSeam tOldFile = QLXWinFileDialogSeamSet(s);
+    // the file dialog starts in the task-list folder
+    ::lstrcpyn(pLUMTRAKConfiguration->tPathToTaskList, pData->Path().c_str(), LUMTRAKConfiguration::TextChars);
+    QLXTestWriteFile(tFile, "Type,Text\nTP,Plumbing\nPE,Pipes\nMC,Solder\n");
+    size_t iAdded = 0;
+    size_t iUndo = 0;
+    QLXString tTop;
+    std::vector<QLXString> vShown;
+    WithCourse(TEXT("Mary Jones"), TEXT("Test - T1"), [&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+        const size_t iBefore = pNode->Course()->vTasks.size();
+        QLXTestBoxes boxes;
+        DlgCommandRun(DlgCommand::ImportTasksFile, nullptr);
+        for (const QLXTestBoxes::Box& b : boxes.Shown())
+            vShown.push_back(b.tText);
+        iAdded = pNode->Course()->vTasks.size() - iBefore;
+        iUndo = dlg.UndoCount();
+        tTop = dlg.UndoTop() != nullptr ? dlg.UndoTop()->Description() : QLXString();
+    });
+    QLXWinFileDialogSeamSet(tOldFile);
+    DlgImportSeamsSet(tOld);
+    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOldMaker);
+    EXPECT_TRUE(vShown.empty()) << (vShown.empty() ? "" : QLXTestNarrow(vShown[0]));
+    EXPECT_EQ(iAdded, 3u);
+    EXPECT_EQ(iUndo, 1u);
+    EXPECT_EQ(tTop, TEXT("Import Task List from File"));
+}
+
+} // namespace
