@@ -232,8 +232,10 @@ void SessionTest::AnswerAll()
         const std::vector<HWND> v = pProgram->Others();
         bool bAny = false;
         for (HWND h : v) {
+            if (ClassIs(h, TEXT("tooltips")) || pProgram->IsPassing(h))
+                continue;
             const Box b = pProgram->Read(h);
-            if (b.tCaption == TEXT("LUMTRAK Splash") || pProgram->IsProgress(h) || ClassIs(h, TEXT("tooltips")))
+            if (b.tCaption == TEXT("LUMTRAK Splash"))
                 continue;
             bAny = true;
             ADD_FAILURE() << "unexpected box " << b.Describe();
