@@ -271,5 +271,5 @@ void AssessLevelListItem::Store(uint32_t uValue)
 {
     fSet(uValue);
     if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoPendingFlush();
+        pDlgLUMTRAK->UndoStack().UndoPendingFlush();
 }

@@ -23,7 +23,7 @@ bool IsLetterKey(WPARAM w) noexcept
 void PendingFlush()
 {
     if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoPendingFlush();
+        pDlgLUMTRAK->UndoStack().UndoPendingFlush();
 }
 
 // The clipboard's Unicode text, or false when there is none.  Failures to

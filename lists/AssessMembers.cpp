@@ -15,7 +15,7 @@ namespace assessmembers {
 void PendingFlush()
 {
     if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoPendingFlush();
+        pDlgLUMTRAK->UndoStack().UndoPendingFlush();
 }
 
 } // namespace assessmembers

@@ -194,5 +194,5 @@ void AssessTaskMasteryListItemCR::Term()
         return;
     pTask->d.wCurrRef.Set(aText, 48);
     if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoPendingFlush();
+        pDlgLUMTRAK->UndoStack().UndoPendingFlush();
 }

@@ -129,7 +129,7 @@ bool WeightPasteAllowed()
 void Flush(DlgUndoSlot eSlot)
 {
     if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoPendingFlush(eSlot);
+        pDlgLUMTRAK->UndoStack().UndoPendingFlush(eSlot);
 }
 
 template <class Ref>

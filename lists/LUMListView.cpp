@@ -401,5 +401,5 @@ void LUMListView::MassApply(const std::function<bool(int iRow, LPARAM iData)>& f
     if (iSelected >= 0 && iSelected < ItemCount())
         ItemSelect(iSelected);
     if (bChanged && pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoPendingFlush();
+        pDlgLUMTRAK->UndoStack().UndoPendingFlush();
 }

@@ -141,7 +141,7 @@ void DlgAsgnItemAssess::Enable(bool bEnable, LUMNavPtr p)
     for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
         if (Match(*pCourse, i, *pAsgn))
             pList->ItemAppend(static_cast<LPARAM>(i));
-    Main()->UndoPendingAsgnSet(new LUMUndoAsgnRef(pItem));
+    Main()->UndoStack().UndoPendingAsgnSet(new LUMUndoAsgnRef(pItem));
     if (iRemembered >= 0 && iRemembered < pList->ItemCount())
         pList->ItemSelect(iRemembered);
 }

@@ -365,7 +365,7 @@ void DlgAsgnGradePane::Enable(bool bEnable, LUMNavPtr p)
     // a pane that is already whole.
     if (!bHeading)
         static_cast<AsgnGradeList*>(pList)->FitPost();
-    Main()->UndoPendingSet(new LUMUndoAssess(p));
+    Main()->UndoStack().UndoPendingSet(new LUMUndoAssess(p));
     if (!bHeading && AssessGradesEditable(pCourse))
         Main()->StatusTextSet(TEXT("ALT-0, ALT-1, ALT-2, ALT-3, ALT-4, ALT-5, ALT-6, ALT-7, ALT-8, ALT-9 to Set All ")
                                   TEXT("Grades for Assignment"));

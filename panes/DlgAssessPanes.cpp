@@ -70,7 +70,7 @@ void ListAfterShow(LUMListView* pList)
 void Arm(LUMNavPtr p)
 {
     if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoPendingSet(new LUMUndoAssess(p));
+        pDlgLUMTRAK->UndoStack().UndoPendingSet(new LUMUndoAssess(p));
 }
 
 void Hint(DlgLUMTRAK* pMain, const TCHAR* pText)

@@ -108,7 +108,7 @@ void DlgCurrAssess<Node>::Fill()
 template <class Node>
 void DlgCurrAssess<Node>::Arm(LUMNavPtr)
 {
-    Main()->UndoPendingCurrSet(new LUMUndoCurrRef(pNode));
+    Main()->UndoStack().UndoPendingCurrSet(new LUMUndoCurrRef(pNode));
 }
 
 template class DlgCurrAssess<LUMNavCurrHeading>;

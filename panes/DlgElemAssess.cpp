@@ -186,11 +186,11 @@ template <class Kind>
 void DlgElemAssess<Kind>::Arm(LUMNavPtr)
 {
     if constexpr (std::is_same_v<Kind, DlgGapItemKind>)
-        Main()->UndoPendingGapSet(new LUMUndoGapRef(pNode));
+        Main()->UndoStack().UndoPendingGapSet(new LUMUndoGapRef(pNode));
     else if constexpr (std::is_same_v<Kind, DlgGridItemKind>)
-        Main()->UndoPendingGridSet(new LUMUndoGridRef(pNode));
+        Main()->UndoStack().UndoPendingGridSet(new LUMUndoGridRef(pNode));
     else
-        Main()->UndoPendingArticSet(new LUMUndoArticRef(pNode));
+        Main()->UndoStack().UndoPendingArticSet(new LUMUndoArticRef(pNode));
 }
 
 template class DlgElemAssess<DlgGapItemKind>;

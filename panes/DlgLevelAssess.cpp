@@ -185,7 +185,7 @@ void DlgLevelAssess::Enable(bool bEnable, LUMNavPtr p)
         for (size_t i = 0; i < n; ++i)
             pList->ItemAppend(static_cast<LPARAM>(i));
     }
-    Main()->UndoPendingSet(DlgUndoAssessFactory::Make(p));
+    Main()->UndoStack().UndoPendingSet(DlgUndoAssessFactory::Make(p));
     if (bMastery)
         Main()->StatusTextSet(LegendText(pCourse->hdr.Course.tLegend.Get()).c_str());
 }

@@ -49,8 +49,8 @@ private:
 // own record restores both courses.
 class MoveUndoSuspend {
 public:
-    explicit MoveUndoSuspend(DlgLUMTRAK& r) : rMain(r) { rMain.UndoSuspend(true); }
-    ~MoveUndoSuspend() { rMain.UndoSuspend(false); }
+    explicit MoveUndoSuspend(DlgLUMTRAK& r) : rMain(r) { rMain.UndoStack().UndoSuspend(true); }
+    ~MoveUndoSuspend() { rMain.UndoStack().UndoSuspend(false); }
     MoveUndoSuspend(const MoveUndoSuspend&) = delete;
     MoveUndoSuspend& operator=(const MoveUndoSuspend&) = delete;
 

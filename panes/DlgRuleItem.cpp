@@ -213,7 +213,7 @@ void DlgRuleItemEdit::Enable(bool bEnable, LUMNavPtr p)
             if (Match(*pCourse, i, *pRule))
                 pList->ItemAppend(static_cast<LPARAM>(i));
         // The list's first committed weight pushes it: one visit, one step.
-        Main()->UndoPendingRuleSet(new LUMUndoRuleRef(pItem));
+        Main()->UndoStack().UndoPendingRuleSet(new LUMUndoRuleRef(pItem));
         if (iRemembered >= 0 && iRemembered < pList->ItemCount())
             pList->ItemSelect(iRemembered);
         hold.Keep();

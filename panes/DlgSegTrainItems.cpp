@@ -105,7 +105,7 @@ void DlgMemberItems::Fill(LUMNavPtr p, const LUMTRAKTaskLevels& rRecord)
         if (Match(*pCourse, i, rRecord))
             pList->ItemAppend(static_cast<LPARAM>(i));
     pList->SelectLast();
-    Main()->UndoPendingSet(DlgUndoAssessFactory::Make(p));
+    Main()->UndoStack().UndoPendingSet(DlgUndoAssessFactory::Make(p));
 }
 
 void DlgMemberItems::StatusSet(const TCHAR* pText)

@@ -100,7 +100,7 @@ const TCHAR* DlgTaskCrossWalk::NodeLabel() const
 
 void DlgTaskCrossWalk::Arm(LUMNavPtr)
 {
-    Main()->UndoPendingSet(Record());
+    Main()->UndoStack().UndoPendingSet(Record());
 }
 
 void DlgTaskCrossWalk::Shown(LUMNavPtr p)

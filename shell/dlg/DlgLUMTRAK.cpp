@@ -60,7 +60,7 @@ DlgLUMTRAK::~DlgLUMTRAK()
 {
     bDestroying = 1;
     UndoPush(nullptr);
-    UndoPendingDelete();
+    tUndo.UndoPendingDelete();
     ToolBarDelete();
     if (pLUMNavMainWindow == this)
         pLUMNavMainWindow = nullptr;

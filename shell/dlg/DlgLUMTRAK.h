@@ -12,6 +12,7 @@
 #include "nav/LUMNavSelection.h"
 #include "shell/dlg/DlgLUMTRAKLayout.h"
 #include "shell/dlg/DlgPages.h"
+#include "shell/dlg/DlgUndoStack.h"
 
 class DlgFind;
 class LUMNavCourseList;
@@ -41,11 +42,9 @@ class TBPrint;
 class TBSave;
 class TBUndo;
 
-// Undo stack: the pending slots and the record factories the main window uses.
+// The record factories the main window uses.
 class LUMUndoAssess;
 class LUMUndoDelete;
-// One armed record per slot, in this order.
-enum class DlgUndoSlot : int { General, Curr, Asgn, Rule, Gap, Grid, Artic, Count };
 // The delete record of the selected node (the node's typed handle), and the
 // fresh assessment record of a level-assessment node after its undo.
 using DlgUndoDeleteFactory = LUMUndoFactory<LUMUndoDelete, LUMNavPtr>;
@@ -111,12 +110,13 @@ public:
     bool StudentListLocked();
     bool TaskItemAssessable(LUMNavPtr p) override;
     bool AsgnItemAssessable(LUMNavPtr p) override;
-    // While above 0 no selection may change.
+    // false locks the selection, true releases one lock: while any is held
+    // no selection may change.
     void UndoEnable(bool bEnable) override;
-    // Hands a record to the undo stack, which owns it from then on; null
-    // empties the stack.
+    // Hands a record to the undo stack, which owns it from then on, and
+    // relabels the Undo item; null empties the stack.
     void UndoPush(LUMUndo* pRecord) override;
-    size_t UndoCount() const noexcept { return vUndo.size(); }
+    size_t UndoCount() const noexcept { return tUndo.UndoCount(); }
     int FontEnlargement() override;
     void TitleSet(const TCHAR* pTitle) override { QLXWin::TitleSet(pTitle); }
     HWND Window() override { return WindowHandle(); }
@@ -157,43 +157,18 @@ public:
     // Sets the assignment item edit pane's error type; returns the previous
     // one ("pDlgAsgnItemEdit==NULL" without that pane).
     bool AsgnErrorType(bool bValue);
-    // Undo stack and deleting the selected node.
+    // Undo and deleting the selected node.
     // Executes the newest record and drops it; nothing on an empty stack.
     void Undo();
-    // true raises, false lowers the undo-suspension counter: while it is
-    // above zero every record pushed is destroyed at once (an undo running,
-    // a student leaving the source course of a move).
-    void UndoSuspend(bool bSuspend);
-    // The same counter under its older name.
-    void UndoDiscard(bool bDiscard) { UndoSuspend(bDiscard); }
-    // Arms a record in a slot, destroying the one still waiting there; Flush
-    // pushes the slot's record, if any, and empties the slot.
-    void UndoPendingSet(DlgUndoSlot eSlot, LUMUndo* pRecord);
-    void UndoPendingFlush(DlgUndoSlot eSlot);
-    void UndoPendingSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::General, p); }
-    void UndoPendingFlush() { UndoPendingFlush(DlgUndoSlot::General); }
-    void UndoPendingCurrSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Curr, p); }
-    void UndoPendingCurrFlush() { UndoPendingFlush(DlgUndoSlot::Curr); }
-    void UndoPendingAsgnSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Asgn, p); }
-    void UndoPendingAsgnFlush() { UndoPendingFlush(DlgUndoSlot::Asgn); }
-    void UndoPendingRuleSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Rule, p); }
-    void UndoPendingRuleFlush() { UndoPendingFlush(DlgUndoSlot::Rule); }
-    void UndoPendingGapSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Gap, p); }
-    void UndoPendingGapFlush() { UndoPendingFlush(DlgUndoSlot::Gap); }
-    void UndoPendingGridSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Grid, p); }
-    void UndoPendingGridFlush() { UndoPendingFlush(DlgUndoSlot::Grid); }
-    void UndoPendingArticSet(LUMUndo* p) { UndoPendingSet(DlgUndoSlot::Artic, p); }
-    void UndoPendingArticFlush() { UndoPendingFlush(DlgUndoSlot::Artic); }
+    // The history, its discard depth and the pending slots.
+    DlgUndoStack& UndoStack() noexcept { return tUndo; }
+    const DlgUndoStack& UndoStack() const noexcept { return tUndo; }
     // Around an assessment record's write-back: the level-assessment pane on
     // screen keeps its row and, afterwards, arms a fresh record.
     void UndoAssessRefresh(SelectionType eType, bool bBefore);
     // Deletes the selected node (the Delete command), recording it for undo
     // where it can be restored.
     void ItemDelete();
-    LUMUndo* UndoPending(DlgUndoSlot eSlot) const noexcept { return aUndoPending[static_cast<size_t>(eSlot)]; }
-    const LUMUndo* UndoTop() const noexcept { return vUndo.empty() ? nullptr : vUndo.back(); }
-    int UndoDiscarding() const noexcept { return iUndoDiscard; }
-    bool UndoRunning() const noexcept { return bUndoRunning != 0; }
     // What the Undo item was last given (UndoItemSet, below).
     const QLXString& UndoItemText() const noexcept { return tUndoItemText; }
     bool UndoItemEnabled() const noexcept { return bUndoItemEnabled; }
@@ -231,7 +206,7 @@ public:
     void DeleteEnabledSet(bool bOn) noexcept { bDeleteEnabled = bOn; }
     const DlgLUMTRAKTier& Tier() const noexcept { return tTier; }
     const DlgLUMTRAKLayout& Layout() const noexcept { return tLayout; }
-    int UndoSuspended() const noexcept { return iUndoSuspend; }
+    int SelectionLocks() const noexcept { return iSelectionLock; }
     bool Destroying() const noexcept { return bDestroying != 0; }
 
     // Once per process each; tests start over with Reset.
@@ -320,13 +295,12 @@ private:
     DlgPane* pCurrentPane = nullptr;
     LUMNavPtr navCurrent;
     LUMNavPtr navSaved;
-    unsigned char bUndoRunning = 0;
-    int iUndoDiscard = 0;
-    int iUndoSuspend = 0;
+    // The locks UndoEnable(false) holds on the selection.
+    int iSelectionLock = 0;
     LUMTRAKCourse* pLockedCourse = nullptr;
     unsigned char bCurrSubject = 1;
     int iPaneMode = -1;
-    std::vector<LUMUndo*> vUndo;
+    DlgUndoStack tUndo{*this};
     std::vector<DlgPane*> vPages;
     DlgLUMTRAKLayout tLayout;
     DlgLUMTRAKTier tTier{};
@@ -336,10 +310,8 @@ private:
     // Set by the refusal path of a selection change.
     bool bSelectRefused = false;
 
-    // Undo stack: the relabelling of the Undo item and the pending slots.
+    // The Undo item named after the newest record.
     void UndoItemRelabel(const TCHAR* pPrefix);
-    void UndoPendingDelete() noexcept;
-    LUMUndo* aUndoPending[static_cast<size_t>(DlgUndoSlot::Count)] = {};
     // What the Undo item was told last (tests read it).
     QLXString tUndoItemText = TEXT("Undo");
     bool bUndoItemEnabled = false;

@@ -199,7 +199,7 @@ void DlgLUMTRAK::ItemSelect(bool bSelected, LUMNavItem* pNode)
     On(pTBNew, pNode->NewAllowed());
     On(pTBPrint, pNode->PrintAllowed());
     On(pTBSave, !CurrentCourseReadOnly() && pNode->SaveAllowed());
-    On(pTBUndo, !vUndo.empty());
+    On(pTBUndo, tUndo.UndoCount() != 0);
 
     // The settings on the tree's root: the year list, or the teacher
     // edition's one course list (whose folder they name).
@@ -351,7 +351,7 @@ void DlgLUMTRAK::EnableUI(bool bEnable)
             bOn = false;
         // A record pushed while the surface was off counts once it is back.
         if (aButtons[i] == pTBUndo && bOutermost)
-            bOn = !vUndo.empty();
+            bOn = tUndo.UndoCount() != 0;
         On(aButtons[i], bOn);
     }
     const bool bTree = pop(TEXT("tree")) != 0;

@@ -87,7 +87,7 @@ void DlgLUMTRAK::ItemReselect()
 bool DlgLUMTRAK::SelectAllowed(QLXDlgTreeViewItem* pNewItem)
 {
     LUMNavItem* pNode = NodeOf(pNewItem);
-    if (iUndoSuspend > 0)
+    if (iSelectionLock > 0)
         return false;
     if (pNode == nullptr || !pNode->IsCourse())
         return true;
@@ -165,9 +165,9 @@ void DlgLUMTRAK::FindRefresh()
 void DlgLUMTRAK::UndoEnable(bool bEnable)
 {
     if (bEnable)
-        --iUndoSuspend;
+        --iSelectionLock;
     else
-        ++iUndoSuspend;
+        ++iSelectionLock;
 }
 
 bool DlgLUMTRAK::PaneShown(LUMNavPane ePane)

@@ -1,6 +1,6 @@
-// The main dialog's undo stack: one history for the running program, newest
-// record last, with the seven pending slots in which list panes arm the one
-// record a visit pushes with its first committed change.
+// The main dialog's side of its undo stack: the Undo command, the Undo item
+// kept in step with the newest record, and the level-assessment panes
+// redrawn around an undo.
 #include "shell/dlg/DlgLUMTRAK.h"
 
 #include "undo/LUMUndo.h"
@@ -20,27 +20,15 @@ void DlgLUMTRAK::UndoPush(LUMUndo* pRecord)
 {
     if (pRecord == nullptr) {
         // A course reselected by a record being executed leaves the history alone.
-        if (bUndoRunning)
+        if (tUndo.UndoRunning())
             return;
-        std::vector<LUMUndo*> vOld;
-        vOld.swap(vUndo);
-        for (LUMUndo* p : vOld)
-            delete p;
+        tUndo.Clear();
         if (!bDestroying)
             UndoItemSet(TEXT("Undo"), false);
         return;
     }
-    if (iUndoDiscard > 0) {
-        delete pRecord;
-        return;
-    }
-    try {
-        vUndo.push_back(pRecord);
-    } catch (...) {
-        delete pRecord;
-        throw;
-    }
-    UndoItemRelabel(TEXT("&Undo "));
+    if (tUndo.Push(pRecord))
+        UndoItemRelabel(TEXT("&Undo "));
 }
 
 void DlgLUMTRAK::Undo()
@@ -49,24 +37,9 @@ void DlgLUMTRAK::Undo()
     // it waits) would run the same record twice; one that arrives while a
     // command has switched the window's surface off (its toolbar and menu
     // disabled) would act under that command's feet.
-    if (vUndo.empty() || bUndoRunning || !vEnableState.empty())
+    if (!vEnableState.empty() || !tUndo.RunTop())
         return;
-    LUMUndo* pRecord = vUndo.back();
-    bUndoRunning = 1;
-    ++iUndoDiscard;
-    try {
-        pRecord->Execute();
-    } catch (...) {
-        --iUndoDiscard;
-        bUndoRunning = 0;
-        throw;
-    }
-    --iUndoDiscard;
-    bUndoRunning = 0;
-    // While it ran nothing was pushed and nothing emptied: the record is on top.
-    vUndo.pop_back();
-    delete pRecord;
-    if (vUndo.empty())
+    if (tUndo.UndoCount() == 0)
         UndoItemSet(TEXT("Undo"), false);
     else
         UndoItemRelabel(TEXT("Undo "));
@@ -74,41 +47,8 @@ void DlgLUMTRAK::Undo()
 
 void DlgLUMTRAK::UndoItemRelabel(const TCHAR* pPrefix)
 {
-    const QLXString tText = pPrefix + vUndo.back()->Description();
+    const QLXString tText = pPrefix + tUndo.UndoTop()->Description();
     UndoItemSet(tText.c_str(), true);
-}
-
-void DlgLUMTRAK::UndoSuspend(bool bSuspend)
-{
-    if (bSuspend)
-        ++iUndoDiscard;
-    else
-        --iUndoDiscard;
-}
-
-void DlgLUMTRAK::UndoPendingSet(DlgUndoSlot eSlot, LUMUndo* pRecord)
-{
-    LUMUndo*& rSlot = aUndoPending[static_cast<size_t>(eSlot)];
-    LUMUndo* pOld = rSlot;
-    rSlot = pRecord;
-    delete pOld;
-}
-
-void DlgLUMTRAK::UndoPendingFlush(DlgUndoSlot eSlot)
-{
-    LUMUndo*& rSlot = aUndoPending[static_cast<size_t>(eSlot)];
-    LUMUndo* p = rSlot;
-    rSlot = nullptr;
-    if (p != nullptr)
-        UndoPush(p);
-}
-
-void DlgLUMTRAK::UndoPendingDelete() noexcept
-{
-    for (LUMUndo*& r : aUndoPending) {
-        delete r;
-        r = nullptr;
-    }
 }
 
 void DlgLUMTRAK::UndoAssessRefresh(SelectionType eType, bool bBefore)
@@ -123,6 +63,6 @@ void DlgLUMTRAK::UndoAssessRefresh(SelectionType eType, bool bBefore)
     // Further edits in this visit make a new step back to the restored
     // values.  The earlier record goes first, so a record that cannot be
     // made leaves the slot empty rather than holding the old visit's values.
-    UndoPendingSet(nullptr);
-    UndoPendingSet(DlgUndoAssessFactory::Make(navCurrent));
+    tUndo.UndoPendingSet(nullptr);
+    tUndo.UndoPendingSet(DlgUndoAssessFactory::Make(navCurrent));
 }

@@ -285,7 +285,7 @@ TEST_F(TasksCSVTest, TheFileMenuImportsACSVFileAsOneUndoStep)
             vShown.push_back(b.tText);
         iAdded = pNode->Course()->vTasks.size() - iBefore;
         iUndo = dlg.UndoCount();
-        tTop = dlg.UndoTop() != nullptr ? dlg.UndoTop()->Description() : QLXString();
+        tTop = dlg.UndoStack().UndoTop() != nullptr ? dlg.UndoStack().UndoTop()->Description() : QLXString();
     });
     QLXWinFileDialogSeamSet(tOldFile);
     DlgImportSeamsSet(tOld);

@@ -305,8 +305,8 @@ TEST_F(RefListsTest, EditorsStoreChangedValuesAndPushTheirListsSlotOnce)
     InCourse([&] {
         LUMTRAKAsgnElem* pAsgn = pCourse->vAsgnElems[iAsgn + 2];
         auto Ref = [&](size_t iTask) { return pAsgn->AsgnRef(pCourse->vTasks[iTask]->Id()); };
-        pMain->UndoPendingAsgnSet(new Marker(TEXT("asgn visit")));
-        pMain->UndoPendingSet(new Marker(TEXT("general visit")));
+        pMain->UndoStack().UndoPendingAsgnSet(new Marker(TEXT("asgn visit")));
+        pMain->UndoStack().UndoPendingSet(new Marker(TEXT("general visit")));
         auto* pList = new Open<AsgnRefTaskList>(40, 8, [&] { return pAsgn; });
         WithList(pList, 2, pCourse->vTasks.size(), [&] {
             // Leaving an unweighted row untouched stores nothing.
@@ -340,7 +340,7 @@ TEST_F(RefListsTest, EditorsStoreChangedValuesAndPushTheirListsSlotOnce)
             EXPECT_EQ(Ref(4)->Value(), 200u);
             EXPECT_EQ(boxes.Count(), 2u);
         });
-        EXPECT_NE(pMain->UndoPending(DlgUndoSlot::General), nullptr) << "the task lists leave the general slot";
+        EXPECT_NE(pMain->UndoStack().UndoPending(DlgUndoSlot::General), nullptr) << "the task lists leave the general slot";
 
         // The cross-walk lists push the general slot; an unchanged check box stores nothing.
         LUMTRAKTask* pTask = pCourse->vTasks[2];

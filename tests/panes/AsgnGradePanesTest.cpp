@@ -155,7 +155,7 @@ TEST_F(AsgnGradePanesTest, TheItemGradePaneGradesTheActiveStudentsInOneUndoStep)
         EXPECT_EQ(AsgnGradeCell(pList, 0, 2), TEXT("88%"));
         EXPECT_EQ(AsgnGradeCell(pList, 1, 1), TEXT("Bo Chan"));
         EXPECT_EQ(AsgnGradeStatus(dlg), kAsgnGradeHint);
-        EXPECT_NE(dlg.UndoPending(DlgUndoSlot::General), nullptr) << "the visit's grade record is armed";
+        EXPECT_NE(dlg.UndoStack().UndoPending(DlgUndoSlot::General), nullptr) << "the visit's grade record is armed";
 
         // Enabling dispatches nothing that waits: a message queued before
         // it is still queued after it, and the column fit comes behind it.
@@ -193,7 +193,7 @@ TEST_F(AsgnGradePanesTest, TheItemGradePaneGradesTheActiveStudentsInOneUndoStep)
             },
             [&] {
                 ASSERT_EQ(dlg.UndoCount(), 1u);
-                EXPECT_EQ(QLXString(dlg.UndoTop()->Description()), TEXT("Assess Assignment Element"));
+                EXPECT_EQ(QLXString(dlg.UndoStack().UndoTop()->Description()), TEXT("Assess Assignment Element"));
                 dlg.Undo();
             });
         dlg.UndoPush(nullptr);
@@ -242,7 +242,7 @@ TEST_F(AsgnGradePanesTest, WeightsTypedFromEitherSideAreOneUndoStepThatRestoresT
                 },
                 [&] {
                     ASSERT_EQ(dlg.UndoCount(), 1u);
-                    EXPECT_EQ(QLXString(dlg.UndoTop()->Description()), c.pUndo);
+                    EXPECT_EQ(QLXString(dlg.UndoStack().UndoTop()->Description()), c.pUndo);
                     dlg.Undo();
                 });
             dlg.UndoPush(nullptr);
@@ -347,7 +347,7 @@ TEST_F(AsgnGradePanesTest, CategoryAndHeadingPanesShowTheirTextAndLeaveWithoutAS
         EXPECT_EQ(pGrade->List()->ItemCount(), 2);
         EXPECT_EQ(AsgnGradeCell(pGrade->List(), 1, 0), TEXT("B2"));
         EXPECT_EQ(AsgnGradeStatus(dlg), TEXT(""));
-        EXPECT_NE(dlg.UndoPending(DlgUndoSlot::General), nullptr);
+        EXPECT_NE(dlg.UndoStack().UndoPending(DlgUndoSlot::General), nullptr);
         pGrade->Enable(false, pHeading->NavPtr());
         dlg.ItemSelect(pElsewhere);
     });

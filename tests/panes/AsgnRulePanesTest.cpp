@@ -727,7 +727,7 @@ TEST_F(AsgnRulePanesTest, EachConversionIsOneUndoStepThatGivesBackTheFile)
             oracle.Check(c.fChange,
                          [&] {
                              ASSERT_EQ(dlg.UndoCount(), 1u);
-                             EXPECT_EQ(dlg.UndoTop()->Description(), c.pUndo);
+                             EXPECT_EQ(dlg.UndoStack().UndoTop()->Description(), c.pUndo);
                              dlg.Undo();
                              EXPECT_EQ(dlg.UndoCount(), 0u);
                          },
@@ -789,7 +789,7 @@ TEST_F(AsgnRulePanesTest, AnItemEditAndARuleEditAreOneUndoStepEachThatRestoresTh
             [&] {
                 dlg.ItemSelect(RuleNode(0));
                 ASSERT_EQ(dlg.CurrentPane(), pRulePane);
-                EXPECT_NE(dlg.UndoPending(DlgUndoSlot::Rule), nullptr) << "the visit armed its record";
+                EXPECT_NE(dlg.UndoStack().UndoPending(DlgUndoSlot::Rule), nullptr) << "the visit armed its record";
                 ASSERT_GE(pList->ItemCount(), 2);
                 pList->ItemSelect(0);
                 ASSERT_NE(pList->Field(), nullptr);
@@ -797,7 +797,7 @@ TEST_F(AsgnRulePanesTest, AnItemEditAndARuleEditAreOneUndoStepEachThatRestoresTh
                 pList->ItemSelect(1);
                 dlg.ItemSelect(pElsewhere);
                 ASSERT_EQ(dlg.UndoCount(), 1u);
-                EXPECT_EQ(dlg.UndoTop()->Description(), TEXT("Cross-Walk Rule Element"));
+                EXPECT_EQ(dlg.UndoStack().UndoTop()->Description(), TEXT("Cross-Walk Rule Element"));
             },
             [&] {
                 dlg.Undo();
@@ -884,7 +884,7 @@ TEST_F(AsgnRulePanesTest, TheWeightPaneListsAssessableTasksByKeyWordsAndWeightsA
             ASSERT_EQ(dlg.CurrentPane(), pPane);
             EXPECT_EQ(rows(), c.vRows) << QLXTestNarrow(c.pKeyWords) << c.bOnly;
         }
-        EXPECT_NE(dlg.UndoPending(DlgUndoSlot::Asgn), nullptr) << "a weight record is armed";
+        EXPECT_NE(dlg.UndoStack().UndoPending(DlgUndoSlot::Asgn), nullptr) << "a weight record is armed";
         QLXTestSaveWindowPicture(hWnd, TEXT("panes_asgn_item_weights.bmp"));
         // The pane's button converts the item shown.
         QLXDlgButton* pConvert = nullptr;
@@ -914,7 +914,7 @@ TEST_F(AsgnRulePanesTest, TheMatchPaneListsActiveElementsWithTheRulesPicksAndKee
         dlg.ItemSelect(pRule);
         ASSERT_EQ(dlg.CurrentPane(), pPane);
         RuleMatchAsgnList* pList = pPane->List();
-        EXPECT_EQ(dlg.UndoPending(DlgUndoSlot::Rule), nullptr) << "nothing here can be changed";
+        EXPECT_EQ(dlg.UndoStack().UndoPending(DlgUndoSlot::Rule), nullptr) << "nothing here can be changed";
         for (QLXDlgItem* p : pPane->Controls())
             EXPECT_TRUE(p->DisplayOnly());
         auto rows = [&] {

@@ -415,7 +415,7 @@ TEST_F(MoveStudentsTest, TheMoveCommandIsOneUndoStepThatGivesBackBothCourseFiles
         DlgCommandRun(DlgCommand::MoveStudent, nullptr);
         EXPECT_EQ(Ids(*pSource), (std::vector<std::wstring>{L"B2"}));
         ASSERT_EQ(dlg.UndoCount(), 1u) << "the whole command is one step";
-        EXPECT_EQ(dlg.UndoTop()->Description(), TEXT("Move Student to Course"));
+        EXPECT_EQ(dlg.UndoStack().UndoTop()->Description(), TEXT("Move Student to Course"));
         sTargetMoved = QLXTestReadFile(Target());
         dlg.Undo();
         EXPECT_EQ(dlg.UndoCount(), 0u);

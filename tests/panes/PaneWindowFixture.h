@@ -47,7 +47,7 @@ public:
             DlgLUMTRAK::UndoPush(pRecord);
             return;
         }
-        if (bRunning || UndoDiscarding() > 0) {
+        if (bRunning || UndoStack().UndoDiscarding() > 0) {
             delete pRecord;
             return;
         }

@@ -346,7 +346,7 @@ TEST_F(PanesAddTest, EveryAddButtonAddsOneUndoStepAndUndoGivesBackTheFile)
                             ::SendMessage(pButton->Handle(), BM_CLICK, 0, 0);
                             nSteps++;
                             ASSERT_EQ(dlg.UndoCount(), nUndo + 1);
-                            EXPECT_EQ(dlg.UndoTop()->Description(), r.pUndo);
+                            EXPECT_EQ(dlg.UndoStack().UndoTop()->Description(), r.pUndo);
                             EXPECT_EQ(pCourse->hdr.Course.uNextRecordId, uCounter + nSteps);
                             EXPECT_EQ(pCourse->vRecords.size(), nRecords + nSteps);
                             EXPECT_EQ(dlg.SelectedItem(), pNew) << "the pane stays ready for the next element";
@@ -644,7 +644,7 @@ TEST_F(PanesAddTest, HeadingAndItemPanesShowTheirFieldsAndTabsAndCommitOneRecord
         ::SendMessage(pItemEdit->GradedBox()->Handle(), BM_CLICK, 0, 0);
         dlg.ItemSelect(pShop);
         ASSERT_EQ(dlg.UndoCount(), 1u);
-        EXPECT_EQ(dlg.UndoTop()->Description(), TEXT("Edit Measurement Criteria"));
+        EXPECT_EQ(dlg.UndoStack().UndoTop()->Description(), TEXT("Edit Measurement Criteria"));
         EXPECT_EQ(pTask->d.bGraded, 1);
         EXPECT_EQ(pTask->d.bIsModified, 1);
 
@@ -686,7 +686,7 @@ TEST_F(PanesAddTest, HeadingAndItemPanesShowTheirFieldsAndTabsAndCommitOneRecord
                   (std::vector<QLXString>{TEXT("Edit Performance Element"), TEXT("Curr. Cross-Walk")}));
         EXPECT_FALSE(Visible(pHeadingEdit->LevelField()));
         dlg.ItemSelect(pTorch);
-        EXPECT_EQ(dlg.UndoTop()->Description(), TEXT("Edit Performance Element"));
+        EXPECT_EQ(dlg.UndoStack().UndoTop()->Description(), TEXT("Edit Performance Element"));
         EXPECT_TRUE(Visible(pItemEdit->LevelField())) << "the heading is no longer assessed as a whole";
 
         // The New pane: its add button, ready.

@@ -165,7 +165,7 @@ TEST_F(PanesElemNewTest, NewPanesShowTheirTextsAndAddOnlyTheTypedDescription)
         ::SendMessage(pPane->AddButton()->Handle(), BM_CLICK, 0, 0);
         ASSERT_EQ(pCourse->vGapElems.size(), nGaps + 1);
         ASSERT_EQ(dlg.UndoCount(), 1u);
-        EXPECT_EQ(dlg.UndoTop()->Description(), TEXT("Add Gap Analysis Item"));
+        EXPECT_EQ(dlg.UndoStack().UndoTop()->Description(), TEXT("Add Gap Analysis Item"));
         const LUMTRAKGapElem* pAdded = nullptr;
         for (const LUMTRAKGapElem* p : pCourse->vGapElems)
             if (p->d.tDescription.Get() == L"Run a weld bead")

@@ -286,7 +286,7 @@ TEST_F(LevelPanesTest, EachLevelVisitUndoesToTheSameFileAndKeepsItsRow)
                     dlg.UndoLast();
                     EXPECT_EQ(pList->ItemFindSelected(), iRow);
                     EXPECT_NE(pList->Field(), nullptr) << "the row's editor is open again";
-                    EXPECT_NE(dlg.UndoPending(DlgUndoSlot::General), nullptr) << "a fresh record is armed";
+                    EXPECT_NE(dlg.UndoStack().UndoPending(DlgUndoSlot::General), nullptr) << "a fresh record is armed";
                 });
                 dlg.ItemSelect(Topics(dlg));
             }

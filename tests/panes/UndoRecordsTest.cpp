@@ -504,9 +504,9 @@ TEST_F(UndoCourseTest, ADeleteUndoesAfterThePaneEditAndChecksBeforeInserting)
         ASSERT_EQ(dlg.CurrentSelection().eSelectionType, selLUMNavStudent);
         {
             QLXTestBoxes boxes(IDYES);
-            dlg.UndoSuspend(true);
+            dlg.UndoStack().UndoSuspend(true);
             dlg.ItemDelete();
-            dlg.UndoSuspend(false);
+            dlg.UndoStack().UndoSuspend(false);
         }
         const QLXTestError r = QLXTestCatch([&] { dlg.Undo(); });
         EXPECT_EQ(r.tLocation, TEXT("LUMUndoDelete::Execute()"));
@@ -691,9 +691,9 @@ TEST_F(UndoCourseTest, EachOtherDeleteUndoesToTheFileBeforeIt)
         dlg.ItemDelete();
         const size_t nElems = c.vCurrElems.size();
         dlg.ItemSelect(UndoDeleteFirst(pNode, selLUMNavTaskItem));
-        dlg.UndoDiscard(true);
+        dlg.UndoStack().UndoDiscard(true);
         dlg.ItemDelete();
-        dlg.UndoDiscard(false);
+        dlg.UndoStack().UndoDiscard(false);
         const QLXTestError r = QLXTestCatch([&] { dlg.Undo(); });
         EXPECT_EQ(r.tLocation, TEXT("LUMUndoDelete::Execute()"));
         EXPECT_EQ(dlg.UndoCount(), 1u);

@@ -157,7 +157,7 @@ protected:
 
     static QLXString TopUndo(DlgLUMTRAK& dlg)
     {
-        return dlg.UndoTop() != nullptr ? dlg.UndoTop()->Description() : QLXString(TEXT("(none)"));
+        return dlg.UndoStack().UndoTop() != nullptr ? dlg.UndoStack().UndoTop()->Description() : QLXString(TEXT("(none)"));
     }
     static std::vector<QLXString> Texts(const QLXTestBoxes& boxes)
     {

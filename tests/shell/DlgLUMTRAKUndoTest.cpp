@@ -98,13 +98,13 @@ TEST_F(UndoStackTest, WhatAnExecuteSetsOffLeavesNoTraceAndTheHistoryStays)
     Dlg dlg;
     bool bRunning = false, bDiscarding = false;
     dlg.UndoPush(Make(TEXT("Add Student")));
-    dlg.UndoPendingGapSet(Make(TEXT("Gap Ref")));
+    dlg.UndoStack().UndoPendingGapSet(Make(TEXT("Gap Ref")));
     dlg.UndoPush(Make(TEXT("Move Topic Up"), [&] {
-        bRunning = dlg.UndoRunning();
-        bDiscarding = dlg.UndoDiscarding() > 0;
+        bRunning = dlg.UndoStack().UndoRunning();
+        bDiscarding = dlg.UndoStack().UndoDiscarding() > 0;
         dlg.UndoPush(Make(TEXT("Move Topic Down")));  // the move made by undoing a move
         dlg.UndoPush(nullptr);                         // a course reselected
-        dlg.UndoPendingGapFlush();                     // a cell committed
+        dlg.UndoStack().UndoPendingGapFlush();                     // a cell committed
         dlg.Undo();                                    // no second run of this record
     }));
     dlg.Undo();
@@ -113,10 +113,10 @@ TEST_F(UndoStackTest, WhatAnExecuteSetsOffLeavesNoTraceAndTheHistoryStays)
     EXPECT_EQ(log, (Log{TEXT("run Move Topic Up"), TEXT("gone Move Topic Down"), TEXT("gone Gap Ref"),
                         TEXT("gone Move Topic Up")}));
     EXPECT_EQ(dlg.UndoCount(), 1u);
-    EXPECT_EQ(dlg.UndoPending(DlgUndoSlot::Gap), nullptr);
+    EXPECT_EQ(dlg.UndoStack().UndoPending(DlgUndoSlot::Gap), nullptr);
     EXPECT_EQ(UndoItem(dlg).tText, TEXT("Undo Add Student"));
-    EXPECT_FALSE(dlg.UndoRunning());
-    EXPECT_EQ(dlg.UndoDiscarding(), 0);
+    EXPECT_FALSE(dlg.UndoStack().UndoRunning());
+    EXPECT_EQ(dlg.UndoStack().UndoDiscarding(), 0);
 }
 
 TEST_F(UndoStackTest, AFailingRecordStaysOnTopAndLaterChangesAreRecorded)
@@ -127,8 +127,8 @@ TEST_F(UndoStackTest, AFailingRecordStaysOnTopAndLaterChangesAreRecorded)
     }));
     EXPECT_EQ(QLXTestThrown([&] { dlg.Undo(); }), TEXT("LUMUndoDelete::Execute()|Student Not Found"));
     EXPECT_EQ(dlg.UndoCount(), 1u);
-    EXPECT_FALSE(dlg.UndoRunning());
-    EXPECT_EQ(dlg.UndoDiscarding(), 0);
+    EXPECT_FALSE(dlg.UndoStack().UndoRunning());
+    EXPECT_EQ(dlg.UndoStack().UndoDiscarding(), 0);
     EXPECT_EQ(UndoItem(dlg).tText, TEXT("&Undo Delete Student"));
 
     dlg.UndoPush(Make(TEXT("Edit Course")));
@@ -142,10 +142,10 @@ TEST_F(UndoStackTest, DiscardingNestsAndANullPushStillEmptiesTheStack)
 {
     Dlg dlg;
     dlg.UndoPush(Make(TEXT("A")));
-    dlg.UndoSuspend(true);
-    dlg.UndoSuspend(true);
+    dlg.UndoStack().UndoSuspend(true);
+    dlg.UndoStack().UndoSuspend(true);
     dlg.UndoPush(Make(TEXT("B")));
-    dlg.UndoSuspend(false);
+    dlg.UndoStack().UndoSuspend(false);
     dlg.UndoPush(Make(TEXT("C")));
     EXPECT_EQ(log, (Log{TEXT("gone B"), TEXT("gone C")}));
     EXPECT_EQ(dlg.UndoCount(), 1u);
@@ -156,7 +156,7 @@ TEST_F(UndoStackTest, DiscardingNestsAndANullPushStillEmptiesTheStack)
     EXPECT_EQ(dlg.UndoCount(), 0u);
     EXPECT_FALSE(UndoItem(dlg).bEnabled);
 
-    dlg.UndoSuspend(false);
+    dlg.UndoStack().UndoSuspend(false);
     dlg.UndoPush(Make(TEXT("D")));
     EXPECT_EQ(dlg.UndoCount(), 1u);
     EXPECT_EQ(UndoItem(dlg).tText, TEXT("&Undo D"));
@@ -166,41 +166,41 @@ TEST_F(UndoStackTest, EverySlotPushesItsRecordOncePerVisitAndDropsAnUnusedOne)
 {
     struct Slot {
         DlgUndoSlot e;
-        void (DlgLUMTRAK::*pSet)(LUMUndo*);
-        void (DlgLUMTRAK::*pFlush)();
+        void (DlgUndoStack::*pSet)(LUMUndo*);
+        void (DlgUndoStack::*pFlush)();
     };
     const Slot kSlots[] = {
-        {DlgUndoSlot::General, &DlgLUMTRAK::UndoPendingSet, &DlgLUMTRAK::UndoPendingFlush},
-        {DlgUndoSlot::Curr, &DlgLUMTRAK::UndoPendingCurrSet, &DlgLUMTRAK::UndoPendingCurrFlush},
-        {DlgUndoSlot::Asgn, &DlgLUMTRAK::UndoPendingAsgnSet, &DlgLUMTRAK::UndoPendingAsgnFlush},
-        {DlgUndoSlot::Rule, &DlgLUMTRAK::UndoPendingRuleSet, &DlgLUMTRAK::UndoPendingRuleFlush},
-        {DlgUndoSlot::Gap, &DlgLUMTRAK::UndoPendingGapSet, &DlgLUMTRAK::UndoPendingGapFlush},
-        {DlgUndoSlot::Grid, &DlgLUMTRAK::UndoPendingGridSet, &DlgLUMTRAK::UndoPendingGridFlush},
-        {DlgUndoSlot::Artic, &DlgLUMTRAK::UndoPendingArticSet, &DlgLUMTRAK::UndoPendingArticFlush},
+        {DlgUndoSlot::General, &DlgUndoStack::UndoPendingSet, &DlgUndoStack::UndoPendingFlush},
+        {DlgUndoSlot::Curr, &DlgUndoStack::UndoPendingCurrSet, &DlgUndoStack::UndoPendingCurrFlush},
+        {DlgUndoSlot::Asgn, &DlgUndoStack::UndoPendingAsgnSet, &DlgUndoStack::UndoPendingAsgnFlush},
+        {DlgUndoSlot::Rule, &DlgUndoStack::UndoPendingRuleSet, &DlgUndoStack::UndoPendingRuleFlush},
+        {DlgUndoSlot::Gap, &DlgUndoStack::UndoPendingGapSet, &DlgUndoStack::UndoPendingGapFlush},
+        {DlgUndoSlot::Grid, &DlgUndoStack::UndoPendingGridSet, &DlgUndoStack::UndoPendingGridFlush},
+        {DlgUndoSlot::Artic, &DlgUndoStack::UndoPendingArticSet, &DlgUndoStack::UndoPendingArticFlush},
     };
     for (const Slot& s : kSlots) {
         SCOPED_TRACE(static_cast<int>(s.e));
         log.clear();
         Dlg dlg;
         // A visit that changed nothing: its record goes when the slot is armed again.
-        (dlg.*s.pSet)(Make(TEXT("first visit")));
-        (dlg.*s.pSet)(Make(TEXT("Assess Student")));
+        (dlg.UndoStack().*s.pSet)(Make(TEXT("first visit")));
+        (dlg.UndoStack().*s.pSet)(Make(TEXT("Assess Student")));
         EXPECT_EQ(log, (Log{TEXT("gone first visit")}));
         EXPECT_EQ(dlg.UndoCount(), 0u);
         for (int i = 0; i < static_cast<int>(DlgUndoSlot::Count); ++i)
-            EXPECT_EQ(dlg.UndoPending(static_cast<DlgUndoSlot>(i)) != nullptr, i == static_cast<int>(s.e));
+            EXPECT_EQ(dlg.UndoStack().UndoPending(static_cast<DlgUndoSlot>(i)) != nullptr, i == static_cast<int>(s.e));
 
         // Ten committed cells in one visit: one step.
         for (int i = 0; i < 10; ++i)
-            (dlg.*s.pFlush)();
+            (dlg.UndoStack().*s.pFlush)();
         EXPECT_EQ(dlg.UndoCount(), 1u);
         EXPECT_EQ(UndoItem(dlg).tText, TEXT("&Undo Assess Student"));
-        EXPECT_EQ(dlg.UndoPending(s.e), nullptr);
+        EXPECT_EQ(dlg.UndoStack().UndoPending(s.e), nullptr);
 
         // Emptying the stack leaves an armed record armed; the dialog's end destroys it.
-        (dlg.*s.pSet)(Make(TEXT("next visit")));
+        (dlg.UndoStack().*s.pSet)(Make(TEXT("next visit")));
         dlg.UndoPush(nullptr);
-        EXPECT_NE(dlg.UndoPending(s.e), nullptr);
+        EXPECT_NE(dlg.UndoStack().UndoPending(s.e), nullptr);
         log.clear();
     }
     EXPECT_EQ(log, (Log{TEXT("gone next visit")}));
@@ -236,7 +236,7 @@ TEST_F(UndoStackTest, OnlyTheLevelAssessmentPaneOnScreenRefreshesAndArmsAFreshRe
         vAssessMade.clear();
         Dlg dlg;
         dlg.PaneActivate(nullptr, LUMNavPtr::FromParts(r.eShown, nullptr, nullptr));
-        dlg.UndoPendingSet(Make(TEXT("before the undo")));
+        dlg.UndoStack().UndoPendingSet(Make(TEXT("before the undo")));
 
         dlg.UndoAssessRefresh(r.eUndone, true);
         dlg.UndoAssessRefresh(r.eUndone, false);
@@ -251,13 +251,13 @@ TEST_F(UndoStackTest, OnlyTheLevelAssessmentPaneOnScreenRefreshesAndArmsAFreshRe
         if (r.bActs) {
             EXPECT_EQ(vRefreshes, (std::vector<int>{1, 0})) << "before, then after, on the one page shown";
             EXPECT_EQ(vAssessMade, std::vector<int>{static_cast<int>(r.eShown)});
-            ASSERT_NE(dlg.UndoPending(DlgUndoSlot::General), nullptr);
-            EXPECT_EQ(dlg.UndoPending(DlgUndoSlot::General)->Description(), TEXT("Assess Level"));
+            ASSERT_NE(dlg.UndoStack().UndoPending(DlgUndoSlot::General), nullptr);
+            EXPECT_EQ(dlg.UndoStack().UndoPending(DlgUndoSlot::General)->Description(), TEXT("Assess Level"));
         } else {
             EXPECT_TRUE(vRefreshes.empty());
             EXPECT_TRUE(vAssessMade.empty());
-            ASSERT_NE(dlg.UndoPending(DlgUndoSlot::General), nullptr);
-            EXPECT_EQ(dlg.UndoPending(DlgUndoSlot::General)->Description(), TEXT("before the undo"));
+            ASSERT_NE(dlg.UndoStack().UndoPending(DlgUndoSlot::General), nullptr);
+            EXPECT_EQ(dlg.UndoStack().UndoPending(DlgUndoSlot::General)->Description(), TEXT("before the undo"));
         }
     }
     DlgUndoAssessFactory::Set(pOld);
