@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "framework/core/QLXError.h"
@@ -43,6 +44,21 @@ void ToHandheld(LUMTRAKAText<N>& rField, const LUMTRAKWText<M>& rText)
 }
 
 const TCHAR* const kRead = TEXT("LUMSyncZuvi::ReadHandheldDatabase()");
+
+// Runs f; an error of the course model (a record id twice, say) comes out
+// with the database's name after its message.
+template <class F>
+void NamingDatabase(const char* pName, F&& f)
+{
+    try {
+        f();
+    } catch (QLXError* pError) {
+        auto* pNamed =
+            new QLXFatalError(QLXCode(pError->Code()), pError->Location(), TEXT("%s, %s"), pError->Message(), pName);
+        QLXErrorEnd(pError);
+        throw pNamed;
+    }
+}
 const TCHAR* const kWrite = TEXT("LUMSyncZuvi::WriteHandheldDatabase()");
 
 } // namespace
@@ -427,7 +443,7 @@ LUMTRAKCourse* LUMSyncZuvi::ReadHandheldDatabase(const char* pName, int iCard, b
                 throw new QLXFatalError(kRead, TEXT("File Format Error-5b: %s"), pName);
             if (dwSize != kTaskSizeOld && dwSize != kTaskSize)
                 throw new QLXFatalError(kRead, TEXT("File Format Error-4: %s, %d"), pName, static_cast<int>(dwSize));
-            ReadTask(*pCourse, pRecord, dwSize);
+            NamingDatabase(pName, [&] { ReadTask(*pCourse, pRecord, dwSize); });
             break;
         case kStudent:
             if (!pCourse)
@@ -437,7 +453,7 @@ LUMTRAKCourse* LUMSyncZuvi::ReadHandheldDatabase(const char* pName, int iCard, b
             if (dwSize != kStudentSize + static_cast<DWORD>(iTasks))
                 throw new QLXFatalError(kRead, TEXT("File Format Error-7: %s, %d, %d, %d"), pName,
                                         static_cast<int>(dwSize), static_cast<int>(kStudentSize), iTasks);
-            ReadStudent(*pCourse, pRecord);
+            NamingDatabase(pName, [&] { ReadStudent(*pCourse, pRecord); });
             bStudents = true;
             break;
         case kCurrElem:
@@ -446,7 +462,7 @@ LUMTRAKCourse* LUMSyncZuvi::ReadHandheldDatabase(const char* pName, int iCard, b
             if (dwSize != kCurrElemSize + static_cast<DWORD>(iTasks))
                 throw new QLXFatalError(kRead, TEXT("File Format Error-14: %s, %d, %d, %d"), pName,
                                         static_cast<int>(dwSize), static_cast<int>(kCurrElemSize), iTasks);
-            ReadCurrElem(*pCourse, pRecord);
+            NamingDatabase(pName, [&] { ReadCurrElem(*pCourse, pRecord); });
             bCurrElems = true;
             break;
         case kHeadingOld:

@@ -325,6 +325,8 @@ TEST(HandheldFormat, ADamagedDatabaseGivesAnErrorNamingIt)
         {{course, Rec(5, 8)}, tAt + TEXT("File Format Error-9: bad.pdb")},
         {{course, Rec(9, 8)}, tAt + TEXT("File Format Error-9: bad.pdb")},
         {{}, tAt + TEXT("No Records: bad.pdb")},
+        {{course, {3, 0, 0, Bytes(TestBytes(210).U32(82, 5))}, {3, 0, 0, Bytes(TestBytes(210).U32(82, 5))}},
+         TEXT("LUMTRAKCourse::RecordIdUnique()|Duplicate Record: 5, bad.pdb")},
         {{course, heading}, TEXT("PDB::Read()|Unable to read record: bad.pdb, 0x00004014")},
         {{course}, TEXT("PDB::Read()|Insufficient Buffer for Record: 0, bad.pdb, 100, 440")},
     };
