@@ -253,8 +253,9 @@ void Call(const char* pLibrary, const char* pEntry, const std::string& sArgument
 
 bool Scripted(const char* pLibrary, const char* pEntry, const std::string& sArguments, long& rResult)
 {
+    // counted per state folder, so that each test's own root starts its script afresh
     static std::map<std::string, int> counts;
-    const int n = ++counts[pEntry];
+    const int n = ++counts[Root() + "|" + pEntry];
     char a[512] = {};
     ::GetPrivateProfileStringA(pEntry, std::to_string(n).c_str(), "", a, sizeof(a), (Root() + "\\script.ini").c_str());
     const std::string s(a);

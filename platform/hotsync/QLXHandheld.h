@@ -7,7 +7,8 @@
 //   hotsync.ini          users and their ids, each user's default and next
 //                        action, registered conduits and notifiers, queued installs
 //   script.ini           [entry] n=result 0x4005 | wait NAME | exit: the n-th
-//                        call of the entry in a process answers the result,
+//                        call of the entry in a process (counted per root
+//                        folder) answers the result,
 //                        waits for the event NAME (after setting "NAME reached"),
 //                        or ends the process at once
 //   calls.log            one line per call: library, entry, arguments, result

@@ -6,41 +6,11 @@
 #include <string>
 
 #include "platform/hotsync/QLXHandheld.h"
+#include "tests/zuvi/conduit/LUMConduitTestRoot.h"
 #include "tests/support/QLXTestSupport.h"
 #include "zuvi/conduit/LUMPDB.h"
 
 namespace {
-
-// A stand-in root of this test's own with the user Ann.
-class HandheldRoot {
-public:
-    HandheldRoot()
-    {
-        ::SetEnvironmentVariableA("QLX_HOTSYNC_ROOT", dir.Path().c_str());
-        ::SetEnvironmentVariableA("QLX_HOTSYNC_USER", "Ann");
-    }
-    ~HandheldRoot()
-    {
-        ::SetEnvironmentVariableA("QLX_HOTSYNC_ROOT", nullptr);
-        ::SetEnvironmentVariableA("QLX_HOTSYNC_USER", nullptr);
-    }
-    std::string Database(const char* pName) const { return qlxhh::DatabasePath("Ann", pName); }
-    std::string Calls() const
-    {
-        return QLXTestFileExists(dir / "calls.log") ? QLXTestReadFile(dir / "calls.log") : "";
-    }
-
-private:
-    QLXTestTempDir dir;
-};
-
-size_t Count(const std::string& s, const std::string& sPart)
-{
-    size_t n = 0;
-    for (size_t i = s.find(sPart); i != std::string::npos; i = s.find(sPart, i + 1))
-        ++n;
-    return n;
-}
 
 TEST(PDB, CreatesAddsAndReadsBackWhatItWrote)
 {

@@ -1,0 +1,98 @@
+// The conduit's synchronisation between the course files of the desktop's
+// course folder and the course databases on the handheld.  LUMSync holds the
+// logic and the conduit's own log ("XHotSync.log" in the user folder); the
+// handheld, the HotSync log and HotSync Manager's progress display are
+// reached through the virtual operations that LUMSyncZuvi implements.
+// All texts here are 8-bit.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class LUMTRAKCourse;
+class QLXWinFile;
+
+// One course database on the handheld as the synchronisation sees it.
+class HandheldFile {
+public:
+    virtual ~HandheldFile();
+    virtual int Card() const = 0;
+    // The card number in decimal, ":" and the name.
+    virtual std::string CardName() const = 0;
+    virtual const char* Name() const = 0;
+    // A new handheld course, which the caller owns (LUMSyncCourseFree);
+    // bWhole false reads only the course header.
+    virtual LUMTRAKCourse* Read(bool bWhole) = 0;
+};
+
+using HandheldFileList = std::vector<std::unique_ptr<HandheldFile>>;
+
+// Frees a course with its records.
+void LUMSyncCourseFree(LUMTRAKCourse* pCourse) noexcept;
+struct LUMSyncCourseDeleter {
+    void operator()(LUMTRAKCourse* p) const noexcept { LUMSyncCourseFree(p); }
+};
+using LUMSyncCoursePtr = std::unique_ptr<LUMTRAKCourse, LUMSyncCourseDeleter>;
+
+class LUMSync {
+public:
+    LUMSync();
+    // Writes the closing line of the conduit's log and closes it.
+    virtual ~LUMSync();
+    LUMSync(const LUMSync&) = delete;
+    LUMSync& operator=(const LUMSync&) = delete;
+
+    // Appends one HandheldFile for every course database on the handheld.
+    virtual void BuildHandheldFileList(HandheldFileList& rList) = 0;
+    // Deletes the handheld database recorded in the course.
+    virtual void DeletecourseFromHandheld(LUMTRAKCourse& rCourse) = 0;
+    // Runs the synchronisation's action and logs how it ended; nothing leaves it.
+    virtual void Execute();
+    // One entry of the user's HotSync log.
+    virtual void HotSyncLog(const char* pText) = 0;
+    // The user folder, ending with a path separator.
+    virtual std::string PathName() const = 0;
+    // A printf-style progress text for HotSync Manager.
+    virtual void Status(const char* pFormat, ...) = 0;
+    // Reads the database recorded in the course into a new handheld course
+    // that the caller owns.
+    virtual LUMTRAKCourse* ReadHandheldCourse(LUMTRAKCourse& rCourse, bool bWhole) = 0;
+    // Writes the course as a handheld database named from its Course.tId; a
+    // database of rList with that name is deleted first.  The new database's
+    // card and name are recorded in the course.
+    virtual void WriteHandheldDatabase(LUMTRAKCourse& rCourse, const HandheldFileList& rList) = 0;
+
+    // Formats a line (cut to 1023 characters) into both logs.
+    void Log(const char* pFormat, ...);
+
+    // The actions.
+    void SynchronizeFast();
+    void SynchronizeSlow();
+    void OverwritePC();
+    void OverwriteHH();
+
+    // WriteHandheldDatabase with an empty list: nothing is deleted first.
+    void WriteHandheld(LUMTRAKCourse& rCourse);
+
+    // The action Execute runs: 0 fast, 1 slow, 2 handheld overwrites desktop,
+    // 3 desktop overwrites handheld, any other value nothing.
+    DWORD Action() const noexcept { return dwAction; }
+
+protected:
+    // Opens the conduit's log in the user folder (created when missing), at
+    // its end, and writes the opening line; for the derived constructor, once
+    // PathName is known.
+    void LUMSyncInit();
+    // Log for a line written while a failure is handled: a failure of its own
+    // goes to the error log.
+    void LogQuiet(const char* pFormat, ...) noexcept;
+    DWORD dwAction = 0;
+
+private:
+
+    std::unique_ptr<QLXWinFile> pLogFile;
+    std::string tArchiveFolder;
+};
