@@ -11,6 +11,7 @@
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKTask.h"
 #include "reports/DlgPrint.h"
+#include "reports/ReportBase.h"
 #include "tests/panes/PaneFixtureCourse.h"
 #include "tests/reports/ReportTestSupport.h"
 
@@ -199,6 +200,27 @@ TEST_F(TaskListReportTest, AFailureOnTheReportThreadReachesTheCallerShownOnce)
     EXPECT_NE(QLXString::npos, boxes.Shown()[0].tText.find(TEXT("Unable to set parameter: Course, 599")));
     QLXErrorEnd(pError);
     EXPECT_FALSE(QLXTestFileExists(dir / TEXT("tasks.pdf")));
+}
+
+// A preview that cannot start (its template is missing) fails the builder
+// like an export: the thread's error, shown once.
+TEST_F(TaskListReportTest, APreviewThatCannotStartReachesTheCaller)
+{
+    QLXTestBoxes boxes;
+    Course(kTasks);
+    const QLXString tEmpty = dir / TEXT("empty");
+    ::CreateDirectory(tEmpty.c_str(), nullptr);
+    lumtrakReportFolderSet(tEmpty.c_str());
+    bool bCancelled = true;
+    const QLXTestError e =
+        QLXTestCatch([&] { DlgPrint::ExecuteTaskList(pCourse.get(), nullptr, false, &bCancelled, nullptr); });
+    lumtrakReportFolderSet(nullptr);
+    EXPECT_FALSE(bCancelled);
+    EXPECT_EQ(TEXT("QLXCRPEReportThread::Run()|Unable to create job: ") + tEmpty + TEXT("\\lumtask.rpt"), e.Text());
+    EXPECT_EQ(1u, boxes.Count());
+    for (int i = 0; i < 200 && QLXCRPEReportThread::PreviewsKept() != 0; ++i)
+        QLXApp::ExecMessageAvail(50);
+    EXPECT_EQ(0u, QLXCRPEReportThread::PreviewsKept());
 }
 
 // The fixture course, as the instructor sees it: to a file (until the engine
