@@ -225,7 +225,8 @@ void LUMReport::SegmentSlots(QLXCRPEJob* pJob, const std::vector<LUMTRAKSeg*>* p
 
 std::wstring LUMReport::LegendCounter(const StudentCount* pCount) const
 {
-    return pCount != nullptr ? pCount->Legend(Field(pHeader->Course.tLegend)) : StudentCount().Legend(Field(pHeader->Course.tLegend));
+    return pCount != nullptr ? pCount->Legend(Field(pHeader->Course.tLegend))
+                             : StudentCount().Legend(Field(pHeader->Course.tLegend));
 }
 
 std::wstring LUMReport::LegendN() const

@@ -42,7 +42,8 @@ void ReportCertificate::ParamInit(QLXCRPEJob* pJob)
     Text(pJob, TEXT("Logo"), QLXStringFormatW(16, L"%d", static_cast<int>(Header().Pathway.ePathway)));
     Text(pJob, TEXT("Font"), lumtrakHasVivaldi1() ? L"Vivaldi" : L"");
     const TCHAR* pDirector = pLUMTRAKConfiguration != nullptr ? pLUMTRAKConfiguration->tDirector : TEXT("");
-    Text(pJob, TEXT("Director"), *pDirector != 0 ? std::wstring(pDirector) : L"Director of Career and Technical Education");
+    Text(pJob, TEXT("Director"),
+         *pDirector != 0 ? std::wstring(pDirector) : L"Director of Career and Technical Education");
 }
 
 // ---- reports without parameters ----
@@ -53,8 +54,8 @@ ReportCourseList::ReportCourseList(QLXCDORecordSet* pMain)
 }
 
 ReportCurrCrossRef::ReportCurrCrossRef(QLXCDORecordSet* pTableSet, QLXCDORecordSet* pSubSet)
-    : LUMReport(TEXT("lumcxrf.rpt"), TEXT("Curriculum Cross Reference"), nullptr, nullptr, nullptr),
-      pTable(pTableSet), pSub(pSubSet)
+    : LUMReport(TEXT("lumcxrf.rpt"), TEXT("Curriculum Cross Reference"), nullptr, nullptr, nullptr), pTable(pTableSet),
+      pSub(pSubSet)
 {
     GroupTreeSet(true);
 }
@@ -179,21 +180,22 @@ void ReportCrossWalkBase::ParamInit(QLXCRPEJob* pJob)
 
 ReportCrossWalk::ReportCrossWalk(const LUMTRAKCourse* pCourse, QLXCDORecordSet* pMain, QLXCDORecordSet* pSub1,
                                  QLXCDORecordSet* pSub2, const TCHAR* pOut)
-    : ReportCrossWalkBase(TEXT("lumxwalk"), TEXT("Curriculum Cross-Walk"), pCourse, pMain, pSub1, pSub2, true, pOut, nullptr)
+    : ReportCrossWalkBase(TEXT("lumxwalk"), TEXT("Curriculum Cross-Walk"), pCourse, pMain, pSub1, pSub2, true, pOut,
+                          nullptr)
 {
 }
 
 ReportCrossWalkTaskList::ReportCrossWalkTaskList(const LUMTRAKCourse* pCourse, QLXCDORecordSet* pMain,
                                                  QLXCDORecordSet* pSub1, const TCHAR* pOut)
-    : ReportCrossWalkBase(TEXT("lumxwal2"), TEXT("Curriculum Cross-Walk by Task"), pCourse, pMain, pSub1, nullptr, false,
-                          pOut, nullptr)
+    : ReportCrossWalkBase(TEXT("lumxwal2"), TEXT("Curriculum Cross-Walk by Task"), pCourse, pMain, pSub1, nullptr,
+                          false, pOut, nullptr)
 {
 }
 
 ReportCrossWalkAsgn::ReportCrossWalkAsgn(const LUMTRAKCourse* pCourse, QLXCDORecordSet* pMain, QLXCDORecordSet* pSub1,
                                          QLXCDORecordSet* pSub2, const TCHAR* pOut, const wchar_t* pModifications)
-    : ReportCrossWalkBase(TEXT("lumxasg0"), TEXT("Assignment to Task Cross-Walk"), pCourse, pMain, pSub1, pSub2, true, pOut,
-                          pModifications != nullptr ? pModifications : L"")
+    : ReportCrossWalkBase(TEXT("lumxasg0"), TEXT("Assignment to Task Cross-Walk"), pCourse, pMain, pSub1, pSub2, true,
+                          pOut, pModifications != nullptr ? pModifications : L"")
 {
 }
 
@@ -207,14 +209,15 @@ ReportCrossWalkAsgnTaskList::ReportCrossWalkAsgnTaskList(const LUMTRAKCourse* pC
 
 ReportCrossWalkGap::ReportCrossWalkGap(const LUMTRAKCourse* pCourse, QLXCDORecordSet* pMain, QLXCDORecordSet* pSub1,
                                        QLXCDORecordSet* pSub2, const TCHAR* pOut)
-    : ReportCrossWalkBase(TEXT("lumxgap"), TEXT("Gap Analysis Cross-Walk"), pCourse, pMain, pSub1, pSub2, true, pOut, nullptr)
+    : ReportCrossWalkBase(TEXT("lumxgap"), TEXT("Gap Analysis Cross-Walk"), pCourse, pMain, pSub1, pSub2, true, pOut,
+                          nullptr)
 {
 }
 
 ReportCrossWalkGapTaskList::ReportCrossWalkGapTaskList(const LUMTRAKCourse* pCourse, QLXCDORecordSet* pMain,
                                                        QLXCDORecordSet* pSub1, const TCHAR* pOut)
-    : ReportCrossWalkBase(TEXT("lumxgap2"), TEXT("Gap Analysis Cross-Walk by Task"), pCourse, pMain, pSub1, nullptr, false,
-                          pOut, nullptr)
+    : ReportCrossWalkBase(TEXT("lumxgap2"), TEXT("Gap Analysis Cross-Walk by Task"), pCourse, pMain, pSub1, nullptr,
+                          false, pOut, nullptr)
 {
 }
 
@@ -268,8 +271,8 @@ ReportMasteryLevelGrid::ReportMasteryLevelGrid(const LUMTRAKCourse* pCourse, QLX
                                                const LUMTRAKCourse* pCourse1, const LUMTRAKCourse* pCourse2,
                                                const LUMTRAKCourse* pCourse3, const LUMTRAKCourse* pCourse4,
                                                const void*)
-    : LUMReport(TEXT("lumgrid"), TEXT("Mastery Level Grid"), pCourse, pMain, pOut), pSub1(pSubSet1),
-      aCourses{pCourse1, pCourse2, pCourse3, pCourse4}
+    : LUMReport(TEXT("lumgrid"), TEXT("Mastery Level Grid"), pCourse, pMain, pOut),
+      pSub1(pSubSet1), aCourses{pCourse1, pCourse2, pCourse3, pCourse4}
 {
 }
 
@@ -279,7 +282,8 @@ void ReportMasteryLevelGrid::ParamInit(QLXCRPEJob* pJob)
     CourseGroup(pJob);
     for (int i = 0; i < 4; i++) {
         const LUMTRAKCourse* p = aCourses[i];
-        const std::wstring t = p != nullptr ? Field(p->hdr.Course.tName) + L" - " + Field(p->hdr.Course.tId) : std::wstring();
+        const std::wstring t =
+            p != nullptr ? Field(p->hdr.Course.tName) + L" - " + Field(p->hdr.Course.tId) : std::wstring();
         Text(pJob, QLXStringFormat(16, TEXT("Course%d"), i + 1).c_str(), t);
     }
     Text(pJob, TEXT("Legend"), LegendN());
@@ -401,8 +405,8 @@ std::wstring ReportAcademicCompetencies::BandSummary()
 ReportAcademicCompetencies::ReportAcademicCompetencies(const LUMTRAKCourse* pCourse, QLXCDORecordSet* pMain,
                                                        QLXCDORecordSet* pSubSet1, QLXCDORecordSet* pSubSet2,
                                                        const TCHAR* pOut, const StudentCount* pCounter)
-    : LUMReport(TEXT("lumxac1"), TEXT("Academic Competencies"), pCourse, pMain, pOut), pSub1(pSubSet1),
-      pSub2(pSubSet2), pCount(pCounter)
+    : LUMReport(TEXT("lumxac1"), TEXT("Academic Competencies"), pCourse, pMain, pOut), pSub1(pSubSet1), pSub2(pSubSet2),
+      pCount(pCounter)
 {
     GroupTreeSet(true);
 }
@@ -431,9 +435,8 @@ void ReportAcademicCompetenciesSummary::ParamInit(QLXCRPEJob* pJob)
     Text(pJob, TEXT("LegendSummary"), ReportAcademicCompetencies::BandSummary());
 }
 
-ReportArticulatedTranscriptArtic::ReportArticulatedTranscriptArtic(const LUMTRAKCourse* pCourse,
-                                                                   QLXCDORecordSet* pMain, QLXCDORecordSet* pSubSet1,
-                                                                   QLXCDORecordSet* pSubSet2,
+ReportArticulatedTranscriptArtic::ReportArticulatedTranscriptArtic(const LUMTRAKCourse* pCourse, QLXCDORecordSet* pMain,
+                                                                   QLXCDORecordSet* pSubSet1, QLXCDORecordSet* pSubSet2,
                                                                    QLXCDORecordSet* pSubSet3, const TCHAR* pOut,
                                                                    const StudentCount* pCounter)
     : LUMReport(TEXT("lumxart1"), TEXT("Articulated Transcript"), pCourse, pMain, pOut), pSub1(pSubSet1),

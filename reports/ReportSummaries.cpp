@@ -72,7 +72,8 @@ void CrossWalkSummaryData::Add(int32_t iCount, bool bHeading) noexcept
 int32_t CrossWalkSummaryData::TotalAlignableItems() const
 {
     if (iItemsAlignableTotal != iItems)
-        throw new QLXFatalError(TEXT("CrossWalkSummaryData::TotalAlignableItems()"), TEXT("iItemsAlignableTotal!=iItems"));
+        throw new QLXFatalError(TEXT("CrossWalkSummaryData::TotalAlignableItems()"),
+                                TEXT("iItemsAlignableTotal!=iItems"));
     return iItemsAlignable;
 }
 

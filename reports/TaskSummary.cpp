@@ -9,7 +9,8 @@
 
 namespace {
 
-const wchar_t* const tLegendMixed[] = {L"0% or -", L"1-69% or 1", L"70-79% or 2", L"80-89% or 3", L"90-100% or 4", L"5"};
+const wchar_t* const tLegendMixed[] = {L"0% or -",     L"1-69% or 1",   L"70-79% or 2",
+                                       L"80-89% or 3", L"90-100% or 4", L"5"};
 const wchar_t* const tLegendGraded[] = {L"0%", L"1-69%", L"70-79%", L"80-89%", L"90-100%", L"?%"};
 const wchar_t* const tLegendDigits[] = {L"-", L"1", L"2", L"3", L"4", L"5"};
 

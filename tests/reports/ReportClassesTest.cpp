@@ -79,8 +79,8 @@ protected:
         pOther->hdr.Course.tId.Set(L"AB-2");
         in.pOther = pOther.get();
         for (uint32_t i = 0; i < 3; i++)
-            in.vSegments.push_back(reporttest::SegmentAdd(*pCourse, 2 * i + 1, (L"Term " + std::to_wstring(i + 1)).c_str(),
-                                                          i != 1, {}));
+            in.vSegments.push_back(
+                reporttest::SegmentAdd(*pCourse, 2 * i + 1, (L"Term " + std::to_wstring(i + 1)).c_str(), i != 1, {}));
         in.count.Add(*pCourse->vTasks[0]);
         in.count.Add(*pCourse->vTasks[1]);
         const QLXTestError e = QLXTestCatch([&] {
@@ -135,22 +135,26 @@ protected:
             r += "Parameter " + std::to_string(i + 1) + ": " + p.sName + (p.bBoolean ? " Boolean = " : " String = ") +
                  (p.bBoolean ? p.sValue : "\"" + p.sValue + "\"") + "\r\n";
         }
-        r += std::string(std::strcmp(c.pClass, "ReportCurrCrossRef") == 0 ? "Table 0: 1 fields, 0 rows\r\n  Fields: Table"
-                         : "Table 0: 1 fields, 0 rows\r\n  Fields: Main") + " Number\r\n";
+        r += std::string(std::strcmp(c.pClass, "ReportCurrCrossRef") == 0
+                             ? "Table 0: 1 fields, 0 rows\r\n  Fields: Table"
+                             : "Table 0: 1 fields, 0 rows\r\n  Fields: Main") +
+             " Number\r\n";
         for (const Sub& b : c.vSubs)
             r += std::string("SubReport ") + b.pArea + " " + std::to_string(b.iGroup) + " " +
-                 std::to_string(b.iSection) + " 0: S" + std::to_string(b.iSet) + ", Link Link\r\n  Table 0: 1 fields, 0 rows\r\n"
-                 "    Fields: Sub" + std::to_string(b.iSet) + " Number\r\n";
+                 std::to_string(b.iSection) + " 0: S" + std::to_string(b.iSet) +
+                 ", Link Link\r\n  Table 0: 1 fields, 0 rows\r\n"
+                 "    Fields: Sub" +
+                 std::to_string(b.iSet) + " Number\r\n";
         if (c.bPreview)
-            r += "Window: " + QLXTestNarrow(c.pTitle) + "; group tree " + (c.bGroupTree ? "1" : "0") + ", export button " +
-                 (c.bExportButton ? "1" : "0") + ", search button 0\r\n";
+            r += "Window: " + QLXTestNarrow(c.pTitle) + "; group tree " + (c.bGroupTree ? "1" : "0") +
+                 ", export button " + (c.bExportButton ? "1" : "0") + ", search button 0\r\n";
         else
             r += "Export: u2fcr.dll to u2ddisk.dll " + QLXTestNarrow(tOut) + "\r\n";
         return r;
     }
 
     // Runs the case's report and answers its image.
-    std::string Run(const ClassCase& c, const std::string& sFile)
+    std::string Run(const ClassCase& c)
     {
         const QLXString tOut = c.bPreview ? QLXString() : dir / TEXT("out.rpt");
         ::DeleteFile(tOut.c_str());
@@ -203,7 +207,6 @@ protected:
                 s += l + "\r\n";
             sImage = s;
         }
-        (void)sFile;
         // The cross-reference holds its table without owning it.
         if (std::strcmp(c.pClass, "ReportCurrCrossRef") == 0)
             delete pMain;
@@ -221,16 +224,16 @@ protected:
 std::vector<ClassCase> ReportClassesTest::Cases(const std::string& sCourseLegend) const
 {
     const std::string sPathway = QLXTestNarrow(LUMTRAKHeader::PathwayToString(3));
-    const std::string sCounter =
-        sCourseLegend.empty() ? QLXTestNarrow(lumlegend::kDashOrPercent) : sCourseLegend;
+    const std::string sCounter = sCourseLegend.empty() ? QLXTestNarrow(lumlegend::kDashOrPercent) : sCourseLegend;
     const std::string sN = sCourseLegend.empty() ? QLXTestNarrow(lumlegend::kN) : sCourseLegend;
     const std::string sDash = sCourseLegend.empty() ? QLXTestNarrow(lumlegend::kDash) : sCourseLegend;
-    const std::vector<Param> vCourse = {{"Course", "Welding I"},   {"Facility", "Shop 4"}, {"Instructor", "Mary Jones"},
-                                        {"Number", "W-101"},       {"HostSchool", "Central High"},
-                                        {"Pathway", sPathway},     {"Section", "B"}};
-    const std::vector<Param> vProgress = {{"Building", "Central High"}, {"Course", "Welding I"}, {"Id", "W-101"},
-                                          {"Section", "B"},             {"Teacher", "Mary Jones"},
-                                          {"Legend", sCounter}};
+    const std::vector<Param> vCourse = {
+        {"Course", "Welding I"}, {"Facility", "Shop 4"},         {"Instructor", "Mary Jones"},
+        {"Number", "W-101"},     {"HostSchool", "Central High"}, {"Pathway", sPathway},
+        {"Section", "B"}};
+    const std::vector<Param> vProgress = {
+        {"Building", "Central High"}, {"Course", "Welding I"}, {"Id", "W-101"}, {"Section", "B"},
+        {"Teacher", "Mary Jones"},    {"Legend", sCounter}};
     std::vector<Param> vSlots;
     for (int i = 0; i < 14; i++)
         vSlots.push_back({QLXTestNarrow(QLXStringFormat(8, TEXT("Seg%02d"), i)),
@@ -244,122 +247,301 @@ std::vector<ClassCase> ReportClassesTest::Cases(const std::string& sCourseLegend
                                "B2 - Tasks with Proficiency 2 or Grade 70-79%\r"
                                "B3 - Tasks with Proficiency 3 or Grade 80-89%\r"
                                "B4 - Tasks with Proficiency 4 or Grade 90-100%\r";
-    const std::vector<Param> vSegmentation = {{"Course", "Welding I"},      {"Instructor", "Mary Jones"},
-                                              {"Facility", "Shop 4"},       {"Section", "B"},
-                                              {"Number", "W-101"},          {"HostSchool", "Central High"},
-                                              {"Pathway", sPathway}};
+    const std::vector<Param> vSegmentation = {
+        {"Course", "Welding I"}, {"Instructor", "Mary Jones"},   {"Facility", "Shop 4"}, {"Section", "B"},
+        {"Number", "W-101"},     {"HostSchool", "Central High"}, {"Pathway", sPathway}};
     std::vector<Param> vSegx;
     for (int i = 0; i < 14; i++)
-        vSegx.push_back({QLXTestNarrow(QLXStringFormat(8, TEXT("Seg%02dx"), i)), i < 3 ? std::to_string(2 * i + 1) : ""});
-    const std::vector<Param> vPlan = {{"Course", "Welding I"},       {"Facility", "Shop 4"}, {"Instructor", "Mary Jones"},
-                                      {"Id", "W-101"},               {"HostSchool", "Central High"},
-                                      {"Pathway", sPathway},         {"Section", "B"},      {"Legend", sDash}};
+        vSegx.push_back(
+            {QLXTestNarrow(QLXStringFormat(8, TEXT("Seg%02dx"), i)), i < 3 ? std::to_string(2 * i + 1) : ""});
+    const std::vector<Param> vPlan = {{"Course", "Welding I"},
+                                      {"Facility", "Shop 4"},
+                                      {"Instructor", "Mary Jones"},
+                                      {"Id", "W-101"},
+                                      {"HostSchool", "Central High"},
+                                      {"Pathway", sPathway},
+                                      {"Section", "B"},
+                                      {"Legend", sDash}};
     using M = QLXCDORecordSet*;
     using O = const TCHAR*;
     return {
-        {"ReportCertificate", "lumcert3.rpt", TEXT("Certificate Report"), false, false,
-         [](Inputs& i, M m, O o) { return new ReportCertificate(i.pCourse->hdr, m, o); }, {},
-         {{"HostSchool", "Central High"}, {"Course", "Welding I"}, {"Facility", "Shop 4"}, {"Id", "W-101"},
-          {"Section", "B"}, {"Instructor", "Mary Jones, Instructor"}, {"Pathway", sPathway},
-          {"SkipText", "False", true}, {"Logo", "3"}, {"Font", "Vivaldi"},
+        {"ReportCertificate",
+         "lumcert3.rpt",
+         TEXT("Certificate Report"),
+         false,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportCertificate(i.pCourse->hdr, m, o); },
+         {},
+         {{"HostSchool", "Central High"},
+          {"Course", "Welding I"},
+          {"Facility", "Shop 4"},
+          {"Id", "W-101"},
+          {"Section", "B"},
+          {"Instructor", "Mary Jones, Instructor"},
+          {"Pathway", sPathway},
+          {"SkipText", "False", true},
+          {"Logo", "3"},
+          {"Font", "Vivaldi"},
           {"Director", "Director of Career and Technical Education"}}},
-        {"ReportCourseList", "lumcors.rpt", TEXT("Course List"), false, false,
-         [](Inputs&, M m, O) { return new ReportCourseList(m); }, {}, {}, true},
-        {"ReportCurrCrossRef", "lumcxrf.rpt", TEXT("Curriculum Cross Reference"), false, true,
-         [](Inputs& i, M m, O) { return new ReportCurrCrossRef(m, i.aSub[1]); }, {{"Details", 0, 2, 1}}, {}, true},
-        {"ReportProgress", "lumprog", TEXT("Progress Report"), true, false,
-         [](Inputs& i, M m, O o) { return new ReportProgress(i.pCourse, m, o, &i.count); }, {}, vProgress},
-        {"ReportProgressGrade", "lumprgg0", TEXT("Progress Report"), true, false,
-         [](Inputs& i, M m, O o) { return new ReportProgressGrade(i.pCourse, m, o, &i.count); }, {}, vProgress},
-        {"ReportProgressWithoutNames", "lumprog1", TEXT("Progress Report Without Names"), true, false,
-         [](Inputs& i, M m, O o) { return new ReportProgressWithoutNames(i.pCourse, m, o, &i.count); }, {}, vProgress},
-        {"ReportProgressGradeWithoutNames", "lumprgg1", TEXT("Progress Report Without Names"), true, false,
-         [](Inputs& i, M m, O o) { return new ReportProgressGradeWithoutNames(i.pCourse, m, o, &i.count); }, {},
+        {"ReportCourseList",
+         "lumcors.rpt",
+         TEXT("Course List"),
+         false,
+         false,
+         [](Inputs&, M m, O) { return new ReportCourseList(m); },
+         {},
+         {},
+         true},
+        {"ReportCurrCrossRef",
+         "lumcxrf.rpt",
+         TEXT("Curriculum Cross Reference"),
+         false,
+         true,
+         [](Inputs& i, M m, O) { return new ReportCurrCrossRef(m, i.aSub[1]); },
+         {{"Details", 0, 2, 1}},
+         {},
+         true},
+        {"ReportProgress",
+         "lumprog",
+         TEXT("Progress Report"),
+         true,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportProgress(i.pCourse, m, o, &i.count); },
+         {},
          vProgress},
-        {"ReportTRAK", "lumtrak", TEXT("Student Achievement Report"), false, false,
-         [](Inputs& i, M m, O o) { return new ReportTRAK(i.pCourse, m, o, i.count); }, {},
-         {{"HostSchool", "Central High"}, {"Course", "Welding I"}, {"Facility", "Shop 4"}, {"Id", "W-101"},
-          {"Section", "B"}, {"Instructor", "Mary Jones"}, {"Pathway", sPathway}, {"Legend", sCounter}}},
-        {"ReportSummary", "lumsumm", TEXT("Summary Report"), true, false,
-         [](Inputs& i, M m, O o) { return new ReportSummary(i.pCourse, m, o, &i.count); }, {}, vProgress},
-        {"ReportTaskList", "lumtask", TEXT("Course Task List"), true, false,
-         [](Inputs& i, M m, O o) { return new ReportTaskList(i.pCourse, m, o); }, {}, plus(vCourse, {{"Legend", ""}})},
-        {"ReportCrossWalk", "lumxwalk", TEXT("Curriculum Cross-Walk"), false, false,
+        {"ReportProgressGrade",
+         "lumprgg0",
+         TEXT("Progress Report"),
+         true,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportProgressGrade(i.pCourse, m, o, &i.count); },
+         {},
+         vProgress},
+        {"ReportProgressWithoutNames",
+         "lumprog1",
+         TEXT("Progress Report Without Names"),
+         true,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportProgressWithoutNames(i.pCourse, m, o, &i.count); },
+         {},
+         vProgress},
+        {"ReportProgressGradeWithoutNames",
+         "lumprgg1",
+         TEXT("Progress Report Without Names"),
+         true,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportProgressGradeWithoutNames(i.pCourse, m, o, &i.count); },
+         {},
+         vProgress},
+        {"ReportTRAK",
+         "lumtrak",
+         TEXT("Student Achievement Report"),
+         false,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportTRAK(i.pCourse, m, o, i.count); },
+         {},
+         {{"HostSchool", "Central High"},
+          {"Course", "Welding I"},
+          {"Facility", "Shop 4"},
+          {"Id", "W-101"},
+          {"Section", "B"},
+          {"Instructor", "Mary Jones"},
+          {"Pathway", sPathway},
+          {"Legend", sCounter}}},
+        {"ReportSummary",
+         "lumsumm",
+         TEXT("Summary Report"),
+         true,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportSummary(i.pCourse, m, o, &i.count); },
+         {},
+         vProgress},
+        {"ReportTaskList",
+         "lumtask",
+         TEXT("Course Task List"),
+         true,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportTaskList(i.pCourse, m, o); },
+         {},
+         plus(vCourse, {{"Legend", ""}})},
+        {"ReportCrossWalk",
+         "lumxwalk",
+         TEXT("Curriculum Cross-Walk"),
+         false,
+         false,
          [](Inputs& i, M m, O o) { return new ReportCrossWalk(i.pCourse, m, i.aSub[1], i.aSub[2], o); },
-         {{"Details", 0, 0, 1}, {"ReportFooter", 0, 0, 2}}, vCourse},
-        {"ReportCrossWalkSummary", "lumxwal7.rpt", TEXT("Curriculum Cross-Walk Summary"), false, false,
-         [](Inputs& i, M m, O o) { return new ReportCrossWalkSummary(i.pCourse, m, o); }, {}, {}},
-        {"ReportCrossWalkCrossProgram", "lumxwal5.rpt", TEXT("Curriculum Cross-Walk Cross Program"), true, false,
+         {{"Details", 0, 0, 1}, {"ReportFooter", 0, 0, 2}},
+         vCourse},
+        {"ReportCrossWalkSummary",
+         "lumxwal7.rpt",
+         TEXT("Curriculum Cross-Walk Summary"),
+         false,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportCrossWalkSummary(i.pCourse, m, o); },
+         {},
+         {}},
+        {"ReportCrossWalkCrossProgram",
+         "lumxwal5.rpt",
+         TEXT("Curriculum Cross-Walk Cross Program"),
+         true,
+         false,
          [](Inputs& i, M m, O o) { return new ReportCrossWalkCrossProgram(i.pCourse, m, i.aSub[1], i.aSub[2], o); },
-         {{"Details", 0, 0, 1}, {"ReportFooter", 0, 0, 2}}, {{"HostSchool", ""}}},
-        {"ReportCrossWalkTaskList", "lumxwal2", TEXT("Curriculum Cross-Walk by Task"), false, false,
+         {{"Details", 0, 0, 1}, {"ReportFooter", 0, 0, 2}},
+         {{"HostSchool", ""}}},
+        {"ReportCrossWalkTaskList",
+         "lumxwal2",
+         TEXT("Curriculum Cross-Walk by Task"),
+         false,
+         false,
          [](Inputs& i, M m, O o) { return new ReportCrossWalkTaskList(i.pCourse, m, i.aSub[1], o); },
-         {{"Details", 0, 0, 1}}, vCourse},
-        {"ReportCrossWalkAsgn", "lumxasg0", TEXT("Assignment to Task Cross-Walk"), false, false,
+         {{"Details", 0, 0, 1}},
+         vCourse},
+        {"ReportCrossWalkAsgn",
+         "lumxasg0",
+         TEXT("Assignment to Task Cross-Walk"),
+         false,
+         false,
          [](Inputs& i, M m, O o) {
              return new ReportCrossWalkAsgn(i.pCourse, m, i.aSub[1], i.aSub[2], o, i.pModifications);
          },
-         {{"Details", 0, 0, 1}, {"ReportFooter", 0, 0, 2}}, plus(vCourse, {{"ReportModifications", "Two tasks added"}})},
-        {"ReportCrossWalkAsgnTaskList", "lumxasg2", TEXT("Assignment to Task List Cross-Walk by Task"), false, false,
+         {{"Details", 0, 0, 1}, {"ReportFooter", 0, 0, 2}},
+         plus(vCourse, {{"ReportModifications", "Two tasks added"}})},
+        {"ReportCrossWalkAsgnTaskList",
+         "lumxasg2",
+         TEXT("Assignment to Task List Cross-Walk by Task"),
+         false,
+         false,
          [](Inputs& i, M m, O o) {
              return new ReportCrossWalkAsgnTaskList(i.pCourse, m, i.aSub[1], o, i.pModifications);
          },
-         {{"Details", 0, 0, 1}}, plus(vCourse, {{"ReportModifications", "Two tasks added"}})},
-        {"ReportCrossWalkGap", "lumxgap", TEXT("Gap Analysis Cross-Walk"), false, false,
+         {{"Details", 0, 0, 1}},
+         plus(vCourse, {{"ReportModifications", "Two tasks added"}})},
+        {"ReportCrossWalkGap",
+         "lumxgap",
+         TEXT("Gap Analysis Cross-Walk"),
+         false,
+         false,
          [](Inputs& i, M m, O o) { return new ReportCrossWalkGap(i.pCourse, m, i.aSub[1], i.aSub[2], o); },
-         {{"Details", 0, 0, 1}, {"ReportFooter", 0, 0, 2}}, vCourse},
-        {"ReportCrossWalkGapTaskList", "lumxgap2", TEXT("Gap Analysis Cross-Walk by Task"), false, false,
+         {{"Details", 0, 0, 1}, {"ReportFooter", 0, 0, 2}},
+         vCourse},
+        {"ReportCrossWalkGapTaskList",
+         "lumxgap2",
+         TEXT("Gap Analysis Cross-Walk by Task"),
+         false,
+         false,
          [](Inputs& i, M m, O o) { return new ReportCrossWalkGapTaskList(i.pCourse, m, i.aSub[1], o); },
-         {{"Details", 0, 0, 1}}, vCourse},
-        {"ReportCrossWalkQuality", "lumxwq.rpt", TEXT("Cross-Walk Quality"), false, false,
-         [](Inputs& i, M m, O o) { return new ReportCrossWalkQuality(i.pCourse, m, o); }, {}, {}},
-        {"ReportGapAnalysis", "lumgap", TEXT("Gap Analysis"), false, false,
-         [](Inputs& i, M m, O o) { return new ReportGapAnalysis(i.pCourse, m, i.aSub[1], o); }, {{"Details", 0, 0, 1}},
+         {{"Details", 0, 0, 1}},
+         vCourse},
+        {"ReportCrossWalkQuality",
+         "lumxwq.rpt",
+         TEXT("Cross-Walk Quality"),
+         false,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportCrossWalkQuality(i.pCourse, m, o); },
+         {},
+         {}},
+        {"ReportGapAnalysis",
+         "lumgap",
+         TEXT("Gap Analysis"),
+         false,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportGapAnalysis(i.pCourse, m, i.aSub[1], o); },
+         {{"Details", 0, 0, 1}},
          plus(vCourse, {{"Legend", sN}})},
-        {"ReportGapAnalysisNew", "lumgap2.rpt", TEXT("Gap Analysis"), true, false,
-         [](Inputs& i, M m, O o) { return new ReportGapAnalysisNew(i.pCourse, m, &i.vSegments, o); }, {},
+        {"ReportGapAnalysisNew",
+         "lumgap2.rpt",
+         TEXT("Gap Analysis"),
+         true,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportGapAnalysisNew(i.pCourse, m, &i.vSegments, o); },
+         {},
          plus(plus(vCourse, {{"Legend", sN}}), vSlots)},
-        {"ReportMasteryLevelGrid", "lumgrid", TEXT("Mastery Level Grid"), false, false,
+        {"ReportMasteryLevelGrid",
+         "lumgrid",
+         TEXT("Mastery Level Grid"),
+         false,
+         false,
          [](Inputs& i, M m, O o) {
-             return new ReportMasteryLevelGrid(i.pCourse, m, i.aSub[1], o, i.pOther, nullptr, nullptr, nullptr, nullptr);
+             return new ReportMasteryLevelGrid(i.pCourse, m, i.aSub[1], o, i.pOther, nullptr, nullptr, nullptr,
+                                               nullptr);
          },
          {{"Details", 0, 0, 1}},
-         plus(vCourse, {{"Course1", "Auto Body - AB-2"}, {"Course2", ""}, {"Course3", ""}, {"Course4", ""},
-                        {"Legend", sN}})},
-        {"ReportRecentActivity", "lumra.rpt", TEXT("Recent Activity"), false, false,
-         [](Inputs& i, M m, O o) { return new ReportRecentActivity(i.pCourse, m, o); }, {}, {}},
-        {"ReportSegmentation", "lumseg", TEXT("Segmentation Report"), false, false,
-         [](Inputs& i, M m, O o) { return new ReportSegmentation(i.pCourse, m, o, &i.vSegments); }, {},
+         plus(vCourse,
+              {{"Course1", "Auto Body - AB-2"}, {"Course2", ""}, {"Course3", ""}, {"Course4", ""}, {"Legend", sN}})},
+        {"ReportRecentActivity",
+         "lumra.rpt",
+         TEXT("Recent Activity"),
+         false,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportRecentActivity(i.pCourse, m, o); },
+         {},
+         {}},
+        {"ReportSegmentation",
+         "lumseg",
+         TEXT("Segmentation Report"),
+         false,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportSegmentation(i.pCourse, m, o, &i.vSegments); },
+         {},
          plus(plus(vSegmentation, {{"Legend", ""}}), vSlots)},
-        {"ReportSegmentedProgress", "lumsegp.rpt", TEXT("Segmented Progress Report"), false, false,
-         [](Inputs& i, M m, O o) { return new ReportSegmentedProgress(i.pCourse, m, o, &i.vSegments); }, {},
+        {"ReportSegmentedProgress",
+         "lumsegp.rpt",
+         TEXT("Segmented Progress Report"),
+         false,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportSegmentedProgress(i.pCourse, m, o, &i.vSegments); },
+         {},
          plus(plus(plus(vSegmentation,
                         {{"Legend", "Average Grade for Non-Zero Assessable Tasks in Segment, Non-Zero Assessable "
                                     "Tasks / Assessable Tasks in Segment"}}),
                    vSlots),
               vSegx)},
-        {"ReportTrainingPlan", "lumtrain", TEXT("Training Plan"), false, false,
+        {"ReportTrainingPlan",
+         "lumtrain",
+         TEXT("Training Plan"),
+         false,
+         false,
          [](Inputs& i, M m, O o) { return new ReportTrainingPlan(i.pCourse, nullptr, m, i.aSub[1], i.aSub[2], o); },
-         {{"GroupHeader", 1, 3, 1}, {"GroupFooter", 1, 0, 2}}, vPlan},
-        {"ReportTrainingAgreement", "lumtragr", TEXT("Training Agreement"), false, false,
+         {{"GroupHeader", 1, 3, 1}, {"GroupFooter", 1, 0, 2}},
+         vPlan},
+        {"ReportTrainingAgreement",
+         "lumtragr",
+         TEXT("Training Agreement"),
+         false,
+         false,
          [](Inputs& i, M m, O o) {
              return new ReportTrainingAgreement(i.pCourse, nullptr, m, i.aSub[1], i.aSub[2], i.aSub[3], o);
          },
-         {{"GroupHeader", 1, 0, 3}, {"GroupHeader", 1, 5, 1}, {"GroupFooter", 1, 1, 2}}, vPlan},
-        {"ReportAcademicCompetencies", "lumxac1", TEXT("Academic Competencies"), false, true,
+         {{"GroupHeader", 1, 0, 3}, {"GroupHeader", 1, 5, 1}, {"GroupFooter", 1, 1, 2}},
+         vPlan},
+        {"ReportAcademicCompetencies",
+         "lumxac1",
+         TEXT("Academic Competencies"),
+         false,
+         true,
          [](Inputs& i, M m, O o) {
              return new ReportAcademicCompetencies(i.pCourse, m, i.aSub[1], i.aSub[2], o, &i.count);
          },
          {{"Details", 0, 0, 1}, {"GroupFooter", 0, 0, 2}},
          plus(vCourse, {{"Legend", sCounter}, {"LegendSummary", sBands + "\r"}})},
-        {"ReportAcademicCompetenciesSummary", "lumxac4.rpt", TEXT("Academic Competencies Summary"), true, false,
-         [](Inputs& i, M m, O o) { return new ReportAcademicCompetenciesSummary(i.pCourse, m, o, &i.count); }, {},
+        {"ReportAcademicCompetenciesSummary",
+         "lumxac4.rpt",
+         TEXT("Academic Competencies Summary"),
+         true,
+         false,
+         [](Inputs& i, M m, O o) { return new ReportAcademicCompetenciesSummary(i.pCourse, m, o, &i.count); },
+         {},
          plus(vCourse, {{"Legend", sCounter}, {"LegendSummary", sBands}})},
-        {"ReportArticulatedTranscriptArtic", "lumxart1", TEXT("Articulated Transcript"), true, false,
+        {"ReportArticulatedTranscriptArtic",
+         "lumxart1",
+         TEXT("Articulated Transcript"),
+         true,
+         false,
          [](Inputs& i, M m, O o) {
              return new ReportArticulatedTranscriptArtic(i.pCourse, m, i.aSub[1], i.aSub[2], i.aSub[3], o, &i.count);
          },
-         {{"Details", 0, 0, 1}, {"GroupFooter", 1, 0, 2}, {"GroupHeader", 1, 3, 3}}, plus(vCourse, {{"Legend", sCounter}})},
+         {{"Details", 0, 0, 1}, {"GroupFooter", 1, 0, 2}, {"GroupHeader", 1, 3, 3}},
+         plus(vCourse, {{"Legend", sCounter}})},
     };
 }
 
@@ -374,8 +556,9 @@ TEST_F(ReportClassesTest, EveryClassSetsItsParametersAndSubReports)
             SCOPED_TRACE(std::string(c.pClass) + " legend \"" + pLegend + "\"");
             const std::string sFile = c.pTemplate + std::string(std::strstr(c.pTemplate, ".rpt") ? "" : ".rpt");
             LayoutWrite(c, sFile);
-            const std::string sImage = Run(c, sFile);
-            EXPECT_EQ(ExpectedImage(c, QLXTestNarrow(dir / QLXStringFromANSI(sFile.c_str())), dir / TEXT("out.rpt")), sImage);
+            const std::string sImage = Run(c);
+            EXPECT_EQ(ExpectedImage(c, QLXTestNarrow(dir / QLXStringFromANSI(sFile.c_str())), dir / TEXT("out.rpt")),
+                      sImage);
         }
     }
 }
@@ -401,9 +584,9 @@ TEST_F(ReportClassesTest, TemplateNamesFollowTheNumberingAndStayBesideTheProgram
         uint32_t uPathway;
         const TCHAR* pName;
     };
-    for (const Case& c : {Case{0, TEXT("lumcert0.rpt")}, Case{1, TEXT("lumcert1.rpt")}, Case{3, TEXT("lumcert3.rpt")},
-                          Case{6, TEXT("lumcert6.rpt")}, Case{7, TEXT("lumcert0.rpt")},
-                          Case{0x80000003u, TEXT("lumcert0.rpt")}})
+    for (const Case& c :
+         {Case{0, TEXT("lumcert0.rpt")}, Case{1, TEXT("lumcert1.rpt")}, Case{3, TEXT("lumcert3.rpt")},
+          Case{6, TEXT("lumcert6.rpt")}, Case{7, TEXT("lumcert0.rpt")}, Case{0x80000003u, TEXT("lumcert0.rpt")}})
         EXPECT_EQ(c.pName, ReportCertificate::TemplateName(c.uPathway)) << c.uPathway;
 }
 
@@ -434,7 +617,7 @@ TEST_F(ReportClassesTest, TheCertificateFillsItsDefaults)
             p.sValue = "Dr. Ruth Ames";
     }
     LayoutWrite(c, "lumcert0.rpt");
-    EXPECT_EQ(ExpectedImage(c, QLXTestNarrow(dir / TEXT("lumcert0.rpt")), dir / TEXT("out.rpt")), Run(c, "lumcert0.rpt"));
+    EXPECT_EQ(ExpectedImage(c, QLXTestNarrow(dir / TEXT("lumcert0.rpt")), dir / TEXT("out.rpt")), Run(c));
     pLUMTRAKConfiguration = pOldSettings;
 }
 
@@ -442,8 +625,8 @@ TEST_F(ReportClassesTest, TheCertificateFillsItsDefaults)
 TEST_F(ReportClassesTest, TwentySegmentsFillTheFourteenSlots)
 {
     for (uint32_t i = 3; i < 20; i++)
-        in.vSegments.push_back(reporttest::SegmentAdd(*pCourse, 2 * i + 1, (L"Term " + std::to_wstring(i + 1)).c_str(),
-                                                      true, {}));
+        in.vSegments.push_back(
+            reporttest::SegmentAdd(*pCourse, 2 * i + 1, (L"Term " + std::to_wstring(i + 1)).c_str(), true, {}));
     ClassCase c = Cases("")[23];
     ASSERT_STREQ("ReportSegmentation", c.pClass);
     for (Param& p : c.vParams)
@@ -452,7 +635,7 @@ TEST_F(ReportClassesTest, TwentySegmentsFillTheFourteenSlots)
             p.sValue = std::to_string(2 * i + 1) + " - Term " + std::to_string(i + 1);
         }
     LayoutWrite(c, "lumseg.rpt");
-    EXPECT_EQ(ExpectedImage(c, QLXTestNarrow(dir / TEXT("lumseg.rpt")), dir / TEXT("out.rpt")), Run(c, "lumseg.rpt"));
+    EXPECT_EQ(ExpectedImage(c, QLXTestNarrow(dir / TEXT("lumseg.rpt")), dir / TEXT("out.rpt")), Run(c));
 }
 
 // The fonts one enumeration offers, and how far it went.
@@ -495,13 +678,19 @@ TEST_F(ReportClassesTest, TheVivaldiTestComparesTheFullNameAndStopsAtTheFirstMat
     const DWORD tt = TRUETYPE_FONTTYPE;
     const std::vector<Case> vCases = {
         {"none installed", false, {}, false, 0},
-        {"the italic, any case, first of two", false,
-         {{TEXT("Vivaldi"), TEXT("VIVALDI italic"), tt}, {TEXT("Vivaldi"), TEXT("Vivaldi Italic"), tt}}, true, 1},
+        {"the italic, any case, first of two",
+         false,
+         {{TEXT("Vivaldi"), TEXT("VIVALDI italic"), tt}, {TEXT("Vivaldi"), TEXT("Vivaldi Italic"), tt}},
+         true,
+         1},
         {"another style only", false, {{TEXT("Vivaldi"), TEXT("Vivaldi Regular"), tt}}, false, 1},
         {"the face name is not the full name", false, {{TEXT("Vivaldi Italic"), TEXT("Vivaldi"), 0}}, false, 1},
         {"Windows 98 names a raster font by its face", true, {{TEXT("Vivaldi Italic"), TEXT("Vivaldi"), 0}}, true, 1},
-        {"Windows 98 names a TrueType font by its full name", true,
-         {{TEXT("Vivaldi Italic"), TEXT("Vivaldi"), tt}, {TEXT("Vivaldi"), TEXT("Vivaldi Italic"), tt}}, true, 2},
+        {"Windows 98 names a TrueType font by its full name",
+         true,
+         {{TEXT("Vivaldi Italic"), TEXT("Vivaldi"), tt}, {TEXT("Vivaldi"), TEXT("Vivaldi Italic"), tt}},
+         true,
+         2},
     };
     lumtrakFontEnumeratorSet(&FakeFonts::Enumerate);
     for (const Case& c : vCases) {

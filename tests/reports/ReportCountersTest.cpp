@@ -272,10 +272,9 @@ TEST_F(CrossWalkSummaryTest, GroupsAreWrittenInOrdinalOrderAndChecked)
     const QLXString tOut = dir / TEXT("out.rpt");
     DlgPrint::Run(new ReportCrossWalkSummary(nullptr, pSet.release(), tOut.c_str()), TEXT("test"), nullptr);
     lumtrakReportFolderSet(nullptr);
-    EXPECT_EQ((std::vector<std::string>{
-                  "\"Welding I\", \"Math\", 2, 1, 3, 2, \"0 / 1\", \"1 / 1\", 1, 1",
-                  "\"Welding I\", \"Science\", 2, 0, 0, 2, \"0 / 1\", \"0 / 1\", 1, 0",
-                  "\"Welding I\", \"science\", 2, 0, 0, 2, \"0 / 1\", \"0 / 1\", 1, 0"}),
+    EXPECT_EQ((std::vector<std::string>{"\"Welding I\", \"Math\", 2, 1, 3, 2, \"0 / 1\", \"1 / 1\", 1, 1",
+                                        "\"Welding I\", \"Science\", 2, 0, 0, 2, \"0 / 1\", \"0 / 1\", 1, 0",
+                                        "\"Welding I\", \"science\", 2, 0, 0, 2, \"0 / 1\", \"0 / 1\", 1, 0"}),
               reporttest::ImageRows(QLXTestReadFile(tOut)));
 
     // Tallies that do not add up.
@@ -287,8 +286,9 @@ TEST_F(CrossWalkSummaryTest, GroupsAreWrittenInOrdinalOrderAndChecked)
               QLXTestThrown([&] { x.Generate(*pOther, nullptr); }));
     p->iTotalStandards--;
     p->iTotalHeadingsAligned++;
-    EXPECT_EQ(TEXT("CrossWalkSummary::Generate()|q->iItemsAligned!=q->iTotalHeadingsAligned+ q->iTotalStandardsAligned"),
-              QLXTestThrown([&] { x.Generate(*pOther, nullptr); }));
+    EXPECT_EQ(
+        TEXT("CrossWalkSummary::Generate()|q->iItemsAligned!=q->iTotalHeadingsAligned+ q->iTotalStandardsAligned"),
+        QLXTestThrown([&] { x.Generate(*pOther, nullptr); }));
     p->iTotalHeadingsAligned--;
     x.AddAlignable(L"Math", *pStandard);
     EXPECT_EQ(TEXT("CrossWalkSummaryData::TotalAlignableItems()|iItemsAlignableTotal!=iItems"),

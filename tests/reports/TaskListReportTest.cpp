@@ -20,8 +20,8 @@ namespace {
 using reporttest::ImageLines;
 using reporttest::ImageRows;
 
-const std::vector<std::wstring> kTasks = {L"C Safety",          L"H Shop safety", L"T Wear goggles",
-                                          L"T Clear the bench", L"c Notes",       L"C Welding",
+const std::vector<std::wstring> kTasks = {L"C Safety",          L"H Shop safety",   L"T Wear goggles",
+                                          L"T Clear the bench", L"c Notes",         L"C Welding",
                                           L"h Arc basics",      L"T Strike an arc", L"T Light the torch"};
 
 const char* const kBlank = "\"C\", 0, \"\", \"\", 0";
@@ -68,34 +68,62 @@ TEST_F(TaskListReportTest, RowsFollowTheFilterTheNumberingAndTheStripe)
         std::vector<std::string> vRows;
     };
     const std::vector<Case> vCases = {
-        {"sequential, whole course", 0, 0, false,
+        {"sequential, whole course",
+         0,
+         0,
+         false,
          {kBlank, "\"C\", 0, \"\", \"Safety\", 0", "\"H\", 0, \"\", \"Shop safety\", 0",
           "\"T\", 0, \"   1.\", \"Wear goggles\", 1", "\"T\", 0, \"  12.\", \"Clear the bench\", 0", kBlank,
           "\"C\", -1, \"\", \"Notes\", 0", kBlank, "\"C\", 0, \"\", \"Welding\", 0",
           "\"H\", -1, \"\", \"Arc basics\", 0", "\"T\", 0, \"   3.\", \"Strike an arc\", 1",
           "\"T\", 0, \"   4.\", \"Light the torch\", 0"}},
-        {"a course without segments lists everything for a selection", 0, 2, true,
+        {"a course without segments lists everything for a selection",
+         0,
+         2,
+         true,
          {kBlank, "\"C\", 0, \"\", \"Safety\", 0", "\"H\", 0, \"\", \"Shop safety\", 0",
           "\"T\", 0, \"   1.\", \"Wear goggles\", 1", "\"T\", 0, \"  12.\", \"Clear the bench\", 0", kBlank,
           "\"C\", -1, \"\", \"Notes\", 0", kBlank, "\"C\", 0, \"\", \"Welding\", 0",
           "\"H\", -1, \"\", \"Arc basics\", 0", "\"T\", 0, \"   3.\", \"Strike an arc\", 1",
           "\"T\", 0, \"   4.\", \"Light the torch\", 0"}},
-        {"outline, whole course", 1, 0, false,
+        {"outline, whole course",
+         1,
+         0,
+         false,
          {kBlank, "\"C\", 0, \"\", \"01 Safety\", 0", "\"H\", 0, \"01.01\", \"Shop safety\", 0",
           "\"T\", 0, \"01.01.01\", \"Wear goggles\", 1", "\"T\", 0, \"01.01.02\", \"Clear the bench\", 0", kBlank,
           "\"C\", -1, \"\", \"Notes\", 0", kBlank, "\"C\", 0, \"\", \"02 Welding\", 0",
           "\"H\", -1, \"\", \"Arc basics\", 0", "\"T\", 0, \"02.00.01\", \"Strike an arc\", 1",
           "\"T\", 0, \"02.00.02\", \"Light the torch\", 0"}},
         // A pending leaf category is written with the next task that passes.
-        {"segments with headings", 0, 1, true,
-         {kBlank, "\"C\", -1, \"\", \"Segment 1 - First term\", 0", kBlank, "\"C\", 0, \"\", \"Safety\", 0",
-          "\"H\", 0, \"\", \"Shop safety\", 0", "\"T\", 0, \"   1.\", \"Wear goggles\", 1", kBlank,
-          "\"C\", -1, \"\", \"Notes\", 0", kBlank, "\"C\", 0, \"\", \"Welding\", 0",
-          "\"H\", -1, \"\", \"Arc basics\", 0", "\"T\", 0, \"   3.\", \"Strike an arc\", 1", kBlank,
-          "\"C\", -1, \"\", \"Segment 12 - Evening\", 0", kBlank, "\"C\", -1, \"\", \"Notes\", 0", kBlank,
-          "\"C\", 0, \"\", \"Welding\", 0", "\"H\", -1, \"\", \"Arc basics\", 0",
+        {"segments with headings",
+         0,
+         1,
+         true,
+         {kBlank,
+          "\"C\", -1, \"\", \"Segment 1 - First term\", 0",
+          kBlank,
+          "\"C\", 0, \"\", \"Safety\", 0",
+          "\"H\", 0, \"\", \"Shop safety\", 0",
+          "\"T\", 0, \"   1.\", \"Wear goggles\", 1",
+          kBlank,
+          "\"C\", -1, \"\", \"Notes\", 0",
+          kBlank,
+          "\"C\", 0, \"\", \"Welding\", 0",
+          "\"H\", -1, \"\", \"Arc basics\", 0",
+          "\"T\", 0, \"   3.\", \"Strike an arc\", 1",
+          kBlank,
+          "\"C\", -1, \"\", \"Segment 12 - Evening\", 0",
+          kBlank,
+          "\"C\", -1, \"\", \"Notes\", 0",
+          kBlank,
+          "\"C\", 0, \"\", \"Welding\", 0",
+          "\"H\", -1, \"\", \"Arc basics\", 0",
           "\"T\", 0, \"   4.\", \"Light the torch\", 1"}},
-        {"segments without headings", 0, 1, false,
+        {"segments without headings",
+         0,
+         1,
+         false,
          {kBlank, "\"C\", 0, \"\", \"Safety\", 0", "\"H\", 0, \"\", \"Shop safety\", 0",
           "\"T\", 0, \"   1.\", \"Wear goggles\", 1", kBlank, "\"C\", -1, \"\", \"Notes\", 0", kBlank,
           "\"C\", 0, \"\", \"Welding\", 0", "\"H\", -1, \"\", \"Arc basics\", 0",
@@ -153,15 +181,12 @@ TEST_F(TaskListReportTest, TheCourseGroupAndTheTemplateOfTheNumbering)
         ASSERT_GE(v.size(), 10u);
         EXPECT_EQ("Report: " + QLXTestNarrow(tTemplate), v[0]);
         const std::vector<std::string> vParameters(v.begin() + 2, v.begin() + 10);
-        EXPECT_EQ((std::vector<std::string>{"Parameter 1: Course String = \"Welding I\"",
-                                            "Parameter 2: Facility String = \"Shop 4\"",
-                                            "Parameter 3: Instructor String = \"Mary Jones\"",
-                                            "Parameter 4: Number String = \"W-101\"",
-                                            "Parameter 5: HostSchool String = \"Central High\"",
-                                            "Parameter 6: Pathway String = \"" +
-                                                QLXTestNarrow(LUMTRAKHeader::PathwayToString(3)) + "\"",
-                                            "Parameter 7: Section String = \"B\"",
-                                            "Parameter 8: Legend String = \"\""}),
+        EXPECT_EQ((std::vector<std::string>{
+                      "Parameter 1: Course String = \"Welding I\"", "Parameter 2: Facility String = \"Shop 4\"",
+                      "Parameter 3: Instructor String = \"Mary Jones\"", "Parameter 4: Number String = \"W-101\"",
+                      "Parameter 5: HostSchool String = \"Central High\"",
+                      "Parameter 6: Pathway String = \"" + QLXTestNarrow(LUMTRAKHeader::PathwayToString(3)) + "\"",
+                      "Parameter 7: Section String = \"B\"", "Parameter 8: Legend String = \"\""}),
                   vParameters);
         reporttest::CourseFree(pCourse);
     }
@@ -263,16 +288,19 @@ TEST_F(TaskListFixtureTest, TheFixtureCourseInBothNumberings)
                                                  "\"T\", 0, \"   1.\", \"Wear goggles\", 1"};
     for (const Case& c :
          {Case{0, true, vFirstTerm},
-          Case{1, true,
+          Case{1,
+               true,
                {kBlank, "\"C\", 0, \"\", \"01 Safety\", 0", "\"H\", 0, \"01.01\", \"Shop safety\", 0",
                 "\"T\", 0, \"01.01.01\", \"Wear goggles\", 1"}},
-          Case{0, false,
+          Case{0,
+               false,
                {kBlank, "\"C\", 0, \"\", \"Safety\", 0", "\"H\", 0, \"\", \"Shop safety\", 0",
                 "\"T\", 0, \"   1.\", \"Wear goggles\", 1", "\"T\", 0, \"   2.\", \"Clear the bench\", 0",
                 "\"T\", 0, \"   3.\", \"Fire drill\", 1", kBlank, "\"C\", 0, \"\", \"Welding\", 0",
                 "\"H\", 0, \"\", \"Arc welding\", 0", "\"T\", 0, \"   4.\", \"Strike an arc\", 1",
                 "\"H\", 0, \"\", \"Gas welding\", 0", "\"T\", 0, \"   5.\", \"Light the torch\", 1"}},
-          Case{1, false,
+          Case{1,
+               false,
                {kBlank, "\"C\", 0, \"\", \"01 Safety\", 0", "\"H\", 0, \"01.01\", \"Shop safety\", 0",
                 "\"T\", 0, \"01.01.01\", \"Wear goggles\", 1", "\"T\", 0, \"01.01.02\", \"Clear the bench\", 0",
                 "\"T\", 0, \"01.01.03\", \"Fire drill\", 1", kBlank, "\"C\", 0, \"\", \"02 Welding\", 0",
@@ -285,8 +313,8 @@ TEST_F(TaskListFixtureTest, TheFixtureCourseInBothNumberings)
         pCourse->AssignTaskNumbers();
         const QLXString tOut = dir / TEXT("tasklist.rpt");
         bool bCancelled = true;
-        const QLXTestError e = QLXTestCatch(
-            [&] { DlgPrint::ExecuteTaskList(pCourse.get(), tOut.c_str(), false, &bCancelled, nullptr); });
+        const QLXTestError e =
+            QLXTestCatch([&] { DlgPrint::ExecuteTaskList(pCourse.get(), tOut.c_str(), false, &bCancelled, nullptr); });
         if (!c.bSegments)
             vSegments.swap(pCourse->vSegs);
         ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
