@@ -35,8 +35,13 @@ void SegmentTaskFilter::Add(size_t iIndex, const LUMTRAKTask& rTask)
     } else {
         sTask.Set(rTask, iIndex);
     }
-    if (rCourse.IsTaskAssessedInSeg(rTask))
+    if (Passes(rTask))
         Flush();
+}
+
+bool SegmentTaskFilter::Passes(const LUMTRAKTask& rTask) const
+{
+    return rCourse.IsTaskAssessedInSeg(rTask);
 }
 
 void SegmentTaskFilter::FlushSlot(Slot& r)

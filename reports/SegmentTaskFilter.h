@@ -23,6 +23,9 @@ public:
 protected:
     // One list row for the task at iIndex.
     virtual void AppendRow(size_t iIndex);
+    // Whether the task is listed (with what is pending above it): by default
+    // when an included segment holds it, or the course has no segments.
+    virtual bool Passes(const LUMTRAKTask& rTask) const;
 
 private:
     struct Slot {
