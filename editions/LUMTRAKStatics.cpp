@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "exchange/plugins/LUMPlugInHosts.h"
 #include "exchange/tasks/LUMImportTasks.h"
 #include "framework/core/QLXAppMutex.h"
 #include "framework/core/QLXLog.h"
@@ -45,6 +46,8 @@ struct NamedObjects {
             DlgPanesInstall();
             // the File menu's task-list file imports and their start-up hooks
             LUMImportTasksInstall();
+            // the database and extension plug-in hosts, File > Import's extension items, Apply Grades
+            LUMPlugInHostsSetUp();
         });
     }
     std::optional<QLXAppMutex> tSingleInstance;

@@ -310,6 +310,7 @@ void LUMTRAKConfiguration::Defaults() noexcept
     CopyCut(tGUIDHost, TextChars, QLXStringFromW(tGUID.tHost).c_str());
     uGUIDPort = tGUID.iPort;
     uGUIDTries = static_cast<uint32_t>(tGUID.iTries);
+    CopyCut(tAuthIdKey, TextChars, AuthIdKeyDefault);
 }
 
 void LUMTRAKConfiguration::GUIDSettingsApply() const
@@ -380,6 +381,9 @@ void LUMTRAKConfiguration::ReadValues(QLXProf& r)
     r.Read(TEXT("GUIDHost"), tGUIDHost, TextChars);
     number(TEXT("GUIDPort"), uGUIDPort);
     number(TEXT("GUIDTries"), uGUIDTries);
+    r.Read(TEXT("AuthIdKey"), tAuthIdKey, TextChars);
+    if (_tcslen(tAuthIdKey) < 10)
+        CopyCut(tAuthIdKey, TextChars, AuthIdKeyDefault);
 
     lumtrakExpandUser(tPathToFiles, TextChars);
     lumtrakExpandUser(tPathToTaskList, TextChars);

@@ -92,6 +92,9 @@ public:
     TCHAR tGUIDHost[TextChars] = TEXT("www.lumtrak.com");
     uint32_t uGUIDPort = 80;
     uint32_t uGUIDTries = 11;
+    // The ten characters that unscramble the database plug-in's user id.
+    static constexpr const TCHAR* AuthIdKeyDefault = TEXT("Qx7Lm2Rk9T");
+    TCHAR tAuthIdKey[TextChars] = TEXT("Qx7Lm2Rk9T");
     // The key named by "-regedit" while its Write runs; not owned.
     const TCHAR* pEditedKey = nullptr;
 

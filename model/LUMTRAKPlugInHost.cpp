@@ -7,6 +7,11 @@ LUMTRAKPlugInHost* gHost = nullptr;
 
 LUMTRAKPlugInHost::~LUMTRAKPlugInHost() = default;
 
+LUMTRAKPlugInHost* lumtrakPlugInHost() noexcept
+{
+    return gHost;
+}
+
 LUMTRAKPlugInHost* lumtrakPlugInHostSet(LUMTRAKPlugInHost* pHost) noexcept
 {
     LUMTRAKPlugInHost* p = gHost;

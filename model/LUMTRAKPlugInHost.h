@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "framework/core/QLXString.h"
 
@@ -41,8 +42,8 @@ bool lumtrak7FlagBit4();
 // After a course is opened: the plug-in's update of its students, grades and
 // curriculum; nothing without a plug-in.
 void lumtrak7Update(LUMNavCourse* pCourse, bool bFlag);
-// After an assignment cross-walk was imported: the plug-in's assignment
-// rules applied to the open course; nothing without a plug-in.
+// The assignment rules applied to the open course (after an assignment
+// cross-walk was imported, and the Apply command); nothing without a host.
 void lumtrak7ApplyRules(LUMNavCourse* pCourse);
 
 // The answers of a host that has plug-ins loaded.
@@ -60,6 +61,10 @@ public:
     virtual QLXDlgItem* StudentSetCourse(TCHAR*, int, int, unsigned long*, QLXDlgItem**) { return nullptr; }
     virtual void Update7(LUMNavCourse*, bool) {}
     virtual void ApplyRules7(LUMNavCourse*) {}
+    // The active database plug-in's user id, unscrambled; empty without one.
+    virtual std::wstring AuthId7() { return std::wstring(); }
 };
 // Installs a host (null: no plug-in loaded) and returns the previous one; not owned.
 LUMTRAKPlugInHost* lumtrakPlugInHostSet(LUMTRAKPlugInHost* pHost) noexcept;
+// The installed host, or null.
+LUMTRAKPlugInHost* lumtrakPlugInHost() noexcept;

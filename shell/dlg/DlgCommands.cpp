@@ -307,6 +307,22 @@ QLXString DlgCommandCaption(DlgCommand eCommand)
     return QLXString();
 }
 
+namespace {
+DlgMenuPlugInHooks gPlugInHooks;
+} // namespace
+
+DlgMenuPlugInHooks DlgMenuPlugInHooksSet(const DlgMenuPlugInHooks& rHooks) noexcept
+{
+    DlgMenuPlugInHooks t = gPlugInHooks;
+    gPlugInHooks = rHooks;
+    return t;
+}
+
+const DlgMenuPlugInHooks& DlgMenuPlugInHooksGet() noexcept
+{
+    return gPlugInHooks;
+}
+
 QLXMenu* DlgMenuBarBuild(const DlgMenuBarOptions& rOptions)
 {
     aSlots.fill(nullptr);
@@ -336,6 +352,11 @@ QLXMenu* DlgMenuBarBuild(const DlgMenuBarOptions& rOptions)
             case RowKind::Item:
                 aSlots[Index(r.eCommand)] =
                     pMenu->ItemAdd(r.pCaption, static_cast<int>(r.eCommand), r.pHelp, &DlgCommandDispatch);
+                if (r.eCommand == DlgCommand::ImportTasksFile && gPlugInHooks.pAddTaskList != nullptr)
+                    gPlugInHooks.pAddTaskList(pMenu);
+                if (r.eCommand == DlgCommand::ImportTasksWebAsFramework &&
+                    gPlugInHooks.pAddTaskListAsFramework != nullptr)
+                    gPlugInHooks.pAddTaskListAsFramework(pMenu);
                 break;
             case RowKind::SendTo:
                 // The folder decides: without entries there is no popup.

@@ -113,6 +113,21 @@ QLXMenu* DlgMenuBarBuild(const DlgMenuBarOptions& rOptions);
 void DlgMenuBarDelete(QLXMenu* pMenu) noexcept;
 QLXMenuItem* DlgMenuSlot(DlgCommand eCommand) noexcept;
 
+// The extension plug-ins' places in File > Import: their task-list items
+// right after "Tasks from File (CSV,LUM,TXT,XLS)", their framework items
+// right after "Task List from Internet as Framework", and the two passes
+// that enable them at every menu update.  Empty entries: no extension host.
+class LUMNavCourse;
+struct DlgMenuPlugInHooks {
+    void (*pAddTaskList)(QLXMenu* pImport) = nullptr;
+    void (*pAddTaskListAsFramework)(QLXMenu* pImport) = nullptr;
+    void (*pEnableTaskList)(LUMNavCourse* pCourse) = nullptr;
+    void (*pEnableTaskListAsFramework)(LUMNavCourse* pCourse) = nullptr;
+};
+// Installs the hooks; returns the previous ones.
+DlgMenuPlugInHooks DlgMenuPlugInHooksSet(const DlgMenuPlugInHooks& rHooks) noexcept;
+const DlgMenuPlugInHooks& DlgMenuPlugInHooksGet() noexcept;
+
 // The shell's own commands.
 void menuConfiguration(QLXMenuItem* pItem);
 // The settings dialog; with bRefresh a changed course folder rebuilds the tree.

@@ -145,17 +145,32 @@ void menuUpdateCurrCrossWalk(QLXMenuItem*)
     pane.On();
 }
 
+namespace {
+
+// Both Apply commands rewrite the whole course: one snapshot before, one
+// Undo takes it back.
+void ApplyToCourse(const TCHAR* pUndo, void (*fApply)(LUMNavCourse* pNode))
+{
+    LUMNavCourse* pNode = LUMNavCourse::pLastSelected;
+    if (pNode == nullptr || pNode->Course() == nullptr || fApply == nullptr)
+        return;
+    UndoStep step(pUndo);
+    PaneOff pane;
+    step.Changing();
+    fApply(pNode);
+    step.Imported();
+    step.Finish();
+    pane.On();
+}
+
+} // namespace
+
 void menuApplyRules(QLXMenuItem*)
 {
-    if (LUMNavCourse* pNode = LUMNavCourse::pLastSelected)
-        lumtrak7ApplyRules(pNode);
+    ApplyToCourse(TEXT("Assignment Rules"), &lumtrak7ApplyRules);
 }
 
 void menuApplyGrades(QLXMenuItem*)
 {
-    LUMNavCourse* pNode = LUMNavCourse::pLastSelected;
-    const DlgImportSeams& r = DlgImportSeamsGet();
-    // Without a database plug-in there is nothing to recalculate.
-    if (pNode != nullptr && r.pUpdateGrades != nullptr)
-        r.pUpdateGrades(pNode);
+    ApplyToCourse(TEXT("Assignment Grades"), DlgImportSeamsGet().pUpdateGrades);
 }

@@ -80,7 +80,7 @@ struct DlgImportSeams {
     // imports what was chosen.
     bool (*pFeaturesRun)(DlgFeatures& rDialog) = nullptr;
     void (*pFeaturesExecute)(DlgFeatures& rDialog) = nullptr;
-    // The database plug-in's recalculation of the assignment grades.
+    // The task assessments computed from the assignment grades (the plug-in hosts').
     void (*pUpdateGrades)(LUMNavCourse* pCourse) = nullptr;
 };
 // Installs the seams; returns the previous ones.

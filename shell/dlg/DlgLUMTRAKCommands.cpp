@@ -277,11 +277,14 @@ void DlgLUMTRAK::MenuEnable(LUMNavCourse* pCourse, LUMNavPtr p)
     for (E e : {E::ImportTasksList, E::ImportTasksWeb, E::ImportTasksFromFramework})
         On(e, bTasksOpen);
     On(E::ImportTasksWebUpdate, bTasksOpen && !pOpen->vTasks.empty());
-    // (extension plug-ins: none answers the first menu-update pass)
     MenuEnableTask(pCourse, slot(E::ImportTasksFile));
+    const DlgMenuPlugInHooks& rPlugIns = DlgMenuPlugInHooksGet();
+    if (rPlugIns.pEnableTaskList != nullptr)
+        rPlugIns.pEnableTaskList(pCourse);
     for (E e : {E::ImportCurrsList, E::ImportCurrsWeb, E::ImportWorkKeys, E::ImportTasksWebAsFramework})
         MenuEnableCurr(pCourse, slot(e));
-    // (extension plug-ins: none answers the second pass)
+    if (rPlugIns.pEnableTaskListAsFramework != nullptr)
+        rPlugIns.pEnableTaskListAsFramework(pCourse);
     On(E::UpdateCurrCrossWalk, bWritable);
     // The teacher edition's command-line course has no prior versions to offer.
     On(E::Recover, bCourse && pOpen != nullptr && pOpen->IsFullyWritable(false) && lumtrakSelectedFile == nullptr);

@@ -6,10 +6,12 @@
 #include <memory>
 #include <thread>
 
+#include "exchange/plugins/LUMPlugInHosts.h"
 #include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlgCheckBox.h"
 #include "framework/ui/QLXLogErr.h"
 #include "model/LUMTRAKAsgnElem.h"
+#include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKRuleElem.h"
@@ -35,7 +37,6 @@
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/panes/PaneFixtureCourse.h"
 #include "tests/panes/PaneUndoOracle.h"
-#include "tests/panes/ApplyRulesHost.h"
 #include "undo/LUMUndo.h"
 #include "shell/dlg/DlgCommands.h"
 #include <functional>
@@ -664,11 +665,12 @@ TEST_F(AsgnRulePanesTest, ConvertFromRulesCopiesWeightsKeepsTheRulesItCannotConv
         EXPECT_EQ(Weight(pQuiz2, 5), 40u | kConverted);
         EXPECT_EQ(Weight(pQuiz1, 4), 0u) << "the summarising rule copies nothing";
 
-        // Apply Rules afterwards (the database plug-in's) keeps the copied
-        // weights, drops what rules had set and sets what the rules left set.
-        paneundo::ApplyRulesHost host;
+        // Apply Rules afterwards (the program's own, through the plug-in
+        // hosts without plug-ins) keeps the copied weights, drops what rules
+        // had set and sets what the rules left set.
+        lumtrakPlugInHostsInstall(*pLUMTRAKConfiguration);
         DlgCommandRun(DlgCommand::ApplyRules, nullptr);
-        EXPECT_EQ(host.Applied(), 1);
+        lumtrakPlugInHostsRemove();
         EXPECT_EQ(Weight(pQuiz1, 2), 70u | kConverted);
         EXPECT_EQ(Weight(pQuiz1, 5), 40u | kConverted);
         EXPECT_EQ(Weight(pQuiz2, 5), 40u | kConverted);
