@@ -448,7 +448,7 @@ TEST_F(DbUpdateTest, EachApplyCommandIsOneUndoStepThatGivesBackTheFile)
             oracle.Check([&] { DlgCommandRun(k.e, nullptr); },
                          [&] {
                              ASSERT_EQ(dlg.UndoCount(), 1u);
-                             EXPECT_EQ(QLXString(dlg.UndoTop()->Description()), k.pUndo);
+                             EXPECT_EQ(QLXString(dlg.UndoStack().UndoTop()->Description()), k.pUndo);
                              dlg.Undo();
                          });
             dlg.UndoPush(nullptr);
