@@ -192,10 +192,19 @@ private:
     {
         std::vector<std::string> v;
         if (!bWrap) {
-            std::string t = s;
-            while (!t.empty() && QLXCrpeTextWidth(iFont, t, dSize) > dWidth + 0.01)
-                t.pop_back();
-            v.push_back(t);
+            const unsigned short* pW = kQLXCrpeWidths[iFont];
+            double w = 0;
+            size_t n = 0;
+            while (n < s.size() && s[n] != '\n') {
+                w += pW[static_cast<unsigned char>(s[n])] * dSize / 1000.0;
+                if (w > dWidth + 0.01)
+                    break;
+                ++n;
+            }
+            if (n < s.size())
+                while (n > 0 && s[n - 1] == ' ')
+                    --n;
+            v.push_back(s.substr(0, n));
             return v;
         }
         size_t i = 0;
@@ -244,28 +253,17 @@ private:
             if (Suppressed(it.suppressIf, row))
                 continue;
             QLXCrpeOp op;
-            switch (it.kind) {
-            case Item::Kind::Rule:
-                op.kind = QLXCrpeOp::Kind::Rule;
+            if (it.kind == Item::Kind::Rule || it.kind == Item::Kind::Box) {
+                op.kind = it.kind == Item::Kind::Rule ? QLXCrpeOp::Kind::Rule : QLXCrpeOp::Kind::Box;
                 op.x = dLeft + it.x;
                 op.y = it.y;
                 op.w = it.w;
                 op.h = it.h;
+                if (it.kind == Item::Kind::Box && it.iShade > 0)
+                    op.dGray = 1.0 - it.iShade / 100.0;
                 d.vOps.push_back(op);
                 d.dHeight = std::max(d.dHeight, static_cast<double>(it.y + it.h));
                 continue;
-            case Item::Kind::Box:
-                op.kind = QLXCrpeOp::Kind::Box;
-                op.x = dLeft + it.x;
-                op.y = it.y;
-                op.w = it.w;
-                op.h = it.h;
-                op.dGray = it.iShade > 0 ? 1.0 - it.iShade / 100.0 : -1.0;
-                d.vOps.push_back(op);
-                d.dHeight = std::max(d.dHeight, static_cast<double>(it.y + it.h));
-                continue;
-            default:
-                break;
             }
             const std::string s = it.kind == Item::Kind::Text ? Expand(it.sText, row) : FieldText(it, row);
             op.iFont = QLXCrpeFontIndex(it.iFamily, it.bBold || bBandBold || Holds(it.boldIf, row), it.bItalic);

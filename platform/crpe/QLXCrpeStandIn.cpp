@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -85,6 +86,8 @@ struct Job {
     enum class Out { None, Window, Export } out = Out::None;
     std::string sTitle;
     HWND hParent = nullptr;
+    // The preview's left, top, width and height (CW_USEDEFAULT: the system's place, a page's size).
+    int vPlace[4] = {CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
     WindowOptions options{};
     std::string sFormat;
     std::string sDestination;
@@ -216,15 +219,15 @@ std::string Quoted(const std::string& s)
     return r + "\"";
 }
 
-std::string Narrow(const wchar_t* p)
+std::string Narrow(const wchar_t* p, UINT uCodePage = CP_ACP)
 {
     if (p == nullptr || *p == 0)
         return std::string();
-    const int n = WideCharToMultiByte(CP_ACP, 0, p, -1, nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(uCodePage, 0, p, -1, nullptr, 0, nullptr, nullptr);
     if (n <= 0)
         return std::string();
     std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, p, -1, s.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(uCodePage, 0, p, -1, s.data(), n, nullptr, nullptr);
     s.resize(static_cast<size_t>(n) - 1);
     return s;
 }
@@ -342,15 +345,7 @@ HINSTANCE gSelf = nullptr;
 // Texts reach the pages in WinAnsi, the standard fonts' encoding.
 std::string WinAnsi(const wchar_t* p)
 {
-    if (p == nullptr || *p == 0)
-        return std::string();
-    const int n = WideCharToMultiByte(1252, 0, p, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 0)
-        return std::string();
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(1252, 0, p, -1, s.data(), n, nullptr, nullptr);
-    s.resize(static_cast<size_t>(n) - 1);
-    return s;
+    return Narrow(p, 1252);
 }
 
 std::string WinAnsiOfAnsi(const std::string& s)
@@ -830,7 +825,9 @@ bool PreviewOpen(Job& rJob)
         bRegistered = true;
     }
     HWND h = CreateWindowExA(0, kPreviewClass, rJob.sTitle.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                             CW_USEDEFAULT, CW_USEDEFAULT, 720, 760, rJob.hParent, nullptr, gSelf, nullptr);
+                             rJob.vPlace[0], rJob.vPlace[1], rJob.vPlace[2] == CW_USEDEFAULT ? 720 : rJob.vPlace[2],
+                             rJob.vPlace[3] == CW_USEDEFAULT ? 760 : rJob.vPlace[3], rJob.hParent, nullptr, gSelf,
+                             nullptr);
     if (h == nullptr)
         return false;
     SetWindowLongPtrA(h, GWLP_USERDATA, rJob.iHandle);
@@ -1166,7 +1163,8 @@ short WINAPI QLXCrpeOpenSubReport(short iJob, const char* pName)
     return h;
 }
 
-BOOL WINAPI QLXCrpeOutputToWindow(short iJob, const char* pTitle, int, int, int, int, DWORD, HWND hParent)
+BOOL WINAPI QLXCrpeOutputToWindow(short iJob, const char* pTitle, int iLeft, int iTop, int iWidth, int iHeight, DWORD,
+                                  HWND hParent)
 {
     if (Injected(OrdOutputToWindow, iJob))
         return FALSE;
@@ -1176,6 +1174,10 @@ BOOL WINAPI QLXCrpeOutputToWindow(short iJob, const char* pTitle, int, int, int,
     p->out = Job::Out::Window;
     p->sTitle = pTitle != nullptr ? pTitle : "";
     p->hParent = hParent;
+    p->vPlace[0] = iLeft;
+    p->vPlace[1] = iTop;
+    p->vPlace[2] = iWidth;
+    p->vPlace[3] = iHeight;
     return TRUE;
 }
 
@@ -1232,17 +1234,24 @@ BOOL WINAPI QLXCrpeStartJob(short iJob, BOOL)
     }
     if (p->out == Job::Out::None)
         return Fail(iJob, ErrNoOutput, "No output chosen");
-    const bool bImage = p->out == Job::Out::Export && lstrcmpiA(p->sFormat.c_str(), "u2fcr.dll") == 0;
-    std::string sError;
-    if (!bImage && !Document(*p, p->document, sError))
-        return Fail(iJob, ErrFunctions, "Unable to load the report functions: " + sError);
-    if (p->out == Job::Out::Export) {
-        const bool bPdf = lstrcmpiA(p->sFormat.c_str(), "Crxf_pdf.dll") == 0;
-        const std::string sData = bImage ? Image(*p) : bPdf ? QLXCrpePdf(p->document, TitleOf(*p)) : QLXCrpeRtf(p->document);
-        if (!WriteFileText(p->sExportPath, sData))
-            return Fail(iJob, ErrWrite, "Unable to write " + p->sExportPath + ": error " + std::to_string(GetLastError()));
-    } else if (!PreviewOpen(*p)) {
-        return Fail(iJob, ErrWindow, "Unable to open the preview window: error " + std::to_string(GetLastError()));
+    // No exception leaves the engine: a report too large for memory fails its job.
+    try {
+        const bool bImage = p->out == Job::Out::Export && lstrcmpiA(p->sFormat.c_str(), "u2fcr.dll") == 0;
+        std::string sError;
+        if (!bImage && !Document(*p, p->document, sError))
+            return Fail(iJob, ErrFunctions, "Unable to load the report functions: " + sError);
+        if (p->out == Job::Out::Export) {
+            const bool bPdf = lstrcmpiA(p->sFormat.c_str(), "Crxf_pdf.dll") == 0;
+            const std::string sData =
+                bImage ? Image(*p) : bPdf ? QLXCrpePdf(p->document, TitleOf(*p)) : QLXCrpeRtf(p->document);
+            if (!WriteFileText(p->sExportPath, sData))
+                return Fail(iJob, ErrWrite,
+                            "Unable to write " + p->sExportPath + ": error " + std::to_string(GetLastError()));
+        } else if (!PreviewOpen(*p)) {
+            return Fail(iJob, ErrWindow, "Unable to open the preview window: error " + std::to_string(GetLastError()));
+        }
+    } catch (const std::exception& e) {
+        return Fail(iJob, ErrWrite, std::string("Unable to lay out the report: ") + e.what());
     }
     p->iStatus = kStatusCompleted;
     return TRUE;

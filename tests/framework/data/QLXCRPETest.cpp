@@ -1,5 +1,6 @@
 // The report engine's wrappers, the report thread and the record sets, run
 // against the engine stand-in and its data object beside the tests.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "framework/data/QLXCRPEReportThread.h"
 #include "platform/crpe/QLXCrpeFonts.h"
 #include "platform/crpe/QLXCrpeLayout.h"
+#include "platform/crpe/QLXCrpePages.h"
 #include "tests/support/QLXTestSupport.h"
 
 namespace {
@@ -599,6 +601,61 @@ TEST(ReportLayout, TheStatementsAndTheirErrors)
         EXPECT_FALSE(QLXCrpeLayoutParse(c.pText, l, sError)) << c.pText;
         EXPECT_EQ(0u, sError.find(c.pError)) << sError;
     }
+}
+
+// The page writer alone: a wrapped field grows its band, a cut one fits its
+// width, a suppressed row is left out, bands that do not fit start a page,
+// the page numbers are filled in last and each group's heading knows its page.
+TEST(ReportPages, WrapsCutsSuppressesBreaksAndNumbers)
+{
+    QLXCrpeLayout l;
+    std::string sError;
+    ASSERT_TRUE(QLXCrpeLayoutParse("QLXLayout 1\nPage 200 200\nMargins 10 10 10 10\nGroup G\n"
+                                   "Band PageFooter 12\nText 0 0 180 \"{Page}/{Pages}\" Right\n"
+                                   "Band GroupHeader 1 12\nField 0 0 180 G Bold\n"
+                                   "Band Details 12\nSuppressIf Hide\nField 0 0 60 Name Wrap\nField 100 0 40 Name\n",
+                                   l, sError))
+        << sError;
+    auto value = [](const char* p) {
+        QLXCrpeValue v;
+        v.kind = QLXCrpeValue::Kind::Text;
+        v.sText = p;
+        return v;
+    };
+    QLXCrpeValue hide;
+    hide.kind = QLXCrpeValue::Kind::Boolean;
+    hide.iNumber = 1;
+    QLXCrpeTable t;
+    t.vFields = {"G", "Name", "Hide"};
+    t.vRows.push_back({value("A"), value("one two three four five six")});
+    t.vRows.push_back({value("A"), value("hidden"), hide});
+    for (int i = 0; i < 20; ++i)
+        t.vRows.push_back({value("B"), value(("row " + std::to_string(i)).c_str())});
+    QLXCrpeInput in;
+    in.pLayout = &l;
+    in.pMain = &t;
+    const QLXCrpeDocument d = QLXCrpePagesWrite(in);
+    // Page 1: heading A, the wrapped row (3 lines), heading B and 9 rows; page 2: the other 11.
+    ASSERT_EQ(2u, d.vPages.size());
+    std::vector<std::string> v;
+    for (const QLXCrpeOp& op : d.vPages[0].vOps)
+        v.push_back(op.sText);
+    ASSERT_EQ(25u, v.size()) << "a text each for the headings and the footer, two for each row";
+    EXPECT_EQ((std::vector<std::string>{"A", "one two", "three four", "five six", "one two", "B", "row 0"}),
+              std::vector<std::string>(v.begin(), v.begin() + 7));
+    EXPECT_LE(QLXCrpeTextWidth(0, v[4], 10), 40.0) << "cut to its width";
+    EXPECT_EQ(std::find(v.begin(), v.end(), "hidden"), v.end());
+    EXPECT_EQ("row 8", v[23]);
+    EXPECT_EQ("1/2", v[24]);
+    const QLXCrpeOp& number = d.vPages[1].vOps.back();
+    EXPECT_EQ("2/2", number.sText);
+    EXPECT_NEAR(190.0, number.x + QLXCrpeTextWidth(number.iFont, number.sText, number.dSize), 0.01) << "right-aligned";
+    EXPECT_NEAR(178.0 + QLXCrpeBaseline(10), number.y, 0.01) << "the footer above the bottom margin";
+    EXPECT_EQ("row 9", d.vPages[1].vOps.front().sText);
+    EXPECT_NEAR(10 + QLXCrpeBaseline(10), d.vPages[1].vOps.front().y, 0.01) << "page 2 starts at the top margin";
+    ASSERT_EQ(2u, d.vHeadings.size());
+    EXPECT_TRUE(d.vHeadings[0].sText == "A" && d.vHeadings[0].iPage == 0);
+    EXPECT_TRUE(d.vHeadings[1].sText == "B" && d.vHeadings[1].iPage == 0);
 }
 
 } // namespace
