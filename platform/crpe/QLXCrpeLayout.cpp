@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/crpe/QLXCrpeFonts.h"
+
 namespace {
 
 bool Number(const std::string& s, int& r)
@@ -26,7 +28,150 @@ struct AreaName {
 };
 const AreaName kAreas[] = {{3, "GroupHeader"}, {4, "Details"}, {5, "GroupFooter"}, {8, "ReportFooter"}};
 
+struct BandName {
+    QLXCrpeBand::Kind kind;
+    const char* pName;
+};
+const BandName kBands[] = {{QLXCrpeBand::Kind::ReportHeader, "ReportHeader"},
+                           {QLXCrpeBand::Kind::PageHeader, "PageHeader"},
+                           {QLXCrpeBand::Kind::GroupHeader, "GroupHeader"},
+                           {QLXCrpeBand::Kind::Details, "Details"},
+                           {QLXCrpeBand::Kind::SubDetails, "SubDetails"},
+                           {QLXCrpeBand::Kind::GroupFooter, "GroupFooter"},
+                           {QLXCrpeBand::Kind::PageFooter, "PageFooter"},
+                           {QLXCrpeBand::Kind::ReportFooter, "ReportFooter"}};
+
+// One statement of the drawing part; an empty answer when it is sound.
+std::string BodyStatement(QLXCrpeLayout& l, const std::vector<std::string>& w, int iLine)
+{
+    const std::string& k = w[0];
+    if (k == "Band") {
+        QLXCrpeBand b;
+        b.iLine = iLine;
+        const BandName* pKind = nullptr;
+        for (const BandName& n : kBands)
+            if (w.size() > 1 && w[1] == n.pName)
+                pKind = &n;
+        if (pKind == nullptr)
+            return "Band ReportHeader|PageHeader|GroupHeader n|Details|SubDetails name|GroupFooter n|PageFooter|"
+                   "ReportFooter height";
+        b.kind = pKind->kind;
+        const bool bGroup = b.kind == QLXCrpeBand::Kind::GroupHeader || b.kind == QLXCrpeBand::Kind::GroupFooter;
+        const bool bSub = b.kind == QLXCrpeBand::Kind::SubDetails;
+        const size_t nWords = bGroup || bSub ? 4 : 3;
+        if (w.size() != nWords || !Number(w[nWords - 1], b.iHeight) || b.iHeight < 0 || b.iHeight > l.iPageHeight)
+            return std::string("Band ") + pKind->pName + (bGroup ? " group" : bSub ? " sub-report" : "") + " height";
+        if (bGroup && (!Number(w[2], b.iGroup) || b.iGroup < 1 || static_cast<size_t>(b.iGroup) > l.vGroups.size()))
+            return "no group " + w[2];
+        if (bSub) {
+            bool bKnown = false;
+            for (const QLXCrpeSubReport& s : l.vSubReports)
+                bKnown = bKnown || s.sName == w[2];
+            if (!bKnown)
+                return "no sub-report " + w[2];
+            b.sSubReport = w[2];
+        }
+        l.vBands.push_back(b);
+        return {};
+    }
+    QLXCrpeBand& b = l.vBands.back();
+    if (k == "ShadeIf") {
+        if (w.size() != 4 || !Number(w[3], b.iShade) || b.iShade < 1 || b.iShade > 100)
+            return "ShadeIf field value percent";
+        b.shadeIf = {w[1], w[2]};
+        return {};
+    }
+    if (k == "BoldIf") {
+        if (w.size() != 3)
+            return "BoldIf field value";
+        b.boldIf = {w[1], w[2]};
+        return {};
+    }
+    if (k == "SuppressIf") {
+        if (w.size() != 2)
+            return "SuppressIf field";
+        b.suppressIf = {w[1], {}};
+        return {};
+    }
+    QLXCrpeItem it;
+    it.iLine = iLine;
+    size_t i = 0;
+    if (k == "Text" || k == "Field") {
+        it.kind = k == "Text" ? QLXCrpeItem::Kind::Text : QLXCrpeItem::Kind::Field;
+        if (w.size() < 5 || !Number(w[1], it.x) || !Number(w[2], it.y) || !Number(w[3], it.w) || it.w < 1 ||
+            (it.kind == QLXCrpeItem::Kind::Field && w[4].empty()))
+            return k + " x y width " + (k == "Text" ? "text" : "field") + " [options]";
+        it.sText = w[4];
+        i = 5;
+    } else if (k == "Rule") {
+        it.kind = QLXCrpeItem::Kind::Rule;
+        it.h = 1;
+        if (w.size() < 4 || w.size() > 5 || !Number(w[1], it.x) || !Number(w[2], it.y) || !Number(w[3], it.w) ||
+            it.w < 1 || (w.size() == 5 && (!Number(w[4], it.h) || it.h < 1 || it.h > 20)))
+            return "Rule x y width [thickness]";
+        i = w.size();
+    } else if (k == "Box") {
+        it.kind = QLXCrpeItem::Kind::Box;
+        if ((w.size() != 5 && w.size() != 7) || !Number(w[1], it.x) || !Number(w[2], it.y) || !Number(w[3], it.w) ||
+            !Number(w[4], it.h) || it.w < 1 || it.h < 1 ||
+            (w.size() == 7 && (w[5] != "Shade" || !Number(w[6], it.iShade) || it.iShade < 1 || it.iShade > 100)))
+            return "Box x y width height [Shade percent]";
+        i = w.size();
+    } else {
+        return "unknown statement: " + k;
+    }
+    if (it.x < 0 || it.y < 0)
+        return k + ": a place is never negative";
+    if (it.x + it.w > l.iPageWidth - l.vMargin[0] - l.vMargin[2])
+        return k + ": beyond the right margin";
+    for (; i < w.size(); ++i) {
+        const std::string& o = w[i];
+        if (o == "Helvetica" || o == "Times" || o == "Courier")
+            it.iFamily = o == "Helvetica" ? kQLXCrpeHelvetica : o == "Times" ? kQLXCrpeTimes : kQLXCrpeCourier;
+        else if (o == "Bold")
+            it.bBold = true;
+        else if (o == "Italic")
+            it.bItalic = true;
+        else if (o == "Left" || o == "Center" || o == "Right")
+            it.iAlign = o == "Left" ? QLXCrpeItem::Left : o == "Center" ? QLXCrpeItem::Center : QLXCrpeItem::Right;
+        else if (o == "Wrap")
+            it.bWrap = true;
+        else if (o == "Size" && i + 1 < w.size() && Number(w[i + 1], it.iSize) && it.iSize >= 4 && it.iSize <= 72)
+            ++i;
+        else if (o == "Formula" && it.kind == QLXCrpeItem::Kind::Field && i + 1 < w.size() &&
+                 (w[i + 1] == "QLXDateToString" || w[i + 1] == "QLXTimeToString"))
+            it.iFormula = w[++i] == "QLXDateToString" ? QLXCrpeItem::Date : QLXCrpeItem::Time;
+        else if (o == "BoldIf" && i + 2 < w.size()) {
+            it.boldIf = {w[i + 1], w[i + 2]};
+            i += 2;
+        } else if (o == "SuppressIf" && i + 1 < w.size())
+            it.suppressIf = {w[++i], {}};
+        else
+            return k + ": unknown option " + o;
+    }
+    b.vItems.push_back(it);
+    return {};
+}
+
 } // namespace
+
+std::vector<const QLXCrpeBand*> QLXCrpeLayout::Bands(QLXCrpeBand::Kind kind, int iGroup, const std::string& sSub) const
+{
+    std::vector<const QLXCrpeBand*> v;
+    for (const QLXCrpeBand& b : vBands)
+        if (b.kind == kind && b.iGroup == iGroup && b.sSubReport == sSub)
+            v.push_back(&b);
+    return v;
+}
+
+bool QLXCrpeLayout::UsesFormulas() const noexcept
+{
+    for (const QLXCrpeBand& b : vBands)
+        for (const QLXCrpeItem& i : b.vItems)
+            if (i.iFormula != QLXCrpeItem::None)
+                return true;
+    return false;
+}
 
 bool QLXCrpeWords(const std::string& sLine, std::vector<std::string>& rWords)
 {
@@ -111,10 +256,12 @@ bool QLXCrpeLayoutParse(const std::string& sText, QLXCrpeLayout& rLayout, std::s
                 return fail("not a layout: \"QLXLayout 1\" expected");
             continue;
         }
-        if (!bBody && (k == "Band" || k == "Begin"))
+        if (!bBody && k == "Band")
             bBody = true;
         if (bBody) {
-            rLayout.vBody.push_back({iLine, w});
+            const std::string s = BodyStatement(rLayout, w, iLine);
+            if (!s.empty())
+                return fail(s);
             continue;
         }
         if (k == "Page") {

@@ -1,8 +1,8 @@
 // The report templates of the print-engine stand-in: text files (".rpt")
 // of our own, 8-bit, one statement a line, as reports/templates/LAYOUT.md
-// describes them.  The header (page, parameters, groups, sub-reports) is
-// read here; the drawing part, from the first "Band" or "Begin" statement
-// on, is kept line by line for the page writer.
+// describes them: the header (page, parameters, groups, sub-reports) and,
+// from the first "Band" statement on, the drawing part (bands and their
+// texts, fields, rules, boxes and conditions) that the page writer draws.
 #pragma once
 
 #include <string>
@@ -24,6 +24,54 @@ struct QLXCrpeSubReport {
     int SectionCode() const noexcept { return iArea * 1000 + iGroup % 25 + (iSection % 40) * 25; }
 };
 
+// A condition on a field of the row (or a Boolean parameter): "BoldIf Type C"
+// holds when the field's text is "C"; "SuppressIf Done" when it is true.
+struct QLXCrpeCondition {
+    std::string sField;
+    std::string sValue;
+    bool Present() const noexcept { return !sField.empty(); }
+};
+
+// One thing a band draws, placed from the band's top left in points.
+struct QLXCrpeItem {
+    enum class Kind { Text, Field, Rule, Box } kind = Kind::Text;
+    enum Align { Left = 0, Center = 1, Right = 2 };
+    enum Formula { None = 0, Date = 1, Time = 2 };
+    int x = 0, y = 0, w = 0;
+    // A box's height, a rule's thickness.
+    int h = 0;
+    // Text: the words with {parameter}, {field}, {Page} and {Pages}; Field: the field's name.
+    std::string sText;
+    int iFamily = 0;
+    int iSize = 10;
+    bool bBold = false;
+    bool bItalic = false;
+    int iAlign = Left;
+    bool bWrap = false;
+    int iFormula = None;
+    // A box's shade in percent of black (0: an outline).
+    int iShade = 0;
+    QLXCrpeCondition boldIf;
+    QLXCrpeCondition suppressIf;
+    int iLine = 0;
+};
+
+struct QLXCrpeBand {
+    enum class Kind { ReportHeader, PageHeader, GroupHeader, Details, SubDetails, GroupFooter, PageFooter, ReportFooter };
+    Kind kind = Kind::Details;
+    // The group of a group band (1 for the first).
+    int iGroup = 0;
+    // The sub-report of a SubDetails band.
+    std::string sSubReport;
+    int iHeight = 0;
+    std::vector<QLXCrpeItem> vItems;
+    QLXCrpeCondition shadeIf;
+    int iShade = 0;
+    QLXCrpeCondition boldIf;
+    QLXCrpeCondition suppressIf;
+    int iLine = 0;
+};
+
 struct QLXCrpeLayout {
     int iVersion = 0;
     int iPageWidth = 612;
@@ -32,12 +80,11 @@ struct QLXCrpeLayout {
     std::vector<QLXCrpeParameter> vParameters;
     std::vector<std::string> vGroups;
     std::vector<QLXCrpeSubReport> vSubReports;
-    // The drawing part: each line's words, with its line number.
-    struct Line {
-        int iNumber = 0;
-        std::vector<std::string> vWords;
-    };
-    std::vector<Line> vBody;
+    // The drawing part, in the order of the template.
+    std::vector<QLXCrpeBand> vBands;
+    // The bands of a kind (a group's, a sub-report's), in order.
+    std::vector<const QLXCrpeBand*> Bands(QLXCrpeBand::Kind kind, int iGroup = 0, const std::string& sSub = {}) const;
+    bool UsesFormulas() const noexcept;
 };
 
 // Splits one line into words (quotes as above); false on an unclosed quote.

@@ -1,27 +1,39 @@
 // The report print engine for machines without one ("CRPE32.dll"), bound
 // by the program through the ordinals of its definition file.  Engine state
 // is kept per thread, so reports run at once on their own threads.  A job
-// reads its template's header (QLXCrpeLayout.h), takes its parameters and
-// the data objects of its tables and sub-reports, and on start writes the
-// job's text image: to the export file, or into a plain preview window on
-// the calling thread whose closing sends event 1 to the job's callback.
+// reads its template (QLXCrpeLayout.h), takes its parameters and the data
+// objects of its tables and sub-reports, and on start lays out its pages
+// (QLXCrpePages.h): written as PDF, as RTF (also under a ".doc" name) or,
+// for a report file, as the job's text image; or drawn in a preview window
+// on the calling thread whose closing sends event 1 to the job's callback.
+// Formulas call the report function library (U2LQLX.dll) beside the engine.
 //
 // QLXCrpeTest (by name, for the tests): "cancel" makes the next start
 // answer 545, "fail" makes the next call of ordinal n fail, "jobs" counts
-// the open jobs of every thread and "objects" the data objects alive.
+// the open jobs of every thread, "objects" the data objects alive and
+// "library" answers 1 while the function library is loaded; "export <path>"
+// makes the preview's Export to PDF write there without asking.
 #include <windows.h>
 #include <oaidl.h>
 
+#include <commdlg.h>
+
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "framework/data/QLXCRPEAbi.h"
+#include "platform/crpe/QLXCrpeFonts.h"
 #include "platform/crpe/QLXCrpeLayout.h"
+#include "platform/crpe/QLXCrpePages.h"
 #include "platform/crpe/QLXCrpeRows.h"
+#include "ufl/U2LQLXBlock.h"
 
 namespace {
 
@@ -40,6 +52,7 @@ enum Error : short {
     ErrFormat = 509,
     ErrWindow = 510,
     ErrNotOpen = 511,
+    ErrFunctions = 512,
     ErrInjected = 599,
 };
 
@@ -73,12 +86,17 @@ struct Job {
     enum class Out { None, Window, Export } out = Out::None;
     std::string sTitle;
     HWND hParent = nullptr;
+    // The preview's left, top, width and height (CW_USEDEFAULT: the system's place, a page's size).
+    int vPlace[4] = {CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
     WindowOptions options{};
     std::string sFormat;
     std::string sDestination;
     std::string sExportPath;
     short iStatus = 1;
     HWND hWindow = nullptr;
+    // The preview's pages and the page it shows.
+    QLXCrpeDocument document;
+    int iShown = 0;
     short iError = ErrNone;
     std::string sError;
 };
@@ -201,15 +219,15 @@ std::string Quoted(const std::string& s)
     return r + "\"";
 }
 
-std::string Narrow(const wchar_t* p)
+std::string Narrow(const wchar_t* p, UINT uCodePage = CP_ACP)
 {
     if (p == nullptr || *p == 0)
         return std::string();
-    const int n = WideCharToMultiByte(CP_ACP, 0, p, -1, nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(uCodePage, 0, p, -1, nullptr, 0, nullptr, nullptr);
     if (n <= 0)
         return std::string();
     std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, p, -1, s.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(uCodePage, 0, p, -1, s.data(), n, nullptr, nullptr);
     s.resize(static_cast<size_t>(n) - 1);
     return s;
 }
@@ -320,34 +338,476 @@ std::string Image(const Job& rJob)
     return r;
 }
 
+// ---- the pages ----
+
+HINSTANCE gSelf = nullptr;
+
+// Texts reach the pages in WinAnsi, the standard fonts' encoding.
+std::string WinAnsi(const wchar_t* p)
+{
+    return Narrow(p, 1252);
+}
+
+std::string WinAnsiOfAnsi(const std::string& s)
+{
+    if (s.empty() || GetACP() == 1252)
+        return s;
+    std::wstring w(s.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, w.data(), static_cast<int>(w.size()));
+    return n > 0 ? WinAnsi(w.c_str()) : s;
+}
+
+QLXCrpeValue ValueOf(const VARIANT* p)
+{
+    QLXCrpeValue v;
+    if (p == nullptr)
+        return v;
+    switch (p->vt) {
+    case VT_BOOL:
+        v.kind = QLXCrpeValue::Kind::Boolean;
+        v.iNumber = p->boolVal != VARIANT_FALSE ? 1 : 0;
+        break;
+    case VT_I4:
+        v.kind = QLXCrpeValue::Kind::Number;
+        v.iNumber = p->lVal;
+        break;
+    case VT_I2:
+        v.kind = QLXCrpeValue::Kind::Number;
+        v.iNumber = p->iVal;
+        break;
+    case VT_BSTR:
+        v.kind = QLXCrpeValue::Kind::Text;
+        v.sText = WinAnsi(p->bstrVal);
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+// A job's table 0 as the page writer reads it.
+bool TableOf(const Job& rJob, QLXCrpeTable& rTable)
+{
+    auto it = rJob.tables.find(0);
+    IQLXCrpeRows* pRows = nullptr;
+    if (it == rJob.tables.end() || it->second.pData == nullptr ||
+        FAILED(it->second.pData->QueryInterface(kQLXCrpeRowsInterface, reinterpret_cast<void**>(&pRows))))
+        return false;
+    const long nFields = pRows->FieldCount();
+    for (long i = 0; i < nFields; ++i)
+        rTable.vFields.push_back(WinAnsi(pRows->FieldName(i)));
+    const long nRows = pRows->RowCount();
+    rTable.vRows.resize(static_cast<size_t>(nRows > 0 ? nRows : 0));
+    for (long iRow = 0; iRow < nRows; ++iRow) {
+        const long n = pRows->ValueCount(iRow);
+        std::vector<QLXCrpeValue>& v = rTable.vRows[static_cast<size_t>(iRow)];
+        v.reserve(static_cast<size_t>(n > 0 ? n : 0));
+        for (long i = 0; i < n; ++i)
+            v.push_back(ValueOf(pRows->Value(iRow, i)));
+    }
+    pRows->Release();
+    return true;
+}
+
+// The report function library beside the engine, loaded when a layout
+// first uses a formula and ended when the last engine closes.
+class Functions {
+public:
+    // Loads the library and checks its two definitions; false with the reason.
+    bool Load(std::string& rError)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (h != nullptr)
+            return true;
+        char a[MAX_PATH] = {};
+        const DWORD n = GetModuleFileNameA(gSelf, a, MAX_PATH);
+        std::string sPath(a, n);
+        sPath = sPath.substr(0, sPath.find_last_of('\\') + 1) + "U2LQLX.dll";
+        HMODULE hLibrary = LoadLibraryA(sPath.c_str());
+        if (hLibrary == nullptr) {
+            rError = sPath + ": error " + std::to_string(GetLastError());
+            return false;
+        }
+        auto entry = [&](const char* pName) { return reinterpret_cast<void*>(GetProcAddress(hLibrary, pName)); };
+        using ListFn = UFListRecord*(WINAPI*)();
+        using LongFn = long(WINAPI*)();
+        auto pDefinitions = reinterpret_cast<ListFn>(entry("UFGetFunctionDefStrings"));
+        auto pInitialize = reinterpret_cast<LongFn>(entry("UFInitialize"));
+        pStart = reinterpret_cast<void(WINAPI*)(DWORD)>(entry("UFStartJob"));
+        pEnd = reinterpret_cast<void(WINAPI*)(DWORD)>(entry("UFEndJob"));
+        pRecovery = reinterpret_cast<const char*(WINAPI*)(UFParamBlock*, long)>(entry("UFErrorRecovery"));
+        pTerminate = reinterpret_cast<LongFn>(entry("UFTerminate"));
+        pDate = pTime = nullptr;
+        const UFListRecord* pList = pDefinitions != nullptr ? pDefinitions() : nullptr;
+        if (pList != nullptr && pList->uSize == sizeof(UFListRecord) && pList->pTable != nullptr) {
+            const auto* pDef = static_cast<const UFFunctionDef*>(pList->pTable);
+            for (int i = 0; i < 64 && pDef[i].pText != nullptr; ++i) {
+                if (std::strcmp(pDef[i].pText, "String QLXDateToString (Number)") == 0)
+                    pDate = reinterpret_cast<UFFormula>(pDef[i].pFunction);
+                else if (std::strcmp(pDef[i].pText, "String QLXTimeToString (Number)") == 0)
+                    pTime = reinterpret_cast<UFFormula>(pDef[i].pFunction);
+            }
+        }
+        if (pInitialize == nullptr || pStart == nullptr || pEnd == nullptr || pRecovery == nullptr ||
+            pTerminate == nullptr || pDate == nullptr || pTime == nullptr) {
+            FreeLibrary(hLibrary);
+            rError = sPath + ": not the report function library";
+            return false;
+        }
+        if (const long iError = pInitialize(); iError != 0) {
+            FreeLibrary(hLibrary);
+            rError = sPath + ": initialization answered " + std::to_string(iError);
+            return false;
+        }
+        h = hLibrary;
+        return true;
+    }
+
+    void StartJob(DWORD uJob)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (h != nullptr)
+            pStart(uJob);
+    }
+
+    void EndJob(DWORD uJob)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (h != nullptr)
+            pEnd(uJob);
+    }
+
+    // The formula's text of a whole number (the function takes it times 100), "?" when it cannot answer.
+    std::string Call(int iFormula, long iValue)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        UFFormula f = iFormula == QLXCrpeItem::Date ? pDate : pTime;
+        if (h == nullptr || f == nullptr)
+            return "?";
+        char vResult[256] = {};
+        UFParamNode node{};
+        node.dValue = static_cast<double>(iValue) * 100.0;
+        UFParamBlock block{};
+        block.pResult = vResult;
+        block.pFirst = &node;
+        const long iError = f(&block);
+        if (iError != 0) {
+            block.pResult = nullptr;
+            block.uErrorIndex = 0;
+            pRecovery(&block, iError);
+            return "?";
+        }
+        vResult[sizeof(vResult) - 1] = 0;
+        return vResult;
+    }
+
+    void EngineOpened()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        ++nEngines;
+    }
+
+    // The last engine closed: the library ends.
+    void EngineClosed()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (nEngines > 0 && --nEngines == 0 && h != nullptr) {
+            pTerminate();
+            FreeLibrary(h);
+            h = nullptr;
+        }
+    }
+
+    bool Loaded()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return h != nullptr;
+    }
+
+private:
+    std::mutex m;
+    HMODULE h = nullptr;
+    int nEngines = 0;
+    UFFormula pDate = nullptr;
+    UFFormula pTime = nullptr;
+    void(WINAPI* pStart)(DWORD) = nullptr;
+    void(WINAPI* pEnd)(DWORD) = nullptr;
+    const char*(WINAPI* pRecovery)(UFParamBlock*, long) = nullptr;
+    long(WINAPI* pTerminate)() = nullptr;
+};
+
+Functions gFunctions;
+
+// The job's pages; false with the reason when its formulas have no library.
+bool Document(const Job& rJob, QLXCrpeDocument& rDocument, std::string& rError)
+{
+    const QLXCrpeLayout& l = rJob.layout;
+    QLXCrpeInput in;
+    in.pLayout = &l;
+    for (size_t i = 0; i < l.vParameters.size(); ++i) {
+        const ParameterValue& v = rJob.vValues[i];
+        if (!v.bSet)
+            continue;
+        QLXCrpeValue p;
+        if (l.vParameters[i].bBoolean) {
+            p.kind = QLXCrpeValue::Kind::Boolean;
+            p.iNumber = v.iBoolean;
+        } else {
+            p.kind = QLXCrpeValue::Kind::Text;
+            p.sText = WinAnsiOfAnsi(v.sText);
+        }
+        in.parameters[l.vParameters[i].sName] = p;
+    }
+    QLXCrpeTable main;
+    if (TableOf(rJob, main))
+        in.pMain = &main;
+    std::map<std::string, QLXCrpeTable> subs;
+    for (const auto& s : rJob.subs)
+        if (const Job* pSub = Find(s.second); pSub != nullptr && TableOf(*pSub, subs[s.first]))
+            in.subReports[s.first] = &subs[s.first];
+    const bool bFormulas = l.UsesFormulas();
+    if (bFormulas) {
+        if (!gFunctions.Load(rError))
+            return false;
+        in.formula = [](int iFormula, long iValue) { return gFunctions.Call(iFormula, iValue); };
+        gFunctions.StartJob(static_cast<DWORD>(rJob.iHandle));
+    }
+    rDocument = QLXCrpePagesWrite(in);
+    if (bFormulas)
+        gFunctions.EndJob(static_cast<DWORD>(rJob.iHandle));
+    return true;
+}
+
+bool WriteFileText(const std::string& sPath, const std::string& s)
+{
+    HANDLE h = CreateFileA(sPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD n = 0;
+    const BOOL bOk = WriteFile(h, s.data(), static_cast<DWORD>(s.size()), &n, nullptr) && n == s.size();
+    const DWORD uError = GetLastError();
+    const BOOL bClosed = CloseHandle(h);
+    SetLastError(uError);
+    return bClosed && bOk;
+}
+
+// The PDF's title: the template's name, so a preview's export writes what the export writes.
+std::string TitleOf(const Job& rJob)
+{
+    const size_t i = rJob.sPath.find_last_of("\\/");
+    return WinAnsiOfAnsi(i == std::string::npos ? rJob.sPath : rJob.sPath.substr(i + 1));
+}
+
 // ---- the preview window ----
 
 const char* const kPreviewClass = "QLXCrpePreview";
-HINSTANCE gSelf = nullptr;
+std::mutex gExportPathLock;
+std::string gExportPath;
+
+enum PreviewControl { IdPrevious = 101, IdNext = 102, IdExport = 103, IdPage = 104, IdTree = 105 };
+constexpr int kBarHeight = 32;
+constexpr int kTreeWidth = 160;
+
+Job* PreviewJob(HWND hWnd)
+{
+    const short iJob = static_cast<short>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+    return iJob != 0 ? Find(iJob) : nullptr;
+}
+
+void PreviewShowPage(HWND hWnd, Job& rJob, int iPage)
+{
+    const int n = static_cast<int>(rJob.document.vPages.size());
+    rJob.iShown = iPage < 0 ? 0 : iPage >= n ? n - 1 : iPage;
+    const std::string s = "Page " + std::to_string(rJob.iShown + 1) + " of " + std::to_string(n);
+    SetDlgItemTextA(hWnd, IdPage, s.c_str());
+    EnableWindow(GetDlgItem(hWnd, IdPrevious), rJob.iShown > 0);
+    EnableWindow(GetDlgItem(hWnd, IdNext), rJob.iShown + 1 < n);
+    InvalidateRect(hWnd, nullptr, FALSE);
+}
+
+bool Tree(const Job& rJob)
+{
+    return rJob.options.vOption[0] == 1;
+}
+
+RECT PageArea(HWND hWnd, const Job& rJob)
+{
+    RECT rc{};
+    GetClientRect(hWnd, &rc);
+    rc.top = kBarHeight;
+    if (Tree(rJob))
+        rc.left = kTreeWidth;
+    return rc;
+}
+
+void PaintPage(HDC hdc, const RECT& area, const QLXCrpeDocument& doc, const QLXCrpePage& page)
+{
+    HBRUSH hBack = CreateSolidBrush(RGB(128, 128, 128));
+    FillRect(hdc, &area, hBack);
+    DeleteObject(hBack);
+    const double dAreaW = area.right - area.left - 16.0;
+    const double dAreaH = area.bottom - area.top - 16.0;
+    if (dAreaW < 10 || dAreaH < 10)
+        return;
+    const double k = std::min(dAreaW / doc.dWidth, dAreaH / doc.dHeight);
+    const int x0 = area.left + static_cast<int>((area.right - area.left - doc.dWidth * k) / 2);
+    const int y0 = area.top + 8;
+    auto X = [&](double x) { return x0 + static_cast<int>(std::lround(x * k)); };
+    auto Y = [&](double y) { return y0 + static_cast<int>(std::lround(y * k)); };
+    RECT paper{X(0), Y(0), X(doc.dWidth), Y(doc.dHeight)};
+    FillRect(hdc, &paper, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, RGB(0, 0, 0));
+    SetTextAlign(hdc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
+    std::map<std::pair<int, int>, HFONT> fonts;
+    HGDIOBJ hOld = nullptr;
+    for (const QLXCrpeOp& op : page.vOps) {
+        switch (op.kind) {
+        case QLXCrpeOp::Kind::Box: {
+            RECT r{X(op.x), Y(op.y), X(op.x + op.w), Y(op.y + op.h)};
+            if (op.dGray >= 0) {
+                const BYTE g = static_cast<BYTE>(std::lround(op.dGray * 255));
+                HBRUSH hb = CreateSolidBrush(RGB(g, g, g));
+                FillRect(hdc, &r, hb);
+                DeleteObject(hb);
+            } else {
+                FrameRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            }
+            break;
+        }
+        case QLXCrpeOp::Kind::Rule: {
+            RECT r{X(op.x), Y(op.y), X(op.x + op.w), Y(op.y + op.h)};
+            if (r.bottom <= r.top)
+                r.bottom = r.top + 1;
+            FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            break;
+        }
+        default: {
+            const int iHeight = std::max(1, static_cast<int>(std::lround(op.dSize * k)));
+            HFONT& hf = fonts[{op.iFont, iHeight}];
+            if (hf == nullptr) {
+                static const char* const kFaces[3] = {"Arial", "Times New Roman", "Courier New"};
+                hf = CreateFontA(-iHeight, 0, 0, 0, (op.iFont & 1) ? FW_BOLD : FW_NORMAL, (op.iFont & 2) ? TRUE : FALSE,
+                                 FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 ANTIALIASED_QUALITY, DEFAULT_PITCH, kFaces[(op.iFont / 4) % 3]);
+            }
+            HGDIOBJ h = SelectObject(hdc, hf != nullptr ? static_cast<HGDIOBJ>(hf) : GetStockObject(ANSI_VAR_FONT));
+            if (hOld == nullptr)
+                hOld = h;
+            TextOutA(hdc, X(op.x), Y(op.y), op.sText.data(), static_cast<int>(op.sText.size()));
+            break;
+        }
+        }
+    }
+    if (hOld != nullptr)
+        SelectObject(hdc, hOld);
+    for (auto& f : fonts)
+        if (f.second != nullptr)
+            DeleteObject(f.second);
+}
+
+void PreviewPaint(HWND hWnd, const Job& rJob)
+{
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hWnd, &ps);
+    RECT rc{};
+    GetClientRect(hWnd, &rc);
+    RECT bar{0, 0, rc.right, kBarHeight};
+    FillRect(hdc, &bar, GetSysColorBrush(COLOR_BTNFACE));
+    const RECT area = PageArea(hWnd, rJob);
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    if (w > 0 && h > 0 && !rJob.document.vPages.empty()) {
+        HDC hMem = CreateCompatibleDC(hdc);
+        HBITMAP hBitmap = CreateCompatibleBitmap(hdc, w, h);
+        HGDIOBJ hOld = SelectObject(hMem, hBitmap);
+        const RECT local{0, 0, w, h};
+        PaintPage(hMem, local, rJob.document, rJob.document.vPages[static_cast<size_t>(rJob.iShown)]);
+        BitBlt(hdc, area.left, area.top, w, h, hMem, 0, 0, SRCCOPY);
+        SelectObject(hMem, hOld);
+        DeleteObject(hBitmap);
+        DeleteDC(hMem);
+    }
+    EndPaint(hWnd, &ps);
+}
+
+// Export to PDF: the file the test named, else the one the user chooses.
+void PreviewExport(HWND hWnd, const Job& rJob)
+{
+    std::string sPath;
+    {
+        std::lock_guard<std::mutex> lock(gExportPathLock);
+        sPath = gExportPath;
+    }
+    // A test names the file: nothing modal shows then.
+    const bool bNamed = !sPath.empty();
+    if (!bNamed) {
+        char a[MAX_PATH] = "Report.pdf";
+        OPENFILENAMEA o{};
+        o.lStructSize = sizeof(o);
+        o.hwndOwner = hWnd;
+        o.lpstrFilter = "PDF files (*.pdf)\0*.pdf\0";
+        o.lpstrFile = a;
+        o.nMaxFile = MAX_PATH;
+        o.lpstrDefExt = "pdf";
+        o.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+        if (!GetSaveFileNameA(&o))
+            return;
+        sPath = a;
+    }
+    if (!WriteFileText(sPath, QLXCrpePdf(rJob.document, TitleOf(rJob))) && !bNamed) {
+        const std::string s = "Unable to write " + sPath + ": error " + std::to_string(GetLastError());
+        MessageBoxA(hWnd, s.c_str(), rJob.sTitle.c_str(), MB_OK | MB_ICONERROR);
+    }
+}
 
 LRESULT CALLBACK PreviewProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) noexcept
 {
-    switch (uMsg) {
-    case WM_SIZE: {
-        HWND hText = GetWindow(hWnd, GW_CHILD);
-        if (hText != nullptr)
-            MoveWindow(hText, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-        return 0;
-    }
-    case WM_DESTROY: {
-        const short iJob = static_cast<short>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-        SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
-        Job* p = iJob != 0 ? Find(iJob) : nullptr;
-        if (p != nullptr) {
-            p->hWindow = nullptr;
-            if (p->pCallback != nullptr && p->events.vSwitch[4] == 1)
-                p->pCallback(kEventWindowClosed, nullptr, p->pUser);
+    try {
+        Job* p = PreviewJob(hWnd);
+        switch (uMsg) {
+        case WM_SIZE:
+            if (HWND hTree = GetDlgItem(hWnd, IdTree))
+                MoveWindow(hTree, 0, kBarHeight, kTreeWidth, HIWORD(lParam) - kBarHeight, TRUE);
+            InvalidateRect(hWnd, nullptr, FALSE);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            if (p != nullptr) {
+                PreviewPaint(hWnd, *p);
+                return 0;
+            }
+            break;
+        case WM_COMMAND:
+            if (p == nullptr)
+                break;
+            if (LOWORD(wParam) == IdPrevious)
+                PreviewShowPage(hWnd, *p, p->iShown - 1);
+            else if (LOWORD(wParam) == IdNext)
+                PreviewShowPage(hWnd, *p, p->iShown + 1);
+            else if (LOWORD(wParam) == IdExport)
+                PreviewExport(hWnd, *p);
+            else if (LOWORD(wParam) == IdTree && HIWORD(wParam) == LBN_SELCHANGE) {
+                const LRESULT i = SendDlgItemMessageA(hWnd, IdTree, LB_GETCURSEL, 0, 0);
+                if (i >= 0 && static_cast<size_t>(i) < p->document.vHeadings.size())
+                    PreviewShowPage(hWnd, *p, p->document.vHeadings[static_cast<size_t>(i)].iPage);
+            }
+            return 0;
+        case WM_DESTROY:
+            SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
+            if (p != nullptr) {
+                p->hWindow = nullptr;
+                if (p->pCallback != nullptr && p->events.vSwitch[4] == 1)
+                    p->pCallback(kEventWindowClosed, nullptr, p->pUser);
+            }
+            return 0;
+        default:
+            break;
         }
+    } catch (...) {
         return 0;
     }
-    default:
-        return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-    }
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
 }
 
 bool PreviewOpen(Job& rJob)
@@ -358,41 +818,55 @@ bool PreviewOpen(Job& rJob)
         wc.lpfnWndProc = &PreviewProc;
         wc.hInstance = gSelf;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        wc.hbrBackground = nullptr;
         wc.lpszClassName = kPreviewClass;
         if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
             return false;
         bRegistered = true;
     }
-    HWND h = CreateWindowExA(0, kPreviewClass, rJob.sTitle.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, rJob.hParent, nullptr, gSelf, nullptr);
+    HWND h = CreateWindowExA(0, kPreviewClass, rJob.sTitle.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                             rJob.vPlace[0], rJob.vPlace[1], rJob.vPlace[2] == CW_USEDEFAULT ? 720 : rJob.vPlace[2],
+                             rJob.vPlace[3] == CW_USEDEFAULT ? 760 : rJob.vPlace[3], rJob.hParent, nullptr, gSelf,
+                             nullptr);
     if (h == nullptr)
         return false;
     SetWindowLongPtrA(h, GWLP_USERDATA, rJob.iHandle);
-    RECT rc{};
-    GetClientRect(h, &rc);
-    HWND hText = CreateWindowExA(0, "EDIT", Image(rJob).c_str(),
-                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
-                                     ES_AUTOVSCROLL | ES_AUTOHSCROLL,
-                                 0, 0, rc.right, rc.bottom, h, nullptr, gSelf, nullptr);
-    if (hText != nullptr)
-        SendMessageA(hText, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
+    HFONT hFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    auto control = [&](const char* pClass, const char* pText, DWORD uStyle, int x, int w, int iId) {
+        HWND c = CreateWindowExA(0, pClass, pText, WS_CHILD | WS_VISIBLE | uStyle, x, 4, w, 24, h,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(iId)), gSelf, nullptr);
+        if (c != nullptr)
+            SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
+        return c;
+    };
+    control("BUTTON", "Previous", BS_PUSHBUTTON | WS_TABSTOP, 4, 80, IdPrevious);
+    control("BUTTON", "Next", BS_PUSHBUTTON | WS_TABSTOP, 88, 80, IdNext);
+    int x = 172;
+    if (rJob.options.vOption[5] == 1) {
+        control("BUTTON", "Export to PDF", BS_PUSHBUTTON | WS_TABSTOP, x, 110, IdExport);
+        x += 114;
+    }
+    control("STATIC", "", SS_LEFT | SS_CENTERIMAGE, x + 8, 160, IdPage);
+    if (Tree(rJob)) {
+        RECT rc{};
+        GetClientRect(h, &rc);
+        HWND t = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
+                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, kBarHeight,
+                                 kTreeWidth, rc.bottom - kBarHeight, h,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdTree)), gSelf, nullptr);
+        if (t != nullptr) {
+            SendMessageA(t, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
+            for (const QLXCrpeHeading& g : rJob.document.vHeadings) {
+                const std::string s = std::string(static_cast<size_t>(g.iLevel - 1) * 4, ' ') + g.sText;
+                SendMessageA(t, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+            }
+        }
+    }
     rJob.hWindow = h;
+    PreviewShowPage(h, rJob, 0);
     ShowWindow(h, SW_SHOWNORMAL);
     UpdateWindow(h);
     return true;
-}
-
-bool WriteImage(const Job& rJob)
-{
-    const std::string s = Image(rJob);
-    HANDLE h = CreateFileA(rJob.sExportPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD n = 0;
-    const BOOL bOk = WriteFile(h, s.data(), static_cast<DWORD>(s.size()), &n, nullptr) && n == s.size();
-    return CloseHandle(h) && bOk;
 }
 
 Job* Main(Job* p)
@@ -415,7 +889,8 @@ BOOL WINAPI QLXCrpeOpenEngine()
 {
     if (Injected(OrdOpenEngine, 0))
         return FALSE;
-    ++tEngine.iOpens;
+    if (tEngine.iOpens++ == 0)
+        gFunctions.EngineOpened();
     return TRUE;
 }
 
@@ -433,6 +908,7 @@ void WINAPI QLXCrpeCloseEngine()
                 v.push_back(j.first);
         for (short h : v)
             CloseOne(h);
+        gFunctions.EngineClosed();
     }
 }
 
@@ -687,7 +1163,8 @@ short WINAPI QLXCrpeOpenSubReport(short iJob, const char* pName)
     return h;
 }
 
-BOOL WINAPI QLXCrpeOutputToWindow(short iJob, const char* pTitle, int, int, int, int, DWORD, HWND hParent)
+BOOL WINAPI QLXCrpeOutputToWindow(short iJob, const char* pTitle, int iLeft, int iTop, int iWidth, int iHeight, DWORD,
+                                  HWND hParent)
 {
     if (Injected(OrdOutputToWindow, iJob))
         return FALSE;
@@ -697,6 +1174,10 @@ BOOL WINAPI QLXCrpeOutputToWindow(short iJob, const char* pTitle, int, int, int,
     p->out = Job::Out::Window;
     p->sTitle = pTitle != nullptr ? pTitle : "";
     p->hParent = hParent;
+    p->vPlace[0] = iLeft;
+    p->vPlace[1] = iTop;
+    p->vPlace[2] = iWidth;
+    p->vPlace[3] = iHeight;
     return TRUE;
 }
 
@@ -753,11 +1234,24 @@ BOOL WINAPI QLXCrpeStartJob(short iJob, BOOL)
     }
     if (p->out == Job::Out::None)
         return Fail(iJob, ErrNoOutput, "No output chosen");
-    if (p->out == Job::Out::Export) {
-        if (!WriteImage(*p))
-            return Fail(iJob, ErrWrite, "Unable to write " + p->sExportPath + ": error " + std::to_string(GetLastError()));
-    } else if (!PreviewOpen(*p)) {
-        return Fail(iJob, ErrWindow, "Unable to open the preview window: error " + std::to_string(GetLastError()));
+    // No exception leaves the engine: a report too large for memory fails its job.
+    try {
+        const bool bImage = p->out == Job::Out::Export && lstrcmpiA(p->sFormat.c_str(), "u2fcr.dll") == 0;
+        std::string sError;
+        if (!bImage && !Document(*p, p->document, sError))
+            return Fail(iJob, ErrFunctions, "Unable to load the report functions: " + sError);
+        if (p->out == Job::Out::Export) {
+            const bool bPdf = lstrcmpiA(p->sFormat.c_str(), "Crxf_pdf.dll") == 0;
+            const std::string sData =
+                bImage ? Image(*p) : bPdf ? QLXCrpePdf(p->document, TitleOf(*p)) : QLXCrpeRtf(p->document);
+            if (!WriteFileText(p->sExportPath, sData))
+                return Fail(iJob, ErrWrite,
+                            "Unable to write " + p->sExportPath + ": error " + std::to_string(GetLastError()));
+        } else if (!PreviewOpen(*p)) {
+            return Fail(iJob, ErrWindow, "Unable to open the preview window: error " + std::to_string(GetLastError()));
+        }
+    } catch (const std::exception& e) {
+        return Fail(iJob, ErrWrite, std::string("Unable to lay out the report: ") + e.what());
     }
     p->iStatus = kStatusCompleted;
     return TRUE;
@@ -821,6 +1315,13 @@ int WINAPI QLXCrpeTest(const char* pCommand, int iValue)
     }
     if (s == "jobs")
         return gJobs.load();
+    if (s == "library")
+        return gFunctions.Loaded() ? 1 : 0;
+    if (s.compare(0, 7, "export ") == 0 || s == "export") {
+        std::lock_guard<std::mutex> lock(gExportPathLock);
+        gExportPath = s.size() > 7 ? s.substr(7) : std::string();
+        return 1;
+    }
     if (s == "objects") {
         HMODULE h = GetModuleHandleA("cdo32.dll");
         using CountFn = LONG(WINAPI*)();

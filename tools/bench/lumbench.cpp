@@ -53,6 +53,8 @@ namespace lumbench {
 bool CrossWalkBench(const QLXString& tFolder);
 // The assessment and grading lists in a window (AssessBench.cpp).
 bool AssessBench(const QLXString& tFolder, std::string* pResult = nullptr);
+// The print engine writing a 10,000-row report to PDF (ReportBench.cpp).
+bool ReportBench(const QLXString& tFolder);
 } // namespace lumbench
 
 namespace {
@@ -879,6 +881,7 @@ int Parent(int iRuns)
     // Taken once in this process.
     lumbenchUndo(tFolder);
     Target("cross-walk pane visits within their targets (one run)", CrossWalkBench(tFolder));
+    Target("report of 10,000 detail rows to PDF in < 2 s (one run)", ReportBench(tFolder));
     ::RemoveDirectory(tFolder.c_str());
 
     Target("load slope <= 1.1 over 1x..8x", dLoadSlope <= 1.1);
@@ -918,6 +921,9 @@ int wmain(int argc, wchar_t** argv)
         // The assessment lists' figures alone.
         if (argc > 1 && std::wstring(argv[1]) == L"--assess")
             return AssessBench(QLXWinFile::TempDirectory()) ? 0 : 1;
+        // The report engine's PDF figure alone.
+        if (argc > 1 && std::wstring(argv[1]) == L"--report")
+            return ReportBench(QLXWinFile::TempDirectory()) ? 0 : 1;
         int iRuns = 3;
         if (argc > 2 && std::wstring(argv[1]) == L"--runs")
             iRuns = std::max(1, _wtoi(argv[2]));

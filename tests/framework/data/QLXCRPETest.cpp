@@ -1,13 +1,17 @@
 // The report engine's wrappers, the report thread and the record sets, run
 // against the engine stand-in and its data object beside the tests.
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "framework/core/QLXApp.h"
+#include "framework/core/QLXFormat.h"
 #include "framework/data/QLXCDORecordSet.h"
 #include "framework/data/QLXCRPE.h"
 #include "framework/data/QLXCRPEReportThread.h"
+#include "platform/crpe/QLXCrpeFonts.h"
 #include "platform/crpe/QLXCrpeLayout.h"
+#include "platform/crpe/QLXCrpePages.h"
 #include "tests/support/QLXTestSupport.h"
 
 namespace {
@@ -48,8 +52,9 @@ const QLXString& Template()
     return t;
 }
 
-// The main table: a category row, a task row and an empty row.
-QLXCDORecordSet* MainTable()
+// The main table: a category row, a task row (shaded) and an empty row;
+// nMore task rows after them fill further pages.
+QLXCDORecordSet* MainTable(int nMore = 0)
 {
     auto* p = new QLXCDORecordSet;
     p->Reset();
@@ -59,12 +64,14 @@ QLXCDORecordSet* MainTable()
     p->FieldAdd(TEXT("Due"), QLXDate());
     p->FieldAdd(TEXT("At"), QLXTime());
     p->FieldAdd(TEXT("Link"), 0L);
+    p->FieldAdd(TEXT("BackColor"), 0L);
     QLXCDORow r;
     r.Add(TEXT("C"));
     r.Add(TEXT("Welding"));
     r.Add(false);
     r.Add(QLXDate());
     r.Add(QLXTime());
+    r.Add(0L);
     r.Add(0L);
     p->Add(r);
     r.Clear();
@@ -74,9 +81,21 @@ QLXCDORecordSet* MainTable()
     r.Add(QLXDate(2026, 11, 13));
     r.Add(QLXTime(8, 30, 0));
     r.Add(1L);
+    r.Add(1L);
     p->Add(r);
     r.Clear();
     p->Add(r);
+    for (int i = 0; i < nMore; ++i) {
+        r.Clear();
+        r.Add(TEXT("X"));
+        r.Add(QLXStringFormat(64, TEXT("Further task %d"), i + 1).c_str());
+        r.Add(false);
+        r.Add(QLXDate(2026, 11, 13));
+        r.Add(QLXTime(9, 0, 0));
+        r.Add(0L);
+        r.Add(static_cast<long>(i % 2));
+        p->Add(r);
+    }
     return p;
 }
 
@@ -103,10 +122,10 @@ std::string ExpectedImage(const std::string& sTemplate, const std::string& sOutp
            "Parameter 1: Title String = \"Progress \"\"Sheet\"\"\"\r\n"
            "Parameter 2: SkipText Boolean = True\r\n"
            "Group 1: Type\r\n"
-           "Table 0: 6 fields, 3 rows\r\n"
-           "  Fields: Type Text, Name Text, Done Boolean, Due Number, At Number, Link Number\r\n"
-           "  Row 1: \"C\", \"Welding\", 0, 0, 0, 0\r\n"
-           "  Row 2: \"T\", \"Tack weld\", -1, 739963, 3060000, 1\r\n"
+           "Table 0: 7 fields, 3 rows\r\n"
+           "  Fields: Type Text, Name Text, Done Boolean, Due Number, At Number, Link Number, BackColor Number\r\n"
+           "  Row 1: \"C\", \"Welding\", 0, 0, 0, 0, 0\r\n"
+           "  Row 2: \"T\", \"Tack weld\", -1, 739963, 3060000, 1, 1\r\n"
            "  Row 3:\r\n"
            "SubReport Details 0 2 0: Tasks, Link Link\r\n"
            "  Table 0: 2 fields, 2 rows\r\n"
@@ -166,11 +185,11 @@ protected:
     }
 
     // An export run as a builder drives it.
-    Outcome RunExport(const QLXString& tOutput, const QLXString& tTemplate = Template())
+    Outcome RunExport(const QLXString& tOutput, const QLXString& tTemplate = Template(), int nMore = 0)
     {
         Outcome o;
         QLXCDORecordSet* pMain = nullptr;
-        const QLXTestError e = QLXTestCatch([&] { pMain = MainTable(); });
+        const QLXTestError e = QLXTestCatch([&] { pMain = MainTable(nMore); });
         EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
         auto* p = new TestReport(tTemplate, tOutput, pMain, pSub);
         p->Start();
@@ -194,20 +213,82 @@ TEST_F(ReportEngineTest, AnExportWritesTheParametersRowsAndSubReportOfTheJob)
 
 TEST_F(ReportEngineTest, TheExtensionChoosesTheFormat)
 {
+    // PDF and RTF of the drawn pages (a ".doc" is the RTF), a report file the text image.
     struct Case {
         const TCHAR* pName;
-        const char* pFormat;
+        const char* pStart;
     };
-    for (const Case& c : {Case{TEXT("r.pdf"), "Crxf_pdf.dll"}, Case{TEXT("r.PDF"), "Crxf_pdf.dll"},
-                          Case{TEXT("r.rtf"), "Crxf_rtf.dll"}, Case{TEXT("r.doc"), "u2fwordw.dll"},
-                          Case{TEXT("r.Rpt"), "u2fcr.dll"}}) {
+    for (const Case& c : {Case{TEXT("r.pdf"), "%PDF-1.4\n"}, Case{TEXT("r.PDF"), "%PDF-1.4\n"},
+                          Case{TEXT("r.rtf"), "{\\rtf1\\ansi\\ansicpg1252"},
+                          Case{TEXT("r.doc"), "{\\rtf1\\ansi\\ansicpg1252"}, Case{TEXT("r.Rpt"), "Report: "}}) {
         SCOPED_TRACE(QLXTestNarrow(c.pName));
         const QLXString tOut = dir / c.pName;
         EXPECT_FALSE(RunExport(tOut).bFailed);
-        const std::string s = QLXTestReadFile(tOut);
-        EXPECT_NE(std::string::npos, s.find(std::string("\r\nExport: ") + c.pFormat + " to u2ddisk.dll " +
-                                            QLXTestNarrow(tOut) + "\r\n"));
+        EXPECT_EQ(0u, QLXTestReadFile(tOut).find(c.pStart));
     }
+    EXPECT_EQ(0, Engine("library")) << "the function library ends with the last engine";
+}
+
+// The fixture's report as PDF, RTF and DOC beside the tests, where the
+// output check reads them back with poppler, qpdf and LibreOffice.
+TEST_F(ReportEngineTest, TheTestReportIsWrittenForTheOutputCheck)
+{
+    for (const TCHAR* pName : {TEXT("report_engine.pdf"), TEXT("report_engine.rtf"), TEXT("report_engine.doc")}) {
+        const QLXString tOut = TestFolder() + TEXT("\\") + pName;
+        ::DeleteFile(tOut.c_str());
+        const Outcome o = RunExport(tOut);
+        EXPECT_FALSE(o.bFailed || o.bCancelled) << QLXTestNarrow(pName);
+        EXPECT_TRUE(QLXTestFileExists(tOut)) << QLXTestNarrow(pName);
+    }
+    EXPECT_TRUE(QLXTestReadFile(TestFolder() + TEXT("\\report_engine.rtf")) ==
+                QLXTestReadFile(TestFolder() + TEXT("\\report_engine.doc")))
+        << "a document is the RTF";
+}
+
+// Dates and times through the function library, one row a line: an empty
+// date is day 0, a time past the day's end has no text.
+TEST_F(ReportEngineTest, DatesAndTimesPrintThroughTheFunctionLibrary)
+{
+    auto* pSet = new QLXCDORecordSet;
+    const QLXTestError e = QLXTestCatch([&] {
+        pSet->Reset();
+        pSet->FieldAdd(TEXT("Day"), QLXDate());
+        pSet->FieldAdd(TEXT("At"), 0L);
+        QLXCDORow r;
+        r.Add(QLXDate(2026, 11, 13));
+        r.Add(3060000L);
+        pSet->Add(r);
+        r.Clear();
+        r.Add(QLXDate());
+        r.Add(8639900L);
+        pSet->Add(r);
+        r.Clear();
+        r.Add(QLXDate::FromValue(1));
+        r.Add(8640000L);
+        pSet->Add(r);
+    });
+    ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+    const QLXString tOut = dir / TEXT("dates.rtf");
+    auto* p = new QLXCRPEReportThread(QLXTestFixture(TEXT("framework/data/dates.rpt")).c_str(), TEXT("Dates"), pSet,
+                                      true, tOut.c_str());
+    p->Start();
+    bool bFailed = true;
+    EXPECT_TRUE(p->WaitForFileCreation(nullptr, &bFailed));
+    EXPECT_FALSE(bFailed);
+    // Each line's texts: the runs ("{\\f0\\fs20 text}") of each paragraph.
+    std::string sLines;
+    const std::string s = QLXTestReadFile(tOut);
+    for (size_t i = s.find("\\pard"); i != std::string::npos; i = s.find("\\pard", i + 1)) {
+        const size_t e = s.find("\\par\n", i);
+        std::string sLine;
+        for (size_t j = s.find("{\\f", i); j < e; j = s.find("{\\f", j + 1)) {
+            const size_t t = s.find(' ', j) + 1;
+            sLine += (sLine.empty() ? "" : " ") + s.substr(t, s.find('}', t) - t);
+        }
+        sLines += sLine + "\n";
+    }
+    EXPECT_EQ("12/14/26 08:30:00\n00/00/00 23:59:59\n01/02/01 ?\n", sLines);
+    EXPECT_EQ(0, Engine("library"));
 }
 
 TEST_F(ReportEngineTest, AnExtensionIsTheFileNamesOwnAndAnUnknownOneFailsTheRun)
@@ -377,11 +458,35 @@ TEST_F(ReportEngineTest, TwoReportsRunAtOnce)
     EXPECT_EQ(ExpectedImage(QLXTestNarrow(Template()), QLXTestNarrow(tB)), QLXTestReadFile(tB));
 }
 
+namespace preview {
+
+// A button click or a control's text, through the report thread's window.
+void Command(HWND h, int iId, int iCode = BN_CLICKED)
+{
+    DWORD_PTR r = 0;
+    EXPECT_NE(0, ::SendMessageTimeout(h, WM_COMMAND, MAKEWPARAM(iId, iCode),
+                                      reinterpret_cast<LPARAM>(::GetDlgItem(h, iId)), SMTO_ABORTIFHUNG, 10000, &r));
+}
+
+std::string Text(HWND h, int iId)
+{
+    char a[128] = {};
+    ::GetWindowTextA(::GetDlgItem(h, iId), a, sizeof(a));
+    return a;
+}
+
+} // namespace preview
+
 TEST_F(ReportEngineTest, APreviewRunsOnItsOwnThreadUntilTheUserClosesIt)
 {
+    // The pages of the fixture with 60 rows more: two of them.
+    const QLXString tExported = dir / TEXT("exported.pdf");
+    const QLXString tWritten = dir / TEXT("written.pdf");
+    ASSERT_FALSE(RunExport(tWritten, Template(), 60).bFailed);
     QLXTestBoxes boxes;
-    auto* p = new TestReport(Template(), TEXT(""), MainTable(), pSub);
+    auto* p = new TestReport(Template(), TEXT(""), MainTable(60), pSub);
     p->ExportButtonSet(true);
+    p->GroupTreeSet(true);
     p->Start();
     EXPECT_FALSE(p->WasCancelled());
     HWND h = ::FindWindowA("QLXCrpePreview", "Report Preview");
@@ -393,12 +498,24 @@ TEST_F(ReportEngineTest, APreviewRunsOnItsOwnThreadUntilTheUserClosesIt)
     // This thread is free while the preview is open, and the report thread answers the window.
     DWORD_PTR r = 0;
     EXPECT_NE(0, ::SendMessageTimeout(h, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r)) << "the report thread answers";
-    char vText[4096] = {};
-    ::GetWindowTextA(::GetWindow(h, GW_CHILD), vText, sizeof(vText));
-    EXPECT_NE(nullptr, strstr(vText, "Parameter 2: SkipText Boolean = True"));
-    EXPECT_NE(nullptr, strstr(vText, "Window: Report Preview; group tree 0, export button 1, search button 0"));
+    EXPECT_EQ("Page 1 of 2", preview::Text(h, 104));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, 101))) << "no page before the first";
+    EXPECT_EQ("Export to PDF", preview::Text(h, 103));
+    // The group tree: the headings of C, T, the empty row's and X.
+    EXPECT_EQ(4, static_cast<int>(::SendDlgItemMessage(h, 105, LB_GETCOUNT, 0, 0)));
     EXPECT_TRUE(QLXTestSaveWindowPicture(h, TEXT("report_preview.bmp")));
     QLXTestPngFromBitmap(TEXT("report_preview.bmp"), TEXT("report_preview.png"));
+    preview::Command(h, 102);
+    EXPECT_EQ("Page 2 of 2", preview::Text(h, 104));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, 102))) << "no page after the last";
+    preview::Command(h, 101);
+    EXPECT_EQ("Page 1 of 2", preview::Text(h, 104));
+    // Export to PDF writes what the export of the same job writes.
+    EXPECT_EQ(1, Engine(("export " + QLXTestNarrow(tExported)).c_str()));
+    preview::Command(h, 103);
+    Engine("export");
+    EXPECT_TRUE(QLXTestReadFile(tWritten) == QLXTestReadFile(tExported)) << "the same PDF";
+    EXPECT_EQ(0u, QLXTestReadFile(tExported).find("%PDF-1.4"));
     ::PostMessage(h, WM_CLOSE, 0, 0);
     for (int i = 0; i < 200 && QLXCRPEReportThread::PreviewsKept() != 0; ++i)
         QLXApp::ExecMessageAvail(50);
@@ -418,13 +535,17 @@ TEST_F(ReportEngineTest, ShutDownEndsAnOpenPreview)
     EXPECT_EQ(nullptr, ::FindWindowA("QLXCrpePreview", "Report Preview"));
 }
 
-TEST(ReportLayout, TheHeaderStatementsAndTheirErrors)
+TEST(ReportLayout, TheStatementsAndTheirErrors)
 {
     QLXCrpeLayout l;
     std::string sError;
     ASSERT_TRUE(QLXCrpeLayoutParse("QLXLayout 1\r\n; note\r\nPage 842 595\r\nParameter \"Course Name\" String\n"
                                    "Parameter SkipText Boolean\nGroup Type\nSubReport GroupFooter 1 1 0 Tasks Link Link\n"
-                                   "Band Details\nText \"a b\"\n",
+                                   "Band PageHeader 30\nText 0 0 770 \"{Course Name}, page {Page}\" Times Size 14 Bold Right\n"
+                                   "Rule 0 28 770 2\nBand GroupHeader 1 20\nBox 0 0 770 18 Shade 10\n"
+                                   "Band Details 0\nShadeIf BackColor 1 15\nBoldIf Type C\nSuppressIf SkipText\n"
+                                   "Field 10 2 90 Due Formula QLXDateToString Courier Italic Center Wrap "
+                                   "BoldIf Done 1 SuppressIf Hidden\nBand SubDetails Tasks 12\nField 0 0 100 Step\n",
                                    l, sError))
         << sError;
     EXPECT_EQ(842, l.iPageWidth);
@@ -435,8 +556,22 @@ TEST(ReportLayout, TheHeaderStatementsAndTheirErrors)
     ASSERT_EQ(1u, l.vSubReports.size());
     EXPECT_EQ(5026, l.vSubReports[0].SectionCode());
     EXPECT_EQ("Link", l.vSubReports[0].sLink);
-    ASSERT_EQ(2u, l.vBody.size()) << "the drawing part is kept for the page writer";
-    EXPECT_EQ((std::vector<std::string>{"Text", "a b"}), l.vBody[1].vWords);
+    ASSERT_EQ(4u, l.vBands.size());
+    const QLXCrpeItem& title = l.vBands[0].vItems[0];
+    EXPECT_EQ("{Course Name}, page {Page}", title.sText);
+    EXPECT_TRUE(title.iFamily == kQLXCrpeTimes && title.iSize == 14 && title.bBold && title.iAlign == QLXCrpeItem::Right);
+    EXPECT_EQ(2, l.vBands[0].vItems[1].h) << "the rule's thickness";
+    EXPECT_EQ(10, l.vBands[1].vItems[0].iShade);
+    EXPECT_EQ(1, l.vBands[1].iGroup);
+    const QLXCrpeBand& d = l.vBands[2];
+    EXPECT_TRUE(d.shadeIf.sField == "BackColor" && d.shadeIf.sValue == "1" && d.iShade == 15);
+    EXPECT_TRUE(d.boldIf.sField == "Type" && d.boldIf.sValue == "C" && d.suppressIf.sField == "SkipText");
+    const QLXCrpeItem& due = d.vItems[0];
+    EXPECT_TRUE(due.kind == QLXCrpeItem::Kind::Field && due.sText == "Due" && due.iFormula == QLXCrpeItem::Date);
+    EXPECT_TRUE(due.iFamily == kQLXCrpeCourier && due.bItalic && due.bWrap && due.iAlign == QLXCrpeItem::Center);
+    EXPECT_TRUE(due.boldIf.sField == "Done" && due.suppressIf.sField == "Hidden");
+    EXPECT_EQ("Tasks", l.vBands[3].sSubReport);
+    EXPECT_TRUE(l.UsesFormulas());
     struct Case {
         const char* pText;
         const char* pError;
@@ -446,10 +581,81 @@ TEST(ReportLayout, TheHeaderStatementsAndTheirErrors)
                           Case{"QLXLayout 1\nParameter A String\nParameter A Boolean\n", "line 3: parameter named twice"},
                           Case{"QLXLayout 1\nSubReport Header 0 0 0 S Link L\n", "line 2: SubReport area"},
                           Case{"QLXLayout 1\nTitle \"open\n", "line 2: unclosed quote"},
-                          Case{"QLXLayout 1\nColumns 3\n", "line 2: unknown statement: Columns"}}) {
+                          Case{"QLXLayout 1\nColumns 3\n", "line 2: unknown statement: Columns"},
+                          Case{"QLXLayout 1\nBand Body 10\n", "line 2: Band ReportHeader|"},
+                          Case{"QLXLayout 1\nBand Details\n", "line 2: Band Details height"},
+                          Case{"QLXLayout 1\nBand GroupHeader 1 10\n", "line 2: no group 1"},
+                          Case{"QLXLayout 1\nBand SubDetails Steps 10\n", "line 2: no sub-report Steps"},
+                          Case{"QLXLayout 1\nBand Details 10\nGroup Type\n", "line 3: unknown statement: Group"},
+                          Case{"QLXLayout 1\nBand Details 10\nText 0 0 0 a\n", "line 3: Text x y width text"},
+                          Case{"QLXLayout 1\nBand Details 10\nText 500 0 41 a\n", "line 3: Text: beyond the right"},
+                          Case{"QLXLayout 1\nBand Details 10\nText -1 0 40 a\n", "line 3: Text: a place is never"},
+                          Case{"QLXLayout 1\nBand Details 10\nText 0 0 40 a Formula QLXDateToString\n",
+                               "line 3: Text: unknown option Formula"},
+                          Case{"QLXLayout 1\nBand Details 10\nField 0 0 40 a Formula Sum\n",
+                               "line 3: Field: unknown option Formula"},
+                          Case{"QLXLayout 1\nBand Details 10\nField 0 0 40 a Size 2\n", "line 3: Field: unknown option Size"},
+                          Case{"QLXLayout 1\nBand Details 10\nBox 0 0 40 10 Shade 0\n", "line 3: Box x y width height"},
+                          Case{"QLXLayout 1\nBand Details 10\nRule 0 0 40 30\n", "line 3: Rule x y width"},
+                          Case{"QLXLayout 1\nBand Details 10\nShadeIf BackColor 1\n", "line 3: ShadeIf field value"}}) {
         EXPECT_FALSE(QLXCrpeLayoutParse(c.pText, l, sError)) << c.pText;
         EXPECT_EQ(0u, sError.find(c.pError)) << sError;
     }
+}
+
+// The page writer alone: a wrapped field grows its band, a cut one fits its
+// width, a suppressed row is left out, bands that do not fit start a page,
+// the page numbers are filled in last and each group's heading knows its page.
+TEST(ReportPages, WrapsCutsSuppressesBreaksAndNumbers)
+{
+    QLXCrpeLayout l;
+    std::string sError;
+    ASSERT_TRUE(QLXCrpeLayoutParse("QLXLayout 1\nPage 200 200\nMargins 10 10 10 10\nGroup G\n"
+                                   "Band PageFooter 12\nText 0 0 180 \"{Page}/{Pages}\" Right\n"
+                                   "Band GroupHeader 1 12\nField 0 0 180 G Bold\n"
+                                   "Band Details 12\nSuppressIf Hide\nField 0 0 60 Name Wrap\nField 100 0 40 Name\n",
+                                   l, sError))
+        << sError;
+    auto value = [](const char* p) {
+        QLXCrpeValue v;
+        v.kind = QLXCrpeValue::Kind::Text;
+        v.sText = p;
+        return v;
+    };
+    QLXCrpeValue hide;
+    hide.kind = QLXCrpeValue::Kind::Boolean;
+    hide.iNumber = 1;
+    QLXCrpeTable t;
+    t.vFields = {"G", "Name", "Hide"};
+    t.vRows.push_back({value("A"), value("one two three four five six")});
+    t.vRows.push_back({value("A"), value("hidden"), hide});
+    for (int i = 0; i < 20; ++i)
+        t.vRows.push_back({value("B"), value(("row " + std::to_string(i)).c_str())});
+    QLXCrpeInput in;
+    in.pLayout = &l;
+    in.pMain = &t;
+    const QLXCrpeDocument d = QLXCrpePagesWrite(in);
+    // Page 1: heading A, the wrapped row (3 lines), heading B and 9 rows; page 2: the other 11.
+    ASSERT_EQ(2u, d.vPages.size());
+    std::vector<std::string> v;
+    for (const QLXCrpeOp& op : d.vPages[0].vOps)
+        v.push_back(op.sText);
+    ASSERT_EQ(25u, v.size()) << "a text each for the headings and the footer, two for each row";
+    EXPECT_EQ((std::vector<std::string>{"A", "one two", "three four", "five six", "one two", "B", "row 0"}),
+              std::vector<std::string>(v.begin(), v.begin() + 7));
+    EXPECT_LE(QLXCrpeTextWidth(0, v[4], 10), 40.0) << "cut to its width";
+    EXPECT_EQ(std::find(v.begin(), v.end(), "hidden"), v.end());
+    EXPECT_EQ("row 8", v[23]);
+    EXPECT_EQ("1/2", v[24]);
+    const QLXCrpeOp& number = d.vPages[1].vOps.back();
+    EXPECT_EQ("2/2", number.sText);
+    EXPECT_NEAR(190.0, number.x + QLXCrpeTextWidth(number.iFont, number.sText, number.dSize), 0.01) << "right-aligned";
+    EXPECT_NEAR(178.0 + QLXCrpeBaseline(10), number.y, 0.01) << "the footer above the bottom margin";
+    EXPECT_EQ("row 9", d.vPages[1].vOps.front().sText);
+    EXPECT_NEAR(10 + QLXCrpeBaseline(10), d.vPages[1].vOps.front().y, 0.01) << "page 2 starts at the top margin";
+    ASSERT_EQ(2u, d.vHeadings.size());
+    EXPECT_TRUE(d.vHeadings[0].sText == "A" && d.vHeadings[0].iPage == 0);
+    EXPECT_TRUE(d.vHeadings[1].sText == "B" && d.vHeadings[1].iPage == 0);
 }
 
 } // namespace

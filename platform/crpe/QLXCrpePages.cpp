@@ -1,0 +1,425 @@
+#include "platform/crpe/QLXCrpePages.h"
+
+#include <algorithm>
+
+#include "platform/crpe/QLXCrpeFonts.h"
+
+std::string QLXCrpeValue::Text() const
+{
+    switch (kind) {
+    case Kind::Text:
+        return sText;
+    case Kind::Number:
+        return std::to_string(iNumber);
+    case Kind::Boolean:
+        return iNumber != 0 ? "True" : "False";
+    default:
+        return std::string();
+    }
+}
+
+int QLXCrpeTable::Field(const std::string& sName) const noexcept
+{
+    for (size_t i = 0; i < vFields.size(); ++i)
+        if (vFields[i] == sName)
+            return static_cast<int>(i);
+    return -1;
+}
+
+namespace {
+
+using Band = QLXCrpeBand;
+using Item = QLXCrpeItem;
+
+// The row a band is drawn for (none on an empty report's pages).
+struct Row {
+    const QLXCrpeTable* pTable = nullptr;
+    const std::vector<QLXCrpeValue>* pValues = nullptr;
+    const QLXCrpeValue* Value(const std::string& sField) const noexcept
+    {
+        if (pTable == nullptr || pValues == nullptr)
+            return nullptr;
+        const int i = pTable->Field(sField);
+        return i >= 0 && static_cast<size_t>(i) < pValues->size() ? &(*pValues)[static_cast<size_t>(i)] : nullptr;
+    }
+};
+
+// A band drawn at the top of a free area: its ops from its own top, its height.
+struct Drawn {
+    std::vector<QLXCrpeOp> vOps;
+    // The ops whose text holds {Page} or {Pages}, with their item.
+    std::vector<std::pair<size_t, const Item*>> vPageRefs;
+    double dHeight = 0;
+};
+
+bool HasPageRef(const std::string& s)
+{
+    return s.find("{Page}") != std::string::npos || s.find("{Pages}") != std::string::npos;
+}
+
+void ReplaceAll(std::string& s, const std::string& sFrom, const std::string& sTo)
+{
+    for (size_t i = s.find(sFrom); i != std::string::npos; i = s.find(sFrom, i + sTo.size()))
+        s.replace(i, sFrom.size(), sTo);
+}
+
+class Writer {
+public:
+    explicit Writer(const QLXCrpeInput& r) : in(r), l(*r.pLayout)
+    {
+        doc.dWidth = l.iPageWidth;
+        doc.dHeight = l.iPageHeight;
+        doc.dMarginLeft = l.vMargin[0];
+        doc.dMarginTop = l.vMargin[1];
+        dLeft = l.vMargin[0];
+        dWidth = l.iPageWidth - l.vMargin[0] - l.vMargin[2];
+        dTop = l.vMargin[1];
+        double dFooter = 0;
+        for (const Band* b : l.Bands(Band::Kind::PageFooter))
+            dFooter += b->iHeight;
+        dFooterTop = l.iPageHeight - l.vMargin[3] - dFooter;
+    }
+
+    QLXCrpeDocument Run()
+    {
+        const QLXCrpeTable* t = in.pMain;
+        Row none;
+        Row last;
+        NewPage(t != nullptr && !t->vRows.empty() ? Row{t, &t->vRows[0]} : none);
+        Place(Band::Kind::ReportHeader, 0, none);
+        const size_t nGroups = l.vGroups.size();
+        std::vector<std::string> vPrevious(nGroups);
+        const size_t nRows = t != nullptr ? t->vRows.size() : 0;
+        for (size_t iRow = 0; iRow < nRows; ++iRow) {
+            const Row row{t, &t->vRows[iRow]};
+            size_t k = 0;
+            if (iRow > 0) {
+                while (k < nGroups && GroupText(row, k) == vPrevious[k])
+                    ++k;
+                for (size_t g = nGroups; g > k; --g)
+                    PlaceArea(Band::Kind::GroupFooter, static_cast<int>(g), last);
+            }
+            for (size_t g = k; g < nGroups; ++g) {
+                vPrevious[g] = GroupText(row, g);
+                // The heading is found on the page its first band went to.
+                iFirstBandPage = -1;
+                PlaceArea(Band::Kind::GroupHeader, static_cast<int>(g) + 1, row);
+                doc.vHeadings.push_back({static_cast<int>(g) + 1, vPrevious[g],
+                                         iFirstBandPage >= 0 ? iFirstBandPage : static_cast<int>(doc.vPages.size()) - 1});
+            }
+            PlaceArea(Band::Kind::Details, 0, row);
+            last = row;
+        }
+        if (nRows > 0)
+            for (size_t g = nGroups; g > 0; --g)
+                PlaceArea(Band::Kind::GroupFooter, static_cast<int>(g), last);
+        PlaceArea(Band::Kind::ReportFooter, 0, last);
+        EndPage(last);
+        ResolvePageRefs();
+        return std::move(doc);
+    }
+
+private:
+    std::string GroupText(const Row& row, size_t g) const
+    {
+        const QLXCrpeValue* v = row.Value(l.vGroups[g]);
+        return v != nullptr ? v->Text() : std::string();
+    }
+
+    // A condition's field of the row, else a Boolean parameter of its name.
+    const QLXCrpeValue* Named(const Row& row, const std::string& sName) const
+    {
+        if (const QLXCrpeValue* v = row.Value(sName))
+            return v;
+        auto it = in.parameters.find(sName);
+        return it != in.parameters.end() ? &it->second : nullptr;
+    }
+
+    bool Holds(const QLXCrpeCondition& c, const Row& row) const
+    {
+        if (!c.Present())
+            return false;
+        const QLXCrpeValue* v = Named(row, c.sField);
+        return v != nullptr && v->Text() == c.sValue;
+    }
+
+    bool Suppressed(const QLXCrpeCondition& c, const Row& row) const
+    {
+        if (!c.Present())
+            return false;
+        const QLXCrpeValue* v = Named(row, c.sField);
+        return v != nullptr && (v->kind == QLXCrpeValue::Kind::Boolean || v->kind == QLXCrpeValue::Kind::Number) &&
+               v->iNumber != 0;
+    }
+
+    // {name}: a parameter, else a field of the row; {Page} and {Pages} wait for the last page.
+    std::string Expand(const std::string& s, const Row& row) const
+    {
+        std::string r;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const size_t e = s[i] == '{' ? s.find('}', i + 1) : std::string::npos;
+            if (e == std::string::npos) {
+                r += s[i];
+                continue;
+            }
+            const std::string sName = s.substr(i + 1, e - i - 1);
+            if (sName == "Page" || sName == "Pages") {
+                r += s.substr(i, e - i + 1);
+            } else if (auto it = in.parameters.find(sName); it != in.parameters.end()) {
+                r += it->second.Text();
+            } else if (const QLXCrpeValue* v = row.Value(sName)) {
+                r += v->Text();
+            }
+            i = e;
+        }
+        return r;
+    }
+
+    std::string FieldText(const Item& it, const Row& row) const
+    {
+        const QLXCrpeValue* v = row.Value(it.sText);
+        if (it.iFormula == Item::None)
+            return v != nullptr ? v->Text() : std::string();
+        if (v == nullptr || v->kind == QLXCrpeValue::Kind::Empty)
+            return std::string();
+        if (v->kind == QLXCrpeValue::Kind::Text || !in.formula)
+            return "?";
+        return in.formula(it.iFormula, v->iNumber);
+    }
+
+    // The text's lines within the width: cut at spaces when wrapped, else cut to fit.
+    static std::vector<std::string> Lines(const std::string& s, int iFont, double dSize, double dWidth, bool bWrap)
+    {
+        std::vector<std::string> v;
+        if (!bWrap) {
+            const unsigned short* pW = kQLXCrpeWidths[iFont];
+            double w = 0;
+            size_t n = 0;
+            while (n < s.size() && s[n] != '\n') {
+                w += pW[static_cast<unsigned char>(s[n])] * dSize / 1000.0;
+                if (w > dWidth + 0.01)
+                    break;
+                ++n;
+            }
+            if (n < s.size())
+                while (n > 0 && s[n - 1] == ' ')
+                    --n;
+            v.push_back(s.substr(0, n));
+            return v;
+        }
+        size_t i = 0;
+        while (i < s.size()) {
+            size_t e = i;
+            size_t iLastSpace = std::string::npos;
+            double w = 0;
+            const unsigned short* pW = kQLXCrpeWidths[iFont];
+            while (e < s.size() && s[e] != '\n') {
+                const double c = pW[static_cast<unsigned char>(s[e])] * dSize / 1000.0;
+                if (w + c > dWidth + 0.01 && e > i)
+                    break;
+                if (s[e] == ' ')
+                    iLastSpace = e;
+                w += c;
+                ++e;
+            }
+            if (e < s.size() && s[e] != '\n' && iLastSpace != std::string::npos && iLastSpace > i) {
+                v.push_back(s.substr(i, iLastSpace - i));
+                i = iLastSpace + 1;
+            } else {
+                v.push_back(s.substr(i, e - i));
+                i = e < s.size() && s[e] == '\n' ? e + 1 : e;
+            }
+            while (i < s.size() && s[i] == ' ')
+                ++i;
+        }
+        if (v.empty())
+            v.push_back(std::string());
+        return v;
+    }
+
+    double AlignedX(const Item& it, const QLXCrpeOp& op) const
+    {
+        const double w = QLXCrpeTextWidth(op.iFont, op.sText, op.dSize);
+        const double x = dLeft + it.x;
+        return it.iAlign == Item::Right ? x + it.w - w : it.iAlign == Item::Center ? x + (it.w - w) / 2 : x;
+    }
+
+    Drawn Draw(const Band& b, const Row& row) const
+    {
+        Drawn d;
+        d.dHeight = b.iHeight;
+        const bool bBandBold = Holds(b.boldIf, row);
+        for (const Item& it : b.vItems) {
+            if (Suppressed(it.suppressIf, row))
+                continue;
+            QLXCrpeOp op;
+            if (it.kind == Item::Kind::Rule || it.kind == Item::Kind::Box) {
+                op.kind = it.kind == Item::Kind::Rule ? QLXCrpeOp::Kind::Rule : QLXCrpeOp::Kind::Box;
+                op.x = dLeft + it.x;
+                op.y = it.y;
+                op.w = it.w;
+                op.h = it.h;
+                if (it.kind == Item::Kind::Box && it.iShade > 0)
+                    op.dGray = 1.0 - it.iShade / 100.0;
+                d.vOps.push_back(op);
+                d.dHeight = std::max(d.dHeight, static_cast<double>(it.y + it.h));
+                continue;
+            }
+            const std::string s = it.kind == Item::Kind::Text ? Expand(it.sText, row) : FieldText(it, row);
+            op.iFont = QLXCrpeFontIndex(it.iFamily, it.bBold || bBandBold || Holds(it.boldIf, row), it.bItalic);
+            op.dSize = it.iSize;
+            const bool bPageRef = it.kind == Item::Kind::Text && HasPageRef(s);
+            const std::vector<std::string> v =
+                bPageRef ? std::vector<std::string>{s} : Lines(s, op.iFont, op.dSize, it.w, it.bWrap);
+            const double dLine = QLXCrpeLineHeight(op.dSize);
+            for (size_t i = 0; i < v.size(); ++i) {
+                if (v[i].empty())
+                    continue;
+                op.sText = v[i];
+                op.y = it.y + i * dLine + QLXCrpeBaseline(op.dSize);
+                op.x = AlignedX(it, op);
+                if (bPageRef)
+                    d.vPageRefs.push_back({d.vOps.size(), &it});
+                d.vOps.push_back(op);
+            }
+            d.dHeight = std::max(d.dHeight, it.y + v.size() * dLine);
+        }
+        if (Holds(b.shadeIf, row)) {
+            QLXCrpeOp op;
+            op.kind = QLXCrpeOp::Kind::Box;
+            op.x = dLeft;
+            op.w = dWidth;
+            op.h = d.dHeight;
+            op.dGray = 1.0 - b.iShade / 100.0;
+            d.vOps.insert(d.vOps.begin(), op);
+            for (auto& r : d.vPageRefs)
+                ++r.first;
+        }
+        return d;
+    }
+
+    void Put(Drawn& d, double y)
+    {
+        std::vector<QLXCrpeOp>& v = doc.vPages.back().vOps;
+        const size_t iFirst = v.size();
+        for (QLXCrpeOp& op : d.vOps) {
+            op.y += y;
+            v.push_back(std::move(op));
+        }
+        for (const auto& r : d.vPageRefs)
+            vPageRefs.push_back({doc.vPages.size() - 1, iFirst + r.first, r.second});
+    }
+
+    void NewPage(const Row& row)
+    {
+        doc.vPages.emplace_back();
+        dCursor = dTop;
+        for (const Band* b : l.Bands(Band::Kind::PageHeader)) {
+            if (Suppressed(b->suppressIf, row))
+                continue;
+            Drawn d = Draw(*b, row);
+            Put(d, dCursor);
+            dCursor += d.dHeight;
+        }
+        dPageBodyTop = dCursor;
+    }
+
+    void EndPage(const Row& row)
+    {
+        double y = dFooterTop;
+        for (const Band* b : l.Bands(Band::Kind::PageFooter)) {
+            if (Suppressed(b->suppressIf, row))
+                continue;
+            Drawn d = Draw(*b, row);
+            Put(d, y);
+            y += d.dHeight;
+        }
+    }
+
+    void PlaceBand(const Band& b, const Row& row)
+    {
+        if (Suppressed(b.suppressIf, row))
+            return;
+        Drawn d = Draw(b, row);
+        // A band that does not fit goes to a new page, unless it would not fit on any.
+        if (dCursor + d.dHeight > dFooterTop + 0.01 && dCursor > dPageBodyTop + 0.01) {
+            EndPage(row);
+            NewPage(row);
+        }
+        if (iFirstBandPage < 0)
+            iFirstBandPage = static_cast<int>(doc.vPages.size()) - 1;
+        Put(d, dCursor);
+        dCursor += d.dHeight;
+    }
+
+    void Place(Band::Kind kind, int iGroup, const Row& row)
+    {
+        for (const Band* b : l.Bands(kind, iGroup))
+            PlaceBand(*b, row);
+    }
+
+    // An area's bands, then the rows of its sub-reports that join the row.
+    void PlaceArea(Band::Kind kind, int iGroup, const Row& row)
+    {
+        Place(kind, iGroup, row);
+        const int iArea = kind == Band::Kind::GroupHeader ? 3
+                          : kind == Band::Kind::Details   ? 4
+                          : kind == Band::Kind::GroupFooter ? 5
+                                                          : 8;
+        for (const QLXCrpeSubReport& s : l.vSubReports) {
+            if (s.iArea != iArea || (iArea != 4 && iArea != 8 && s.iGroup != iGroup))
+                continue;
+            auto it = in.subReports.find(s.sName);
+            const std::vector<const Band*> vBands = l.Bands(Band::Kind::SubDetails, 0, s.sName);
+            if (it == in.subReports.end() || it->second == nullptr || vBands.empty())
+                continue;
+            const QLXCrpeTable& t = *it->second;
+            const QLXCrpeValue* pParent = row.Value(s.sLink);
+            const int iLink = t.Field(s.sLink);
+            if (iArea != 8 && (pParent == nullptr || pParent->kind == QLXCrpeValue::Kind::Empty || iLink < 0))
+                continue;
+            for (const std::vector<QLXCrpeValue>& r : t.vRows) {
+                if (iArea != 8) {
+                    const QLXCrpeValue* v = static_cast<size_t>(iLink) < r.size() ? &r[static_cast<size_t>(iLink)] : nullptr;
+                    if (v == nullptr || v->kind == QLXCrpeValue::Kind::Empty || v->iNumber != pParent->iNumber)
+                        continue;
+                }
+                for (const Band* b : vBands)
+                    PlaceBand(*b, Row{&t, &r});
+            }
+        }
+    }
+
+    void ResolvePageRefs()
+    {
+        const std::string sPages = std::to_string(doc.vPages.size());
+        for (const PageRef& r : vPageRefs) {
+            QLXCrpeOp& op = doc.vPages[r.iPage].vOps[r.iOp];
+            ReplaceAll(op.sText, "{Page}", std::to_string(r.iPage + 1));
+            ReplaceAll(op.sText, "{Pages}", sPages);
+            op.x = AlignedX(*r.pItem, op);
+        }
+    }
+
+    struct PageRef {
+        size_t iPage;
+        size_t iOp;
+        const Item* pItem;
+    };
+
+    const QLXCrpeInput& in;
+    const QLXCrpeLayout& l;
+    QLXCrpeDocument doc;
+    std::vector<PageRef> vPageRefs;
+    double dLeft = 0, dWidth = 0, dTop = 0, dFooterTop = 0, dCursor = 0, dPageBodyTop = 0;
+    int iFirstBandPage = -1;
+};
+
+} // namespace
+
+QLXCrpeDocument QLXCrpePagesWrite(const QLXCrpeInput& rInput)
+{
+    if (rInput.pLayout == nullptr)
+        return QLXCrpeDocument();
+    return Writer(rInput).Run();
+}
