@@ -56,7 +56,7 @@ DlgExecStatus::~DlgExecStatus()
 void DlgExecStatus::Init()
 {
     pList = static_cast<DlgExecStatusList*>(Add(0, 0, new DlgExecStatusList(this)));
-    pButton = static_cast<DlgExecStatusButton*>(Add(8, 0, new DlgExecStatusButton(this)));
+    pButton = static_cast<DlgExecStatusButton*>(Add(9, 0, new DlgExecStatusButton(this)));
     QLXDlg::Init();
 }
 
