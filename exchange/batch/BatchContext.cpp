@@ -66,6 +66,19 @@ CourseHolder Held(LUMTRAKCourse* p)
     return CourseHolder(p, [](LUMTRAKCourse* q) { CourseFree(q); });
 }
 
+// A save inside the bracket of every course-file write.
+void SaveAtomic(LUMTRAKCourse& rCourse, const TCHAR* pLocation)
+{
+    lumtrakAtomicFile(true, pLocation);
+    try {
+        rCourse.Save();
+    } catch (...) {
+        lumtrakAtomicFile(false, pLocation);
+        throw;
+    }
+    lumtrakAtomicFile(false, pLocation);
+}
+
 // A single file name: no drive, no folder, not "." or "..".
 bool IsPlainName(const QLXString& t) noexcept
 {
@@ -299,16 +312,13 @@ void BatchContext::CmdClose()
     if (pCourse == nullptr)
         throw new QLXFatalError(kLocation, TEXT("Course Not Open"));
     pCourse->CloseFileHeldOpen();
-    lumtrakAtomicFile(true, kLocation);
     try {
-        pCourse->Save();
+        SaveAtomic(*pCourse, kLocation);
     } catch (...) {
-        lumtrakAtomicFile(false, kLocation);
         // the course stays open as it was; the script's end releases it
         QLXRunLogged(kLocation, [&] { pCourse->StreamCreate(); });
         throw;
     }
-    lumtrakAtomicFile(false, kLocation);
     CourseRelease();
 }
 
@@ -347,14 +357,7 @@ void BatchContext::CmdCreate(const TCHAR* pArgs)
     tHeader.Course.tId.Set(QLXStringToW(tName.c_str()).c_str());
     rSettings.Write();
     CourseHolder p = Held(new LUMTRAKCourse(tCourse.c_str(), &tHeader, &tHeading));
-    lumtrakAtomicFile(true, kLocation);
-    try {
-        p->Save();
-    } catch (...) {
-        lumtrakAtomicFile(false, kLocation);
-        throw;
-    }
-    lumtrakAtomicFile(false, kLocation);
+    SaveAtomic(*p, kLocation);
     p->Load(true, false);
     // held like a course open in the main window until the script closes it
     if (!p->LockAccessRetry(0))

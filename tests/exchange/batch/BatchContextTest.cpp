@@ -265,6 +265,12 @@ TEST_F(BatchTest, CommandsCreateFillTitleAndCloseCourseFiles)
     }
     EXPECT_FALSE(QLXTestFileExists(LUMTRAKFile::LockPathOf((tCourses + TEXT("\\gamma.lum")).c_str())));
 
+    // a course open when an expansion error ends the run goes the same way
+    Run("create delta\r\nmesg %NOPE%\r\n");
+    EXPECT_EQ(e.Text(), TEXT("BatchContext::ValueExpand()|Variable Not Found: NOPE"));
+    EXPECT_TRUE(QLXTestFileExists(tCourses + TEXT("\\delta.lum")));
+    EXPECT_FALSE(QLXTestFileExists(LUMTRAKFile::LockPathOf((tCourses + TEXT("\\delta.lum")).c_str())));
+
     // beta was still open at the end: released unsaved, its lock gone
     CrossWalkTestCourse beta((tCourses + TEXT("\\beta.lum")).c_str());
     beta.Load(true, true);

@@ -203,4 +203,29 @@ TEST_F(BatchWindowTest, WithACourseOpenNoScriptRunsAndTheCourseExports)
     EXPECT_EQ(sFile.substr(0, 10), std::string("W1.pdb\0\0\0\0", 10));
 }
 
+// "Stop " only relabels the button; "Close" ends the window.
+class ExecStatusTest : public qlxui::UiTest {};
+
+TEST_F(ExecStatusTest, TheButtonReadsStopThenCloseAndRowsAreCounted)
+{
+    DlgExecStatus dlg;
+    dlg.Create();
+    ExecStatusEntry e;
+    e.tFile = TEXT("a.bat");
+    e.tDescription = TEXT("one");
+    ExecStatusAdd(e);
+    EXPECT_EQ(dlg.Rows(), 0u) << "without the program-wide window a row is dropped";
+    dlg.AddEntry(e);
+    EXPECT_EQ(dlg.List()->ItemCount(), 1);
+    EXPECT_EQ(QLXTestThrown([&] { dlg.ScrHist(1); }), TEXT("DlgExecStatus::ScrHist()|Illegal Index: 1"));
+    EXPECT_EQ(BatchWindowText(dlg.Button()->Handle()), TEXT("Stop "));
+    ::SendMessage(dlg.Button()->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(BatchWindowText(dlg.Button()->Handle()), TEXT("Close"));
+    EXPECT_FALSE(dlg.Running());
+    EXPECT_FALSE(dlg.IsEnded());
+    ::SendMessage(dlg.Button()->Handle(), BM_CLICK, 0, 0);
+    EXPECT_TRUE(dlg.IsEnded());
+    dlg.Stop();
+}
+
 } // namespace
