@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "exchange/courses/LUMExchangeCourses.h"
 #include "exchange/tasks/LUMImportTasks.h"
 #include "framework/core/QLXAppMutex.h"
 #include "framework/core/QLXLog.h"
@@ -45,6 +46,8 @@ struct NamedObjects {
             DlgPanesInstall();
             // the File menu's task-list file imports and their start-up hooks
             LUMImportTasksInstall();
+            // the task mapping, the articulation export and the student files
+            LUMExchangeCoursesInstall();
         });
     }
     std::optional<QLXAppMutex> tSingleInstance;
