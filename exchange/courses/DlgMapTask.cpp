@@ -18,6 +18,8 @@ namespace {
 
 constexpr int TreeChars = 38;
 constexpr int TreeRows = 20;
+// The buttons' row, below the trees.
+constexpr int ButtonRow = 2 + TreeRows + 1;
 
 QLXString OriginalLabel(const LUMTRAKCourse& rCourse, const LUMTRAKTask& rTask)
 {
@@ -172,10 +174,10 @@ void DlgMapTask::Init()
     pMasterTree = new DlgMapTaskTree(this, pMaster, true);
     Add(2, 0, pOriginalTree);
     Add(2, 40, pMasterTree);
-    Add(20 + 3, 13, new MapTaskButtonEnd(this, TEXT("Done"), 1));
-    Add(20 + 3, 20, new MapTaskButtonEnd(this, TEXT("Repeat"), 0));
-    Add(20 + 3, 30, new MapTaskButtonMap(this));
-    Add(20 + 3, 37, new MapTaskButtonErase(this));
+    Add(ButtonRow, 13, new MapTaskButtonEnd(this, TEXT("Done"), 1));
+    Add(ButtonRow, 20, new MapTaskButtonEnd(this, TEXT("Repeat"), 0));
+    Add(ButtonRow, 30, new MapTaskButtonMap(this));
+    Add(ButtonRow, 37, new MapTaskButtonErase(this));
     QLXDlg::Init();
 }
 

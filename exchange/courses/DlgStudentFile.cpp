@@ -231,6 +231,13 @@ void isdGenerateCourseFiles(const TCHAR* pFolder, LUMNavTreeView* pTree, LUMNavC
         pHeader->Course.tId.Set(QLXStringToW(tNumber).c_str(), 31);
         pHeader->Course.tHostSchool.Set(QLXStringToW(pSiteName != nullptr ? pSiteName : TEXT("")).c_str(), 47);
         const QLXString tPath = QLXWinFile::PathSplice(pFolder, tNumber.c_str()) + TEXT(".lum");
+        // The open course is held and saved by this program: a course
+        // generated over it would be lost at its next save.
+        if (const LUMTRAKCourse* pOpen = LUMNavCourse::CurrentCourse(false);
+            pOpen != nullptr && ::lstrcmpi(pOpen->PathName().c_str(), tPath.c_str()) == 0) {
+            pQLXApp->Error(TEXT("Course In Use: %s"), tPath.c_str());
+            continue;
+        }
         auto fRelease = [](LUMTRAKCourse* p) {
             p->Prune();
             delete p;

@@ -16,6 +16,7 @@
 #include "tests/support/QLXTestFolderPicker.h"
 
 using namespace lumnavtest;
+using exchangetest::Press;
 
 namespace {
 
@@ -81,16 +82,6 @@ protected:
         for (const QLXTestBoxes::Box& b : boxes.Shown())
             vBoxes.push_back(b.tText);
     }
-    static void Press(QLXDlg& r, const TCHAR* pCaption)
-    {
-        for (QLXDlgItem* pItem : r.Items())
-            if (auto* b = dynamic_cast<QLXDlgButtonEnd*>(pItem); b != nullptr && lstrcmp(b->Caption(), pCaption) == 0) {
-                b->Click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << QLXTestNarrow(pCaption);
-    }
-
     std::unique_ptr<exchangetest::CoursesInstalled> pInstalled;
     QLXWinFileDialogSeam tOldPicker;
     QLXString tOut;

@@ -2,11 +2,27 @@
 // main window's seams and commands for the scope, and the old ones back after.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "exchange/courses/LUMExchangeCourses.h"
+#include "framework/ui/QLXDlg.h"
+#include "framework/ui/QLXDlgButton.h"
 #include "shell/dlg/DlgCommands.h"
 #include "shell/dlg/DlgImports.h"
+#include "tests/support/QLXTestSupport.h"
 
 namespace exchangetest {
+
+// Clicks the dialog's button of that caption, as the user would.
+inline void Press(QLXDlg& r, const TCHAR* pCaption)
+{
+    for (QLXDlgItem* pItem : r.Items())
+        if (auto* b = dynamic_cast<QLXDlgButton*>(pItem); b != nullptr && lstrcmp(b->Caption(), pCaption) == 0) {
+            b->Click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << QLXTestNarrow(pCaption);
+}
 
 class CoursesInstalled {
 public:

@@ -21,6 +21,7 @@
 #include "tests/shell/DlgLUMTRAKTestFixture.h"
 
 using namespace lumnavtest;
+using exchangetest::Press;
 
 namespace {
 
@@ -188,15 +189,6 @@ protected:
         pInstalled.reset();
         dlgtest::MainWindowCourseTest::TearDown();
     }
-    static void Press(QLXDlg& r, const TCHAR* pCaption)
-    {
-        for (QLXDlgItem* pItem : r.Items())
-            if (auto* b = dynamic_cast<QLXDlgButton*>(pItem); b != nullptr && lstrcmp(b->Caption(), pCaption) == 0) {
-                b->Click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << QLXTestNarrow(pCaption);
-    }
     static void Picture(HWND hWnd, const TCHAR* pName)
     {
         const QLXString tBitmap = QLXString(pName) + TEXT(".bmp");
@@ -214,7 +206,8 @@ TEST_F(StudentCommandTest, GenerateMakesOneCourseFilePerNumberWithItsStudentsInT
                                             "Smith,Ann,B,4711,03/15/07,,101,Welding\r\n"
                                             "Jones,Bob,,22,,,101,Welding I\r\n"
                                             "Smith,Ann,B,4711,03/15/07,,101,Welding I\r\n"
-                                            "Brown,Cy,,33,,,202,Carpentry\r\n");
+                                            "Brown,Cy,,33,,,202,Carpentry\r\n"
+                                            "Doe,Di,,44,,,50505,Test\r\n");
     TaskCourseWrite(*pData / TEXT("2007\\jones\\50505.lum"), TaskRowsDefault());
     ::lstrcpyn(pLUMTRAKConfiguration->tSite, TEXT("  Central High"), LUMTRAKConfiguration::TextChars);
     pLUMTRAKConfiguration->iNextCourseId = 500;
@@ -222,10 +215,14 @@ TEST_F(StudentCommandTest, GenerateMakesOneCourseFilePerNumberWithItsStudentsInT
     bool bLastIsNew = false;
     QLXString tTitle;
     QLXTestError e;
+    bool bOpenUnchanged = false;
+    QLXTestBoxes boxes;
     WithCourse(
         TEXT("Mary Jones"), TEXT("Test - T1"),
-        [&](DlgLUMTRAK& dlg, LUMNavCourse*) {
+        [&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+            const std::string before = QLXTestReadFile(pNode->Course()->PathName());
             e = QLXTestCatch([] { DlgCommandRun(DlgCommand::GenerateCourseFiles, nullptr); });
+            bOpenUnchanged = QLXTestReadFile(pNode->Course()->PathName()) == before;
             LUMNavCourseList* pList = dlg.CurrentCourseList(true);
             for (LUMNavItem* p : pList->Children())
                 vLabels.push_back(p->Label());
@@ -243,6 +240,9 @@ TEST_F(StudentCommandTest, GenerateMakesOneCourseFilePerNumberWithItsStudentsInT
             Press(*p, TEXT("Generate"));
         });
     EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+    EXPECT_TRUE(bOpenUnchanged) << "the open course is not generated over";
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].tText, TEXT("Course In Use: ") + *pData / TEXT("2007\\jones\\50505.lum"));
     EXPECT_EQ(tTitle, QLXString(TEXT("Generate Course Files")));
     EXPECT_EQ(OpenAnswer::vTitles, std::vector<QLXString>{TEXT("Select LUMIS Import File")});
     EXPECT_EQ(pLUMTRAKConfiguration->iNextCourseId, 502);

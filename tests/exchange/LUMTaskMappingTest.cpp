@@ -20,6 +20,8 @@
 
 namespace {
 
+using exchangetest::Press;
+
 struct Row {
     TestLevel e;
     const wchar_t* pText;
@@ -83,15 +85,6 @@ protected:
         e = QLXTestCatch([&] { lumtrakyMapTasks(original, master); });
         for (const QLXTestBoxes::Box& b : boxes.Shown())
             vBoxes.push_back(b.tText);
-    }
-    static void Press(DlgMapTask& r, const TCHAR* pCaption)
-    {
-        for (QLXDlgItem* pItem : r.Items())
-            if (auto* b = dynamic_cast<QLXDlgButton*>(pItem); b != nullptr && lstrcmp(b->Caption(), pCaption) == 0) {
-                b->Click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << QLXTestNarrow(pCaption);
     }
     static DlgMapTaskItem* Item(DlgMapTaskTree* pTree, const wchar_t* pText)
     {
