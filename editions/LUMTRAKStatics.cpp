@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "exchange/plugins/LUMPlugInHosts.h"
+#include "exchange/courses/LUMExchangeCourses.h"
 #include "exchange/tasks/LUMImportTasks.h"
 #include "framework/core/QLXAppMutex.h"
 #include "framework/core/QLXLog.h"
@@ -48,6 +49,8 @@ struct NamedObjects {
             LUMImportTasksInstall();
             // the database and extension plug-in hosts, File > Import's extension items, Apply Grades
             LUMPlugInHostsSetUp();
+            // the task mapping, the articulation export and the student files
+            LUMExchangeCoursesInstall();
         });
     }
     std::optional<QLXAppMutex> tSingleInstance;

@@ -61,10 +61,8 @@ void menuImportStudents(QLXMenuItem*)
         return;
     }
     const DlgImportSeams& r = DlgImportSeamsGet();
-    if (r.pLoadStudents == nullptr) {
-        DlgCommandNotAvailable(TEXT("Student import"));
-        return;
-    }
+    if (r.pLoadStudents == nullptr)
+        throw new QLXFatalError(pLocation, TEXT("No student file reader"));
     bool bImported = false;
     {
         CloseItemOff closeOff;

@@ -11,7 +11,6 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKCurrElem.h"
 #include "model/LUMTRAKTask.h"
-#include "model/LUMTRAKTaskMap.h"
 #include "nav/LUMNavCourse.h"
 #include "shell/dlg/DlgCommands.h"
 #include "shell/dlg/DlgImportSteps.h"
@@ -221,20 +220,6 @@ DlgImportSeams DlgImportSeamsSet(const DlgImportSeams& rSeams) noexcept
 const DlgImportSeams& DlgImportSeamsGet() noexcept
 {
     return tSeams;
-}
-
-void lumtrakyMapTasks(LUMTRAKCourse& rMapped, LUMTRAKCourse& rMaster)
-{
-    // The automatic matching alone: the mapping dialog comes with the
-    // import module.
-    rMapped.TaskMapClear();
-    LUMTRAKTaskMap::MapTasks(rMapped, rMaster);
-}
-
-void lumtrakyClearTaskMaps(LUMTRAKCourse& rMapped, LUMTRAKCourse& rMaster) noexcept
-{
-    rMapped.TaskMapClear();
-    rMaster.TaskMapClear();
 }
 
 void lumtrakMenuImportTasksListEx(QLXString tPath, bool bUpdate)

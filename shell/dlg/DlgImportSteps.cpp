@@ -5,6 +5,7 @@
 #include "framework/files/QLXWinFile.h"
 #include "framework/ui/QLXProgress.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKTaskMap.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMUndoFactory.h"
 #include "shell/dlg/DlgImports.h"
@@ -59,14 +60,28 @@ void ProtectAsgnList(LUMNavCourse* pNode)
 
 void MergeCurrByMappedTasks(LUMTRAKCourse& rOpen, LUMTRAKCourse& rSource)
 {
-    lumtrakyMapTasks(rOpen, rSource);
+    const DlgImportSeams& r = DlgImportSeamsGet();
+    auto fClear = [&r](LUMTRAKCourse& rA, LUMTRAKCourse& rB) noexcept {
+        if (r.pClearTaskMaps != nullptr) {
+            r.pClearTaskMaps(rA, rB);
+        } else {
+            rA.TaskMapClear();
+            rB.TaskMapClear();
+        }
+    };
     try {
+        if (r.pMapTasks != nullptr) {
+            r.pMapTasks(rOpen, rSource);
+        } else {
+            rOpen.TaskMapClear();
+            LUMTRAKTaskMap::MapTasks(rOpen, rSource);
+        }
         rOpen.MergeCurrCrossWalk(rSource, true);
     } catch (...) {
-        lumtrakyClearTaskMaps(rOpen, rSource);
+        fClear(rOpen, rSource);
         throw;
     }
-    lumtrakyClearTaskMaps(rOpen, rSource);
+    fClear(rOpen, rSource);
 }
 
 void PaneCommit()

@@ -55,11 +55,6 @@ void menuUpdateCurrCrossWalk(QLXMenuItem* pItem);
 void menuApplyRules(QLXMenuItem* pItem);
 void menuApplyGrades(QLXMenuItem* pItem);
 
-// The task mapping between two task lists: each task of rMapped learns the
-// tasks of rMaster it corresponds to; Clear forgets the maps of both.
-void lumtrakyMapTasks(LUMTRAKCourse& rMapped, LUMTRAKCourse& rMaster);
-void lumtrakyClearTaskMaps(LUMTRAKCourse& rMapped, LUMTRAKCourse& rMaster) noexcept;
-
 // What the commands reach in modules that come later.  An empty entry tells
 // the user that the reader "is not available yet" (the student-move dialog
 // and the readers) or answers as though nothing was chosen (the extra
@@ -82,6 +77,12 @@ struct DlgImportSeams {
     void (*pFeaturesExecute)(DlgFeatures& rDialog) = nullptr;
     // The task assessments computed from the assignment grades (the plug-in hosts').
     void (*pUpdateGrades)(LUMNavCourse* pCourse) = nullptr;
+    // The task mapping between two task lists: each task of the open course
+    // learns the tasks of the master it corresponds to (the user may be
+    // asked); Clear forgets the maps of both.  Empty: the course model's
+    // automatic matching alone.
+    void (*pMapTasks)(LUMTRAKCourse& rOpen, LUMTRAKCourse& rMaster) = nullptr;
+    void (*pClearTaskMaps)(LUMTRAKCourse& rOpen, LUMTRAKCourse& rMaster) noexcept = nullptr;
 };
 // Installs the seams; returns the previous ones.
 DlgImportSeams DlgImportSeamsSet(const DlgImportSeams& rSeams) noexcept;
