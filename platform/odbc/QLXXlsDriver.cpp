@@ -16,6 +16,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -162,8 +163,10 @@ std::u16string Trim(const std::u16string& t)
 // when it fitted whole.
 bool CopyW(const std::u16string& t, SQLPOINTER p, SQLLEN iBytes)
 {
-    if (p == nullptr || iBytes < static_cast<SQLLEN>(sizeof(SQLWCHAR)))
-        return t.empty() && p == nullptr ? true : t.empty();
+    if (p == nullptr)
+        return true;  // the caller asked for the length only
+    if (iBytes < static_cast<SQLLEN>(sizeof(SQLWCHAR)))
+        return t.empty();
     const size_t iRoom = static_cast<size_t>(iBytes) / sizeof(SQLWCHAR) - 1;
     const size_t n = std::min(iRoom, t.size());
     auto* w = static_cast<SQLWCHAR*>(p);
@@ -175,7 +178,9 @@ bool CopyW(const std::u16string& t, SQLPOINTER p, SQLLEN iBytes)
 
 bool CopyA(const std::string& s, SQLPOINTER p, SQLLEN iBytes)
 {
-    if (p == nullptr || iBytes < 1)
+    if (p == nullptr)
+        return true;
+    if (iBytes < 1)
         return s.empty();
     const size_t n = std::min(static_cast<size_t>(iBytes) - 1, s.size());
     std::memcpy(p, s.data(), n);
@@ -896,8 +901,8 @@ SQLRETURN SQL_API SQLTablesW(SQLHSTMT h, SQLWCHAR* pCatalog, SQLSMALLINT iCatalo
         // the catalog list: the one workbook
         p->vRows.push_back({Text(p->pDbc->tCatalog), null, null, null, null});
     } else {
-        const bool bSystemTables = tTypes.empty() || tTypes == u"%" ||
-                                   Like(u"%SYSTEM TABLE%", tTypes) || Like(u"%'SYSTEM TABLE'%", tTypes);
+        // the types are a list such as "'TABLE','SYSTEM TABLE'"
+        const bool bSystemTables = tTypes.empty() || tTypes == u"%" || Like(u"%SYSTEM TABLE%", tTypes);
         for (const QLXXlsSheet& s : p->pDbc->pBook->Sheets()) {
             const std::u16string tName = s.Name() + u"$";
             if (bSystemTables && Like(tTable, tName))

@@ -140,6 +140,37 @@ std::ostream& operator<<(std::ostream& o, const Made& m)
              << m.iHeading << m.iNoChildren;
 }
 
+// File > Import > "Tasks from File (CSV,LUM,TXT,XLS)" with the readers
+// installed, its file dialog answering tPath and starting in the task-list
+// folder; all set back at the end.
+class FileMenuImport {
+public:
+    FileMenuImport(const QLXString& tPath, const QLXString& tFolder) : tOld(DlgImportSeamsGet())
+    {
+        LUMImportTasksInstall();
+        tAnswer = tPath;
+        QLXWinFileDialogSeam s;
+        s.pGetOpenFileName = [](OPENFILENAME* pOfn) -> BOOL {
+            ::lstrcpyn(pOfn->lpstrFile, tAnswer.c_str(), static_cast<int>(pOfn->nMaxFile));
+            return TRUE;
+        };
+        tOldFile = QLXWinFileDialogSeamSet(s);
+        ::lstrcpyn(pLUMTRAKConfiguration->tPathToTaskList, tFolder.c_str(), LUMTRAKConfiguration::TextChars);
+    }
+    ~FileMenuImport()
+    {
+        QLXWinFileDialogSeamSet(tOldFile);
+        DlgImportSeamsSet(tOld);
+    }
+    FileMenuImport(const FileMenuImport&) = delete;
+    FileMenuImport& operator=(const FileMenuImport&) = delete;
+
+private:
+    static inline QLXString tAnswer;
+    DlgImportSeams tOld;
+    QLXWinFileDialogSeam tOldFile;
+};
+
 class TasksCSVTest : public dlgtest::MainWindowCourseTest {
 protected:
     void SetUp() override
@@ -277,18 +308,7 @@ TEST_F(TasksCSVTest, AFileThatCannotBeOpenedIsThrownAndClosesTheErrorList)
 TEST_F(TasksCSVTest, TheFileMenuImportsACSVFileAsOneUndoStep)
 {
     LUMUndo* (*pOldMaker)(const TCHAR*) = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeSnapshot);
-    const DlgImportSeams tOld = DlgImportSeamsGet();
-    LUMImportTasksInstall();
-    static QLXString tAnswer;
-    tAnswer = tFile;
-    QLXWinFileDialogSeam s;
-    s.pGetOpenFileName = [](OPENFILENAME* pOfn) -> BOOL {
-        ::lstrcpyn(pOfn->lpstrFile, tAnswer.c_str(), static_cast<int>(pOfn->nMaxFile));
-        return TRUE;
-    };
-    const QLXWinFileDialogSeam tOldFile = QLXWinFileDialogSeamSet(s);
-    // the file dialog starts in the task-list folder
-    ::lstrcpyn(pLUMTRAKConfiguration->tPathToTaskList, pData->Path().c_str(), LUMTRAKConfiguration::TextChars);
+    FileMenuImport menu(tFile, pData->Path());
     QLXTestWriteFile(tFile, "Type,Text\nTP,Plumbing\nPE,Pipes\nMC,Solder\n");
     size_t iAdded = 0;
     size_t iUndo = 0;
@@ -304,8 +324,6 @@ TEST_F(TasksCSVTest, TheFileMenuImportsACSVFileAsOneUndoStep)
         iUndo = dlg.UndoCount();
         tTop = dlg.UndoTop() != nullptr ? dlg.UndoTop()->Description() : QLXString();
     });
-    QLXWinFileDialogSeamSet(tOldFile);
-    DlgImportSeamsSet(tOld);
     LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOldMaker);
     EXPECT_TRUE(vShown.empty()) << (vShown.empty() ? "" : QLXTestNarrow(vShown[0]));
     EXPECT_EQ(iAdded, 3u);
@@ -468,17 +486,7 @@ TEST_F(TasksXLSTest, TheFileMenuImportsAWorkbookAndUndoTakesItBack)
     LUMUndo* (*pOldMaker)(const TCHAR*) = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(
         [](const TCHAR* p) -> LUMUndo* { return new LUMUndoCourse(p); });
     const DlgPageFactory pOldPage = DlgPageFactorySet(pgDlgCourseEdit, &dlgtest::CourseProtectPage::Make);
-    const DlgImportSeams tOld = DlgImportSeamsGet();
-    LUMImportTasksInstall();
-    static QLXString tAnswer;
-    tAnswer = Workbook(TEXT("numbers"));
-    QLXWinFileDialogSeam s;
-    s.pGetOpenFileName = [](OPENFILENAME* pOfn) -> BOOL {
-        ::lstrcpyn(pOfn->lpstrFile, tAnswer.c_str(), static_cast<int>(pOfn->nMaxFile));
-        return TRUE;
-    };
-    const QLXWinFileDialogSeam tOldFile = QLXWinFileDialogSeamSet(s);
-    ::lstrcpyn(pLUMTRAKConfiguration->tPathToTaskList, pData->Path().c_str(), LUMTRAKConfiguration::TextChars);
+    FileMenuImport menu(Workbook(TEXT("numbers")), pData->Path());
     size_t iBefore = 0, iAdded = 0, iUndone = 0, iUndo = 0;
     std::vector<QLXString> vShown, vTopics;
     bool bPicture = false;
@@ -504,8 +512,6 @@ TEST_F(TasksXLSTest, TheFileMenuImportsAWorkbookAndUndoTakesItBack)
         DlgCommandRun(DlgCommand::Undo, nullptr);
         iUndone = LUMNavCourse::CurrentCourse(true)->vTasks.size();
     }, std::ref(sheet));
-    QLXWinFileDialogSeamSet(tOldFile);
-    DlgImportSeamsSet(tOld);
     DlgPageFactorySet(pgDlgCourseEdit, pOldPage);
     LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOldMaker);
     EXPECT_TRUE(vShown.empty()) << (vShown.empty() ? "" : QLXTestNarrow(vShown[0]));
