@@ -1,16 +1,24 @@
 #include "exchange/tasks/LUMImportTasks.h"
 
+#include <cmath>
 #include <memory>
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXFormat.h"
+#include "framework/data/QLXODBC.h"
+#include "framework/files/QLXWinFile.h"
+#include "framework/ui/QLXDlgButton.h"
+#include "framework/ui/QLXDlgFieldValue.h"
 #include "framework/ui/QLXLogErr.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
 #include "shell/LUMTRAKMainHooks.h"
 #include "shell/dlg/DlgImportSteps.h"
+#include "shell/dlg/DlgCourseSelect.h"
 #include "shell/dlg/DlgImports.h"
+#include "shell/dlg/DlgLUMTRAK.h"
 
 bool LUMImportItem::IsType(const TCHAR* pCode) const noexcept
 {
@@ -162,6 +170,148 @@ bool lumtrak9ImportTasksFileCSV(const TCHAR* pPath)
     }
 }
 
+DlgWorksheetName::DlgWorksheetName(const TCHAR* pPath) : QLXDlg(TEXT("Worksheet Name"), pLUMTRAKMainWindow)
+{
+    const QLXString tBase = QLXWinFile::RemovePath(QLXWinFile::RemoveExtension(pPath).c_str());
+    ::lstrcpyn(tName, tBase.c_str(), static_cast<int>(QLXCount(tName)));
+}
+
+void DlgWorksheetName::Init()
+{
+    AddLabeled(0, 12, TEXT("Name: "), new QLXDlgString(tName, static_cast<int>(QLXCount(tName)), 32));
+    Add(1, 12, new QLXDlgButtonEnd(TEXT("Import"), 1));
+    Add(1, 22, new QLXDlgButtonClose(TEXT("Cancel"), 0));
+    QLXDlg::Init();
+}
+
+void DlgWorksheetName::InitFields()
+{
+    QLXDlg::InitFields();
+    DlgCenterOverMain(this);
+}
+
+QLXString LUMImportXLSConnection(const TCHAR* pPath)
+{
+    // braced, so that a path holding ";" or "}" adds no attribute
+    QLXString tPath = QLXWinFile::RemoveExtension(pPath);
+    QLXString tQuoted;
+    for (TCHAR c : tPath) {
+        tQuoted += c;
+        if (c == TEXT('}'))
+            tQuoted += c;
+    }
+    return QLXString(TEXT("DRIVER={Microsoft Excel Driver (*.xls)};ReadOnly=False;FIRSTROWHASNAMES=TRUE;DRIVERID=790;")) +
+           TEXT("DBQ={") + tQuoted + TEXT("};");
+}
+
+QLXString LUMImportXLSStatement(const TCHAR* pSheet)
+{
+    // one bracketed name whatever was typed: each "]" doubled
+    QLXString tQuoted;
+    for (const TCHAR* p = pSheet; *p != 0; ++p) {
+        tQuoted += *p;
+        if (*p == TEXT(']'))
+            tQuoted += *p;
+    }
+    return TEXT("SELECT * FROM [") + tQuoted + TEXT("$];");
+}
+
+namespace {
+
+// A cell of the current row as text: whole numbers of a numeric column
+// without decimals (as the same list's CSV file writes them), empty cells empty.
+QLXString CellText(QLXODBCCol* pCol)
+{
+    if (pCol == nullptr || pCol->Length() == SQL_NULL_DATA)
+        return QLXString();
+    switch (pCol->Type()) {
+    case SQL_FLOAT:
+    case SQL_REAL:
+    case SQL_DOUBLE: {
+        const double d = pCol->ValueDouble();
+        const bool bWhole = std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15;
+        return QLXStringFormat(64, bWhole ? TEXT("%.0f") : TEXT("%.15g"), d);
+    }
+    default:
+        return pCol->ValueString();
+    }
+}
+
+// The rows after the column check: the error list is open.
+void ImportXLSRows(QLXODBCStmt& rStmt, QLXODBCCol* pType, QLXODBCCol* pText, QLXODBCCol* pRefId)
+{
+    LUMNavCourse* pNode = LUMNavCourse::pLastSelected;
+    if (pNode == nullptr || pNode->Course() == nullptr)
+        throw new QLXFatalError(TEXT("lumtrak9ImportTasksFileXLS()"), dlgimport::kNoCourse);
+    {
+        LUMImportContext context(pNode);
+        while (rStmt.Fetch()) {
+            QLXLogErrProgress(context.RecordNumber() % 100, 100, TEXT("%s"), TEXT(""));
+            const LUMImportItem item(CellText(pType), CellText(pText), CellText(pRefId));
+            if (item.IsLegal())
+                context.Add(item, true);
+            else
+                QLXLogErr(TEXT("Illegal Task Type Near Record: %d, '%s'"), context.RecordNumber(), item.Type().c_str());
+        }
+    }
+    QLXLogErrDone();
+    pNode->AssignTaskNumbers();
+}
+
+} // namespace
+
+bool lumtrak9ImportTasksFileXLS(const TCHAR* pPath)
+{
+    QLXString tSheet;
+    {
+        DlgWorksheetName dlg(pPath);
+        if (dlg.Run() != 1)
+            return false;
+        tSheet = dlg.tName;
+    }
+    bool bResult = false;
+    bool bListOpen = false;
+    std::unique_ptr<QLXODBC> pODBC;
+    std::unique_ptr<QLXODBCStmt> pStmt;
+    try {
+        pODBC = std::make_unique<QLXODBC>();
+        pODBC->Connect();
+        pODBC->ConnectDriver(LUMImportXLSConnection(pPath).c_str());
+        pStmt.reset(pODBC->Execute(LUMImportXLSStatement(tSheet.c_str()).c_str()));
+        QLXODBCCol* pType = pStmt->Col(TEXT("Type"));
+        QLXODBCCol* pText = pStmt->Col(TEXT("Text"));
+        QLXODBCCol* pRefId = pStmt->Col(TEXT("RefId"));
+        if (pType == nullptr || pText == nullptr) {
+            if (pType == nullptr && pText == nullptr)
+                pQLXApp->Error(TEXT("No '%s' and '%s' Columns Defined"), TEXT("Type"), TEXT("Text"));
+            else
+                pQLXApp->Error(TEXT("No '%s' Column Defined"), pType == nullptr ? TEXT("Type") : TEXT("Text"));
+            pStmt.reset();
+            pODBC->Disconnect();
+            return false;
+        }
+        bResult = true;
+        QLXLogErrTitle(TEXT("Import From File: %s"), pPath);
+        bListOpen = true;
+        ImportXLSRows(*pStmt, pType, pText, pRefId);
+        bListOpen = false;
+        pStmt.reset();
+        pODBC->Disconnect();
+        return true;
+    } catch (QLXError* pError) {
+        pQLXApp->Error(TEXT("Error Importing Spreadsheet: %s"), pError->Message());
+        QLXErrorEnd(pError);
+    } catch (...) {
+        pQLXApp->Error(TEXT("Uncaught Error Importing Spreadsheet"));
+    }
+    // the statement goes before its connection
+    pStmt.reset();
+    pODBC.reset();
+    if (bListOpen)
+        QLXLogErrDone();
+    return bResult;
+}
+
 void lumtrak9Init() {}
 
 void lumtrak9Term() {}
@@ -170,6 +320,7 @@ void LUMImportTasksInstall()
 {
     DlgImportSeams tSeams = DlgImportSeamsGet();
     tSeams.pTasksFileCSV = &lumtrak9ImportTasksFileCSV;
+    tSeams.pTasksFileXLS = &lumtrak9ImportTasksFileXLS;
     DlgImportSeamsSet(tSeams);
     LUMTRAKMainHooks& rHooks = lumtrakMainHooks();
     rHooks.f9Init = &lumtrak9Init;

@@ -7,6 +7,7 @@
 
 #include "framework/core/QLXString.h"
 #include "framework/files/QLXCSVFile.h"
+#include "framework/ui/QLXDlg.h"
 
 class LUMNavCourse;
 class LUMTRAKCourse;
@@ -66,13 +67,34 @@ public:
     void Progress(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText) override;
 };
 
+// Asks for the worksheet of a workbook to import: "Import" ends it with 1,
+// "Cancel" with 0.  The name starts as the workbook's file name without its
+// extension.
+class DlgWorksheetName : public QLXDlg {
+public:
+    explicit DlgWorksheetName(const TCHAR* pPath);
+    void Init() override;
+    void InitFields() override;
+
+    TCHAR tName[128] = {};
+};
+
 // Imports the task list of the CSV (or TXT) file into the selected course:
 // false when its heading lacks "Type" or "Text" (nothing added); errors
 // opening the file are thrown.
 bool lumtrak9ImportTasksFileCSV(const TCHAR* pPath);
+// Imports the task list of a worksheet (asked for by name) of the workbook:
+// false when the user cancels, when the workbook or the worksheet cannot be
+// read or when its Type or Text column is missing (nothing added); true once
+// the rows are being read, also when a later failure was reported.
+bool lumtrak9ImportTasksFileXLS(const TCHAR* pPath);
+// The spreadsheet driver's connection string and statement for a workbook
+// and a worksheet name, each name quoted so that it stays one value.
+QLXString LUMImportXLSConnection(const TCHAR* pPath);
+QLXString LUMImportXLSStatement(const TCHAR* pSheet);
 // The module's start-up and shut-down hooks; they do nothing.
 void lumtrak9Init();
 void lumtrak9Term();
 
-// Fills the File menu's task-list file seam and the main routine's hooks.
+// Fills the File menu's task-list file seams and the main routine's hooks.
 void LUMImportTasksInstall();

@@ -324,14 +324,16 @@ void menuImportTasksFile(QLXMenuItem*)
             const TCHAR* pExtension = QLXWinFile::Extension(tPath.c_str());
             const QLXString tExtension = pExtension != nullptr ? pExtension : TEXT("");
             auto is = [&](const TCHAR* p) { return lstrcmpi(tExtension.c_str(), p) == 0; };
+            // the readers live above the shell; the program installs both
+            auto read = [&](bool (*pRead)(const TCHAR*), const TCHAR* pSeam) {
+                if (pRead == nullptr)
+                    throw new QLXFatalError(pLocation, TEXT("%s==NULL"), pSeam);
+                step.Changing();
+                if (pRead(tPath.c_str()))
+                    step.Imported();
+            };
             if (is(TEXT("csv")) || is(TEXT("txt"))) {
-                if (tSeams.pTasksFileCSV == nullptr) {
-                    DlgCommandNotAvailable(TEXT("Task list import from CSV and TXT files"));
-                } else {
-                    step.Changing();
-                    if (tSeams.pTasksFileCSV(tPath.c_str()))
-                        step.Imported();
-                }
+                read(tSeams.pTasksFileCSV, TEXT("pTasksFileCSV"));
             } else if (is(TEXT("lum"))) {
                 if (lumtrakFileIsCourse(tPath.c_str())) {
                     step.Imported();
@@ -340,13 +342,7 @@ void menuImportTasksFile(QLXMenuItem*)
                     pQLXApp->Error(TEXT("File does not appear to be a course: '%s'"), tPath.c_str());
                 }
             } else if (is(TEXT("xls"))) {
-                if (tSeams.pTasksFileXLS == nullptr) {
-                    DlgCommandNotAvailable(TEXT("Task list import from XLS files"));
-                } else {
-                    step.Changing();
-                    if (tSeams.pTasksFileXLS(tPath.c_str()))
-                        step.Imported();
-                }
+                read(tSeams.pTasksFileXLS, TEXT("pTasksFileXLS"));
             } else {
                 pQLXApp->Error(TEXT("Unknown File Type: '%s'"), tExtension.c_str());
             }

@@ -56,12 +56,13 @@ void menuApplyRules(QLXMenuItem* pItem);
 void menuApplyGrades(QLXMenuItem* pItem);
 
 // What the commands reach in modules that come later.  An empty entry tells
-// the user that the reader "is not available yet" (the student-move dialog
-// and the readers) or answers as though nothing was chosen (the extra
-// features of an imported task list).
+// the user that the reader "is not available yet" (the student-move dialog,
+// the student and web readers) or answers as though nothing was chosen (the
+// extra features of an imported task list).
 using DlgStudentRecordFn = bool (*)(const LUMTRAKStudentImportRecord& rRecord);
 struct DlgImportSeams {
     // Task lists from spreadsheet and text files: true when tasks were added.
+    // Both are always installed by the programs: an empty one is a fault.
     bool (*pTasksFileCSV)(const TCHAR* pPath) = nullptr;
     bool (*pTasksFileXLS)(const TCHAR* pPath) = nullptr;
     // The student data file: calls fRecord per student line; true when

@@ -2,6 +2,7 @@
 // main window ("Test - T1" of Mary Jones in the test data folder): the rows,
 // the placeholders of the hierarchy rule, the error-list lines and the
 // File menu's undo step.
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -16,11 +17,15 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavItem.h"
+#include "nav/LUMNavTreeView.h"
+#include "shell/dlg/DlgLUMTRAK.h"
 #include "nav/LUMUndoFactory.h"
 #include "shell/dlg/DlgCommands.h"
 #include "shell/dlg/DlgImports.h"
 #include "undo/LUMUndo.h"
 #include "undo/LUMUndoCourse.h"
+#include "tests/framework/ui/QLXUiTest.h"
 #include "tests/shell/DlgLUMTRAKTestFixture.h"
 
 using namespace lumnavtest;
@@ -135,6 +140,37 @@ std::ostream& operator<<(std::ostream& o, const Made& m)
              << m.iHeading << m.iNoChildren;
 }
 
+// File > Import > "Tasks from File (CSV,LUM,TXT,XLS)" with the readers
+// installed, its file dialog answering tPath and starting in the task-list
+// folder; all set back at the end.
+class FileMenuImport {
+public:
+    FileMenuImport(const QLXString& tPath, const QLXString& tFolder) : tOld(DlgImportSeamsGet())
+    {
+        LUMImportTasksInstall();
+        tAnswer = tPath;
+        QLXWinFileDialogSeam s;
+        s.pGetOpenFileName = [](OPENFILENAME* pOfn) -> BOOL {
+            ::lstrcpyn(pOfn->lpstrFile, tAnswer.c_str(), static_cast<int>(pOfn->nMaxFile));
+            return TRUE;
+        };
+        tOldFile = QLXWinFileDialogSeamSet(s);
+        ::lstrcpyn(pLUMTRAKConfiguration->tPathToTaskList, tFolder.c_str(), LUMTRAKConfiguration::TextChars);
+    }
+    ~FileMenuImport()
+    {
+        QLXWinFileDialogSeamSet(tOldFile);
+        DlgImportSeamsSet(tOld);
+    }
+    FileMenuImport(const FileMenuImport&) = delete;
+    FileMenuImport& operator=(const FileMenuImport&) = delete;
+
+private:
+    static inline QLXString tAnswer;
+    DlgImportSeams tOld;
+    QLXWinFileDialogSeam tOldFile;
+};
+
 class TasksCSVTest : public dlgtest::MainWindowCourseTest {
 protected:
     void SetUp() override
@@ -149,13 +185,25 @@ protected:
     void Import(const std::string& bytes)
     {
         QLXTestWriteFile(tFile, bytes);
+        Capture([&] { return lumtrak9ImportTasksFileCSV(tFile.c_str()); });
+    }
+
+    // Runs an import into the open course and keeps what it did.
+    void Capture(const std::function<bool()>& fImport, const std::function<void(QLXDlg*, HWND)>& fDialog = {})
+    {
+        vBoxes.clear();
+        vMade.clear();
+        vLines.clear();
+        vStoredIds.clear();
+        vNumbers.clear();
+        bResult = false;
         WithCourse(TEXT("Mary Jones"), TEXT("Test - T1"), [&](DlgLUMTRAK&, LUMNavCourse* pNode) {
             LUMTRAKCourse* p = pNode->Course();
             const size_t iBefore = p->vTasks.size();
             const uint32_t uNextBefore = p->hdr.Course.uNextRecordId;
             QLXTestBoxes boxes;
             ErrorListAnswer answer;
-            e = QLXTestCatch([&] { bResult = lumtrak9ImportTasksFileCSV(tFile.c_str()); });
+            e = QLXTestCatch([&] { bResult = fImport(); });
             vLines = answer.Stop();
             for (const QLXTestBoxes::Box& b : boxes.Shown())
                 vBoxes.push_back(b.tText);
@@ -166,7 +214,7 @@ protected:
                 vStoredIds.push_back(d.uRecordId - uNextBefore);
                 vNumbers.push_back(p->vTasks[i]->Number());
             }
-        });
+        }, fDialog);
     }
 
     QLXString tFile;
@@ -260,18 +308,7 @@ TEST_F(TasksCSVTest, AFileThatCannotBeOpenedIsThrownAndClosesTheErrorList)
 TEST_F(TasksCSVTest, TheFileMenuImportsACSVFileAsOneUndoStep)
 {
     LUMUndo* (*pOldMaker)(const TCHAR*) = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeSnapshot);
-    const DlgImportSeams tOld = DlgImportSeamsGet();
-    LUMImportTasksInstall();
-    static QLXString tAnswer;
-    tAnswer = tFile;
-    QLXWinFileDialogSeam s;
-    s.pGetOpenFileName = [](OPENFILENAME* pOfn) -> BOOL {
-        ::lstrcpyn(pOfn->lpstrFile, tAnswer.c_str(), static_cast<int>(pOfn->nMaxFile));
-        return TRUE;
-    };
-    const QLXWinFileDialogSeam tOldFile = QLXWinFileDialogSeamSet(s);
-    // the file dialog starts in the task-list folder
-    ::lstrcpyn(pLUMTRAKConfiguration->tPathToTaskList, pData->Path().c_str(), LUMTRAKConfiguration::TextChars);
+    FileMenuImport menu(tFile, pData->Path());
     QLXTestWriteFile(tFile, "Type,Text\nTP,Plumbing\nPE,Pipes\nMC,Solder\n");
     size_t iAdded = 0;
     size_t iUndo = 0;
@@ -287,13 +324,205 @@ TEST_F(TasksCSVTest, TheFileMenuImportsACSVFileAsOneUndoStep)
         iUndo = dlg.UndoCount();
         tTop = dlg.UndoStack().UndoTop() != nullptr ? dlg.UndoStack().UndoTop()->Description() : QLXString();
     });
-    QLXWinFileDialogSeamSet(tOldFile);
-    DlgImportSeamsSet(tOld);
     LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOldMaker);
     EXPECT_TRUE(vShown.empty()) << (vShown.empty() ? "" : QLXTestNarrow(vShown[0]));
     EXPECT_EQ(iAdded, 3u);
     EXPECT_EQ(iUndo, 1u);
     EXPECT_EQ(tTop, TEXT("Import Task List from File"));
+}
+
+
+// ---- workbooks (made by LibreOffice from the CSV files of tests/exchange/xls)
+
+// A workbook fixture's full path.
+QLXString Workbook(const TCHAR* pName)
+{
+    TCHAR a[MAX_PATH] = {};
+    ::GetFullPathName((QLXString(TEXT("xls\\")) + pName + TEXT(".xls")).c_str(), MAX_PATH, a, nullptr);
+    return a;
+}
+
+// Answers the worksheet dialog (inside the main window's run): types the
+// name (none: keeps the preset one) and presses "Import", or presses
+// "Cancel"; keeps the title and the preset name.
+struct WorksheetAnswer {
+    const TCHAR* pName = nullptr;
+    bool bCancel = false;
+    QLXString tTitle;
+    QLXString tPreset;
+
+    void operator()(QLXDlg*, HWND hWnd)
+    {
+        TCHAR a[256] = {};
+        ::GetWindowText(hWnd, a, 255);
+        tTitle = a;
+        HWND hEdit = nullptr;
+        ::EnumChildWindows(
+            hWnd,
+            [](HWND h, LPARAM l) -> BOOL {
+                TCHAR c[64] = {};
+                ::GetClassName(h, c, 63);
+                if (::lstrcmpi(c, TEXT("qlxedit")) != 0)
+                    return TRUE;
+                *reinterpret_cast<HWND*>(l) = h;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&hEdit));
+        if (hEdit == nullptr)
+            ADD_FAILURE() << "no name field";
+        if (hEdit != nullptr) {
+            ::GetWindowText(hEdit, a, 255);
+            tPreset = a;
+            if (pName != nullptr)
+                ::SetWindowText(hEdit, pName);
+        }
+        HWND hButton = ::FindWindowEx(hWnd, nullptr, TEXT("qlxbutton"), bCancel ? TEXT("Cancel") : TEXT("Import"));
+        ::PostMessage(hButton, BM_CLICK, 0, 0);
+    }
+};
+
+class TasksXLSTest : public TasksCSVTest {
+protected:
+    void ImportXLS(const QLXString& tPath, const TCHAR* pSheet, bool bCancel = false)
+    {
+        WorksheetAnswer sheet;
+        sheet.pName = pSheet;
+        sheet.bCancel = bCancel;
+        Capture([&] { return lumtrak9ImportTasksFileXLS(tPath.c_str()); }, std::ref(sheet));
+        tTitle = sheet.tTitle;
+        tPreset = sheet.tPreset;
+    }
+    QLXString tTitle;
+    QLXString tPreset;
+};
+
+TEST_F(TasksXLSTest, AWorksheetImportsAsItsCSVFileDoes)
+{
+    ImportXLS(Workbook(TEXT("worked")), nullptr);
+    EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+    EXPECT_TRUE(bResult);
+    EXPECT_EQ(tTitle, TEXT("Worksheet Name"));
+    EXPECT_EQ(tPreset, TEXT("worked")) << "the file's name without folder and extension";
+    EXPECT_TRUE(vBoxes.empty()) << (vBoxes.empty() ? "" : QLXTestNarrow(vBoxes[0]));
+    const std::vector<QLXString> vExpectLines = {
+        TEXT("Missing TOPIC(TP) Near Record: 2"), TEXT("Missing PERFORMANCE ELEMENT(PE) Near Record: 3"),
+        TEXT("Illegal Task Type Near Record: 7, ' MC'"), TEXT("Missing PERFORMANCE ELEMENT(PE) Near Record: 9")};
+    EXPECT_EQ(vLines, vExpectLines);
+    const std::wstring w2047(2047, L'x');
+    const std::wstring w31 = L"R" + std::wstring(30, L'9');
+    const std::vector<Made> vExpect = {
+        {L"Safety", L"S1", 1, 1, 1}, {L"Missing Topic", L"", 1, 1, 0}, {L"Knots", L"S2", 0, 1, 1},
+        {L"Missing Performance Element", L"", 0, 1, 0}, {L"Tie", L"S3", 0, 0, 0}, {L"Framing", L"S4", 1, 1, 0},
+        {L"Walls", L"S5", 0, 1, 0}, {L"Studs", L"S6", 0, 0, 0}, {w2047, w31, 0, 0, 0}, {L"Roofs", L"S8", 0, 1, 1},
+        {L"Missing Performance Element", L"", 0, 1, 0}, {L"Shingles", L"", 0, 0, 0}};
+    EXPECT_EQ(vMade, vExpect);
+    EXPECT_TRUE(bListClosed);
+}
+
+TEST_F(TasksXLSTest, NumericSourceIdsAndAPathWithSeparatorsMatchTheCSVFile)
+{
+    const std::string csv = QLXTestReadFile(QLXTestFixture(TEXT("exchange/xls/numbers.csv")));
+    Import(csv);
+    ASSERT_TRUE(bResult);
+    const std::vector<Made> vFromCSV = vMade;
+    ASSERT_EQ(vFromCSV.size(), 5u);
+    EXPECT_EQ(vFromCSV[4].tSourceId, L"104.5");
+    // the workbook under a name holding ";" and "}"
+    const QLXString tOdd = *pData / TEXT("a;b}c.xls");
+    ASSERT_TRUE(::CopyFile(Workbook(TEXT("numbers")).c_str(), tOdd.c_str(), FALSE));
+    ImportXLS(tOdd, TEXT("numbers"));
+    EXPECT_TRUE(bResult);
+    EXPECT_TRUE(vBoxes.empty()) << (vBoxes.empty() ? "" : QLXTestNarrow(vBoxes[0]));
+    EXPECT_EQ(vMade, vFromCSV) << "101, not 101.000000; an empty cell, empty";
+}
+
+TEST_F(TasksXLSTest, HeadingsSheetsAndCancel)
+{
+    struct Row {
+        const TCHAR* pBook;
+        const TCHAR* pSheet;
+        bool bCancel;
+        bool bResult;
+        const TCHAR* pBox;  // the start of the one box shown
+        size_t iMade;
+    } rows[] = {
+        {TEXT("lower"), nullptr, false, true, nullptr, 2},
+        {TEXT("empty"), nullptr, false, true, nullptr, 0},
+        {TEXT("numbers"), nullptr, true, false, nullptr, 0},
+        {TEXT("numbers"), TEXT("Nothing"), false, false, TEXT("Error Importing Spreadsheet: "), 0},
+        {TEXT("numbers"), TEXT("numbers$]; x]"), false, false, TEXT("Error Importing Spreadsheet: "), 0},
+        {TEXT("workbook"), TEXT("Other sheet"), false, false, TEXT("No 'Type' and 'Text' Columns Defined"), 0},
+        {TEXT("missing"), nullptr, false, false, TEXT("Error Importing Spreadsheet: "), 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(QLXTestNarrow(QLXString(r.pBook) + TEXT("/") + (r.pSheet != nullptr ? r.pSheet : TEXT("-"))));
+        ImportXLS(Workbook(r.pBook), r.pSheet, r.bCancel);
+        EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+        EXPECT_EQ(bResult, r.bResult);
+        if (r.pBox == nullptr) {
+            EXPECT_TRUE(vBoxes.empty()) << (vBoxes.empty() ? "" : QLXTestNarrow(vBoxes[0]));
+        } else {
+            ASSERT_EQ(vBoxes.size(), 1u);
+            EXPECT_EQ(vBoxes[0].substr(0, ::lstrlen(r.pBox)), r.pBox) << QLXTestNarrow(vBoxes[0]);
+        }
+        EXPECT_EQ(vMade.size(), r.iMade);
+        if (r.bResult) {
+            EXPECT_TRUE(bListClosed);
+        }
+    }
+}
+
+TEST(TasksXLSText, ConnectionAndStatementQuoteTheirNames)
+{
+    EXPECT_EQ(LUMImportXLSConnection(TEXT("C:\\a;b}\\list.xls")),
+              TEXT("DRIVER={Microsoft Excel Driver (*.xls)};ReadOnly=False;FIRSTROWHASNAMES=TRUE;DRIVERID=790;")
+              TEXT("DBQ={C:\\a;b}}\\list};"));
+    EXPECT_EQ(LUMImportXLSStatement(TEXT("Tasks")), TEXT("SELECT * FROM [Tasks$];"));
+    EXPECT_EQ(LUMImportXLSStatement(TEXT("a]$; DROP [x")), TEXT("SELECT * FROM [a]]$; DROP [x$];"));
+}
+
+TEST_F(TasksXLSTest, TheFileMenuImportsAWorkbookAndUndoTakesItBack)
+{
+    LUMUndo* (*pOldMaker)(const TCHAR*) = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(
+        [](const TCHAR* p) -> LUMUndo* { return new LUMUndoCourse(p); });
+    const DlgPageFactory pOldPage = DlgPageFactorySet(pgDlgCourseEdit, &dlgtest::CourseProtectPage::Make);
+    FileMenuImport menu(Workbook(TEXT("numbers")), pData->Path());
+    size_t iBefore = 0, iAdded = 0, iUndone = 0, iUndo = 0;
+    std::vector<QLXString> vShown, vTopics;
+    bool bPicture = false;
+    WorksheetAnswer sheet;
+    WithCourse(TEXT("Mary Jones"), TEXT("Test - T1"), [&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+        iBefore = pNode->Course()->vTasks.size();
+        QLXTestBoxes boxes;
+        DlgCommandRun(DlgCommand::ImportTasksFile, nullptr);
+        for (const QLXTestBoxes::Box& b : boxes.Shown())
+            vShown.push_back(b.tText);
+        LUMTRAKCourse* p = LUMNavCourse::CurrentCourse(true);
+        iAdded = p->vTasks.size() - iBefore;
+        iUndo = dlg.UndoCount();
+        if (LUMNavItem* pList = pNode->ListItem(LUMNavCourseSlot::TaskCategoryList)) {
+            dlg.NavTree()->Expand(pNode, true);
+            dlg.NavTree()->Expand(pList, true);
+            for (LUMNavItem* pCategory : pList->Children()) {
+                dlg.NavTree()->Expand(pCategory, true);
+                vTopics.push_back(pCategory->Label());
+            }
+        }
+        bPicture = QLXTestSaveWindowPicture(dlg.Handle(), TEXT("exchange_import_xls.bmp"));
+        DlgCommandRun(DlgCommand::Undo, nullptr);
+        iUndone = LUMNavCourse::CurrentCourse(true)->vTasks.size();
+    }, std::ref(sheet));
+    DlgPageFactorySet(pgDlgCourseEdit, pOldPage);
+    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOldMaker);
+    EXPECT_TRUE(vShown.empty()) << (vShown.empty() ? "" : QLXTestNarrow(vShown[0]));
+    EXPECT_EQ(iAdded, 5u);
+    EXPECT_EQ(iUndo, 1u);
+    EXPECT_TRUE(std::any_of(vTopics.begin(), vTopics.end(),
+                            [](const QLXString& t) { return t.find(TEXT("Plumbing")) != QLXString::npos; }))
+        << "the tree shows the imported topic";
+    EXPECT_TRUE(bPicture);
+    QLXTestPngFromBitmap(TEXT("exchange_import_xls.bmp"), TEXT("exchange_import_xls.png"));
+    EXPECT_EQ(iUndone, iBefore) << "one Undo removes the import";
 }
 
 } // namespace

@@ -515,15 +515,29 @@ TEST_F(FileImportTest, TheFileImportDispatchesByExtension)
         size_t iUndo;  // steps after the row
     };
     const Row rows[] = {
-        {TEXT("list.csv"), {TEXT("Task list import from CSV and TXT files is not available yet")}, 0},
-        {TEXT("list.txt"), {TEXT("Task list import from CSV and TXT files is not available yet")}, 0},
-        {TEXT("list.xls"), {TEXT("Task list import from XLS files is not available yet")}, 0},
+        {TEXT("list.csv"), {}, 0},
+        {TEXT("list.txt"), {}, 0},
+        {TEXT("list.xls"), {}, 0},
         {TEXT("notes.doc"), {TEXT("Unknown File Type: 'doc'")}, 0},
         {TEXT("bad.lum"),
          {TEXT("Invalid File Format: ") + tBad, TEXT("File does not appear to be a course: '") + tBad + TEXT("'")}, 0},
         {TEXT(""), {}, 0},
         {TEXT("Carpentry.lum"), {}, 1},
     };
+    // The readers record what they were given and add nothing.
+    static std::vector<QLXString> vRead;
+    vRead.clear();
+    DlgImportSeams tSeams = DlgImportSeamsGet();
+    const DlgImportSeams tOld = tSeams;
+    tSeams.pTasksFileCSV = [](const TCHAR* p) {
+        vRead.push_back(TEXT("CSV ") + QLXWinFile::RemovePath(p));
+        return false;
+    };
+    tSeams.pTasksFileXLS = [](const TCHAR* p) {
+        vRead.push_back(TEXT("XLS ") + QLXWinFile::RemovePath(p));
+        return false;
+    };
+    DlgImportSeamsSet(tSeams);
     std::vector<std::vector<QLXString>> vShown;
     std::vector<size_t> vUndo;
     QLXString tTop;
@@ -537,6 +551,9 @@ TEST_F(FileImportTest, TheFileImportDispatchesByExtension)
         }
         tTop = TopUndo(dlg);
     });
+    DlgImportSeamsSet(tOld);
+    const std::vector<QLXString> vExpectRead = {TEXT("CSV list.csv"), TEXT("CSV list.txt"), TEXT("XLS list.xls")};
+    EXPECT_EQ(vRead, vExpectRead);
     ASSERT_EQ(vShown.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); i++) {
         SCOPED_TRACE(QLXTestNarrow(rows[i].pFile));
@@ -874,15 +891,6 @@ LUMUndo* MakeRealSnapshot(const TCHAR* pDescription)
     return new LUMUndoCourse(pDescription);
 }
 
-// The course edit page as far as the protection goes: the course node's flags.
-class CourseProtectPage : public DlgPagePlaceholder, public DlgCourseProtect {
-public:
-    explicit CourseProtectPage(DlgLUMTRAK* pMain) : DlgPagePlaceholder(pMain, pgDlgCourseEdit) {}
-    void WriteProtectTaskList(bool b) override { LUMNavCourse::pLastSelected->WriteProtectTaskList(b); }
-    void WriteProtectAssignmentList(bool b) override { LUMNavCourse::pLastSelected->WriteProtectAsgnList(b); }
-    static DlgPane* Make(DlgLUMTRAK* pMain) { return new CourseProtectPage(pMain); }
-};
-
 std::vector<QLXString> TaskTexts(const LUMTRAKCourse& c)
 {
     std::vector<QLXString> v;
@@ -896,7 +904,7 @@ std::vector<QLXString> TaskTexts(const LUMTRAKCourse& c)
 TEST_F(ImportTest, FileImportFromAnotherCourseInTheWindowAndItsUndo)
 {
     LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeRealSnapshot);
-    const DlgPageFactory pOldPage = DlgPageFactorySet(pgDlgCourseEdit, &CourseProtectPage::Make);
+    const DlgPageFactory pOldPage = DlgPageFactorySet(pgDlgCourseEdit, &dlgtest::CourseProtectPage::Make);
     OpenWrite({});
     SourceWrite([](CrossWalkTestCourse& c) {
         c.hdr.Course.eMiscFlags |= LUMTRAKHeader::ProtectTaskList;

@@ -7,13 +7,26 @@
 #include <functional>
 #include <memory>
 
+#include "nav/LUMNavCourse.h"
 #include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/dlg/DlgPages.h"
+#include "shell/dlg/DlgPane.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTaskFixture.h"
 
 class LUMNavCourse;
 
 namespace dlgtest {
+
+// The course edit page as far as the protection goes: the course node's
+// flags (a whole-course undo sets them back).
+class CourseProtectPage : public DlgPagePlaceholder, public DlgCourseProtect {
+public:
+    explicit CourseProtectPage(DlgLUMTRAK* pMain) : DlgPagePlaceholder(pMain, pgDlgCourseEdit) {}
+    void WriteProtectTaskList(bool b) override { LUMNavCourse::pLastSelected->WriteProtectTaskList(b); }
+    void WriteProtectAssignmentList(bool b) override { LUMNavCourse::pLastSelected->WriteProtectAsgnList(b); }
+    static DlgPane* Make(DlgLUMTRAK* pMain) { return new CourseProtectPage(pMain); }
+};
 
 class MainWindowCourseTest : public qlxui::UiTest {
 protected:
