@@ -298,7 +298,7 @@ TEST_F(StudentCommandTest, ImportStudentsTakesTheChosenCourseAsOneUndoStep)
                 EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
                 iStudents = pNode->Course()->vStudents.size() - iBefore;
                 iUndo = dlg.UndoCount();
-                tUndo = dlg.UndoTop() != nullptr ? dlg.UndoTop()->Description() : QLXString();
+                tUndo = dlg.UndoStack().UndoTop() != nullptr ? dlg.UndoStack().UndoTop()->Description() : QLXString();
             },
             [&](QLXDlg* pDialog, HWND hWnd) {
                 auto* p = dynamic_cast<DlgStudentFile*>(pDialog);
