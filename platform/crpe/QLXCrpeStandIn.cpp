@@ -12,7 +12,8 @@
 // answer 545, "fail" makes the next call of ordinal n fail, "jobs" counts
 // the open jobs of every thread, "objects" the data objects alive and
 // "library" answers 1 while the function library is loaded; "export <path>"
-// makes the preview's Export to PDF write there without asking.
+// makes the preview's Export to PDF write there without asking; "image
+// <path>" makes every preview also write its job's text image there.
 #include <windows.h>
 #include <oaidl.h>
 
@@ -603,6 +604,7 @@ std::string TitleOf(const Job& rJob)
 const char* const kPreviewClass = "QLXCrpePreview";
 std::mutex gExportPathLock;
 std::string gExportPath;
+std::string gImagePath;
 
 enum PreviewControl { IdPrevious = 101, IdNext = 102, IdExport = 103, IdPage = 104, IdTree = 105 };
 constexpr int kBarHeight = 32;
@@ -1247,8 +1249,18 @@ BOOL WINAPI QLXCrpeStartJob(short iJob, BOOL)
             if (!WriteFileText(p->sExportPath, sData))
                 return Fail(iJob, ErrWrite,
                             "Unable to write " + p->sExportPath + ": error " + std::to_string(GetLastError()));
-        } else if (!PreviewOpen(*p)) {
-            return Fail(iJob, ErrWindow, "Unable to open the preview window: error " + std::to_string(GetLastError()));
+        } else {
+            std::string sImagePath;
+            {
+                std::lock_guard<std::mutex> lock(gExportPathLock);
+                sImagePath = gImagePath;
+            }
+            if (!sImagePath.empty() && !WriteFileText(sImagePath, Image(*p)))
+                return Fail(iJob, ErrWrite,
+                            "Unable to write " + sImagePath + ": error " + std::to_string(GetLastError()));
+            if (!PreviewOpen(*p))
+                return Fail(iJob, ErrWindow,
+                            "Unable to open the preview window: error " + std::to_string(GetLastError()));
         }
     } catch (const std::exception& e) {
         return Fail(iJob, ErrWrite, std::string("Unable to lay out the report: ") + e.what());
@@ -1320,6 +1332,11 @@ int WINAPI QLXCrpeTest(const char* pCommand, int iValue)
     if (s.compare(0, 7, "export ") == 0 || s == "export") {
         std::lock_guard<std::mutex> lock(gExportPathLock);
         gExportPath = s.size() > 7 ? s.substr(7) : std::string();
+        return 1;
+    }
+    if (s.compare(0, 6, "image ") == 0 || s == "image") {
+        std::lock_guard<std::mutex> lock(gExportPathLock);
+        gImagePath = s.size() > 6 ? s.substr(6) : std::string();
         return 1;
     }
     if (s == "objects") {

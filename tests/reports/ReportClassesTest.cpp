@@ -18,6 +18,7 @@
 namespace {
 
 using reporttest::ImageLines;
+using reporttest::Engine;
 
 enum class Legend { Counter, N, Dash };
 
@@ -158,6 +159,10 @@ protected:
     {
         const QLXString tOut = c.bPreview ? QLXString() : dir / TEXT("out.rpt");
         ::DeleteFile(tOut.c_str());
+        // A preview draws its pages; the engine writes its job's image beside them.
+        const QLXString tPreviewImage = dir / TEXT("preview.rpt");
+        ::DeleteFile(tPreviewImage.c_str());
+        Engine(("image " + (c.bPreview ? QLXTestNarrow(tPreviewImage) : std::string())).c_str());
         QLXCDORecordSet* pMain = nullptr;
         LUMReport* p = nullptr;
         const QLXTestError e = QLXTestCatch([&] {
@@ -184,9 +189,7 @@ protected:
             EXPECT_FALSE(p->WaitForFileCreation(nullptr));
             HWND h = ::FindWindowA("QLXCrpePreview", QLXTestNarrow(c.pTitle).c_str());
             EXPECT_NE(nullptr, h);
-            char a[8192] = {};
-            ::GetWindowTextA(::GetWindow(h, GW_CHILD), a, sizeof(a));
-            sImage = a;
+            sImage = QLXTestReadFile(tPreviewImage);
             ::PostMessage(h, WM_CLOSE, 0, 0);
             for (int i = 0; i < 200 && QLXCRPEReportThread::PreviewsKept() != 0; ++i)
                 QLXApp::ExecMessageAvail(50);
@@ -199,13 +202,6 @@ protected:
         if (QLXFatalError* pError = pOutcome->Take()) {
             ADD_FAILURE() << QLXTestNarrow(pError->Message());
             QLXErrorEnd(pError);
-        }
-        // The preview window shows the lines of the image.
-        if (c.bPreview) {
-            std::string s;
-            for (const std::string& l : ImageLines(sImage))
-                s += l + "\r\n";
-            sImage = s;
         }
         // The cross-reference holds its table without owning it.
         if (std::strcmp(c.pClass, "ReportCurrCrossRef") == 0)

@@ -16,7 +16,7 @@
 namespace reporttest {
 
 QLXString TestFolder();
-// The stand-in's test entry: "cancel", "fail", "jobs", "objects".
+// The stand-in's test entry: "cancel", "fail", "jobs", "objects", "image <path>".
 int Engine(const char* pCommand, int iValue = 0);
 
 // Registers the data object for the suite, initialises COM per test and

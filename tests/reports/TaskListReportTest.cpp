@@ -19,6 +19,8 @@ namespace {
 
 using reporttest::ImageLines;
 using reporttest::ImageRows;
+using reporttest::Engine;
+using reporttest::TestFolder;
 
 const std::vector<std::wstring> kTasks = {L"C Safety",          L"H Shop safety",   L"T Wear goggles",
                                           L"T Clear the bench", L"c Notes",         L"C Welding",
@@ -325,22 +327,40 @@ TEST_F(TaskListFixtureTest, TheFixtureCourseInBothNumberings)
     }
 }
 
+// The fixture course's task list as the instructor prints it, kept beside
+// the tests for the read-back check (tasklist.pdf, its page 1 as a picture).
+TEST_F(TaskListFixtureTest, TheFixtureCourseGoesToAPdf)
+{
+    const QLXString tOut = TestFolder() + TEXT("\\tasklist.pdf");
+    ::DeleteFile(tOut.c_str());
+    bool bCancelled = true;
+    const QLXTestError e =
+        QLXTestCatch([&] { DlgPrint::ExecuteTaskList(pCourse.get(), tOut.c_str(), false, &bCancelled, nullptr); });
+    ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+    EXPECT_FALSE(bCancelled);
+    EXPECT_EQ(0u, QLXTestReadFile(tOut).rfind("%PDF-1.4", 0));
+}
+
 TEST_F(TaskListFixtureTest, APreviewReturnsOnceStartedAndLivesOnItsThread)
 {
     QLXTestBoxes boxes;
     bool bCancelled = true;
+    // The preview draws its pages; the engine writes its job's image beside them.
+    const QLXString tImage = dir / TEXT("preview.rpt");
+    Engine(("image " + QLXTestNarrow(tImage)).c_str());
     const QLXTestError e =
         QLXTestCatch([&] { DlgPrint::ExecuteTaskList(pCourse.get(), nullptr, false, &bCancelled, nullptr); });
+    Engine("image");
     ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
     EXPECT_FALSE(bCancelled);
     HWND h = ::FindWindowA("QLXCrpePreview", "Course Task List");
     ASSERT_NE(nullptr, h) << "the builder returns with the preview up";
     EXPECT_EQ(1u, QLXCRPEReportThread::PreviewsKept());
     EXPECT_NE(::GetCurrentThreadId(), ::GetWindowThreadProcessId(h, nullptr));
-    char vText[8192] = {};
-    ::GetWindowTextA(::GetWindow(h, GW_CHILD), vText, sizeof(vText));
-    EXPECT_NE(nullptr, strstr(vText, "\"T\", 0, \"   1.\", \"Wear goggles\", 1"));
-    EXPECT_NE(nullptr, strstr(vText, "Window: Course Task List; group tree 0, export button 1, search button 0"));
+    const std::string sImage = QLXTestReadFile(tImage);
+    EXPECT_NE(std::string::npos, sImage.find("\"T\", 0, \"   1.\", \"Wear goggles\", 1"));
+    EXPECT_NE(std::string::npos,
+              sImage.find("Window: Course Task List; group tree 0, export button 1, search button 0"));
     EXPECT_TRUE(QLXTestSaveWindowPicture(h, TEXT("tasklist_preview.bmp")));
     QLXTestPngFromBitmap(TEXT("tasklist_preview.bmp"), TEXT("tasklist_preview.png"));
     ::PostMessage(h, WM_CLOSE, 0, 0);
