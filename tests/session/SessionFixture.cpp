@@ -58,7 +58,8 @@ void SessionTest::TearDown()
 
 bool SessionTest::Start()
 {
-    pCommands.reset();
+    // The menu ids stay those of the first run.
+    std::unique_ptr<Commands> pKnown = std::move(pCommands);
     pTree.reset();
     pProgram = std::make_unique<Program>(Here() + TEXT("\\..\\bin\\LUMTRAKW.exe"), TEXT("LUMTRAK-DW: "));
     hMain = pProgram->Main();
@@ -81,7 +82,7 @@ bool SessionTest::Start()
         return false;
     }
     pTree = std::make_unique<Tree>(*pProgram, hTreeView);
-    pCommands = std::make_unique<Commands>(*pProgram, hMain);
+    pCommands = std::make_unique<Commands>(*pProgram, hMain, pKnown.get());
     AnswerAll();
     return true;
 }
@@ -236,11 +237,11 @@ void SessionTest::AnswerAll()
             if (b.tCaption == TEXT("LUMTRAK Splash") || pProgram->IsProgress(h) || ClassIs(h, TEXT("tooltips")))
                 continue;
             bAny = true;
-            ADD_FAILURE() << "unexpected box " << b.Describe();
-            HWND hButton = nullptr;
+            const QLXString tAnswer = OnBox(b);
+            HWND hButton = tAnswer.empty() ? nullptr : ChildByText(h, tAnswer, TEXT("Button"));
             for (const TCHAR* p : {TEXT("No"), TEXT("Cancel"), TEXT("OK"), TEXT("Close")})
-                if ((hButton = ChildByText(h, p, TEXT("Button"))) != nullptr)
-                    break;
+                if (hButton == nullptr)
+                    hButton = ChildByText(h, p, TEXT("Button"));
             if (hButton != nullptr)
                 Click(hButton);
             else
@@ -250,6 +251,12 @@ void SessionTest::AnswerAll()
             return;
         pProgram->Idle(3000);
     }
+}
+
+QLXString SessionTest::OnBox(const Box& rBox)
+{
+    ADD_FAILURE() << "unexpected box " << rBox.Describe();
+    return QLXString();
 }
 
 void SessionTest::Settle()
