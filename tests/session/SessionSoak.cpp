@@ -89,6 +89,7 @@ const ExpectedBox kExpected[] = {
     {TEXT("Confirm"), TEXT(""), TEXT("Yes")},
     {TEXT("LUMTRAK Recover Course"), TEXT(""), TEXT("Yes")},
     {TEXT(""), TEXT("Illegal"), TEXT("OK")},
+    {TEXT(""), TEXT("Required"), TEXT("OK")},
     {TEXT(""), TEXT("must"), TEXT("OK")},
     {TEXT(""), TEXT("Must"), TEXT("OK")},
     {TEXT(""), TEXT("Invalid"), TEXT("OK")},
@@ -672,6 +673,11 @@ bool SoakTest::DoSave(bool bKillDuring)
     }
     Log(TEXT("save"));
     pCommands->ToolBar(TEXT("Save"));
+    if (!Calm())
+        return false;
+    // The command is posted: the program may answer before it takes it.
+    for (int i = 0; i < 20 && StampOf(iOpen) == before; ++i)
+        ::Sleep(100);
     if (!Calm())
         return false;
     if (!(StampOf(iOpen) == before)) {
