@@ -170,11 +170,10 @@ bool Program::IsProgress(HWND h) const
 {
     if (!Children(h, TEXT("progress"), false).empty())
         return true;
-    // The file layer's progress windows ("LUMTRAK File Save ...") run on a
-    // thread of their own and may show a line of text only.
+    // The file layer's progress windows ("LUMTRAK File Save ...") may show
+    // a line of text only: no button, a caption that ends in " ...".
     const QLXString t = WindowText(h);
-    return dwMainThread != 0 && ::GetWindowThreadProcessId(h, nullptr) != dwMainThread &&
-           t.size() > 4 && t.compare(t.size() - 4, 4, TEXT(" ...")) == 0;
+    return t.size() > 4 && t.compare(t.size() - 4, 4, TEXT(" ...")) == 0 && Children(h, TEXT("button"), false).empty();
 }
 
 bool Program::Idle(DWORD iMs)

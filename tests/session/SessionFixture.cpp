@@ -234,6 +234,9 @@ void SessionTest::AnswerAll()
         bool bAny = false;
         for (HWND h : v) {
             const Box b = pProgram->Read(h);
+            // A window gone while it was read (a progress window closing) asks nothing.
+            if (!::IsWindow(h) || b.tClass.empty())
+                continue;
             if (b.tCaption == TEXT("LUMTRAK Splash") || pProgram->IsProgress(h) || ClassIs(h, TEXT("tooltips")))
                 continue;
             bAny = true;

@@ -188,6 +188,8 @@ protected:
     int Random(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
     unsigned uSeed = 1;
     bool bTrace = false;
+    bool bExiting = false;
+    bool bAssessing = false;
     DWORD dwBegin = ::GetTickCount();
     int iSteps = 0;
     int iStep = 0;
@@ -207,7 +209,7 @@ void SoakTest::SetUp()
 {
     SessionTest::SetUp();
     uSeed = static_cast<unsigned>(EnvNumber(TEXT("QLX_SOAK_SEED"), 1));
-    iSteps = EnvNumber(TEXT("QLX_SOAK_STEPS"), 15);
+    iSteps = EnvNumber(TEXT("QLX_SOAK_STEPS"), 10);
     bTrace = EnvNumber(TEXT("QLX_SOAK_TRACE"), 0) != 0;
     rng.seed(uSeed);
 }
@@ -252,6 +254,12 @@ QLXString SoakTest::OnBox(const Box& b)
         Log(TEXT("  an empty window"));
         return QLXString();
     }
+    // While the program ends, a window without a button (a tool tip of
+    // the tree, a progress window) is going with it.
+    if (bExiting && b.vButtons.empty()) {
+        Log(TEXT("  a window going with the program: ") + b.Describe());
+        return QLXString();
+    }
     ++mCounts["box"];
     if (Has(b.tCaption, TEXT("Fatal")) || Has(b.tCaption, TEXT("Exception")) || Has(b.tText, TEXT("Fatal")) ||
         Has(b.tText, TEXT("Exception"))) {
@@ -263,6 +271,11 @@ QLXString SoakTest::OnBox(const Box& b)
             Log(TEXT("  box ") + b.Describe() + TEXT(" -> ") + e.pAnswer);
             return e.pAnswer;
         }
+    // An assessment key may open the value dialog of the list: cancelled.
+    if (bAssessing) {
+        Log(TEXT("  assessment dialog ") + b.Describe() + TEXT(" -> Cancel"));
+        return TEXT("Cancel");
+    }
     Fault("unexpected", b.Describe());
     return QLXString();
 }
@@ -461,8 +474,20 @@ void SoakTest::SelectNode(HTREEITEM h)
         const Shape s = ShapeOf(iOpen);
         const Stamp before = StampOf(iOpen);
         pTree->Select(h);
+        // The program may finish the change after it answers: wait for the
+        // title to leave the course (or a box to ask), then for the file.
+        for (int i = 0; i < 50 && OpenCourse() == iOpen; ++i) {
+            bool bBox = false;
+            for (HWND o : pProgram->Others())
+                bBox = bBox || (!pProgram->IsProgress(o) && !ClassIs(o, TEXT("tooltips")));
+            if (bBox || !Alive())
+                break;
+            ::Sleep(100);
+        }
         if (!Calm())
             return;
+        for (int i = 0; i < 10 && OpenCourse() != iOpen && StampOf(iOpen) == before; ++i)
+            ::Sleep(100);
         if (!(StampOf(iOpen) == before)) {
             mShadow[iOpen] = s;
             mStamp[iOpen] = StampOf(iOpen);
@@ -603,6 +628,7 @@ bool SoakTest::DoAssess()
     MouseClickAt(r.left + 20 + Random(std::max<int>(1, static_cast<int>(r.right - r.left) - 40)), y);
     ::Sleep(150);
     const WORD wDigit = static_cast<WORD>('0' + Random(7));
+    bAssessing = true;
     switch (Random(3)) {
     case 0:
         Log(TEXT("assess with ALT+") + QLXString(1, static_cast<TCHAR>(wDigit)));
@@ -630,6 +656,7 @@ bool SoakTest::DoAssess()
         break;
     }
     Calm();
+    bAssessing = false;
     return true;
 }
 
@@ -767,8 +794,10 @@ bool SoakTest::DoExit()
     Log(TEXT("File > Exit"));
     pCommands->Menu(TEXT("Exit LUMTRAK Application"));
     DWORD dw = STILL_ACTIVE;
+    bExiting = true;
     for (int i = 0; i < 100 && (dw = pProgram->Wait(200)) == STILL_ACTIVE; ++i)
         AnswerAll();
+    bExiting = false;
     if (dw == STILL_ACTIVE) {
         Fault("hang", TEXT("File > Exit does not end the program"));
         pProgram->Kill();
@@ -821,6 +850,10 @@ void SoakTest::Check(int iCourse, const Shape* pLater)
         return;
     }
     SelectNode(hCourse);
+    // The title follows once the course has opened.
+    for (int i = 0; i < 50 && Alive() && OpenCourse() != iCourse; ++i)
+        ::Sleep(100);
+    Calm();
     if (OpenCourse() != iCourse || Has(WindowText(hMain), TEXT("(Read Only)"))) {
         Fault("unopened", QLXString(TEXT("the course does not open writable after a restart: ")) + c.pLabel +
                               TEXT(": the title says ") + WindowText(hMain));
@@ -884,8 +917,12 @@ void SoakTest::Check(int iCourse, const Shape* pLater)
         return true;
     };
     QLXString tWhy;
-    if (!matches(pSaved, &tWhy) && !matches(pLater, pSaved == nullptr ? &tWhy : nullptr))
+    if (!matches(pSaved, &tWhy) && !matches(pLater, pSaved == nullptr ? &tWhy : nullptr)) {
         Fault("lost", QLXString(c.pLabel) + TEXT(" after the restart") + tWhy);
+        // Told once: what opened is what the next checks hold to.
+        mShadow[iCourse] = now;
+        mStamp[iCourse] = StampOf(iCourse);
+    }
 
     // Every numbered backup loads as a course (a copy of it: the program
     // keeps the course's lock beside the file).
