@@ -39,15 +39,25 @@ function(qlx_unity target)
   endif()
 endfunction()
 
-# qlx_library(<name> <folder> [MODES w a] [DEPS lib...] [SYSLIBS lib...])
-# One static library per mode from every .cpp in <folder>.  DEPS are our own
-# libraries (named without suffix); SYSLIBS are Windows import libraries.
+# qlx_library(<name> <folder> [MODES w a] [DEPS lib...] [SYSLIBS lib...]
+#             [ONLY file...] [EXCEPT file...])
+# One static library per mode from every .cpp in <folder> (or only the files
+# named by ONLY, or all but those named by EXCEPT, when one folder holds two
+# floors).  DEPS are our own libraries (named without suffix); SYSLIBS are
+# Windows import libraries.
 function(qlx_library name folder)
-  cmake_parse_arguments(A "" "" "MODES;DEPS;SYSLIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "MODES;DEPS;SYSLIBS;ONLY;EXCEPT" ${ARGN})
   if(NOT A_MODES)
     set(A_MODES ${QLX_MODES})
   endif()
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(A_ONLY)
+    list(TRANSFORM A_ONLY PREPEND ${CMAKE_SOURCE_DIR}/${folder}/ OUTPUT_VARIABLE srcs)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  endif()
+  foreach(f ${A_EXCEPT})
+    list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${folder}/${f})
+  endforeach()
   list(FILTER srcs EXCLUDE REGEX ".*/QLXWinMain\\.cpp$")
   if(NOT srcs)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "web/QLXWWW.h"
+#include "web/QLXWWWRequest.h"
 
 // Where the task-id service lives, and how hard to try.  Tests point it at a
 // stand-in on the loopback address.

@@ -1,11 +1,13 @@
-// How the navigation tree and the commands make undo records before the
-// undo records themselves are built: one factory per record kind, keyed by
-// the record class and called with that record's constructor arguments.
-// Until a maker is installed a factory makes nothing (null), and a command
-// then changes the course without pushing a record.  The undo records
-// install their makers at start-up; tests install recording ones.
+// How the navigation tree and the commands, below the undo records, make
+// them: one factory per record kind, keyed by the record class and called
+// with that record's constructor arguments.  The undo records install their
+// makers at start-up; tests install recording ones.  A factory without a
+// maker makes nothing (null) and says so in the error log: a command that
+// changes the course without a record cannot be undone.
 //     LUMUndo* p = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Make(TEXT("Cut Cross Walk: ..."));
 #pragma once
+
+#include "framework/core/QLXErrorLog.h"
 
 class LUMUndo;
 class LUMUndoCourse;
@@ -22,8 +24,16 @@ public:
         pMaker = pNew;
         return pOld;
     }
-    // A new record owned by the caller, or null while no maker is installed.
-    static LUMUndo* Make(Args... args) { return pMaker != nullptr ? pMaker(args...) : nullptr; }
+    // A new record owned by the caller, or null (logged) while no maker is installed.
+    static LUMUndo* Make(Args... args)
+    {
+        if (pMaker != nullptr)
+            return pMaker(args...);
+        // The function's own name carries the record kind and its arguments.
+        QLXErrorLogQuiet(TEXT("LUMUndoFactory::Make()"), TEXT("No undo record maker is installed: %hs"),
+                         __PRETTY_FUNCTION__);
+        return nullptr;
+    }
 
 private:
     inline static Maker pMaker = nullptr;

@@ -1,4 +1,4 @@
-#include "web/QLXWWW.h"
+#include "web/QLXWWWRequest.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -8,8 +8,9 @@
 
 namespace {
 
-// The student list of the assessment page: empty rows until the list of its
-// own comes with the assessment lists.
+// The student list of this floor's assessment page: empty rows, so the main
+// window's layout has the list it sizes; the assessment lists above replace
+// the page.
 class StudentList : public QLXDlgListView {
 public:
     StudentList(int iWidth, int iHeight) : QLXDlgListView(iWidth, iHeight) {}

@@ -9,10 +9,10 @@ class LUMTRAKCourse;
 class LUMUndo;
 class LUMUndoCoursePair;
 
-// A snapshot of the open course (null while no maker is installed).
+// A snapshot of the open course (null, logged, without a maker).
 LUMUndo* LUMUndoPairMake(const TCHAR* pDescription);
 // How the record keeps the target's file (LUMUndoCoursePair's
-// SecondCourseSave); installed with the undo records, none until then.
+// SecondCourseSave); the undo records install it with their makers.
 using LUMUndoPairCourseSetFn = void (*)(LUMUndo* pRecord, LUMTRAKCourse* pTarget);
 LUMUndoPairCourseSetFn LUMUndoPairCourseSetSeam(LUMUndoPairCourseSetFn pFn) noexcept;
 // Adds the target course to a snapshot LUMUndoPairMake made; nothing for null.

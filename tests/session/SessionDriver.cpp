@@ -176,6 +176,17 @@ bool Program::IsProgress(HWND h) const
     return t.size() > 4 && t.compare(t.size() - 4, 4, TEXT(" ...")) == 0 && Children(h, TEXT("button"), false).empty();
 }
 
+bool Program::IsPassing(HWND h, DWORD iMs) const
+{
+    const DWORD dwStart = ::GetTickCount();
+    do {
+        if (!::IsWindow(h) || !::IsWindowVisible(h) || IsProgress(h))
+            return true;
+        ::Sleep(50);
+    } while (::GetTickCount() - dwStart < iMs);
+    return false;
+}
+
 bool Program::Idle(DWORD iMs)
 {
     const DWORD dwStart = ::GetTickCount();

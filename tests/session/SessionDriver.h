@@ -102,6 +102,10 @@ public:
     Box Read(HWND h) const;
     // A progress window (it has a progress bar): it goes by itself.
     bool IsProgress(HWND h) const;
+    // A window that goes by itself: a progress window, or one that is gone
+    // or hidden within iMs (a progress window read while its bar is not yet
+    // made or already destroyed).
+    bool IsPassing(HWND h, DWORD iMs = 1500) const;
 
 private:
     HANDLE hProcess = nullptr;

@@ -233,11 +233,13 @@ void SessionTest::AnswerAll()
         const std::vector<HWND> v = pProgram->Others();
         bool bAny = false;
         for (HWND h : v) {
+            if (ClassIs(h, TEXT("tooltips")) || pProgram->IsPassing(h))
+                continue;
             const Box b = pProgram->Read(h);
-            // A window gone while it was read (a progress window closing) asks nothing.
+            // A window gone while it was read asks nothing.
             if (!::IsWindow(h) || b.tClass.empty())
                 continue;
-            if (b.tCaption == TEXT("LUMTRAK Splash") || pProgram->IsProgress(h) || ClassIs(h, TEXT("tooltips")))
+            if (b.tCaption == TEXT("LUMTRAK Splash"))
                 continue;
             bAny = true;
             const QLXString tAnswer = OnBox(b);
