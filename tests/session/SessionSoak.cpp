@@ -475,8 +475,9 @@ void SoakTest::SelectNode(HTREEITEM h)
         const Stamp before = StampOf(iOpen);
         pTree->Select(h);
         // The program may finish the change after it answers: wait for the
-        // title to leave the course (or a box to ask), then for the file.
-        for (int i = 0; i < 50 && OpenCourse() == iOpen; ++i) {
+        // title to name where the selection went, which it does once the
+        // course left is saved (or for a box to ask), then for the file.
+        for (int i = 0; i < 50 && OpenCourse() != iTarget; ++i) {
             bool bBox = false;
             for (HWND o : pProgram->Others())
                 bBox = bBox || (!pProgram->IsProgress(o) && !ClassIs(o, TEXT("tooltips")));
