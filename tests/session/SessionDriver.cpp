@@ -4,6 +4,7 @@
 #include <tchar.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "framework/core/QLXFormat.h"
 #include "tests/support/QLXTestSupport.h"
@@ -107,7 +108,11 @@ QLXString RemoteMemory::Text(size_t iOffset, size_t iChars) const
 
 QLXString Box::Describe() const
 {
-    return TEXT("\"") + tCaption + TEXT("\": \"") + tText + TEXT("\"");
+    QLXString t = TEXT("\"") + tCaption + TEXT("\": \"") + tText + TEXT("\"");
+    // A box that says nothing: what kind of window it is.
+    if (tCaption.empty() && tText.empty())
+        t += TEXT(" (a window of class ") + tClass + (bOtherThread ? TEXT(", of another thread)") : TEXT(")"));
+    return t;
 }
 
 Program::Program(const QLXString& tExe, const TCHAR* pMainTitle, const TCHAR* pArguments) : tMainTitle(pMainTitle)
@@ -139,6 +144,8 @@ HWND Program::Main(DWORD iMs)
     if (hMain != nullptr && ::IsWindow(hMain))
         return hMain;
     hMain = Window(tMainTitle.c_str(), iMs);
+    if (hMain != nullptr)
+        dwMainThread = ::GetWindowThreadProcessId(hMain, nullptr);
     return hMain;
 }
 
@@ -161,7 +168,12 @@ void Program::Kill()
 
 bool Program::IsProgress(HWND h) const
 {
-    return !Children(h, TEXT("progress"), false).empty();
+    if (!Children(h, TEXT("progress"), false).empty())
+        return true;
+    // The file layer's progress windows ("LUMTRAK File Save ...") may show
+    // a line of text only: no button, a caption that ends in " ...".
+    const QLXString t = WindowText(h);
+    return t.size() > 4 && t.compare(t.size() - 4, 4, TEXT(" ...")) == 0 && Children(h, TEXT("button"), false).empty();
 }
 
 bool Program::IsPassing(HWND h, DWORD iMs) const
@@ -256,6 +268,8 @@ Box Program::Read(HWND h) const
     Box b;
     b.hWnd = h;
     b.tCaption = WindowText(h);
+    b.tClass = ClassOf(h);
+    b.bOtherThread = dwMainThread != 0 && ::GetWindowThreadProcessId(h, nullptr) != dwMainThread;
     for (HWND c : Children(h)) {
         const QLXString t = WindowText(c);
         if (ClassIs(c, TEXT("Static")) && !t.empty())
@@ -317,7 +331,7 @@ std::vector<HWND> Children(HWND h, const TCHAR* pClass, bool bVisibleOnly)
 HWND ChildByText(HWND hParent, const QLXString& tText, const TCHAR* pClass)
 {
     for (HWND c : Children(hParent, pClass))
-        if (WithoutAccessKeys(WindowText(c)) == WithoutAccessKeys(tText))
+        if (_tcsicmp(WithoutAccessKeys(WindowText(c)).c_str(), WithoutAccessKeys(tText).c_str()) == 0)
             return c;
     return nullptr;
 }
@@ -522,12 +536,17 @@ HTREEITEM Tree::Selected() const
     return reinterpret_cast<HTREEITEM>(Send(hTree, TVM_GETNEXTITEM, TVGN_CARET, 0));
 }
 
+HTREEITEM Tree::Parent(HTREEITEM h) const
+{
+    return reinterpret_cast<HTREEITEM>(Send(hTree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(h)));
+}
+
 void Tree::Expand(HTREEITEM h, bool bExpand) const
 {
     Send(hTree, TVM_EXPAND, bExpand ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(h));
 }
 
-Commands::Commands(const Program& rProgram, HWND hMainWindow) : hMain(hMainWindow)
+Commands::Commands(const Program& rProgram, HWND hMainWindow, const Commands* pKnown) : hMain(hMainWindow)
 {
     HWND hStatus = nullptr;
     for (HWND c : Children(hMain, nullptr, false)) {
@@ -543,14 +562,22 @@ Commands::Commands(const Program& rProgram, HWND hMainWindow) : hMain(hMainWindo
         ADD_FAILURE() << "the main window has no status bar";
         return;
     }
-    // Ids are handed out from 1024 on to menu items and controls alike.
-    for (UINT uId = 1024; uId < 1024 + 6000; ++uId) {
+    if (pKnown != nullptr)
+        mMenu = pKnown->mMenu;
+    // Ids are handed out from 1024 on, to the menu's items first (it is
+    // built at the start, in one go), then to controls: the asking stops
+    // well past the last item found.
+    UINT uLast = 1024;
+    for (UINT uId = 1024; uId < 1024 + 6000 && uId < uLast + 500 && pKnown == nullptr; ++uId) {
         Send(hMain, WM_MENUSELECT, MAKEWPARAM(uId, MF_STRING), 0);
         const QLXString t = WindowText(hStatus);
-        if (!t.empty() && mMenu.find(t) == mMenu.end())
+        if (!t.empty() && mMenu.find(t) == mMenu.end()) {
             mMenu[t] = uId;
+            uLast = uId;
+        }
     }
     Send(hMain, WM_MENUSELECT, MAKEWPARAM(0, 0), 0);
+
     if (hToolBar == nullptr)
         return;
     RemoteMemory m(rProgram.Process(), 4096);

@@ -68,6 +68,8 @@ struct Box {
     QLXString tCaption;
     QLXString tText;
     std::vector<QLXString> vButtons;
+    QLXString tClass;
+    bool bOtherThread = false;  // not of the main window's thread
     QLXString Describe() const;  // "caption": "text"
 };
 
@@ -109,6 +111,7 @@ private:
     HANDLE hProcess = nullptr;
     DWORD dwId = 0;
     HWND hMain = nullptr;
+    DWORD dwMainThread = 0;
     QLXString tMainTitle;
 };
 
@@ -120,7 +123,7 @@ QLXString ClassOf(HWND h);
 bool ClassIs(HWND h, const TCHAR* pKind);
 // Visible children (all depths) of h whose class names pClass (null: any).
 std::vector<HWND> Children(HWND h, const TCHAR* pClass = nullptr, bool bVisibleOnly = true);
-// A visible child whose text is tText (the access-key marks ignored), or null.
+// A visible child whose text is tText (the access-key marks and case ignored), or null.
 HWND ChildByText(HWND hParent, const QLXString& tText, const TCHAR* pClass = nullptr);
 // The visible control whose label (a static whose text is tLabel) stands to
 // its left or above it, or else just after it on its line, closest first;
@@ -160,6 +163,7 @@ public:
     HTREEITEM Open(const std::vector<QLXString>& vPath) const;
     void Select(HTREEITEM h) const;
     HTREEITEM Selected() const;
+    HTREEITEM Parent(HTREEITEM h) const;
     void Expand(HTREEITEM h, bool bExpand = true) const;
 
 private:
@@ -173,7 +177,9 @@ private:
 // asked once), and the toolbar's buttons by their captions.
 class Commands {
 public:
-    Commands(const Program& rProgram, HWND hMain);
+    // pKnown: the commands of an earlier run of the same program, whose
+    // menu ids are taken over instead of asked again.
+    Commands(const Program& rProgram, HWND hMain, const Commands* pKnown = nullptr);
     // The id of the menu item whose help text is tHelp; 0 when none.
     UINT MenuId(const QLXString& tHelp) const;
     void Menu(const QLXString& tHelp) const;

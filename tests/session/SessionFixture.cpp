@@ -58,7 +58,8 @@ void SessionTest::TearDown()
 
 bool SessionTest::Start()
 {
-    pCommands.reset();
+    // The menu ids stay those of the first run.
+    std::unique_ptr<Commands> pKnown = std::move(pCommands);
     pTree.reset();
     pProgram = std::make_unique<Program>(Here() + TEXT("\\..\\bin\\LUMTRAKW.exe"), TEXT("LUMTRAK-DW: "));
     hMain = pProgram->Main();
@@ -81,7 +82,7 @@ bool SessionTest::Start()
         return false;
     }
     pTree = std::make_unique<Tree>(*pProgram, hTreeView);
-    pCommands = std::make_unique<Commands>(*pProgram, hMain);
+    pCommands = std::make_unique<Commands>(*pProgram, hMain, pKnown.get());
     AnswerAll();
     return true;
 }
@@ -235,14 +236,17 @@ void SessionTest::AnswerAll()
             if (ClassIs(h, TEXT("tooltips")) || pProgram->IsPassing(h))
                 continue;
             const Box b = pProgram->Read(h);
+            // A window gone while it was read asks nothing.
+            if (!::IsWindow(h) || b.tClass.empty())
+                continue;
             if (b.tCaption == TEXT("LUMTRAK Splash"))
                 continue;
             bAny = true;
-            ADD_FAILURE() << "unexpected box " << b.Describe();
-            HWND hButton = nullptr;
+            const QLXString tAnswer = OnBox(b);
+            HWND hButton = tAnswer.empty() ? nullptr : ChildByText(h, tAnswer, TEXT("Button"));
             for (const TCHAR* p : {TEXT("No"), TEXT("Cancel"), TEXT("OK"), TEXT("Close")})
-                if ((hButton = ChildByText(h, p, TEXT("Button"))) != nullptr)
-                    break;
+                if (hButton == nullptr)
+                    hButton = ChildByText(h, p, TEXT("Button"));
             if (hButton != nullptr)
                 Click(hButton);
             else
@@ -252,6 +256,12 @@ void SessionTest::AnswerAll()
             return;
         pProgram->Idle(3000);
     }
+}
+
+QLXString SessionTest::OnBox(const Box& rBox)
+{
+    ADD_FAILURE() << "unexpected box " << rBox.Describe();
+    return QLXString();
 }
 
 void SessionTest::Settle()

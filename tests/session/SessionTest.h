@@ -50,8 +50,11 @@ protected:
     // it with the button captioned tButton and returns what it said.  Fails
     // when none shows.
     session::Box Expect(const QLXString& tWhat, const QLXString& tButton = TEXT("OK"), DWORD iMs = 10000);
-    // Fails for every box showing (naming it), and answers each.
+    // Answers every box showing: Box says which button (empty: No, Cancel,
+    // OK or Close, the first there is).
     void AnswerAll();
+    // A box no row expects: fails the row, naming it.
+    virtual QLXString OnBox(const session::Box& rBox);
     // Waits until the program is idle, then AnswerAll.
     void Settle();
     // A picture of the main window under build/tests/session/.

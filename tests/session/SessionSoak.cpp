@@ -1,0 +1,1013 @@
+// A soak of random commands through the real windows: seeded steps of what
+// a person does (select any node, type into a field, add from a "New ..."
+// row, delete, move, undo, assess, switch tabs, save, change the font, open
+// and cancel a dialog, leave a course for another), with kills and File >
+// Exit at random points.  A shadow holds what must be on disk: after each
+// save that wrote the course file (Save, leaving the course, Exit) the tree's
+// filled part of that course.  After a kill or an exit the program starts
+// again and every shadowed course must open writable and show that state
+// (or, after a kill during a save, the state being saved), and its numbered
+// backups must load as courses.
+//
+// Faults: a box whose caption or text says "Fatal" or "Exception", a box no
+// step expects, a window that does not answer for 10 s, a program that ends
+// by itself, a course that does not open after a kill, a saved edit missing,
+// a backup that does not load.  Each prints the seed and the last 30 steps.
+//
+// QLX_SOAK_SEED and QLX_SOAK_STEPS choose the run (tools/soak sets them);
+// CTest runs a few steps of seed 1.
+#include <tchar.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+
+#include "framework/core/QLXFormat.h"
+#include "model/LUMTRAKCourse.h"
+#include "tests/session/SessionTest.h"
+
+using namespace session;
+using namespace sample;
+
+namespace soak {
+
+int EnvNumber(const TCHAR* pName, int iDefault)
+{
+    TCHAR a[64] = {};
+    if (::GetEnvironmentVariable(pName, a, 64) == 0 || a[0] == 0)
+        return iDefault;
+    return _ttoi(a);
+}
+
+std::string Utf8(const QLXString& t)
+{
+    if (t.empty())
+        return std::string();
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, t.c_str(), static_cast<int>(t.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, t.c_str(), static_cast<int>(t.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+bool Has(const QLXString& t, const TCHAR* p)
+{
+    return t.find(p) != QLXString::npos;
+}
+
+bool StartsWith(const QLXString& t, const TCHAR* p)
+{
+    return t.compare(0, _tcslen(p), p) == 0;
+}
+
+// The courses the soak works in: their tree labels and files.
+struct SoakCourse {
+    const TCHAR* pInstructor;
+    const TCHAR* pLabel;
+    const TCHAR* pFolder;
+    const TCHAR* pFile;
+};
+const SoakCourse kCourses[] = {
+    {kJones, kWelding, TEXT("jones"), TEXT("10101.lum")},
+    {kJones, kAutoBody, TEXT("jones"), TEXT("10102.lum")},
+    {kSmith, TEXT("Carpentry - C3"), TEXT("smith"), TEXT("20101.lum")},
+};
+constexpr int kCourseCount = static_cast<int>(sizeof(kCourses) / sizeof(kCourses[0]));
+
+// Boxes a step may bring up, and the answer: the checks of what was typed,
+// the confirmations of a delete.  Caption and text are matched by part.
+struct ExpectedBox {
+    const TCHAR* pCaption;
+    const TCHAR* pText;
+    const TCHAR* pAnswer;
+};
+const ExpectedBox kExpected[] = {
+    {TEXT("Confirm"), TEXT(""), TEXT("Yes")},
+    {TEXT("LUMTRAK Recover Course"), TEXT(""), TEXT("Yes")},
+    {TEXT(""), TEXT("Illegal"), TEXT("OK")},
+    {TEXT(""), TEXT("Required"), TEXT("OK")},
+    {TEXT(""), TEXT("must"), TEXT("OK")},
+    {TEXT(""), TEXT("Must"), TEXT("OK")},
+    {TEXT(""), TEXT("Invalid"), TEXT("OK")},
+    {TEXT(""), TEXT("range"), TEXT("OK")},
+};
+
+// What a course's tree shows: the sorted labels of the children of each
+// filled node, by the labels leading to it below the course node.
+using Shape = std::map<std::vector<QLXString>, std::vector<QLXString>>;
+
+// A course file's last write, to tell whether a step wrote it.
+struct Stamp {
+    FILETIME ft{};
+    DWORD dwSize = 0;
+    bool operator==(const Stamp& o) const
+    {
+        return ft.dwLowDateTime == o.ft.dwLowDateTime && ft.dwHighDateTime == o.ft.dwHighDateTime &&
+               dwSize == o.dwSize;
+    }
+};
+
+// Texts typed into fields: valid and invalid numbers, letters, long text,
+// non-ASCII letters.
+const TCHAR* const kTexts[] = {
+    TEXT("3"), TEXT("0"), TEXT("12"), TEXT("abc"), TEXT("-1"), TEXT("99999999999"), TEXT("x7"),
+    TEXT("123456789"), TEXT("Zo\u00eb M\u00fcller-\u0141ukasz"), TEXT("\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8"),
+    TEXT("  "), TEXT("O'Brien & \"Sons\" <tag> 100%"), TEXT("2026-09-01"), TEXT("09/01/2026"), TEXT("4.5"),
+};
+
+} // namespace soak
+
+using namespace soak;
+
+class SoakTest : public SessionTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QLXString OnBox(const Box& rBox) override;
+
+    // One step of the run, chosen by weight.
+    void Step();
+    // Records a fault of the kind, with the seed and the last steps.
+    void Fault(const char* pKind, const QLXString& tWhat);
+    void Log(const QLXString& t);
+
+    // Waits until the program is idle and answers its boxes; a hang or an
+    // end of the program is a fault and starts it again.  False then.
+    bool Calm();
+    bool Alive() const { return pProgram != nullptr && pProgram->Wait(0) == STILL_ACTIVE; }
+    // Starts the program after a kill or an exit, and checks every
+    // shadowed course.
+    void Restart(const char* pWhy);
+    void Check(int iCourse, const Shape* pLater);
+
+    // The course the title names as open, or -1.
+    int OpenCourse() const;
+    // The course a node lies in (its ancestor three levels down), or -1.
+    int CourseOf(HTREEITEM h) const;
+    int Depth(HTREEITEM h) const;
+    HTREEITEM CourseNode(int iCourse, bool bQuiet = true);
+    Shape ShapeOf(int iCourse) const;
+    Stamp StampOf(int iCourse) const;
+    // Selects a node as a person clicks it.  Leaving the open course saves
+    // it: first its own node is selected (which commits the pane), the tree
+    // read, then the node; a written file moves the shadow.
+    void SelectNode(HTREEITEM h);
+    // The nodes of the tree the program has filled so far.
+    struct Node {
+        HTREEITEM h;
+        int iDepth;
+        int iCourse;  // -1 above the courses and in others
+        QLXString tLabel;
+    };
+    std::vector<Node> Nodes() const;
+    std::vector<HWND> PaneOf(const TCHAR* pClass) const;
+    HWND ButtonStarting(const TCHAR* pPrefix) const;
+
+    bool DoSelect();
+    bool DoType();
+    bool DoAdd();
+    bool DoDelete();
+    bool DoMove();
+    bool DoUndo();
+    bool DoAssess();
+    bool DoTab();
+    bool DoSave(bool bKillDuring);
+    bool DoSave() { return DoSave(false); }
+    bool DoSaveKilled() { return DoSave(true); }
+    bool DoFont();
+    bool DoDialog();
+    bool DoLeave();
+    bool DoKill();
+    bool DoExit();
+
+    std::mt19937 rng;
+    int Random(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+    unsigned uSeed = 1;
+    bool bTrace = false;
+    bool bExiting = false;
+    bool bAssessing = false;
+    DWORD dwBegin = ::GetTickCount();
+    int iSteps = 0;
+    int iStep = 0;
+    int iNames = 0;
+    std::deque<std::string> vLast;
+    std::map<std::string, int> mFaults;
+    std::map<std::string, int> mCounts;
+    // The last state written of each course, and the state a save in flight
+    // was writing when the program was killed.
+    std::map<int, Shape> mShadow;
+    std::map<int, Shape> mLater;
+    std::map<int, Stamp> mStamp;
+    std::set<HTREEITEM> setDeleted;
+};
+
+void SoakTest::SetUp()
+{
+    SessionTest::SetUp();
+    uSeed = static_cast<unsigned>(EnvNumber(TEXT("QLX_SOAK_SEED"), 1));
+    iSteps = EnvNumber(TEXT("QLX_SOAK_STEPS"), 10);
+    bTrace = EnvNumber(TEXT("QLX_SOAK_TRACE"), 0) != 0;
+    rng.seed(uSeed);
+}
+
+void SoakTest::TearDown()
+{
+    std::printf("soak: seed %u, %d steps; saves %d, kills %d, exits %d, restarts %d, leaves %d, adds %d, "
+                "boxes answered %d\n",
+                uSeed, iStep, mCounts["save"], mCounts["kill"], mCounts["exit"], mCounts["restart"],
+                mCounts["leave"], mCounts["add"], mCounts["box"]);
+    std::string s;
+    for (const char* p : {"fatal", "unexpected", "hang", "crash", "unopened", "lost", "backup"})
+        s += std::string(s.empty() ? "" : ", ") + p + " " + std::to_string(mFaults[p]);
+    std::printf("soak: faults: %s\n", s.c_str());
+    SessionTest::TearDown();
+}
+
+void SoakTest::Log(const QLXString& t)
+{
+    vLast.push_back(std::to_string(iStep) + ": " + Utf8(t));
+    if (bTrace)
+        std::printf("%7.1f s  %s\n", (::GetTickCount() - dwBegin) / 1000.0, vLast.back().c_str());
+    if (vLast.size() > 30)
+        vLast.pop_front();
+}
+
+void SoakTest::Fault(const char* pKind, const QLXString& tWhat)
+{
+    ++mFaults[pKind];
+    std::string s;
+    for (const std::string& t : vLast)
+        s += "  " + t + "\n";
+    ADD_FAILURE() << "soak fault (" << pKind << ") at step " << iStep << ": " << tWhat << "\n  replay: tools/soak --seed "
+                  << uSeed << " --steps " << iSteps << "\n  the last steps:\n"
+                  << s;
+}
+
+QLXString SoakTest::OnBox(const Box& b)
+{
+    // A window going away with the program answers nothing: no box.
+    if (b.tCaption.empty() && b.tText.empty() && b.vButtons.empty()) {
+        Log(TEXT("  an empty window"));
+        return QLXString();
+    }
+    // While the program ends, a window without a button (a tool tip of
+    // the tree, a progress window) is going with it.
+    if (bExiting && b.vButtons.empty()) {
+        Log(TEXT("  a window going with the program: ") + b.Describe());
+        return QLXString();
+    }
+    ++mCounts["box"];
+    if (Has(b.tCaption, TEXT("Fatal")) || Has(b.tCaption, TEXT("Exception")) || Has(b.tText, TEXT("Fatal")) ||
+        Has(b.tText, TEXT("Exception"))) {
+        Fault("fatal", b.Describe());
+        return TEXT("OK");
+    }
+    for (const ExpectedBox& e : kExpected)
+        if (Has(b.tCaption, e.pCaption) && Has(b.tText, e.pText)) {
+            Log(TEXT("  box ") + b.Describe() + TEXT(" -> ") + e.pAnswer);
+            return e.pAnswer;
+        }
+    // An assessment key may open the value dialog of the list: cancelled.
+    if (bAssessing) {
+        Log(TEXT("  assessment dialog ") + b.Describe() + TEXT(" -> Cancel"));
+        return TEXT("Cancel");
+    }
+    Fault("unexpected", b.Describe());
+    return QLXString();
+}
+
+bool SoakTest::Calm()
+{
+    for (int iRound = 0; iRound < 20; ++iRound) {
+        if (!Alive()) {
+            Fault("crash", QLXStringFormat(64, TEXT("the program ended by itself (exit code %lu)"),
+                                           static_cast<unsigned long>(pProgram->Wait(0))));
+            Restart("after a crash");
+            return false;
+        }
+        bool bProgress = false;
+        for (HWND h : pProgram->Others())
+            bProgress = bProgress || pProgram->IsProgress(h);
+        if (!pProgram->Idle(bProgress ? 30000 : 10000)) {
+            Fault("hang", TEXT("the main window does not answer for 10 s: ") + WindowText(hMain));
+            pProgram->Kill();
+            Restart("after a hang");
+            return false;
+        }
+        bool bBox = false;
+        for (HWND h : pProgram->Others()) {
+            const Box b = pProgram->Read(h);
+            if (b.tCaption != TEXT("LUMTRAK Splash") && !pProgram->IsProgress(h) && !ClassIs(h, TEXT("tooltips")))
+                bBox = true;
+        }
+        if (!bBox)
+            return true;
+        if (iRound < 3) {
+            AnswerAll();
+            continue;
+        }
+        // A box that none of its buttons ends: closed as the system would.
+        for (HWND h : pProgram->Others())
+            if (!pProgram->IsProgress(h) && !ClassIs(h, TEXT("tooltips")))
+                ::PostMessage(h, WM_CLOSE, 0, 0);
+        ::Sleep(200);
+    }
+    Fault("hang", TEXT("a box does not go"));
+    return true;
+}
+
+int SoakTest::Depth(HTREEITEM h) const
+{
+    int n = 0;
+    while (h != nullptr && (h = pTree->Parent(h)) != nullptr)
+        ++n;
+    return n;
+}
+
+int SoakTest::CourseOf(HTREEITEM h) const
+{
+    int n = Depth(h);
+    if (n < 3)
+        return -1;
+    for (; n > 3; --n)
+        h = pTree->Parent(h);
+    const QLXString t = pTree->Label(h);
+    for (int i = 0; i < kCourseCount; ++i)
+        if (t == kCourses[i].pLabel)
+            return i;
+    return -1;
+}
+
+int SoakTest::OpenCourse() const
+{
+    QLXString t = WindowText(hMain);
+    const QLXString tReadOnly = TEXT(" (Read Only)");
+    if (t.size() > tReadOnly.size() && t.compare(t.size() - tReadOnly.size(), tReadOnly.size(), tReadOnly) == 0)
+        t = t.substr(0, t.size() - tReadOnly.size());
+    for (int i = 0; i < kCourseCount; ++i) {
+        const QLXString tLabel = QLXString(TEXT(": ")) + kCourses[i].pLabel;
+        if (t.size() >= tLabel.size() && t.compare(t.size() - tLabel.size(), tLabel.size(), tLabel) == 0)
+            return i;
+    }
+    return -1;
+}
+
+HTREEITEM SoakTest::CourseNode(int iCourse, bool bQuiet)
+{
+    HTREEITEM h = pTree->Root(2000);
+    for (const TCHAR* p : {sample::kYear, kCourses[iCourse].pInstructor, kCourses[iCourse].pLabel}) {
+        if (h == nullptr)
+            break;
+        HTREEITEM c = pTree->Child(h, p, 0);
+        if (c == nullptr && !bQuiet) {
+            pTree->Select(h);
+            Calm();
+            c = pTree->Child(h, p, 3000);
+        }
+        h = c;
+    }
+    return h;
+}
+
+Shape SoakTest::ShapeOf(int iCourse) const
+{
+    Shape s;
+    HTREEITEM hCourse = const_cast<SoakTest*>(this)->CourseNode(iCourse);
+    if (hCourse == nullptr)
+        return s;
+    std::function<void(HTREEITEM, const std::vector<QLXString>&)> walk = [&](HTREEITEM h,
+                                                                              const std::vector<QLXString>& vPath) {
+        std::vector<QLXString> v;
+        const std::vector<HTREEITEM> vChildren = pTree->ChildrenOf(h);
+        for (HTREEITEM c : vChildren)
+            v.push_back(pTree->Label(c));
+        if (v.empty())
+            return;
+        std::vector<QLXString> vSorted = v;
+        std::sort(vSorted.begin(), vSorted.end());
+        s[vPath] = vSorted;
+        if (vPath.size() >= 3)
+            return;
+        for (size_t i = 0; i < vChildren.size(); ++i) {
+            // A label two siblings share leads nowhere certain.
+            if (std::count(v.begin(), v.end(), v[i]) != 1)
+                continue;
+            std::vector<QLXString> vNext = vPath;
+            vNext.push_back(v[i]);
+            walk(vChildren[i], vNext);
+        }
+    };
+    walk(hCourse, {});
+    return s;
+}
+
+Stamp SoakTest::StampOf(int iCourse) const
+{
+    Stamp s;
+    WIN32_FILE_ATTRIBUTE_DATA d{};
+    if (::GetFileAttributesEx(CoursePath(kCourses[iCourse].pFolder, kCourses[iCourse].pFile).c_str(),
+                              GetFileExInfoStandard, &d)) {
+        s.ft = d.ftLastWriteTime;
+        s.dwSize = d.nFileSizeLow;
+    }
+    return s;
+}
+
+std::vector<SoakTest::Node> SoakTest::Nodes() const
+{
+    std::vector<Node> v;
+    std::function<void(HTREEITEM, int, int)> walk = [&](HTREEITEM h, int iDepth, int iCourse) {
+        const QLXString t = pTree->Label(h);
+        if (iDepth == 3) {
+            iCourse = -1;
+            for (int i = 0; i < kCourseCount; ++i)
+                if (t == kCourses[i].pLabel)
+                    iCourse = i;
+        }
+        v.push_back({h, iDepth, iCourse, t});
+        // Other courses hold nothing the soak works in.
+        if (iDepth < 3 || iCourse >= 0)
+            for (HTREEITEM c : pTree->ChildrenOf(h))
+                walk(c, iDepth + 1, iCourse);
+    };
+    if (HTREEITEM h = pTree->Root(2000))
+        walk(h, 0, -1);
+    return v;
+}
+
+std::vector<HWND> SoakTest::PaneOf(const TCHAR* pClass) const
+{
+    std::vector<HWND> v;
+    for (HWND h : PaneControls())
+        if (ClassIs(h, pClass) && ::IsWindowEnabled(h))
+            v.push_back(h);
+    std::sort(v.begin(), v.end(), [](HWND a, HWND b) {
+        const RECT ra = RectOf(a), rb = RectOf(b);
+        return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+    });
+    return v;
+}
+
+HWND SoakTest::ButtonStarting(const TCHAR* pPrefix) const
+{
+    for (HWND h : Children(hMain, TEXT("button")))
+        if (StartsWith(WindowText(h), pPrefix) && ::IsWindowEnabled(h))
+            return h;
+    return nullptr;
+}
+
+void SoakTest::SelectNode(HTREEITEM h)
+{
+    const int iOpen = OpenCourse();
+    const int iTarget = CourseOf(h);
+    if (iOpen >= 0 && iOpen != iTarget) {
+        // Leaving the open course saves it.
+        if (HTREEITEM hCourse = CourseNode(iOpen)) {
+            pTree->Select(hCourse);
+            if (!Calm())
+                return;
+        }
+        const Shape s = ShapeOf(iOpen);
+        const Stamp before = StampOf(iOpen);
+        pTree->Select(h);
+        // The program may finish the change after it answers: wait for the
+        // title to name where the selection went, which it does once the
+        // course left is saved (or for a box to ask), then for the file.
+        for (int i = 0; i < 50 && OpenCourse() != iTarget; ++i) {
+            bool bBox = false;
+            for (HWND o : pProgram->Others())
+                bBox = bBox || (!pProgram->IsProgress(o) && !ClassIs(o, TEXT("tooltips")));
+            if (bBox || !Alive())
+                break;
+            ::Sleep(100);
+        }
+        if (!Calm())
+            return;
+        for (int i = 0; i < 10 && OpenCourse() != iOpen && StampOf(iOpen) == before; ++i)
+            ::Sleep(100);
+        if (!(StampOf(iOpen) == before)) {
+            mShadow[iOpen] = s;
+            mStamp[iOpen] = StampOf(iOpen);
+            ++mCounts["leave"];
+            Log(QLXString(TEXT("  left and saved ")) + kCourses[iOpen].pLabel);
+        }
+        return;
+    }
+    pTree->Select(h);
+    Calm();
+}
+
+bool SoakTest::DoSelect()
+{
+    // Mostly a node of the open course, now and then any node.
+    const int iOpen = OpenCourse();
+    const bool bAny = iOpen < 0 || Random(8) == 0;
+    std::vector<Node> v;
+    for (const Node& n : Nodes())
+        if (setDeleted.count(n.h) == 0 && (bAny ? n.iDepth < 3 || n.iCourse >= 0 : n.iCourse == iOpen && n.iDepth > 3))
+            v.push_back(n);
+    if (v.empty())
+        return false;
+    const Node& n = v[static_cast<size_t>(Random(static_cast<int>(v.size())))];
+    Log(TEXT("select ") + n.tLabel);
+    SelectNode(n.h);
+    return true;
+}
+
+bool SoakTest::DoType()
+{
+    HTREEITEM h = pTree->Selected();
+    // The course, instructor and year fields rename what the soak finds its way by.
+    if (h == nullptr || Depth(h) < 4)
+        return false;
+    const std::vector<HWND> v = PaneOf(TEXT("edit"));
+    if (v.empty())
+        return false;
+    HWND hField = v[static_cast<size_t>(Random(static_cast<int>(v.size())))];
+    QLXString t;
+    switch (Random(4)) {
+    case 0: t = QLXStringFormat(64, TEXT("Soak %d \u00c5ngstr\u00f6m"), ++iNames); break;
+    case 1: t = QLXString(static_cast<size_t>(200 + Random(400)), TEXT('W')); break;
+    default: t = kTexts[Random(static_cast<int>(sizeof(kTexts) / sizeof(kTexts[0])))]; break;
+    }
+    Log(TEXT("type into ") + pTree->Label(h) + TEXT(": \"") + t.substr(0, 40) + TEXT("\""));
+    Type(hMain, hField, t);
+    Calm();
+    return true;
+}
+
+bool SoakTest::DoAdd()
+{
+    std::vector<HTREEITEM> v;
+    for (const Node& n : Nodes()) {
+        const QLXString& t = n.tLabel;
+        if (setDeleted.count(n.h) == 0 && StartsWith(t, TEXT("New ")) && t.size() > 4 &&
+            t.compare(t.size() - 3, 3, TEXT("...")) == 0 && n.iCourse >= 0)
+            v.push_back(n.h);
+    }
+    if (v.empty())
+        return false;
+    HTREEITEM h = v[static_cast<size_t>(Random(static_cast<int>(v.size())))];
+    Log(TEXT("add at ") + pTree->Label(h));
+    SelectNode(h);
+    if (!Alive() || pTree->Selected() != h)
+        return false;
+    const std::vector<HWND> vFields = PaneOf(TEXT("edit"));
+    if (!vFields.empty())
+        Type(hMain, vFields.front(), QLXStringFormat(64, TEXT("Soak %d n\u00e9e"), ++iNames));
+    if (HWND hAdd = ButtonStarting(TEXT("Add"))) {
+        Log(TEXT("  press ") + WindowText(hAdd));
+        Click(hAdd);
+        ++mCounts["add"];
+    }
+    Calm();
+    return true;
+}
+
+bool SoakTest::DoDelete()
+{
+    HTREEITEM h = pTree->Selected();
+    // Years, instructors, courses and their lists stay.
+    if (h == nullptr || Depth(h) < 5 || StartsWith(pTree->Label(h), TEXT("New ")))
+        return false;
+    if (!pCommands->ToolBarEnabled(TEXT("Delete")))
+        return false;
+    Log(TEXT("delete ") + pTree->Label(h));
+    pCommands->ToolBar(TEXT("Delete"));
+    if (Calm() && pTree->Selected() != h)
+        setDeleted.insert(h);
+    return true;
+}
+
+bool SoakTest::DoMove()
+{
+    HWND h = ButtonStarting(Random(2) == 0 ? TEXT("Move Up") : TEXT("Move Down"));
+    if (h == nullptr)
+        return false;
+    Log(TEXT("press ") + WindowText(h));
+    Click(h);
+    Calm();
+    return true;
+}
+
+bool SoakTest::DoUndo()
+{
+    if (!pCommands->ToolBarEnabled(TEXT("Undo")))
+        return false;
+    Log(TEXT("undo"));
+    pCommands->ToolBar(TEXT("Undo"));
+    Calm();
+    // Undo may rebuild what it restores: the handles of deleted nodes mean nothing now.
+    setDeleted.clear();
+    return true;
+}
+
+bool SoakTest::DoAssess()
+{
+    HWND hTab = PaneTab();
+    if (hTab == nullptr)
+        return false;
+    for (const QLXString& t : TabCaptions(*pProgram, hTab))
+        if (StartsWith(t, TEXT("Assess"))) {
+            ClickTab(*pProgram, hTab, t);
+            if (!Calm())
+                return false;
+            break;
+        }
+    const std::vector<HWND> vLists = PaneOf(TEXT("listview"));
+    if (vLists.empty())
+        return false;
+    HWND hList = vLists.front();
+    const RECT r = RectOf(hList);
+    // A row below the header, then a digit, an ALT+digit (mass entry) or a letter.
+    const int y = r.top + 30 + Random(std::max<int>(1, static_cast<int>(r.bottom - r.top) - 40));
+    ::SetForegroundWindow(hMain);
+    MouseClickAt(r.left + 20 + Random(std::max<int>(1, static_cast<int>(r.right - r.left) - 40)), y);
+    ::Sleep(150);
+    const WORD wDigit = static_cast<WORD>('0' + Random(7));
+    bAssessing = true;
+    switch (Random(3)) {
+    case 0:
+        Log(TEXT("assess with ALT+") + QLXString(1, static_cast<TCHAR>(wDigit)));
+        {
+            INPUT a[4] = {};
+            for (INPUT& i : a)
+                i.type = INPUT_KEYBOARD;
+            a[0].ki.wVk = VK_MENU;
+            a[1].ki.wVk = wDigit;
+            a[2].ki.wVk = wDigit;
+            a[2].ki.dwFlags = KEYEVENTF_KEYUP;
+            a[3].ki.wVk = VK_MENU;
+            a[3].ki.dwFlags = KEYEVENTF_KEYUP;
+            ::SendInput(4, a, sizeof(INPUT));
+            ::Sleep(100);
+        }
+        break;
+    case 1:
+        Log(TEXT("assess with ") + QLXString(1, static_cast<TCHAR>(wDigit)));
+        Keys({wDigit, VK_RETURN});
+        break;
+    default:
+        Log(TEXT("assess with x"));
+        Keys({'X', VK_DOWN});
+        break;
+    }
+    Calm();
+    bAssessing = false;
+    return true;
+}
+
+bool SoakTest::DoTab()
+{
+    HWND hTab = PaneTab();
+    if (hTab == nullptr)
+        return false;
+    const std::vector<QLXString> v = TabCaptions(*pProgram, hTab);
+    if (v.empty())
+        return false;
+    const QLXString t = v[static_cast<size_t>(Random(static_cast<int>(v.size())))];
+    Log(TEXT("tab ") + t);
+    ClickTab(*pProgram, hTab, t);
+    Calm();
+    return true;
+}
+
+bool SoakTest::DoSave(bool bKillDuring)
+{
+    const int iOpen = OpenCourse();
+    if (iOpen < 0 || !pCommands->ToolBarEnabled(TEXT("Save")))
+        return false;
+    const Stamp before = StampOf(iOpen);
+    if (bKillDuring) {
+        // The state being saved: the pane committed through the course's own node.
+        if (HTREEITEM h = CourseNode(iOpen))
+            pTree->Select(h);
+        if (!Calm() || OpenCourse() != iOpen)
+            return false;
+        const Shape s = ShapeOf(iOpen);
+        const int iMs = Random(400);
+        Log(QLXStringFormat(64, TEXT("save and kill after %d ms"), iMs));
+        pCommands->ToolBar(TEXT("Save"));
+        ::Sleep(static_cast<DWORD>(iMs));
+        pProgram->Kill();
+        ++mCounts["kill"];
+        mLater[iOpen] = s;
+        Restart("after a kill during a save");
+        return true;
+    }
+    Log(TEXT("save"));
+    pCommands->ToolBar(TEXT("Save"));
+    if (!Calm())
+        return false;
+    // The command is posted: the program may answer before it takes it.
+    for (int i = 0; i < 20 && StampOf(iOpen) == before; ++i)
+        ::Sleep(100);
+    if (!Calm())
+        return false;
+    if (!(StampOf(iOpen) == before)) {
+        ++mCounts["save"];
+        mShadow[iOpen] = ShapeOf(iOpen);
+        mStamp[iOpen] = StampOf(iOpen);
+    }
+    return true;
+}
+
+bool SoakTest::DoFont()
+{
+    const TCHAR* p = Random(2) == 0 ? TEXT("Select Bigger Font") : TEXT("Select Smaller Font");
+    Log(p);
+    pCommands->Menu(p);
+    Calm();
+    return true;
+}
+
+bool SoakTest::DoDialog()
+{
+    const TCHAR* p = Random(2) == 0 ? TEXT("Display Copyright") : TEXT("Configure LUMTRAK Installation Parameters");
+    Log(QLXString(TEXT("open and cancel: ")) + p);
+    pCommands->Menu(p);
+    HWND hDialog = nullptr;
+    for (int i = 0; i < 50 && hDialog == nullptr; ++i) {
+        for (HWND h : pProgram->Others())
+            if (!pProgram->IsProgress(h) && !ClassIs(h, TEXT("tooltips")) && WindowText(h) != TEXT("LUMTRAK Splash"))
+                hDialog = h;
+        if (hDialog == nullptr)
+            ::Sleep(100);
+    }
+    if (hDialog == nullptr) {
+        Fault("unexpected", QLXString(TEXT("no dialog shows for ")) + p);
+        return false;
+    }
+    HWND hButton = nullptr;
+    for (const TCHAR* pCaption : {TEXT("Cancel"), TEXT("Close"), TEXT("OK")})
+        if (hButton == nullptr)
+            hButton = ChildByText(hDialog, pCaption, TEXT("Button"));
+    if (hButton != nullptr)
+        Click(hButton);
+    else
+        ::PostMessage(hDialog, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 50 && ::IsWindow(hDialog) && ::IsWindowVisible(hDialog); ++i)
+        ::Sleep(100);
+    Calm();
+    return true;
+}
+
+bool SoakTest::DoLeave()
+{
+    const int iOpen = OpenCourse();
+    int iTarget = Random(kCourseCount);
+    if (iTarget == iOpen)
+        iTarget = (iTarget + 1) % kCourseCount;
+    HTREEITEM h = CourseNode(iTarget, false);
+    if (h == nullptr)
+        return false;
+    Log(QLXString(TEXT("open course ")) + kCourses[iTarget].pLabel);
+    SelectNode(h);
+    return true;
+}
+
+bool SoakTest::DoKill()
+{
+    Log(TEXT("kill"));
+    pProgram->Kill();
+    ++mCounts["kill"];
+    Restart("after a kill");
+    return true;
+}
+
+bool SoakTest::DoExit()
+{
+    const int iOpen = OpenCourse();
+    Shape s;
+    Stamp before;
+    if (iOpen >= 0) {
+        if (HTREEITEM h = CourseNode(iOpen))
+            pTree->Select(h);
+        if (!Calm())
+            return false;
+        s = ShapeOf(iOpen);
+        before = StampOf(iOpen);
+    }
+    Log(TEXT("File > Exit"));
+    pCommands->Menu(TEXT("Exit LUMTRAK Application"));
+    DWORD dw = STILL_ACTIVE;
+    bExiting = true;
+    for (int i = 0; i < 100 && (dw = pProgram->Wait(200)) == STILL_ACTIVE; ++i)
+        AnswerAll();
+    bExiting = false;
+    if (dw == STILL_ACTIVE) {
+        Fault("hang", TEXT("File > Exit does not end the program"));
+        pProgram->Kill();
+    } else if (dw != 0) {
+        Fault("crash", QLXStringFormat(64, TEXT("File > Exit ends with %lu"), static_cast<unsigned long>(dw)));
+    }
+    if (iOpen >= 0 && !(StampOf(iOpen) == before)) {
+        mShadow[iOpen] = s;
+        mStamp[iOpen] = StampOf(iOpen);
+    }
+    ++mCounts["exit"];
+    Restart("after File > Exit");
+    return true;
+}
+
+void SoakTest::Restart(const char* pWhy)
+{
+    ++mCounts["restart"];
+    Log(QLXString(TEXT("start again ")) + QLXString(pWhy, pWhy + std::strlen(pWhy)));
+    setDeleted.clear();
+    if (Alive())
+        pProgram->Kill();
+    if (!Start()) {
+        Fault("unopened", TEXT("the program does not start again"));
+        return;
+    }
+    std::map<int, Shape> mLaterNow;
+    mLaterNow.swap(mLater);
+    for (int i = 0; i < kCourseCount; ++i) {
+        if (mShadow.count(i) == 0 && mLaterNow.count(i) == 0)
+            continue;
+        if (!Alive())
+            return;
+        auto itLater = mLaterNow.find(i);
+        Check(i, itLater != mLaterNow.end() ? &itLater->second : nullptr);
+        // What the check found is now the state on disk.
+        if (itLater != mLaterNow.end() && !(StampOf(i) == mStamp[i])) {
+            mShadow[i] = itLater->second;
+            mStamp[i] = StampOf(i);
+        }
+    }
+}
+
+void SoakTest::Check(int iCourse, const Shape* pLater)
+{
+    const SoakCourse& c = kCourses[iCourse];
+    HTREEITEM hCourse = CourseNode(iCourse, false);
+    if (hCourse == nullptr) {
+        Fault("unopened", QLXString(TEXT("no course node ")) + c.pLabel);
+        return;
+    }
+    SelectNode(hCourse);
+    // The title follows once the course has opened.
+    for (int i = 0; i < 50 && Alive() && OpenCourse() != iCourse; ++i)
+        ::Sleep(100);
+    Calm();
+    if (OpenCourse() != iCourse || Has(WindowText(hMain), TEXT("(Read Only)"))) {
+        Fault("unopened", QLXString(TEXT("the course does not open writable after a restart: ")) + c.pLabel +
+                              TEXT(": the title says ") + WindowText(hMain));
+        return;
+    }
+    const Shape* pSaved = mShadow.count(iCourse) ? &mShadow[iCourse] : nullptr;
+    // The course as it opens now, over the nodes either state knows.
+    Shape now;
+    std::set<std::vector<QLXString>> setKeys;
+    for (const Shape* p : {pSaved, pLater})
+        if (p != nullptr)
+            for (const auto& e : *p)
+                setKeys.insert(e.first);
+    // Parents come before their children in the set's order: each node is
+    // selected once, below the node of its parent's path.
+    std::map<std::vector<QLXString>, HTREEITEM> mNodes;
+    mNodes[{}] = hCourse;
+    for (const std::vector<QLXString>& vPath : setKeys) {
+        HTREEITEM h = nullptr;
+        if (vPath.empty()) {
+            h = hCourse;
+        } else {
+            auto it = mNodes.find(std::vector<QLXString>(vPath.begin(), vPath.end() - 1));
+            if (it != mNodes.end() && it->second != nullptr && (h = pTree->Child(it->second, vPath.back(), 3000))) {
+                pTree->Select(h);
+                if (!Calm())
+                    return;
+            }
+        }
+        mNodes[vPath] = h;
+        if (h == nullptr)
+            continue;
+        std::vector<QLXString> v;
+        for (HTREEITEM k : pTree->ChildrenOf(h))
+            v.push_back(pTree->Label(k));
+        std::sort(v.begin(), v.end());
+        now[vPath] = v;
+    }
+    auto matches = [&](const Shape* p, QLXString* pWhy) {
+        if (p == nullptr)
+            return false;
+        for (const auto& e : *p) {
+            auto it = now.find(e.first);
+            if (it != now.end() && it->second == e.second)
+                continue;
+            if (pWhy != nullptr) {
+                QLXString tPath, tHas, tWas;
+                for (const QLXString& t : e.first)
+                    tPath += TEXT(" > ") + t;
+                for (const QLXString& t : e.second)
+                    tWas += TEXT("[") + t + TEXT("]");
+                if (it == now.end())
+                    tHas = TEXT("(no such node)");
+                else
+                    for (const QLXString& t : it->second)
+                        tHas += TEXT("[") + t + TEXT("]");
+                *pWhy = tPath + TEXT(": saved ") + tWas + TEXT(", found ") + tHas;
+            }
+            return false;
+        }
+        return true;
+    };
+    QLXString tWhy;
+    if (!matches(pSaved, &tWhy) && !matches(pLater, pSaved == nullptr ? &tWhy : nullptr)) {
+        Fault("lost", QLXString(c.pLabel) + TEXT(" after the restart") + tWhy);
+        // Told once: what opened is what the next checks hold to.
+        mShadow[iCourse] = now;
+        mStamp[iCourse] = StampOf(iCourse);
+    }
+
+    // Every numbered backup loads as a course (a copy of it: the program
+    // keeps the course's lock beside the file).
+    const QLXString tCourse = CoursePath(c.pFolder, c.pFile);
+    for (const QLXString& tBackup : LUMTRAKCourse::BackupFiles(tCourse.c_str())) {
+        const QLXString tCopy = DataFolder() + TEXT("\\soak-backup.lum");
+        ::CopyFile(tBackup.c_str(), tCopy.c_str(), FALSE);
+        const QLXString tError = QLXTestThrown(
+            [&] {
+                LUMTRAKCourse k(tCopy.c_str());
+                k.ShowProgressSet(false);
+                k.Load(true, true);
+            },
+            TEXT(""));
+        ::DeleteFile(tCopy.c_str());
+        if (!tError.empty())
+            Fault("backup", tBackup + TEXT(" does not load: ") + tError);
+    }
+}
+
+void SoakTest::Step()
+{
+    struct Weighted {
+        int iWeight;
+        bool (SoakTest::*pDo)();
+    };
+    static const Weighted kSteps[] = {
+        {24, &SoakTest::DoSelect}, {16, &SoakTest::DoType}, {7, &SoakTest::DoAdd},   {4, &SoakTest::DoDelete},
+        {4, &SoakTest::DoMove},    {5, &SoakTest::DoUndo},  {7, &SoakTest::DoAssess}, {8, &SoakTest::DoTab},
+        {7, &SoakTest::DoSave},    {1, &SoakTest::DoSaveKilled}, {2, &SoakTest::DoFont}, {2, &SoakTest::DoDialog},
+        {3, &SoakTest::DoLeave},   {1, &SoakTest::DoKill},  {1, &SoakTest::DoExit},
+    };
+    // Outside a course most commands have nothing to work on: open one.
+    if (OpenCourse() < 0 && Random(2) == 0 && DoLeave())
+        return;
+    int iTotal = 0;
+    for (const Weighted& w : kSteps)
+        iTotal += w.iWeight;
+    // A step that finds nothing to do (no Undo to take, no field to type
+    // in) gives way to another draw, never to a kill or an exit.
+    for (int iTry = 0; iTry < 8 && Alive(); ++iTry) {
+        int r = Random(iTotal);
+        for (const Weighted& w : kSteps) {
+            if (r < w.iWeight) {
+                if (iTry > 0 && (w.pDo == &SoakTest::DoKill || w.pDo == &SoakTest::DoExit ||
+                                 w.pDo == &SoakTest::DoSaveKilled))
+                    break;
+                if ((this->*w.pDo)())
+                    return;
+                break;
+            }
+            r -= w.iWeight;
+        }
+    }
+}
+
+TEST_F(SoakTest, RandomCommandsThroughTheRealWindows)
+{
+    Log(TEXT("start"));
+    ASSERT_TRUE(Start());
+    Log(TEXT("started"));
+    const DWORD dwStart = ::GetTickCount();
+    // The first course open, so the first steps have something to work in.
+    SelectNode(CourseNode(0, false));
+    for (iStep = 1; iStep <= iSteps; ++iStep) {
+        if (!Alive()) {
+            Restart("before a step");
+            if (!Alive())
+                break;
+        }
+        Step();
+        if (iStep % 50 == 0)
+        {
+            int nFaults = 0;
+            for (const auto& e : mFaults)
+                nFaults += e.second;
+            std::printf("soak: step %d of %d, %lu s, saves %d, kills %d, faults %d\n", iStep, iSteps,
+                        static_cast<unsigned long>((::GetTickCount() - dwStart) / 1000), mCounts["save"],
+                        mCounts["kill"], nFaults);
+        }
+    }
+    // The end: everything saved through File > Exit, started again, checked.
+    if (Alive())
+        DoExit();
+    if (Alive())
+        Exit();
+}
