@@ -418,7 +418,7 @@ SQLRETURN Deliver(Stmt* p, const Column& rCol, const Value& v, SQLSMALLINT iTarg
         char* pEnd = nullptr;
         d = std::strtod(s.c_str(), &pEnd);
         if (s.empty() || pEnd == nullptr || *pEnd != 0)
-            return p->Fail("22018", u" Invalid character value for cast specification");
+            return p->Fail("22018", u" Invalid character value for the cast");
     }
     switch (iTarget) {
     case SQL_C_WCHAR: {
