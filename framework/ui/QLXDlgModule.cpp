@@ -271,11 +271,17 @@ bool SeamHandle(QLXDlg* pDialog, HWND hWnd, UINT uMsg, WPARAM wParam, bool bShee
         return false;
     QLXDlgModalSeam tSeam = SeamGet();
     if (tSeam.pHook != nullptr) {
+        // The watchdog is for a dialog left open, so it counts from the
+        // moment the hook is done with it: a long answer on a loaded machine
+        // is not a dialog left open.
+        ::KillTimer(hWnd, kWatchdogTimer);
         try {
             tSeam.pHook(pDialog, hWnd, tSeam.pContext);
         } catch (...) {
             QLXWinBarrierCaught(TEXT("QLXDlgSeamMessage()"));
         }
+        if (tSeam.iWatchdogMs != 0 && ::IsWindow(hWnd))
+            ::SetTimer(hWnd, kWatchdogTimer, tSeam.iWatchdogMs, nullptr);
     }
     return true;
 }

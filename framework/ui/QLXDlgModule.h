@@ -31,7 +31,8 @@ HWND QLXDlgTop() noexcept;
 
 // Modal seam.  While a hook is installed, every modal dialog and dialog
 // window calls it once it is up (from inside its own loop), and a watchdog
-// ends any such dialog with -1 after iWatchdogMs, so no test waits on a window.
+// ends any such dialog with -1 iWatchdogMs after the hook has returned, so no
+// test waits on a window.
 using QLXDlgModalHook = void (*)(QLXDlg* pDialog, HWND hWnd, void* pContext);
 struct QLXDlgModalSeam {
     QLXDlgModalHook pHook = nullptr;
