@@ -101,50 +101,7 @@ public:
     unsigned Flags7() override { return 8; }
 };
 
-// Presses "Done" on the error list once its work is finished, so a
-// conversion that waits for the user returns; keeps the lines it showed.
-class ErrorListAnswer {
-public:
-    ErrorListAnswer()
-        : t([this] {
-              for (int i = 0; i < 400 && !bStop; ++i) {
-                  HWND h = QLXLogErrWindow();
-                  HWND hDone = h != nullptr ? Done(h) : nullptr;
-                  if (hDone != nullptr) {
-                      ::PostMessage(hDone, BM_CLICK, 0, 0);
-                      ::Sleep(100);
-                      continue;
-                  }
-                  ::Sleep(25);
-              }
-          })
-    {
-    }
-    ~ErrorListAnswer()
-    {
-        bStop = true;
-        t.join();
-    }
-
-private:
-    static HWND Done(HWND h)
-    {
-        HWND hFound = nullptr;
-        ::EnumChildWindows(
-            h,
-            [](HWND hChild, LPARAM l) -> BOOL {
-                if (WindowText(hChild) == TEXT("Done")) {
-                    *reinterpret_cast<HWND*>(l) = hChild;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&hFound));
-        return hFound;
-    }
-    std::atomic<bool> bStop{false};
-    std::thread t;
-};
+using qlxui::ErrorListAnswer;
 
 class AsgnRulePanesTest : public qlxui::UiTest {
 protected:

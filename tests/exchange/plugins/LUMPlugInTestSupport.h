@@ -12,6 +12,7 @@
 #include "exchange/plugins/LUMExPlugInHost.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "tests/exchange/plugins/dll/LUMTestPlugIns.h"
+#include "tests/framework/ui/QLXUiTest.h"
 #include "tests/support/QLXTestSupport.h"
 
 namespace plugintest {
@@ -44,20 +45,6 @@ private:
 // The number the term entries counted so far.
 int Terms(const wchar_t* pVariable);
 
-// Answers the error list while alive: when it waits, "Write ..." saves its
-// lines to a file and "Done" dismisses it; Stop returns the lines (none
-// when the list never waited).
-class ErrorListAnswer {
-public:
-    ErrorListAnswer();
-    ~ErrorListAnswer();
-    ErrorListAnswer(const ErrorListAnswer&) = delete;
-    ErrorListAnswer& operator=(const ErrorListAnswer&) = delete;
-    std::vector<std::wstring> Stop();
-
-private:
-    struct State;
-    State* p;
-};
+using qlxui::ErrorListAnswer;
 
 } // namespace plugintest

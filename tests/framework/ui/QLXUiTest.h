@@ -120,4 +120,21 @@ private:
 
 QLXString WindowText(HWND hWnd);
 
+// Answers the error list while alive: when it waits with "Done" enabled,
+// "Write ..." saves its lines to a file and "Done" dismisses it.  Stop
+// returns the lines of the last list written, without their first field
+// (none when no list waited).
+class ErrorListAnswer {
+public:
+    ErrorListAnswer();
+    ~ErrorListAnswer();
+    ErrorListAnswer(const ErrorListAnswer&) = delete;
+    ErrorListAnswer& operator=(const ErrorListAnswer&) = delete;
+    std::vector<QLXString> Stop();
+
+private:
+    struct State;
+    State* p;
+};
+
 } // namespace qlxui

@@ -1,5 +1,12 @@
 #include "tests/framework/ui/QLXUiTest.h"
 
+#include <atomic>
+#include <thread>
+
+#include "framework/core/QLXStr.h"
+#include "framework/files/QLXWinFile.h"
+#include "framework/ui/QLXLogErr.h"
+
 namespace qlxui {
 
 namespace {
@@ -188,6 +195,111 @@ ShownDialog::~ShownDialog()
     const QLXString tThrown = QLXTestThrown([&] { pShown->Destroy(); }, TEXT(""));
     EXPECT_EQ(tThrown, TEXT("")) << "ending the dialog";
     DrainQueue();
+}
+
+} // namespace qlxui
+
+namespace qlxui {
+
+namespace {
+
+QLXString tErrorListFile;
+
+HWND ChildWithText(HWND h, const TCHAR* pText)
+{
+    struct Want {
+        const TCHAR* pText;
+        HWND hFound;
+    } want{pText, nullptr};
+    ::EnumChildWindows(
+        h,
+        [](HWND hChild, LPARAM l) -> BOOL {
+            auto* pWant = reinterpret_cast<Want*>(l);
+            if (WindowText(hChild) == pWant->pText) {
+                pWant->hFound = hChild;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&want));
+    return want.hFound;
+}
+
+// The written list: UTF-16 after its byte-order mark, else 8-bit text.
+QLXString ListText(const std::string& bytes)
+{
+    std::wstring text;
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                         (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        return QLXStringFromW(text);
+    }
+    return QLXString(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+struct ErrorListAnswer::State {
+    QLXLogErrSaveNameHook pOldSave = nullptr;
+    QLXLogErrShellOpenHook pOldOpen = nullptr;
+    std::atomic<bool> bStop{false};
+    std::thread t;
+};
+
+ErrorListAnswer::ErrorListAnswer() : p(new State)
+{
+    tErrorListFile = QLXWinFile::TempFileName(TEXT("lel"), 0);
+    ::DeleteFile(tErrorListFile.c_str());
+    p->pOldSave = QLXLogErrSaveNameHookSet([](HWND, const TCHAR*) { return tErrorListFile; });
+    p->pOldOpen = QLXLogErrShellOpenHookSet([](HWND, const TCHAR*, const TCHAR*, const TCHAR*, const TCHAR*, INT) {
+        return reinterpret_cast<HINSTANCE>(33);
+    });
+    p->t = std::thread([s = p] {
+        while (!s->bStop) {
+            HWND h = QLXLogErrWindow();
+            HWND hDone = h != nullptr ? ChildWithText(h, TEXT("Done")) : nullptr;
+            if (hDone != nullptr && ::IsWindowEnabled(hDone)) {
+                ::SendMessage(ChildWithText(h, TEXT("Write ...")), BM_CLICK, 0, 0);
+                ::PostMessage(hDone, BM_CLICK, 0, 0);
+                ::Sleep(100);
+            }
+            ::Sleep(25);
+        }
+    });
+}
+
+ErrorListAnswer::~ErrorListAnswer()
+{
+    Stop();
+    delete p;
+}
+
+std::vector<QLXString> ErrorListAnswer::Stop()
+{
+    p->bStop = true;
+    if (p->t.joinable())
+        p->t.join();
+    if (p->pOldSave != nullptr || p->pOldOpen != nullptr) {
+        QLXLogErrSaveNameHookSet(p->pOldSave);
+        QLXLogErrShellOpenHookSet(p->pOldOpen);
+        p->pOldSave = nullptr;
+        p->pOldOpen = nullptr;
+    }
+    std::vector<QLXString> v;
+    const QLXString text = ListText(QLXTestReadFile(tErrorListFile));
+    ::DeleteFile(tErrorListFile.c_str());
+    for (size_t i = 0; i < text.size();) {
+        size_t j = text.find(TEXT("\r\n"), i);
+        if (j == QLXString::npos)
+            j = text.size();
+        const QLXString line = text.substr(i, j - i);
+        const size_t iComma = line.find(TEXT(','));
+        if (!line.empty())
+            v.push_back(line.substr(iComma == QLXString::npos ? 0 : iComma + 1));
+        i = j + 2;
+    }
+    return v;
 }
 
 } // namespace qlxui
