@@ -98,6 +98,29 @@ LUMTRAKCourse* HandheldDatabase::Read(bool bWhole)
     return rOwner.ReadHandheldDatabase(tName.c_str(), iCard, bWhole);
 }
 
+bool HandheldDatabase::Empty()
+{
+    PDB db;
+    db.Open(iCard, tName.c_str(), 0xE0);
+    std::vector<unsigned char> vBuffer(std::max<DWORD>(db.MaxRecordSize(), 1));
+    short sCategory = 0;
+    unsigned char bAttributes = 0;
+    DWORD dwSize = static_cast<DWORD>(vBuffer.size());
+    DWORD dwRecordId = 0;
+    const bool bEmpty = db.Read(0, sCategory, vBuffer.data(), dwSize, bAttributes, dwRecordId) == -1;
+    db.Close();
+    return bEmpty;
+}
+
+void HandheldDatabase::Remove()
+{
+    const long iResult = QLXSyncDeleteDb(tName.c_str(), iCard);
+    if (iResult != 0)
+        throw new QLXFatalError(QLXCode(iResult), TEXT("HandheldDatabase::Remove()"),
+                                TEXT("Unable to delete handheld database: %d:%s, %d"), iCard, tName.c_str(),
+                                static_cast<int>(iResult));
+}
+
 LUMSyncZuvi::LUMSyncZuvi(DWORD dwHandleValue, const CSyncProperties& rProperties, QLXConduitProgress pCallbackValue)
     : dwHandle(dwHandleValue), pCallback(pCallbackValue)
 {

@@ -33,6 +33,8 @@ public:
     std::string CardName() const override;
     const char* Name() const override { return tName.c_str(); }
     LUMTRAKCourse* Read(bool bWhole) override;
+    bool Empty() override;
+    void Remove() override;
 
 private:
     LUMSyncZuvi& rOwner;
