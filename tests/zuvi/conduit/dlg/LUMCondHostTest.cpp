@@ -7,10 +7,12 @@
 #include <windows.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "framework/core/QLXApp.h"
+#include "framework/core/QLXStr.h"
 #include "model/LUMTRAKCurrElem.h"
 #include "platform/hotsync/QLXHandheld.h"
 #include "tests/support/QLXTestBoxWatcher.h"
@@ -18,6 +20,7 @@
 #include "tests/zuvi/conduit/LUMConduitTestCourse.h"
 #include "tests/zuvi/conduit/LUMConduitTestFolder.h"
 #include "tests/zuvi/conduit/LUMConduitTestRoot.h"
+#include "zuvi/conduit/LUMSyncZuvi.h"
 
 namespace {
 
@@ -97,6 +100,27 @@ private:
     std::string tFolder;
 };
 
+// Every paired value: the desktop's against the handheld's bytes, the
+// modified bits apart, and no student that the desktop lacks.
+void ExpectBothSidesAgree(const HandheldRoot& root, const CourseFolder& folder, const char* pDb,
+                          const std::string& tFile)
+{
+    LUMSyncCoursePtr p = folder.Load(tFile);
+    qlxhh::Database db;
+    ASSERT_TRUE(qlxhh::Read(root.Database(pDb), db)) << pDb;
+    for (size_t s = 0; s < p->vStudents.size(); s++) {
+        const qlxhh::Record* r = RecordOf(db, 3, s);
+        ASSERT_NE(nullptr, r);
+        for (size_t t = 0; t < p->vTasks.size(); t++)
+            EXPECT_EQ(Assessed(*p, s, t) & 0x7F, static_cast<unsigned char>(r->bytes[kAssessAt + t])) << s << t;
+    }
+    EXPECT_EQ(nullptr, RecordOf(db, 3, p->vStudents.size()));
+    for (size_t e = 0; e < p->vCurrElems.size(); e++)
+        for (size_t t = 0; t < p->vTasks.size(); t++)
+            EXPECT_EQ(p->vCurrElems[e]->CurrRef(p->vTasks[t]->Id())->Value(),
+                      static_cast<unsigned char>(RecordOf(db, 6, e)->bytes[kRefAt + t]));
+}
+
 class ConduitHost : public ::testing::Test {
 protected:
     // The conduit's log lines of the last synchronisation.
@@ -110,24 +134,9 @@ protected:
             --i;
         return std::vector<std::string>(v.begin() + static_cast<long>(i), v.end());
     }
-    // Every paired value: the desktop's against the handheld's bytes, the
-    // modified bits apart.
     void ExpectBothSidesAgree(const char* pDb, const std::string& tFile) const
     {
-        LUMSyncCoursePtr p = folder.Load(tFile);
-        qlxhh::Database db;
-        ASSERT_TRUE(qlxhh::Read(root.Database(pDb), db));
-        for (size_t s = 0; s < p->vStudents.size(); s++) {
-            const qlxhh::Record* r = RecordOf(db, 3, s);
-            ASSERT_NE(nullptr, r);
-            for (size_t t = 0; t < p->vTasks.size(); t++)
-                EXPECT_EQ(Assessed(*p, s, t) & 0x7F, static_cast<unsigned char>(r->bytes[kAssessAt + t])) << s << t;
-        }
-        EXPECT_EQ(nullptr, RecordOf(db, 3, p->vStudents.size()));
-        for (size_t e = 0; e < p->vCurrElems.size(); e++)
-            for (size_t t = 0; t < p->vTasks.size(); t++)
-                EXPECT_EQ(p->vCurrElems[e]->CurrRef(p->vTasks[t]->Id())->Value(),
-                          static_cast<unsigned char>(RecordOf(db, 6, e)->bytes[kRefAt + t]));
+        ::ExpectBothSidesAgree(root, folder, pDb, tFile);
     }
     template <class F>
     void Edit(const char* pName, F&& f) const
@@ -277,6 +286,113 @@ TEST_F(ConduitHost, ADamagedDatabaseAndABusyCourseAreShownInTheirBoxes)
     holder.UnlockAccess();
     EXPECT_EQ("OK LUMTRAK", LastRun().back());
     EXPECT_FALSE(root.HasDatabase("07110.pdb"));
+}
+
+// Two courses on both sides, each changed on the handheld only (a value with
+// its modified bit), the first also on the desktop.
+void TwoChangedCourses(const HandheldRoot& root, const CourseFolder& folder)
+{
+    for (const wchar_t* pId : {L"07110", L"Other"}) {
+        LUMSyncCoursePtr p = CourseNamed(pId, pId[0] == L'0' ? 0x01020304u : 0x77u);
+        {
+            CSyncProperties properties{};
+            const std::string tFolder = root.Folder();
+            std::memcpy(properties.m_PathName, tFolder.data(), tFolder.size());
+            properties.m_SyncType = 6;
+            LUMSyncZuvi sync(0x51, properties, nullptr);
+            sync.WriteHandheld(*p);
+        }
+        if (pId[0] == L'0')
+            p->vStudents[0]->Assess(p->vTasks[0]->Id())->ValueSet(5);
+        folder.Save(*p, QLXStringToANSI(pId) + ".lum");
+        const std::string tDb = QLXStringToANSI(pId) + ".pdb";
+        qlxhh::Database db;
+        ASSERT_TRUE(qlxhh::Read(root.Database(tDb.c_str()), db));
+        RecordOf(db, 3)->bytes[kAssessAt + 1] = static_cast<char>(0x84);
+        root.Put(tDb.c_str(), db);
+    }
+}
+
+// The Sync Manager's calls of the host's run (after the test's own), each as
+// its entry and its count among that entry's calls: "[entry]" and "n" of the
+// stand-in's script.
+std::vector<std::pair<std::string, int>> SyncCalls(const std::string& sCalls)
+{
+    std::vector<std::pair<std::string, int>> v;
+    std::map<std::string, int> mSeen;
+    bool bHost = false;
+    for (const std::string& s : LogLines(sCalls)) {
+        bHost = bHost || s.rfind("hshost GetConduitVersion", 0) == 0;
+        if (!bHost || s.rfind("SYNC20 ", 0) != 0)
+            continue;
+        const std::string sEntry = s.substr(7, s.find(' ', 7) - 7);
+        v.emplace_back(sEntry, ++mSeen[sEntry]);
+    }
+    // Each call that removes or makes a database, and the first and the last
+    // of every other entry: the runs around each course's writes (a host run
+    // is slow under Wine).
+    std::vector<std::pair<std::string, int>> vChosen;
+    for (const auto& [sEntry, n] : v)
+        if (sEntry == "QLXSyncDeleteDb" || sEntry == "QLXSyncCreateDb" || n == 1 || n == mSeen[sEntry])
+            vChosen.emplace_back(sEntry, n);
+    return vChosen;
+}
+
+TEST(ConduitInterrupted, ASynchronisationEndedAtAnySyncManagerCallLosesNothingAndTheNextRunMends)
+{
+    for (DWORD dwAction : {0u, 2u, 3u}) {
+        std::vector<std::pair<std::string, int>> vCalls;
+        {
+            HandheldRoot root;
+            CourseFolder folder;
+            TwoChangedCourses(root, folder);
+            Host host(root, folder);
+            ASSERT_EQ(0u, host.Sync(dwAction));
+            vCalls = SyncCalls(root.Calls());
+        }
+        ASSERT_GT(vCalls.size(), 10u);
+        for (const auto& [sEntry, n] : vCalls) {
+            SCOPED_TRACE(std::to_string(dwAction) + ": " + sEntry + " " + std::to_string(n));
+            HandheldRoot root;
+            CourseFolder folder;
+            TwoChangedCourses(root, folder);
+            Host host(root, folder);
+            root.Script({"[" + sEntry + "]", std::to_string(n) + "=exit"});
+            EXPECT_EQ(99u, host.Sync(dwAction));
+            root.Script({});
+
+            // every course loads and can be locked; a change made only on the
+            // handheld is on the desktop or still marked on the handheld
+            for (const char* pName : {"07110", "Other"}) {
+                LUMSyncCoursePtr p = folder.Load(std::string(pName) + ".lum");
+                EXPECT_TRUE(p->LockAccessRetry(0)) << pName;
+                p->UnlockAccess();
+                qlxhh::Database db;
+                const bool bOnDesktop = Assessed(*p, 0, 1) == 0x04;
+                const bool bMarked = qlxhh::Read(root.Database((std::string(pName) + ".pdb").c_str()), db) &&
+                                     RecordOf(db, 3) != nullptr &&
+                                     static_cast<unsigned char>(RecordOf(db, 3)->bytes[kAssessAt + 1]) == 0x84;
+                if (dwAction != 3) {
+                    EXPECT_TRUE(bOnDesktop || bMarked) << pName;
+                }
+            }
+
+            ASSERT_EQ(0u, host.Sync(0));
+            EXPECT_EQ("OK LUMTRAK", LogLines(root.ConduitLog()).end()[-2]);
+            for (const char* pName : {"07110", "Other"}) {
+                const std::string tName(pName);
+                ExpectBothSidesAgree(root, folder, (tName + ".pdb").c_str(), tName + ".lum");
+                if (dwAction != 3) {
+                    EXPECT_EQ(0x04u, Assessed(*folder.Load(tName + ".lum"), 0, 1)) << pName;
+                }
+            }
+            if (dwAction != 2) {
+                EXPECT_EQ(0x05u, Assessed(*folder.Load("07110.lum"), 0, 0));
+            }
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
 }
 
 } // namespace
