@@ -99,7 +99,6 @@ public:
     // Reads the installation settings and sets the archive folder, the
     // folder "Archive" of the course folder, which is made when missing.
     void ArchiveFolder();
-    const std::string& ArchiveFolderName() const noexcept { return tArchiveFolder; }
     // Saves the whole handheld course in the archive folder, removes its
     // database from the handheld and returns the archive path.
     std::string Archive(LUMTRAKCourse& rHandheld);
@@ -128,8 +127,8 @@ protected:
     // goes to the error log.
     void LogQuiet(const char* pFormat, ...) noexcept;
     // The handheld's course databases, those that a cut-short write left
-    // without records removed first.
-    void HandheldList(HandheldFileList& rList);
+    // without records removed first; with pHeaders each one's course header.
+    void HandheldList(HandheldFileList& rList, LUMSyncCourseList* pHeaders = nullptr);
     // "Busy File Skipped: %s" in an information box that waits for the user.
     void BusyBox(const std::string& tPath);
     DWORD dwAction = 0;

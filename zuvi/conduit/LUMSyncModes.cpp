@@ -27,9 +27,6 @@
 #include "model/LUMTRAKTask.h"
 #include "zuvi/conduit/LUMCondText.h"
 
-// Declared with the handheld access: whether a handheld text may name a file.
-bool lumcondIsPlainFileName(const std::string& tName);
-
 namespace {
 
 const TCHAR* const kFast = TEXT("LUMSync::SynchronizeFast()");
@@ -213,7 +210,7 @@ LUMTRAKCurrElem* LUMSync::FindCurrElem(const LUMTRAKCurrElem& rElem, const LUMTR
     return nullptr;
 }
 
-void LUMSync::HandheldList(HandheldFileList& rList)
+void LUMSync::HandheldList(HandheldFileList& rList, LUMSyncCourseList* pHeaders)
 {
     HandheldFileList vAll;
     BuildHandheldFileList(vAll);
@@ -223,6 +220,8 @@ void LUMSync::HandheldList(HandheldFileList& rList)
             Log("  -- Delete Handheld Database: %s", p->Name());
             continue;
         }
+        if (pHeaders != nullptr)
+            pHeaders->emplace_back(p->Read(false));
         rList.push_back(std::move(p));
     }
 }
@@ -239,10 +238,8 @@ void LUMSync::OverwriteHH()
     ArchiveFolder();
     Log("  -- LUMTRAK, Overwrite Handheld");
     HandheldFileList vFiles;
-    HandheldList(vFiles);
     LUMSyncCourseList vHandheld;
-    for (auto& p : vFiles)
-        vHandheld.emplace_back(p->Read(false));
+    HandheldList(vFiles, &vHandheld);
 
     std::unique_ptr<QLXFileList> pDesktop = DesktopFileList();
     for (int i = 0; i < pDesktop->Count(); i++) {
@@ -255,15 +252,15 @@ void LUMSync::OverwriteHH()
             continue;
         }
         pCourse->Load(true, false);
+        // the database and per-user copy's name, before anything is written
+        const std::string tTarget = CourseName(*pCourse) + ".pdb";
+        if (pCourse->hdr.Course.bDeleteFromPDA == 0 && !lumcondIsPlainFileName(tTarget))
+            throw new QLXFatalError(kOverwriteHH, TEXT("Illegal Handheld Name: %s"), tTarget.c_str());
         pCourse->ZuviPrepare();
         pCourse->AssessModifiedClear();
         pCourse->CloseFileHeldOpen();
         pCourse->Save();
         if (pCourse->hdr.Course.bDeleteFromPDA == 0) {
-            // the per-user copy's name is checked before the handheld is touched
-            const std::string tTarget = CourseName(*pCourse) + ".pdb";
-            if (!lumcondIsPlainFileName(tTarget))
-                throw new QLXFatalError(kOverwriteHH, TEXT("Illegal Handheld Name: %s"), tTarget.c_str());
             WriteHandheldDatabase(*pCourse, vFiles);
             Log("  -- Created Handheld Database: %d:%s, from PC Database: %s", DbCard(*pCourse),
                 DbName(*pCourse).c_str(), tPath.c_str());
@@ -327,10 +324,8 @@ void LUMSync::SynchronizeFast()
     ArchiveFolder();
 
     HandheldFileList vFiles;
-    HandheldList(vFiles);
     LUMSyncCourseList vHandheld;
-    for (auto& p : vFiles)
-        vHandheld.emplace_back(p->Read(false));
+    HandheldList(vFiles, &vHandheld);
 
     LUMSyncCourseList vDesktop;
     LUMSyncCourseList vBusy;

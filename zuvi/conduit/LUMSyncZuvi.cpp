@@ -61,6 +61,14 @@ void NamingDatabase(const char* pName, F&& f)
 }
 const TCHAR* const kWrite = TEXT("LUMSyncZuvi::WriteHandheldDatabase()");
 
+void DeleteDatabase(const char* pName, int iCard, const TCHAR* pLocation)
+{
+    const long iResult = QLXSyncDeleteDb(pName, iCard);
+    if (iResult != 0)
+        throw new QLXFatalError(QLXCode(iResult), pLocation, TEXT("Unable to delete handheld database: %d:%s, %d"),
+                                iCard, pName, static_cast<int>(iResult));
+}
+
 } // namespace
 
 bool lumcondIsPlainFileName(const std::string& tName)
@@ -114,11 +122,7 @@ bool HandheldDatabase::Empty()
 
 void HandheldDatabase::Remove()
 {
-    const long iResult = QLXSyncDeleteDb(tName.c_str(), iCard);
-    if (iResult != 0)
-        throw new QLXFatalError(QLXCode(iResult), TEXT("HandheldDatabase::Remove()"),
-                                TEXT("Unable to delete handheld database: %d:%s, %d"), iCard, tName.c_str(),
-                                static_cast<int>(iResult));
+    DeleteDatabase(tName.c_str(), iCard, TEXT("HandheldDatabase::Remove()"));
 }
 
 LUMSyncZuvi::LUMSyncZuvi(DWORD dwHandleValue, const CSyncProperties& rProperties, QLXConduitProgress pCallbackValue)
@@ -162,13 +166,8 @@ void LUMSyncZuvi::BuildHandheldFileList(HandheldFileList& rList)
 
 void LUMSyncZuvi::DeletecourseFromHandheld(LUMTRAKCourse& rCourse)
 {
-    const std::string tName = QLXStringToANSI(rCourse.HandheldDbName());
-    const int iCard = static_cast<int>(rCourse.HandheldDbId());
-    const long iResult = QLXSyncDeleteDb(tName.c_str(), iCard);
-    if (iResult != 0)
-        throw new QLXFatalError(QLXCode(iResult), TEXT("LUMSyncZuvi::DeletecourseFromHandheld()"),
-                                TEXT("Unable to delete handheld database: %d:%s, %d"), iCard, tName.c_str(),
-                                static_cast<int>(iResult));
+    DeleteDatabase(QLXStringToANSI(rCourse.HandheldDbName()).c_str(), static_cast<int>(rCourse.HandheldDbId()),
+                   TEXT("LUMSyncZuvi::DeletecourseFromHandheld()"));
 }
 
 void LUMSyncZuvi::HotSyncLog(const char* pText)

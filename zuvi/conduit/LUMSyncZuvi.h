@@ -80,7 +80,3 @@ private:
     CSyncProperties properties;
     QLXConduitProgress pCallback;
 };
-
-// Whether a handheld text may name a file of the course folder: not empty, no
-// path separators, drive letters, reserved characters or device names.
-bool lumcondIsPlainFileName(const std::string& tName);

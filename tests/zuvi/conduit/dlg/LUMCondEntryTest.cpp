@@ -13,6 +13,7 @@
 #include "framework/ui/QLXDlgCheckBox.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/support/QLXTestSupport.h"
+#include "tests/zuvi/conduit/LUMConduitTestRoot.h"
 #include "zuvi/conduit/DlgAction.h"
 #include "zuvi/conduit/LUMCondEntry.h"
 
@@ -279,6 +280,41 @@ TEST_F(ConduitEntry, ConfigureConduitShowsTheDialogOnTheOlderPreference)
         EXPECT_EQ(c.dwType2, preference.m_SyncType);
         EXPECT_EQ(c.dwPref, preference.m_SyncPref);
     }
+}
+
+TEST(ConduitOpen, OpenConduitRegistersRunsAndUnregistersOrAnswersWhyNot)
+{
+    HandheldRoot root;
+    QLXTestBoxes boxes;
+    auto properties = [&](const std::string& tFolder) {
+        CSyncProperties p;
+        std::memset(&p, 0, sizeof(p));
+        p.m_SyncType = 6;
+        std::memcpy(p.m_PathName, tFolder.data(), tFolder.size());
+        return p;
+    };
+    // a refused registration is the answer; nothing runs, nothing is logged
+    root.Script({"[QLXSyncRegisterConduit]", "1=result 0x4005"});
+    CSyncProperties p = properties(root.Folder());
+    EXPECT_EQ(0x4005, lumcondOpenConduit(nullptr, p));
+    EXPECT_EQ("", root.ConduitLog());
+    EXPECT_EQ(std::string::npos, root.Calls().find("QLXSyncUnregisterConduit"));
+    root.Script({});
+
+    // the conduit's log cannot be opened: said in the HotSync log, unregistered, -1
+    CSyncProperties pMissing = properties(root.Folder() + "missing\\");
+    EXPECT_EQ(-1, lumcondOpenConduit(nullptr, pMissing));
+    EXPECT_NE(std::string::npos, root.HotSyncLog().find("Failure LUMTRAK Error: ")) << root.HotSyncLog();
+    EXPECT_NE(std::string::npos, root.HotSyncLog().find("XHotSync.log")) << root.HotSyncLog();
+    EXPECT_EQ(1u, Count(root.Calls(), "QLXSyncUnregisterConduit"));
+    EXPECT_EQ(0u, lumcondSyncHandle());
+
+    // a synchronisation: its log, the handle given back
+    EXPECT_EQ(0, lumcondOpenConduit(nullptr, p));
+    EXPECT_NE(std::string::npos, root.ConduitLog().find("OK LUMTRAK\r\n"));
+    EXPECT_EQ(2u, Count(root.Calls(), "QLXSyncUnregisterConduit"));
+    EXPECT_EQ(0u, lumcondSyncHandle());
+    EXPECT_EQ(0u, boxes.Count());
 }
 
 TEST(ConduitActionNames, EachActionHasItsName)
