@@ -10,9 +10,7 @@
 // without records is removed at the next run.
 #include "zuvi/conduit/LUMSync.h"
 
-#include <algorithm>
 #include <cstring>
-#include <map>
 #include <set>
 
 #include "framework/core/QLXApp.h"
