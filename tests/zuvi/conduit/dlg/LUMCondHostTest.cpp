@@ -37,7 +37,7 @@ std::string Build()
 // stand-in's state registers the built conduit and a copy of the notifier.
 class Host {
 public:
-    Host(const HandheldRoot& rRoot, const CourseFolder& rFolder) : tFolder(QLXTestNarrow(dir.Path()))
+    explicit Host(const CourseFolder& rFolder) : tFolder(QLXTestNarrow(dir.Path()))
     {
         for (const char* p : {"hshost.exe", "SYNC20.dll", "HSLOG20.dll", "CondMgr.dll"})
             EXPECT_TRUE(::CopyFileA((Build() + "\\hotsync\\" + p).c_str(), (tFolder + "\\" + p).c_str(), FALSE)) << p;
@@ -49,7 +49,6 @@ public:
                          "[Users]\r\nAnn=4711\r\n[User Ann]\r\nDefault=0\r\n[Conduits]\r\nLUM*=" + Build() +
                              "\\bin\\Zuvi\\LUMCond.dll\r\n[Conduit LUM*]\r\nDirectory=LUMTRAK\r\n[Notifiers]\r\nLUMNotif=" +
                              tFolder + "\\LUMNotif.dll\r\n");
-        (void)rRoot;
     }
     void Next(DWORD dwAction) const
     {
@@ -155,7 +154,7 @@ TEST_F(ConduitHost, EachActionRunsThroughHotSyncAndBringsBothSidesTogether)
 {
     LUMSyncCoursePtr pCourse = FixtureCourse();
     folder.Save(*pCourse, "07110.lum");
-    Host host(root, folder);
+    Host host(folder);
     const std::string sPath = folder.File("07110.lum");
 
     // Desktop Overwrites Handheld fills the handheld
@@ -214,7 +213,7 @@ TEST_F(ConduitHost, EachActionRunsThroughHotSyncAndBringsBothSidesTogether)
 
 TEST_F(ConduitHost, ConfigSetsTheNextActionThroughTheDialog)
 {
-    Host host(root, folder);
+    Host host(folder);
     HANDLE h = host.Start("config Ann");
     {
         QLXTestBoxWatcher watcher(::GetProcessId(h));
@@ -244,7 +243,7 @@ TEST_F(ConduitHost, ADamagedDatabaseAndABusyCourseAreShownInTheirBoxes)
 {
     LUMSyncCoursePtr pCourse = FixtureCourse();
     folder.Save(*pCourse, "07110.lum");
-    Host host(root, folder);
+    Host host(folder);
     ASSERT_EQ(0u, host.Sync(3));
     Edit("07110.pdb", [](qlxhh::Database& db) { db.vRecords.push_back(*RecordOf(db, 2)); });
     const std::string sDamaged = QLXTestReadFile(root.Database("07110.pdb"));
@@ -346,7 +345,7 @@ TEST(ConduitInterrupted, ASynchronisationEndedAtAnySyncManagerCallLosesNothingAn
             HandheldRoot root;
             CourseFolder folder;
             TwoChangedCourses(root, folder);
-            Host host(root, folder);
+            Host host(folder);
             ASSERT_EQ(0u, host.Sync(dwAction));
             vCalls = SyncCalls(root.Calls());
         }
@@ -356,7 +355,7 @@ TEST(ConduitInterrupted, ASynchronisationEndedAtAnySyncManagerCallLosesNothingAn
             HandheldRoot root;
             CourseFolder folder;
             TwoChangedCourses(root, folder);
-            Host host(root, folder);
+            Host host(folder);
             root.Script({"[" + sEntry + "]", std::to_string(n) + "=exit"});
             EXPECT_EQ(99u, host.Sync(dwAction));
             root.Script({});
