@@ -17,6 +17,10 @@ void lumcondCopyToHandheldText(char* pField, const wchar_t* pText, size_t iWidth
 // iWidth characters, the rest of the field zero.
 void lumcondCopyFromHandheldText(wchar_t* pField, const char* pBytes, size_t iWidth);
 
+// Whether a handheld text may name a file of the course folder: not empty, no
+// path separators, drive letters, reserved characters or device names.
+bool lumcondIsPlainFileName(const std::string& tName);
+
 // A box captioned "LUMTRAK Conduit Debug" with the formatted text (about
 // 4 KB at most), no owner window, one OK button; waits for the user.
 void lumcondDebugMessage(const char* pFormat, ...) noexcept;

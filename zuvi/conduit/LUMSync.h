@@ -13,6 +13,10 @@
 #include <vector>
 
 class LUMTRAKCourse;
+class LUMTRAKCurrElem;
+class LUMTRAKStudent;
+class LUMTRAKTask;
+class QLXFileList;
 class QLXWinFile;
 
 // One course database on the handheld as the synchronisation sees it.
@@ -26,6 +30,11 @@ public:
     // A new handheld course, which the caller owns (LUMSyncCourseFree);
     // bWhole false reads only the course header.
     virtual LUMTRAKCourse* Read(bool bWhole) = 0;
+    // Whether the database holds no record at all: what a write cut short
+    // leaves behind.
+    virtual bool Empty() = 0;
+    // Removes the database from the handheld.
+    virtual void Remove() = 0;
 };
 
 using HandheldFileList = std::vector<std::unique_ptr<HandheldFile>>;
@@ -36,6 +45,12 @@ struct LUMSyncCourseDeleter {
     void operator()(LUMTRAKCourse* p) const noexcept { LUMSyncCourseFree(p); }
 };
 using LUMSyncCoursePtr = std::unique_ptr<LUMTRAKCourse, LUMSyncCourseDeleter>;
+using LUMSyncCourseList = std::vector<LUMSyncCoursePtr>;
+
+// The clock of the archive stamps: local time now (tests set their own);
+// returns the previous one.
+using LUMSyncClock = void (*)(SYSTEMTIME& rNow);
+LUMSyncClock LUMSyncClockSet(LUMSyncClock pClock) noexcept;
 
 class LUMSync {
 public:
@@ -73,9 +88,31 @@ public:
     void SynchronizeSlow();
     void OverwritePC();
     void OverwriteHH();
+    // Merges one pair of the fast synchronisation: the desktop course (its
+    // header loaded, its lock held) and its handheld partner (header, card
+    // and database name).
+    void SynchronizeCourse(LUMTRAKCourse& rDesktop, LUMTRAKCourse& rHandheld);
 
     // WriteHandheldDatabase with an empty list: nothing is deleted first.
     void WriteHandheld(LUMTRAKCourse& rCourse);
+
+    // Reads the installation settings and sets the archive folder, the
+    // folder "Archive" of the course folder, which is made when missing.
+    void ArchiveFolder();
+    // Saves the whole handheld course in the archive folder, removes its
+    // database from the handheld and returns the archive path.
+    std::string Archive(LUMTRAKCourse& rHandheld);
+    // The per-user copy of a course: the user folder and its handheld
+    // database name, which must be a plain file name.
+    std::string BackupName(const LUMTRAKCourse& rCourse) const;
+    // The course files of the course folder (the settings read again).
+    static std::unique_ptr<QLXFileList> DesktopFileList();
+    // The first course of the list (null entries skipped) with the course's key; -1 when none.
+    static int FindCourse(const LUMTRAKCourse& rCourse, const LUMSyncCourseList& rList);
+    // The first of the course's students, tasks or curriculum elements with the same record id.
+    static LUMTRAKStudent* FindStudent(const LUMTRAKStudent& rStudent, const LUMTRAKCourse& rCourse);
+    static LUMTRAKTask* FindTask(const LUMTRAKTask& rTask, const LUMTRAKCourse& rCourse);
+    static LUMTRAKCurrElem* FindCurrElem(const LUMTRAKCurrElem& rElem, const LUMTRAKCourse& rCourse);
 
     // The action Execute runs: 0 fast, 1 slow, 2 handheld overwrites desktop,
     // 3 desktop overwrites handheld, any other value nothing.
@@ -89,6 +126,11 @@ protected:
     // Log for a line written while a failure is handled: a failure of its own
     // goes to the error log.
     void LogQuiet(const char* pFormat, ...) noexcept;
+    // The handheld's course databases, those that a cut-short write left
+    // without records removed first; with pHeaders each one's course header.
+    void HandheldList(HandheldFileList& rList, LUMSyncCourseList* pHeaders = nullptr);
+    // "Busy File Skipped: %s" in an information box that waits for the user.
+    void BusyBox(const std::string& tPath);
     DWORD dwAction = 0;
 
 private:

@@ -61,6 +61,14 @@ void NamingDatabase(const char* pName, F&& f)
 }
 const TCHAR* const kWrite = TEXT("LUMSyncZuvi::WriteHandheldDatabase()");
 
+void DeleteDatabase(const char* pName, int iCard, const TCHAR* pLocation)
+{
+    const long iResult = QLXSyncDeleteDb(pName, iCard);
+    if (iResult != 0)
+        throw new QLXFatalError(QLXCode(iResult), pLocation, TEXT("Unable to delete handheld database: %d:%s, %d"),
+                                iCard, pName, static_cast<int>(iResult));
+}
+
 } // namespace
 
 bool lumcondIsPlainFileName(const std::string& tName)
@@ -96,6 +104,25 @@ std::string HandheldDatabase::CardName() const
 LUMTRAKCourse* HandheldDatabase::Read(bool bWhole)
 {
     return rOwner.ReadHandheldDatabase(tName.c_str(), iCard, bWhole);
+}
+
+bool HandheldDatabase::Empty()
+{
+    PDB db;
+    db.Open(iCard, tName.c_str(), 0xE0);
+    std::vector<unsigned char> vBuffer(std::max<DWORD>(db.MaxRecordSize(), 1));
+    short sCategory = 0;
+    unsigned char bAttributes = 0;
+    DWORD dwSize = static_cast<DWORD>(vBuffer.size());
+    DWORD dwRecordId = 0;
+    const bool bEmpty = db.Read(0, sCategory, vBuffer.data(), dwSize, bAttributes, dwRecordId) == -1;
+    db.Close();
+    return bEmpty;
+}
+
+void HandheldDatabase::Remove()
+{
+    DeleteDatabase(tName.c_str(), iCard, TEXT("HandheldDatabase::Remove()"));
 }
 
 LUMSyncZuvi::LUMSyncZuvi(DWORD dwHandleValue, const CSyncProperties& rProperties, QLXConduitProgress pCallbackValue)
@@ -139,13 +166,8 @@ void LUMSyncZuvi::BuildHandheldFileList(HandheldFileList& rList)
 
 void LUMSyncZuvi::DeletecourseFromHandheld(LUMTRAKCourse& rCourse)
 {
-    const std::string tName = QLXStringToANSI(rCourse.HandheldDbName());
-    const int iCard = static_cast<int>(rCourse.HandheldDbId());
-    const long iResult = QLXSyncDeleteDb(tName.c_str(), iCard);
-    if (iResult != 0)
-        throw new QLXFatalError(QLXCode(iResult), TEXT("LUMSyncZuvi::DeletecourseFromHandheld()"),
-                                TEXT("Unable to delete handheld database: %d:%s, %d"), iCard, tName.c_str(),
-                                static_cast<int>(iResult));
+    DeleteDatabase(QLXStringToANSI(rCourse.HandheldDbName()).c_str(), static_cast<int>(rCourse.HandheldDbId()),
+                   TEXT("LUMSyncZuvi::DeletecourseFromHandheld()"));
 }
 
 void LUMSyncZuvi::HotSyncLog(const char* pText)

@@ -33,6 +33,8 @@ public:
     std::string CardName() const override;
     const char* Name() const override { return tName.c_str(); }
     LUMTRAKCourse* Read(bool bWhole) override;
+    bool Empty() override;
+    void Remove() override;
 
 private:
     LUMSyncZuvi& rOwner;
@@ -78,7 +80,3 @@ private:
     CSyncProperties properties;
     QLXConduitProgress pCallback;
 };
-
-// Whether a handheld text may name a file of the course folder: not empty, no
-// path separators, drive letters, reserved characters or device names.
-bool lumcondIsPlainFileName(const std::string& tName);

@@ -1,0 +1,397 @@
+// Whole synchronisations: hshost in a child process loads the built conduit
+// and notifier and runs each action against the stand-in's handheld and a
+// course folder, which the test edits in between as the handheld
+// application and the desktop program would.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/core/QLXApp.h"
+#include "framework/core/QLXStr.h"
+#include "model/LUMTRAKCurrElem.h"
+#include "platform/hotsync/QLXHandheld.h"
+#include "tests/support/QLXTestBoxWatcher.h"
+#include "tests/support/QLXTestSupport.h"
+#include "tests/zuvi/conduit/LUMConduitTestCourse.h"
+#include "tests/zuvi/conduit/LUMConduitTestFolder.h"
+#include "tests/zuvi/conduit/LUMConduitTestRoot.h"
+#include "zuvi/conduit/LUMSyncZuvi.h"
+
+namespace {
+
+constexpr size_t kAssessAt = 210;
+constexpr size_t kRefAt = 2548;
+
+std::string Build()
+{
+    return QLXTestNarrow(QLXApp::Directory()) + "\\..";
+}
+
+// The host's own folder: a copy of hshost and the stand-in's libraries with
+// a "LUMTRAKUsers.ini" that points the conduit at the course folder; the
+// stand-in's state registers the built conduit and a copy of the notifier.
+class Host {
+public:
+    explicit Host(const CourseFolder& rFolder) : tFolder(QLXTestNarrow(dir.Path()))
+    {
+        for (const char* p : {"hshost.exe", "SYNC20.dll", "HSLOG20.dll", "CondMgr.dll"})
+            EXPECT_TRUE(::CopyFileA((Build() + "\\hotsync\\" + p).c_str(), (tFolder + "\\" + p).c_str(), FALSE)) << p;
+        EXPECT_TRUE(::CopyFileA((Build() + "\\bin\\Zuvi\\LUMNotif.dll").c_str(), (tFolder + "\\LUMNotif.dll").c_str(),
+                                FALSE));
+        QLXTestWriteFile(tFolder + "\\LUMTRAKUsers.ini",
+                         "[Default]\r\nIgnoreRegistry=true\r\nPathToFiles=" + rFolder.Folder() + "\r\n");
+        QLXTestWriteFile(qlxhh::Root() + "\\hotsync.ini",
+                         "[Users]\r\nAnn=4711\r\n[User Ann]\r\nDefault=0\r\n[Conduits]\r\nLUM*=" + Build() +
+                             "\\bin\\Zuvi\\LUMCond.dll\r\n[Conduit LUM*]\r\nDirectory=LUMTRAK\r\n[Notifiers]\r\nLUMNotif=" +
+                             tFolder + "\\LUMNotif.dll\r\n");
+    }
+    void Next(DWORD dwAction) const
+    {
+        ::WritePrivateProfileStringA("User Ann", "Next", std::to_string(dwAction).c_str(),
+                                     (qlxhh::Root() + "\\hotsync.ini").c_str());
+    }
+    std::string Setting(const char* pKey) const
+    {
+        char a[64] = {};
+        ::GetPrivateProfileStringA("User Ann", pKey, "(none)", a, sizeof(a), (qlxhh::Root() + "\\hotsync.ini").c_str());
+        return a;
+    }
+    // Starts "hshost <arguments>"; Wait gives the exit code.
+    HANDLE Start(const std::string& sArguments) const
+    {
+        const std::string sExe = tFolder + "\\hshost.exe";
+        std::string sCommand = "\"" + sExe + "\" " + sArguments;
+        STARTUPINFOA si{};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi{};
+        if (!::CreateProcessA(sExe.c_str(), sCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+            ADD_FAILURE() << "cannot start " << sExe << ": " << ::GetLastError();
+            return nullptr;
+        }
+        ::CloseHandle(pi.hThread);
+        return pi.hProcess;
+    }
+    static DWORD Wait(HANDLE h)
+    {
+        DWORD dw = STILL_ACTIVE;
+        if (h != nullptr && ::WaitForSingleObject(h, 120000) == WAIT_OBJECT_0)
+            ::GetExitCodeProcess(h, &dw);
+        if (h != nullptr) {
+            if (dw == STILL_ACTIVE)
+                ::TerminateProcess(h, 1);
+            ::CloseHandle(h);
+        }
+        return dw;
+    }
+    DWORD Sync(DWORD dwAction) const
+    {
+        Next(dwAction);
+        return Wait(Start("sync Ann"));
+    }
+
+private:
+    QLXTestTempDir dir;
+    std::string tFolder;
+};
+
+// Every paired value: the desktop's against the handheld's bytes, the
+// modified bits apart, and no student that the desktop lacks.
+void ExpectBothSidesAgree(const HandheldRoot& root, const CourseFolder& folder, const char* pDb,
+                          const std::string& tFile)
+{
+    LUMSyncCoursePtr p = folder.Load(tFile);
+    qlxhh::Database db;
+    ASSERT_TRUE(qlxhh::Read(root.Database(pDb), db)) << pDb;
+    for (size_t s = 0; s < p->vStudents.size(); s++) {
+        const qlxhh::Record* r = RecordOf(db, 3, s);
+        ASSERT_NE(nullptr, r);
+        for (size_t t = 0; t < p->vTasks.size(); t++)
+            EXPECT_EQ(Assessed(*p, s, t) & 0x7F, static_cast<unsigned char>(r->bytes[kAssessAt + t])) << s << t;
+    }
+    EXPECT_EQ(nullptr, RecordOf(db, 3, p->vStudents.size()));
+    for (size_t e = 0; e < p->vCurrElems.size(); e++)
+        for (size_t t = 0; t < p->vTasks.size(); t++)
+            EXPECT_EQ(p->vCurrElems[e]->CurrRef(p->vTasks[t]->Id())->Value(),
+                      static_cast<unsigned char>(RecordOf(db, 6, e)->bytes[kRefAt + t]));
+}
+
+class ConduitHost : public ::testing::Test {
+protected:
+    // The conduit's log lines of the last synchronisation.
+    std::vector<std::string> LastRun() const
+    {
+        std::vector<std::string> v = LogLines(root.ConduitLog());
+        if (!v.empty() && v.back().empty())
+            v.pop_back();
+        size_t i = v.size();
+        while (i > 0 && !v[i - 1].empty())
+            --i;
+        return std::vector<std::string>(v.begin() + static_cast<long>(i), v.end());
+    }
+    void ExpectBothSidesAgree(const char* pDb, const std::string& tFile) const
+    {
+        ::ExpectBothSidesAgree(root, folder, pDb, tFile);
+    }
+    template <class F>
+    void Edit(const char* pName, F&& f) const
+    {
+        qlxhh::Database db;
+        ASSERT_TRUE(qlxhh::Read(root.Database(pName), db));
+        f(db);
+        root.Put(pName, db);
+    }
+
+    HandheldRoot root;
+    CourseFolder folder;
+};
+
+TEST_F(ConduitHost, EachActionRunsThroughHotSyncAndBringsBothSidesTogether)
+{
+    LUMSyncCoursePtr pCourse = FixtureCourse();
+    folder.Save(*pCourse, "07110.lum");
+    Host host(folder);
+    const std::string sPath = folder.File("07110.lum");
+
+    // Desktop Overwrites Handheld fills the handheld
+    ASSERT_EQ(0u, host.Sync(3));
+    EXPECT_EQ((std::vector<std::string>{"  -- LUMTRAK, Overwrite Handheld",
+                                        "  -- Created Handheld Database: 0:07110.pdb, from PC Database: " + sPath,
+                                        "OK LUMTRAK"}),
+              LastRun());
+    ExpectBothSidesAgree("07110.pdb", "07110.lum");
+
+    // the handheld application: an assessment set to 3, a reference, a student;
+    // the desktop program: the other assessment
+    Edit("07110.pdb", [](qlxhh::Database& db) {
+        qlxhh::Record* pStudent = RecordOf(db, 3);
+        pStudent->bytes[kAssessAt + 1] = static_cast<char>(0x83);
+        RecordOf(db, 6)->bytes[kRefAt] = static_cast<char>(0x85);
+        qlxhh::Record added = *pStudent;
+        const uint32_t uId = 99;
+        std::memcpy(&added.bytes[offsetof(LUMTRAKStudent::DataV1, uRecordId)], &uId, 4);
+        db.vRecords.insert(db.vRecords.begin() + (pStudent - db.vRecords.data()) + 1, added);
+    });
+    {
+        LUMSyncCoursePtr p = folder.Load("07110.lum");
+        ASSERT_TRUE(p->LockAccessRetry(0));
+        p->vStudents[0]->Assess(p->vTasks[0]->Id())->ValueSet(4);
+        p->Save();
+        p->UnlockAccess();
+    }
+    ASSERT_EQ(0u, host.Sync(0));
+    EXPECT_EQ((std::vector<std::string>{"  -- LUMTRAK, Synchronize Fast",
+                                        "  -- Fast-Synchronized " + sPath + " with 0:07110.pdb", "OK LUMTRAK"}),
+              LastRun());
+    LUMSyncCoursePtr pBack = folder.Load("07110.lum");
+    EXPECT_EQ(0x04u, Assessed(*pBack, 0, 0));
+    EXPECT_EQ(0x03u, Assessed(*pBack, 0, 1));
+    EXPECT_EQ(1u, pBack->vStudents.size());
+    EXPECT_EQ(0x85u, pBack->vCurrElems[0]->CurrRef(pBack->vTasks[0]->Id())->ValueRaw());
+    ExpectBothSidesAgree("07110.pdb", "07110.lum");
+    EXPECT_NE(std::string::npos, root.HotSyncLog().find("  -- Fast-Synchronized " + sPath));
+    const std::string sProgress = QLXTestReadFile(qlxhh::UserFolder("Ann") + "\\progress.log");
+    EXPECT_NE(std::string::npos, sProgress.find("Synchronizing LUMTRAK Files: 07110\r\n")) << sProgress;
+    EXPECT_NE(std::string::npos, root.Calls().find("hshost HS_Notify 2 -> 0x0001"));
+
+    // Handheld Overwrites Desktop takes the handheld's course whole
+    Edit("07110.pdb", [](qlxhh::Database& db) { RecordOf(db, 3)->bytes[kAssessAt] = static_cast<char>(0x82); });
+    ASSERT_EQ(0u, host.Sync(2));
+    EXPECT_EQ((std::vector<std::string>{
+                  "  -- LUMTRAK, Overwrite Desktop", "  -- Delete Desktop Database: " + sPath,
+                  "  -- Delete Handheld Database: 07110.pdb",
+                  "  -- Created Desktop Database: " + sPath + ", from Handheld Database: 0:07110.pdb", "OK LUMTRAK"}),
+              LastRun());
+    EXPECT_EQ(0x02u, Assessed(*folder.Load("07110.lum"), 0, 0));
+    ExpectBothSidesAgree("07110.pdb", "07110.lum");
+    EXPECT_EQ("(none)", host.Setting("Next"));
+}
+
+TEST_F(ConduitHost, ConfigSetsTheNextActionThroughTheDialog)
+{
+    Host host(folder);
+    HANDLE h = host.Start("config Ann");
+    {
+        QLXTestBoxWatcher watcher(::GetProcessId(h));
+        const QLXTestBoxWatcher::Box box = watcher.Next();
+        EXPECT_EQ("Change HotSync Action", box.tCaption);
+        EXPECT_NE(std::string::npos, box.tText.find("Next HotSync Action:")) << box.tText;
+        HWND hRadio = nullptr, hOk = nullptr;
+        for (HWND c = ::GetWindow(box.hWnd, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            char a[128] = {};
+            ::GetWindowTextA(c, a, sizeof(a));
+            if (std::string(a) == "H&andheld Overwrites Desktop")
+                hRadio = c;
+            if (std::string(a) == "  Ok  ")
+                hOk = c;
+        }
+        ASSERT_NE(nullptr, hRadio);
+        ASSERT_NE(nullptr, hOk);
+        ::SendMessageA(hRadio, BM_CLICK, 0, 0);
+        ::PostMessageA(hOk, BM_CLICK, 0, 0);
+    }
+    EXPECT_EQ(0u, Host::Wait(h));
+    EXPECT_EQ("2", host.Setting("Next"));
+    EXPECT_NE(std::string::npos, root.Calls().find("hshost CfgConduit 2 2 -> 0x0000")) << root.Calls();
+}
+
+TEST_F(ConduitHost, ADamagedDatabaseAndABusyCourseAreShownInTheirBoxes)
+{
+    LUMSyncCoursePtr pCourse = FixtureCourse();
+    folder.Save(*pCourse, "07110.lum");
+    Host host(folder);
+    ASSERT_EQ(0u, host.Sync(3));
+    Edit("07110.pdb", [](qlxhh::Database& db) { db.vRecords.push_back(*RecordOf(db, 2)); });
+    const std::string sDamaged = QLXTestReadFile(root.Database("07110.pdb"));
+    const std::string sDesktop = QLXTestReadFile(folder.File("07110.lum"));
+    const std::string sFailure = "LUMSyncZuvi::ReadHandheldDatabase(), File Format Error-5a: 07110.pdb";
+    {
+        host.Next(0);
+        HANDLE h = host.Start("sync Ann");
+        QLXTestBoxWatcher watcher(::GetProcessId(h));
+        const QLXTestBoxWatcher::Box box = watcher.Next();
+        EXPECT_EQ("LUMTRAK Conduit Debug", box.tCaption);
+        EXPECT_NE(std::string::npos, box.tText.find("File Format Error-5a: 07110.pdb")) << box.tText;
+        watcher.Press(box, IDOK);
+        EXPECT_EQ(0u, Host::Wait(h));
+    }
+    EXPECT_EQ("Failure LUMTRAK Error: " + sFailure, LastRun().back());
+    EXPECT_NE(std::string::npos, root.HotSyncLog().find("Failure LUMTRAK Error: " + sFailure));
+    EXPECT_EQ(sDamaged, QLXTestReadFile(root.Database("07110.pdb")));
+    EXPECT_EQ(sDesktop, QLXTestReadFile(folder.File("07110.lum")));
+
+    // a desktop program holds the course and writes it
+    ::DeleteFileA(root.Database("07110.pdb").c_str());
+    LUMTRAKCourse holder(folder.File("07110.lum").c_str());
+    ASSERT_TRUE(holder.LockAccessRetry(0));
+    HANDLE hWriting = ::CreateFileA(folder.File("07110.lum").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    {
+        host.Next(0);
+        HANDLE h = host.Start("sync Ann");
+        QLXTestBoxWatcher watcher(::GetProcessId(h));
+        const QLXTestBoxWatcher::Box box = watcher.Next(60000);
+        EXPECT_EQ("LUMTRAK Conduit Information", box.tCaption);
+        EXPECT_EQ("Busy File Skipped: " + folder.File("07110.lum"), box.tText);
+        watcher.Press(box, IDOK);
+        EXPECT_EQ(0u, Host::Wait(h));
+        watcher.ExpectNone(500);
+    }
+    ::CloseHandle(hWriting);
+    holder.UnlockAccess();
+    EXPECT_EQ("OK LUMTRAK", LastRun().back());
+    EXPECT_FALSE(root.HasDatabase("07110.pdb"));
+}
+
+// Two courses on both sides, each changed on the handheld only (a value with
+// its modified bit), the first also on the desktop.
+void TwoChangedCourses(const HandheldRoot& root, const CourseFolder& folder)
+{
+    for (const wchar_t* pId : {L"07110", L"Other"}) {
+        LUMSyncCoursePtr p = CourseNamed(pId, pId[0] == L'0' ? 0x01020304u : 0x77u);
+        {
+            CSyncProperties properties{};
+            const std::string tFolder = root.Folder();
+            std::memcpy(properties.m_PathName, tFolder.data(), tFolder.size());
+            properties.m_SyncType = 6;
+            LUMSyncZuvi sync(0x51, properties, nullptr);
+            sync.WriteHandheld(*p);
+        }
+        if (pId[0] == L'0')
+            p->vStudents[0]->Assess(p->vTasks[0]->Id())->ValueSet(5);
+        folder.Save(*p, QLXStringToANSI(pId) + ".lum");
+        const std::string tDb = QLXStringToANSI(pId) + ".pdb";
+        qlxhh::Database db;
+        ASSERT_TRUE(qlxhh::Read(root.Database(tDb.c_str()), db));
+        RecordOf(db, 3)->bytes[kAssessAt + 1] = static_cast<char>(0x84);
+        root.Put(tDb.c_str(), db);
+    }
+}
+
+// The Sync Manager's calls of the host's run (after the test's own), each as
+// its entry and its count among that entry's calls: "[entry]" and "n" of the
+// stand-in's script.
+std::vector<std::pair<std::string, int>> SyncCalls(const std::string& sCalls)
+{
+    std::vector<std::pair<std::string, int>> v;
+    std::map<std::string, int> mSeen;
+    bool bHost = false;
+    for (const std::string& s : LogLines(sCalls)) {
+        bHost = bHost || s.rfind("hshost GetConduitVersion", 0) == 0;
+        if (!bHost || s.rfind("SYNC20 ", 0) != 0)
+            continue;
+        const std::string sEntry = s.substr(7, s.find(' ', 7) - 7);
+        v.emplace_back(sEntry, ++mSeen[sEntry]);
+    }
+    // Each call that removes or makes a database, and the first and the last
+    // of every other entry: the runs around each course's writes (a host run
+    // is slow under Wine).
+    std::vector<std::pair<std::string, int>> vChosen;
+    for (const auto& [sEntry, n] : v)
+        if (sEntry == "QLXSyncDeleteDb" || sEntry == "QLXSyncCreateDb" || n == 1 || n == mSeen[sEntry])
+            vChosen.emplace_back(sEntry, n);
+    return vChosen;
+}
+
+TEST(ConduitInterrupted, ASynchronisationEndedAtAnySyncManagerCallLosesNothingAndTheNextRunMends)
+{
+    for (DWORD dwAction : {0u, 2u, 3u}) {
+        std::vector<std::pair<std::string, int>> vCalls;
+        {
+            HandheldRoot root;
+            CourseFolder folder;
+            TwoChangedCourses(root, folder);
+            Host host(folder);
+            ASSERT_EQ(0u, host.Sync(dwAction));
+            vCalls = SyncCalls(root.Calls());
+        }
+        ASSERT_GT(vCalls.size(), 10u);
+        for (const auto& [sEntry, n] : vCalls) {
+            SCOPED_TRACE(std::to_string(dwAction) + ": " + sEntry + " " + std::to_string(n));
+            HandheldRoot root;
+            CourseFolder folder;
+            TwoChangedCourses(root, folder);
+            Host host(folder);
+            root.Script({"[" + sEntry + "]", std::to_string(n) + "=exit"});
+            EXPECT_EQ(99u, host.Sync(dwAction));
+            root.Script({});
+
+            // every course loads and can be locked; a change made only on the
+            // handheld is on the desktop or still marked on the handheld
+            for (const char* pName : {"07110", "Other"}) {
+                LUMSyncCoursePtr p = folder.Load(std::string(pName) + ".lum");
+                EXPECT_TRUE(p->LockAccessRetry(0)) << pName;
+                p->UnlockAccess();
+                qlxhh::Database db;
+                const bool bOnDesktop = Assessed(*p, 0, 1) == 0x04;
+                const bool bMarked = qlxhh::Read(root.Database((std::string(pName) + ".pdb").c_str()), db) &&
+                                     RecordOf(db, 3) != nullptr &&
+                                     static_cast<unsigned char>(RecordOf(db, 3)->bytes[kAssessAt + 1]) == 0x84;
+                if (dwAction != 3) {
+                    EXPECT_TRUE(bOnDesktop || bMarked) << pName;
+                }
+            }
+
+            ASSERT_EQ(0u, host.Sync(0));
+            EXPECT_EQ("OK LUMTRAK", LogLines(root.ConduitLog()).end()[-2]);
+            for (const char* pName : {"07110", "Other"}) {
+                const std::string tName(pName);
+                ExpectBothSidesAgree(root, folder, (tName + ".pdb").c_str(), tName + ".lum");
+                if (dwAction != 3) {
+                    EXPECT_EQ(0x04u, Assessed(*folder.Load(tName + ".lum"), 0, 1)) << pName;
+                }
+            }
+            if (dwAction != 2) {
+                EXPECT_EQ(0x05u, Assessed(*folder.Load("07110.lum"), 0, 0));
+            }
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
+} // namespace
