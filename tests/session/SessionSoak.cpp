@@ -67,6 +67,15 @@ bool StartsWith(const QLXString& t, const TCHAR* p)
     return t.compare(0, _tcslen(p), p) == 0;
 }
 
+// Labels below a course node as a fault names them: " > A > B".
+QLXString PathText(const std::vector<QLXString>& v)
+{
+    QLXString t;
+    for (const QLXString& s : v)
+        t += TEXT(" > ") + s;
+    return t;
+}
+
 // A "New ..." row of the tree: its page is the form of the next node.
 bool IsNewRow(const QLXString& t)
 {
@@ -196,6 +205,10 @@ protected:
     // on the way is shared by a sibling (no path leads there for certain).
     bool PathOf(HTREEITEM h, std::vector<QLXString>* pPath) const;
     QLXString ShownTab() const;
+    // Selects the node and shows the page of its tab (none: the page the
+    // node shows); Restarted when the program had to start again.
+    enum class Shown { Yes, No, Restarted };
+    Shown ShowPage(HTREEITEM h, const QLXString& tTab);
     std::vector<QLXString> ReadPage() const;
     HWND ButtonStarting(const TCHAR* pPrefix) const;
 
@@ -584,6 +597,24 @@ void SoakTest::Touch()
         v.erase(v.begin());
 }
 
+SoakTest::Shown SoakTest::ShowPage(HTREEITEM h, const QLXString& tTab)
+{
+    pTree->Select(h);
+    if (!Calm())
+        return Shown::Restarted;
+    if (pTree->Selected() != h)
+        return Shown::No;
+    if (!tTab.empty() && ShownTab() != tTab) {
+        if (HWND hTab = PaneTab())
+            ClickTab(*pProgram, hTab, tTab);
+        if (!Calm())
+            return Shown::Restarted;
+        if (ShownTab() != tTab)
+            return Shown::No;
+    }
+    return Shown::Yes;
+}
+
 Pages SoakTest::ReadPages(int iCourse)
 {
     Pages pages;
@@ -604,21 +635,12 @@ Pages SoakTest::ReadPages(int iCourse)
             break;
         if (h == nullptr)
             continue;
-        pTree->Select(h);
-        if (!Calm())
+        const Shown e = ShowPage(h, t.tTab);
+        if (e == Shown::Restarted)
             break;
-        PageKey key;
-        if (pTree->Selected() != h || !PathOf(h, &key.first) || pages.count({key.first, t.tTab}))
+        PageKey key{{}, t.tTab};
+        if (e == Shown::No || !PathOf(h, &key.first) || pages.count(key))
             continue;
-        key.second = t.tTab;
-        if (!t.tTab.empty() && ShownTab() != t.tTab) {
-            if (HWND hTab = PaneTab())
-                ClickTab(*pProgram, hTab, t.tTab);
-            if (!Calm())
-                break;
-            if (ShownTab() != t.tTab)
-                continue;
-        }
         pages[key] = ReadPage();
     }
     return pages;
@@ -1092,19 +1114,11 @@ void SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
             return;
         if (h == nullptr)
             continue;
-        pTree->Select(h);
-        if (!Calm())
+        const Shown e = ShowPage(h, key.second);
+        if (e == Shown::Restarted)
             return;
-        if (pTree->Selected() != h)
+        if (e == Shown::No)
             continue;
-        if (!key.second.empty() && ShownTab() != key.second) {
-            if (HWND hTab = PaneTab())
-                ClickTab(*pProgram, hTab, key.second);
-            if (!Calm())
-                return;
-            if (ShownTab() != key.second)
-                continue;
-        }
         nowPages[key] = ReadPage();
         ++mCounts["page"];
     }
@@ -1116,10 +1130,7 @@ void SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
             if (it != nowPages.end() && it->second == e.second)
                 continue;
             if (pWhy != nullptr) {
-                QLXString tPath;
-                for (const QLXString& t : e.first.first)
-                    tPath += TEXT(" > ") + t;
-                tPath += TEXT(" [") + e.first.second + TEXT("]");
+                const QLXString tPath = PathText(e.first.first) + TEXT(" [") + e.first.second + TEXT("]");
                 QLXString tWas, tHas = TEXT("(no such page)");
                 if (it != nowPages.end()) {
                     tHas.clear();
@@ -1148,9 +1159,8 @@ void SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
             if (it != now.end() && it->second == e.second)
                 continue;
             if (pWhy != nullptr) {
-                QLXString tPath, tHas, tWas;
-                for (const QLXString& t : e.first)
-                    tPath += TEXT(" > ") + t;
+                const QLXString tPath = PathText(e.first);
+                QLXString tHas, tWas;
                 for (const QLXString& t : e.second)
                     tWas += TEXT("[") + t + TEXT("]");
                 if (it == now.end())
