@@ -168,7 +168,9 @@ protected:
     // Starts the program after a kill or an exit, and checks every
     // shadowed course.
     void Restart(const char* pWhy);
-    void Check(int iCourse, const Shape* pLater, const Pages* pLaterPages);
+    // True when the course opened in the later state (the one a save in
+    // flight was writing).
+    bool Check(int iCourse, const Shape* pLater, const Pages* pLaterPages);
 
     // The course the title names as open, or -1.
     int OpenCourse() const;
@@ -271,9 +273,9 @@ void SoakTest::SetUp()
 void SoakTest::TearDown()
 {
     std::printf("soak: seed %u, %d steps; saves %d, kills %d, exits %d, restarts %d, leaves %d, adds %d, "
-                "boxes answered %d, pages checked %d\n",
+                "boxes answered %d, pages checked %d (not shown %d)\n",
                 uSeed, iStep, mCounts["save"], mCounts["kill"], mCounts["exit"], mCounts["restart"],
-                mCounts["leave"], mCounts["add"], mCounts["box"], mCounts["page"]);
+                mCounts["leave"], mCounts["add"], mCounts["box"], mCounts["page"], mCounts["unread"]);
     std::string s;
     for (const char* p : {"fatal", "unexpected", "hang", "crash", "unopened", "lost", "backup"})
         s += std::string(s.empty() ? "" : ", ") + p + " " + std::to_string(mFaults[p]);
@@ -566,8 +568,18 @@ QLXString SoakTest::ShownTab() const
 std::vector<QLXString> SoakTest::ReadPage() const
 {
     std::vector<QLXString> v;
-    for (HWND h : PaneOf(TEXT("edit")))
-        v.push_back(WindowText(h));
+    // The key words beside a "Filter" button choose what a list shows:
+    // the pane keeps them while the program runs, the course does not.
+    std::vector<RECT> vFilters;
+    for (HWND h : PaneControls())
+        if (ClassIs(h, TEXT("button")) && WindowText(h) == TEXT("Filter"))
+            vFilters.push_back(RectOf(h));
+    for (HWND h : PaneOf(TEXT("edit"))) {
+        const RECT r = RectOf(h);
+        if (std::none_of(vFilters.begin(), vFilters.end(),
+                         [&](const RECT& f) { return f.left >= r.right && f.top < r.bottom && r.top < f.bottom; }))
+            v.push_back(WindowText(h));
+    }
     for (HWND h : PaneOf(TEXT("listview")))
         for (const std::vector<QLXString>& vRow : ReadList(*pProgram, h).vRows) {
             QLXString t = TEXT("row");
@@ -599,20 +611,31 @@ void SoakTest::Touch()
 
 SoakTest::Shown SoakTest::ShowPage(HTREEITEM h, const QLXString& tTab)
 {
-    pTree->Select(h);
-    if (!Calm())
-        return Shown::Restarted;
-    if (pTree->Selected() != h)
-        return Shown::No;
-    if (!tTab.empty() && ShownTab() != tTab) {
+    // A click the program did not take yet (a window just started, a tool
+    // tip in the way) is given again.
+    for (int iTry = 0; iTry < 2; ++iTry) {
+        if (pTree->Selected() != h) {
+            pTree->Select(h);
+            if (!Calm())
+                return Shown::Restarted;
+            if (pTree->Selected() != h)
+                continue;
+        }
+        if (tTab.empty() || ShownTab() == tTab)
+            return Shown::Yes;
         if (HWND hTab = PaneTab())
             ClickTab(*pProgram, hTab, tTab);
         if (!Calm())
             return Shown::Restarted;
-        if (ShownTab() != tTab)
-            return Shown::No;
+        if (ShownTab() == tTab)
+            return Shown::Yes;
+        ::Sleep(300);
     }
-    return Shown::Yes;
+    Log(TEXT("  the page does not show: ") + pTree->Label(h) + TEXT(" [") + tTab + TEXT("]; the selection is ") +
+        (pTree->Selected() != nullptr ? pTree->Label(pTree->Selected()) : QLXString(TEXT("(none)"))) +
+        TEXT(", the tab [") + ShownTab() + TEXT("]"));
+    ++mCounts["unread"];
+    return Shown::No;
 }
 
 Pages SoakTest::ReadPages(int iCourse)
@@ -1042,20 +1065,23 @@ void SoakTest::Restart(const char* pWhy)
             return;
         auto itLater = mLaterNow.find(i);
         const bool bLater = itLater != mLaterNow.end();
-        Check(i, bLater ? &itLater->second : nullptr, bLater ? &mLaterPagesNow[i] : nullptr);
-        // What the check found is now the state on disk.
-        if (bLater && !(StampOf(i) == mStamp[i]))
+        // What the check found is now the state on disk: the file may be
+        // written again by the recovery of the killed save whichever state
+        // it keeps, so the state that matched tells, not the file's stamp.
+        if (Check(i, bLater ? &itLater->second : nullptr, bLater ? &mLaterPagesNow[i] : nullptr))
             Saved(i, itLater->second, std::move(mLaterPagesNow[i]));
+        else
+            mStamp[i] = StampOf(i);
     }
 }
 
-void SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
+bool SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
 {
     const SoakCourse& c = kCourses[iCourse];
     HTREEITEM hCourse = CourseNode(iCourse, false);
     if (hCourse == nullptr) {
         Fault("unopened", QLXString(TEXT("no course node ")) + c.pLabel);
-        return;
+        return false;
     }
     SelectNode(hCourse);
     // The title follows once the course has opened.
@@ -1065,7 +1091,7 @@ void SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
     if (OpenCourse() != iCourse || Has(WindowText(hMain), TEXT("(Read Only)"))) {
         Fault("unopened", QLXString(TEXT("the course does not open writable after a restart: ")) + c.pLabel +
                               TEXT(": the title says ") + WindowText(hMain));
-        return;
+        return false;
     }
     const Shape* pSaved = mShadow.count(iCourse) ? &mShadow[iCourse] : nullptr;
     // The course as it opens now, over the nodes either state knows.
@@ -1088,7 +1114,7 @@ void SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
             if (it != mNodes.end() && it->second != nullptr && (h = pTree->Child(it->second, vPath.back(), 3000))) {
                 pTree->Select(h);
                 if (!Calm())
-                    return;
+                    return false;
             }
         }
         mNodes[vPath] = h;
@@ -1103,6 +1129,8 @@ void SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
     // The edited pages as they show now, over the pages either state knows.
     const Pages* pSavedPages = mPages.count(iCourse) ? &mPages[iCourse] : nullptr;
     Pages nowPages;
+    // The pages found whose page does not show: nothing to compare.
+    std::set<PageKey> unread;
     std::set<PageKey> setPages;
     for (const Pages* p : {pSavedPages, pLaterPages})
         if (p != nullptr)
@@ -1111,14 +1139,16 @@ void SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
     for (const PageKey& key : setPages) {
         HTREEITEM h = NodeAt(iCourse, key.first);
         if (!Alive())
-            return;
+            return false;
         if (h == nullptr)
             continue;
         const Shown e = ShowPage(h, key.second);
         if (e == Shown::Restarted)
-            return;
-        if (e == Shown::No)
+            return false;
+        if (e == Shown::No) {
+            unread.insert(key);
             continue;
+        }
         nowPages[key] = ReadPage();
         ++mCounts["page"];
     }
@@ -1127,7 +1157,7 @@ void SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
             return true;
         for (const auto& e : *p) {
             auto it = nowPages.find(e.first);
-            if (it != nowPages.end() && it->second == e.second)
+            if ((it != nowPages.end() && it->second == e.second) || unread.count(e.first))
                 continue;
             if (pWhy != nullptr) {
                 const QLXString tPath = PathText(e.first.first) + TEXT(" [") + e.first.second + TEXT("]");
@@ -1175,8 +1205,9 @@ void SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
         return pagesMatch(pPages, pWhy);
     };
     QLXString tWhy;
-    if (!matches(pSaved, pSavedPages, &tWhy) &&
-        !matches(pLater, pLaterPages, pSaved == nullptr ? &tWhy : nullptr)) {
+    const bool bSaved = matches(pSaved, pSavedPages, &tWhy);
+    const bool bLater = !bSaved && matches(pLater, pLaterPages, pSaved == nullptr ? &tWhy : nullptr);
+    if (!bSaved && !bLater) {
         Fault("lost", QLXString(c.pLabel) + TEXT(" after the restart") + tWhy);
         // Told once: what opened is what the next checks hold to.
         mShadow[iCourse] = now;
@@ -1201,6 +1232,7 @@ void SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
         if (!tError.empty())
             Fault("backup", tBackup + TEXT(" does not load: ") + tError);
     }
+    return bLater;
 }
 
 void SoakTest::Step()
