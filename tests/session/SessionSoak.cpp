@@ -4,9 +4,12 @@
 // and cancel a dialog, leave a course for another), with kills and File >
 // Exit at random points.  A shadow holds what must be on disk: after each
 // save that wrote the course file (Save, leaving the course, Exit) the tree's
-// filled part of that course.  After a kill or an exit the program starts
-// again and every shadowed course must open writable and show that state
-// (or, after a kill during a save, the state being saved), and its numbered
+// filled part of that course, and the pages edited since the last save
+// (the fields typed into, the assessments entered) with the last few read
+// before.  After a kill or an exit the program starts again and every
+// shadowed course must open writable and show that state
+// (or, after a kill during a save, the state being saved, never a mix of
+// the two), every shadowed page must show what it showed, and its numbered
 // backups must load as courses.
 //
 // Faults: a box whose caption or text says "Fatal" or "Exception", a box no
@@ -64,6 +67,21 @@ bool StartsWith(const QLXString& t, const TCHAR* p)
     return t.compare(0, _tcslen(p), p) == 0;
 }
 
+// Labels below a course node as a fault names them: " > A > B".
+QLXString PathText(const std::vector<QLXString>& v)
+{
+    QLXString t;
+    for (const QLXString& s : v)
+        t += TEXT(" > ") + s;
+    return t;
+}
+
+// A "New ..." row of the tree: its page is the form of the next node.
+bool IsNewRow(const QLXString& t)
+{
+    return StartsWith(t, TEXT("New ")) && t.size() > 4 && t.compare(t.size() - 3, 3, TEXT("...")) == 0;
+}
+
 // The courses the soak works in: their tree labels and files.
 struct SoakCourse {
     const TCHAR* pInstructor;
@@ -99,6 +117,14 @@ const ExpectedBox kExpected[] = {
 // What a course's tree shows: the sorted labels of the children of each
 // filled node, by the labels leading to it below the course node.
 using Shape = std::map<std::vector<QLXString>, std::vector<QLXString>>;
+
+// What a page of a node shows: the texts of its fields, then its list's
+// rows (a student's assessments), by the node's labels below the course
+// node and the caption of the page's tab.
+using PageKey = std::pair<std::vector<QLXString>, QLXString>;
+using Pages = std::map<PageKey, std::vector<QLXString>>;
+// The pages a save reads again besides those edited since the last one.
+constexpr size_t kPagesKept = 4;
 
 // A course file's last write, to tell whether a step wrote it.
 struct Stamp {
@@ -142,7 +168,9 @@ protected:
     // Starts the program after a kill or an exit, and checks every
     // shadowed course.
     void Restart(const char* pWhy);
-    void Check(int iCourse, const Shape* pLater);
+    // True when the course opened in the later state (the one a save in
+    // flight was writing).
+    bool Check(int iCourse, const Shape* pLater, const Pages* pLaterPages);
 
     // The course the title names as open, or -1.
     int OpenCourse() const;
@@ -165,6 +193,25 @@ protected:
     };
     std::vector<Node> Nodes() const;
     std::vector<HWND> PaneOf(const TCHAR* pClass) const;
+    // The edits: a page typed into or assessed is marked; before a save the
+    // marked pages of the course and the last ones read are read (each node
+    // selected, its tab shown), and once the save wrote the file they are
+    // what the course must show after a restart.
+    void Touch();
+    Pages ReadPages(int iCourse);
+    void Saved(int iCourse, const Shape& rShape, Pages&& rPages);
+    // The node at the labels below the course node, each selected on the
+    // way so that the tree fills it; null when one is missing.
+    HTREEITEM NodeAt(int iCourse, const std::vector<QLXString>& vPath);
+    // The labels below the course node that lead to h; false when a label
+    // on the way is shared by a sibling (no path leads there for certain).
+    bool PathOf(HTREEITEM h, std::vector<QLXString>* pPath) const;
+    QLXString ShownTab() const;
+    // Selects the node and shows the page of its tab (none: the page the
+    // node shows); Restarted when the program had to start again.
+    enum class Shown { Yes, No, Restarted };
+    Shown ShowPage(HTREEITEM h, const QLXString& tTab);
+    std::vector<QLXString> ReadPage() const;
     HWND ButtonStarting(const TCHAR* pPrefix) const;
 
     bool DoSelect();
@@ -202,6 +249,15 @@ protected:
     std::map<int, Shape> mShadow;
     std::map<int, Shape> mLater;
     std::map<int, Stamp> mStamp;
+    std::map<int, Pages> mPages;
+    std::map<int, Pages> mLaterPages;
+    // The pages edited since the course was last saved.
+    struct Touched {
+        HTREEITEM h;
+        std::vector<QLXString> vPath;
+        QLXString tTab;
+    };
+    std::map<int, std::vector<Touched>> mTouched;
     std::set<HTREEITEM> setDeleted;
 };
 
@@ -217,9 +273,9 @@ void SoakTest::SetUp()
 void SoakTest::TearDown()
 {
     std::printf("soak: seed %u, %d steps; saves %d, kills %d, exits %d, restarts %d, leaves %d, adds %d, "
-                "boxes answered %d\n",
+                "boxes answered %d, pages checked %d (not shown %d)\n",
                 uSeed, iStep, mCounts["save"], mCounts["kill"], mCounts["exit"], mCounts["restart"],
-                mCounts["leave"], mCounts["add"], mCounts["box"]);
+                mCounts["leave"], mCounts["add"], mCounts["box"], mCounts["page"], mCounts["unread"]);
     std::string s;
     for (const char* p : {"fatal", "unexpected", "hang", "crash", "unopened", "lost", "backup"})
         s += std::string(s.empty() ? "" : ", ") + p + " " + std::to_string(mFaults[p]);
@@ -364,8 +420,9 @@ HTREEITEM SoakTest::CourseNode(int iCourse, bool bQuiet)
             break;
         HTREEITEM c = pTree->Child(h, p, 0);
         if (c == nullptr && !bQuiet) {
-            pTree->Select(h);
-            Calm();
+            // The year or instructor node fills its children when selected;
+            // selecting it leaves the open course, which saves it.
+            SelectNode(h);
             c = pTree->Child(h, p, 3000);
         }
         h = c;
@@ -460,12 +517,176 @@ HWND SoakTest::ButtonStarting(const TCHAR* pPrefix) const
     return nullptr;
 }
 
+bool SoakTest::PathOf(HTREEITEM h, std::vector<QLXString>* pPath) const
+{
+    pPath->clear();
+    int n = Depth(h);
+    if (n < 4)
+        return n == 3;
+    for (; n > 3; --n) {
+        HTREEITEM hParent = pTree->Parent(h);
+        const QLXString t = pTree->Label(h);
+        int iSame = 0;
+        for (HTREEITEM c : pTree->ChildrenOf(hParent))
+            iSame += pTree->Label(c) == t ? 1 : 0;
+        if (iSame != 1)
+            return false;
+        pPath->insert(pPath->begin(), t);
+        h = hParent;
+    }
+    return true;
+}
+
+HTREEITEM SoakTest::NodeAt(int iCourse, const std::vector<QLXString>& vPath)
+{
+    HTREEITEM h = CourseNode(iCourse);
+    for (const QLXString& t : vPath) {
+        if (h == nullptr)
+            return nullptr;
+        HTREEITEM c = pTree->Child(h, t, 0);
+        if (c == nullptr) {
+            pTree->Select(h);
+            if (!Calm())
+                return nullptr;
+            c = pTree->Child(h, t, 3000);
+        }
+        h = c;
+    }
+    return h;
+}
+
+QLXString SoakTest::ShownTab() const
+{
+    HWND hTab = PaneTab();
+    if (hTab == nullptr)
+        return QLXString();
+    int iSelected = -1;
+    const std::vector<QLXString> v = TabCaptions(*pProgram, hTab, &iSelected);
+    return iSelected >= 0 && iSelected < static_cast<int>(v.size()) ? v[static_cast<size_t>(iSelected)] : QLXString();
+}
+
+std::vector<QLXString> SoakTest::ReadPage() const
+{
+    std::vector<QLXString> v;
+    // The key words beside a "Filter" button choose what a list shows:
+    // the pane keeps them while the program runs, the course does not.
+    std::vector<RECT> vFilters;
+    for (HWND h : PaneControls())
+        if (ClassIs(h, TEXT("button")) && WindowText(h) == TEXT("Filter"))
+            vFilters.push_back(RectOf(h));
+    for (HWND h : PaneOf(TEXT("edit"))) {
+        const RECT r = RectOf(h);
+        if (std::none_of(vFilters.begin(), vFilters.end(),
+                         [&](const RECT& f) { return f.left >= r.right && f.top < r.bottom && r.top < f.bottom; }))
+            v.push_back(WindowText(h));
+    }
+    for (HWND h : PaneOf(TEXT("listview")))
+        for (const std::vector<QLXString>& vRow : ReadList(*pProgram, h).vRows) {
+            QLXString t = TEXT("row");
+            for (const QLXString& c : vRow)
+                t += TEXT(" | ") + c;
+            v.push_back(t);
+        }
+    return v;
+}
+
+void SoakTest::Touch()
+{
+    HTREEITEM h = pTree->Selected();
+    const int iCourse = h != nullptr ? CourseOf(h) : -1;
+    // A "New ..." row's page is a form for the next node: it is not kept.
+    if (iCourse < 0 || !Alive() || IsNewRow(pTree->Label(h)))
+        return;
+    Touched t{h, {}, ShownTab()};
+    if (!PathOf(h, &t.vPath))
+        return;
+    std::vector<Touched>& v = mTouched[iCourse];
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const Touched& o) { return o.h == h && o.tTab == t.tTab; }),
+            v.end());
+    v.push_back(t);
+    // The last few edited pages: reading each again costs a selection.
+    if (v.size() > 3)
+        v.erase(v.begin());
+}
+
+SoakTest::Shown SoakTest::ShowPage(HTREEITEM h, const QLXString& tTab)
+{
+    // A click the program did not take yet (a window just started, a tool
+    // tip in the way) is given again.
+    for (int iTry = 0; iTry < 2; ++iTry) {
+        if (pTree->Selected() != h) {
+            pTree->Select(h);
+            if (!Calm())
+                return Shown::Restarted;
+            if (pTree->Selected() != h)
+                continue;
+        }
+        if (tTab.empty() || ShownTab() == tTab)
+            return Shown::Yes;
+        if (HWND hTab = PaneTab())
+            ClickTab(*pProgram, hTab, tTab);
+        if (!Calm())
+            return Shown::Restarted;
+        if (ShownTab() == tTab)
+            return Shown::Yes;
+        ::Sleep(300);
+    }
+    Log(TEXT("  the page does not show: ") + pTree->Label(h) + TEXT(" [") + tTab + TEXT("]; the selection is ") +
+        (pTree->Selected() != nullptr ? pTree->Label(pTree->Selected()) : QLXString(TEXT("(none)"))) +
+        TEXT(", the tab [") + ShownTab() + TEXT("]"));
+    ++mCounts["unread"];
+    return Shown::No;
+}
+
+Pages SoakTest::ReadPages(int iCourse)
+{
+    Pages pages;
+    std::set<HTREEITEM> setLive;
+    for (const Node& n : Nodes())
+        if (n.iCourse == iCourse && setDeleted.count(n.h) == 0)
+            setLive.insert(n.h);
+    // The pages edited since the last save, then those read then.
+    std::vector<Touched> v;
+    for (const Touched& t : mTouched[iCourse])
+        v.push_back(setLive.count(t.h) ? t : Touched{nullptr, t.vPath, t.tTab});
+    size_t iKept = 0;
+    for (auto it = mPages[iCourse].rbegin(); it != mPages[iCourse].rend() && iKept < kPagesKept; ++it, ++iKept)
+        v.push_back({nullptr, it->first.first, it->first.second});
+    for (const Touched& t : v) {
+        HTREEITEM h = t.h != nullptr ? t.h : NodeAt(iCourse, t.vPath);
+        if (!Alive() || OpenCourse() != iCourse)
+            break;
+        if (h == nullptr)
+            continue;
+        const Shown e = ShowPage(h, t.tTab);
+        if (e == Shown::Restarted)
+            break;
+        PageKey key{{}, t.tTab};
+        if (e == Shown::No || !PathOf(h, &key.first) || pages.count(key))
+            continue;
+        pages[key] = ReadPage();
+    }
+    return pages;
+}
+
+void SoakTest::Saved(int iCourse, const Shape& rShape, Pages&& rPages)
+{
+    mShadow[iCourse] = rShape;
+    mStamp[iCourse] = StampOf(iCourse);
+    mPages[iCourse] = std::move(rPages);
+    mTouched.erase(iCourse);
+}
+
 void SoakTest::SelectNode(HTREEITEM h)
 {
     const int iOpen = OpenCourse();
     const int iTarget = CourseOf(h);
     if (iOpen >= 0 && iOpen != iTarget) {
         // Leaving the open course saves it.
+        const int iRestarts = mCounts["restart"];
+        Pages pages = ReadPages(iOpen);
+        if (mCounts["restart"] != iRestarts)
+            return;
         if (HTREEITEM hCourse = CourseNode(iOpen)) {
             pTree->Select(hCourse);
             if (!Calm())
@@ -490,8 +711,7 @@ void SoakTest::SelectNode(HTREEITEM h)
         for (int i = 0; i < 10 && OpenCourse() != iOpen && StampOf(iOpen) == before; ++i)
             ::Sleep(100);
         if (!(StampOf(iOpen) == before)) {
-            mShadow[iOpen] = s;
-            mStamp[iOpen] = StampOf(iOpen);
+            Saved(iOpen, s, std::move(pages));
             ++mCounts["leave"];
             Log(QLXString(TEXT("  left and saved ")) + kCourses[iOpen].pLabel);
         }
@@ -536,7 +756,8 @@ bool SoakTest::DoType()
     }
     Log(TEXT("type into ") + pTree->Label(h) + TEXT(": \"") + t.substr(0, 40) + TEXT("\""));
     Type(hMain, hField, t);
-    Calm();
+    if (Calm())
+        Touch();
     return true;
 }
 
@@ -544,9 +765,7 @@ bool SoakTest::DoAdd()
 {
     std::vector<HTREEITEM> v;
     for (const Node& n : Nodes()) {
-        const QLXString& t = n.tLabel;
-        if (setDeleted.count(n.h) == 0 && StartsWith(t, TEXT("New ")) && t.size() > 4 &&
-            t.compare(t.size() - 3, 3, TEXT("...")) == 0 && n.iCourse >= 0)
+        if (setDeleted.count(n.h) == 0 && IsNewRow(n.tLabel) && n.iCourse >= 0)
             v.push_back(n.h);
     }
     if (v.empty())
@@ -656,7 +875,8 @@ bool SoakTest::DoAssess()
         Keys({'X', VK_DOWN});
         break;
     }
-    Calm();
+    if (Calm())
+        Touch();
     bAssessing = false;
     return true;
 }
@@ -681,6 +901,10 @@ bool SoakTest::DoSave(bool bKillDuring)
     const int iOpen = OpenCourse();
     if (iOpen < 0 || !pCommands->ToolBarEnabled(TEXT("Save")))
         return false;
+    const int iRestarts = mCounts["restart"];
+    Pages pages = ReadPages(iOpen);
+    if (mCounts["restart"] != iRestarts || OpenCourse() != iOpen)
+        return true;
     const Stamp before = StampOf(iOpen);
     if (bKillDuring) {
         // The state being saved: the pane committed through the course's own node.
@@ -696,6 +920,7 @@ bool SoakTest::DoSave(bool bKillDuring)
         pProgram->Kill();
         ++mCounts["kill"];
         mLater[iOpen] = s;
+        mLaterPages[iOpen] = std::move(pages);
         Restart("after a kill during a save");
         return true;
     }
@@ -710,8 +935,7 @@ bool SoakTest::DoSave(bool bKillDuring)
         return false;
     if (!(StampOf(iOpen) == before)) {
         ++mCounts["save"];
-        mShadow[iOpen] = ShapeOf(iOpen);
-        mStamp[iOpen] = StampOf(iOpen);
+        Saved(iOpen, ShapeOf(iOpen), std::move(pages));
     }
     return true;
 }
@@ -784,7 +1008,12 @@ bool SoakTest::DoExit()
     const int iOpen = OpenCourse();
     Shape s;
     Stamp before;
+    Pages pages;
     if (iOpen >= 0) {
+        const int iRestarts = mCounts["restart"];
+        pages = ReadPages(iOpen);
+        if (mCounts["restart"] != iRestarts)
+            return true;
         if (HTREEITEM h = CourseNode(iOpen))
             pTree->Select(h);
         if (!Calm())
@@ -805,10 +1034,8 @@ bool SoakTest::DoExit()
     } else if (dw != 0) {
         Fault("crash", QLXStringFormat(64, TEXT("File > Exit ends with %lu"), static_cast<unsigned long>(dw)));
     }
-    if (iOpen >= 0 && !(StampOf(iOpen) == before)) {
-        mShadow[iOpen] = s;
-        mStamp[iOpen] = StampOf(iOpen);
-    }
+    if (iOpen >= 0 && !(StampOf(iOpen) == before))
+        Saved(iOpen, s, std::move(pages));
     ++mCounts["exit"];
     Restart("after File > Exit");
     return true;
@@ -819,6 +1046,8 @@ void SoakTest::Restart(const char* pWhy)
     ++mCounts["restart"];
     Log(QLXString(TEXT("start again ")) + QLXString(pWhy, pWhy + std::strlen(pWhy)));
     setDeleted.clear();
+    // What was edited and not saved went with the program.
+    mTouched.clear();
     if (Alive())
         pProgram->Kill();
     if (!Start()) {
@@ -827,28 +1056,32 @@ void SoakTest::Restart(const char* pWhy)
     }
     std::map<int, Shape> mLaterNow;
     mLaterNow.swap(mLater);
+    std::map<int, Pages> mLaterPagesNow;
+    mLaterPagesNow.swap(mLaterPages);
     for (int i = 0; i < kCourseCount; ++i) {
         if (mShadow.count(i) == 0 && mLaterNow.count(i) == 0)
             continue;
         if (!Alive())
             return;
         auto itLater = mLaterNow.find(i);
-        Check(i, itLater != mLaterNow.end() ? &itLater->second : nullptr);
-        // What the check found is now the state on disk.
-        if (itLater != mLaterNow.end() && !(StampOf(i) == mStamp[i])) {
-            mShadow[i] = itLater->second;
+        const bool bLater = itLater != mLaterNow.end();
+        // What the check found is now the state on disk: the file may be
+        // written again by the recovery of the killed save whichever state
+        // it keeps, so the state that matched tells, not the file's stamp.
+        if (Check(i, bLater ? &itLater->second : nullptr, bLater ? &mLaterPagesNow[i] : nullptr))
+            Saved(i, itLater->second, std::move(mLaterPagesNow[i]));
+        else
             mStamp[i] = StampOf(i);
-        }
     }
 }
 
-void SoakTest::Check(int iCourse, const Shape* pLater)
+bool SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
 {
     const SoakCourse& c = kCourses[iCourse];
     HTREEITEM hCourse = CourseNode(iCourse, false);
     if (hCourse == nullptr) {
         Fault("unopened", QLXString(TEXT("no course node ")) + c.pLabel);
-        return;
+        return false;
     }
     SelectNode(hCourse);
     // The title follows once the course has opened.
@@ -858,7 +1091,7 @@ void SoakTest::Check(int iCourse, const Shape* pLater)
     if (OpenCourse() != iCourse || Has(WindowText(hMain), TEXT("(Read Only)"))) {
         Fault("unopened", QLXString(TEXT("the course does not open writable after a restart: ")) + c.pLabel +
                               TEXT(": the title says ") + WindowText(hMain));
-        return;
+        return false;
     }
     const Shape* pSaved = mShadow.count(iCourse) ? &mShadow[iCourse] : nullptr;
     // The course as it opens now, over the nodes either state knows.
@@ -881,7 +1114,7 @@ void SoakTest::Check(int iCourse, const Shape* pLater)
             if (it != mNodes.end() && it->second != nullptr && (h = pTree->Child(it->second, vPath.back(), 3000))) {
                 pTree->Select(h);
                 if (!Calm())
-                    return;
+                    return false;
             }
         }
         mNodes[vPath] = h;
@@ -893,7 +1126,62 @@ void SoakTest::Check(int iCourse, const Shape* pLater)
         std::sort(v.begin(), v.end());
         now[vPath] = v;
     }
-    auto matches = [&](const Shape* p, QLXString* pWhy) {
+    // The edited pages as they show now, over the pages either state knows.
+    const Pages* pSavedPages = mPages.count(iCourse) ? &mPages[iCourse] : nullptr;
+    Pages nowPages;
+    // The pages found whose page does not show: nothing to compare.
+    std::set<PageKey> unread;
+    std::set<PageKey> setPages;
+    for (const Pages* p : {pSavedPages, pLaterPages})
+        if (p != nullptr)
+            for (const auto& e : *p)
+                setPages.insert(e.first);
+    for (const PageKey& key : setPages) {
+        HTREEITEM h = NodeAt(iCourse, key.first);
+        if (!Alive())
+            return false;
+        if (h == nullptr)
+            continue;
+        const Shown e = ShowPage(h, key.second);
+        if (e == Shown::Restarted)
+            return false;
+        if (e == Shown::No) {
+            unread.insert(key);
+            continue;
+        }
+        nowPages[key] = ReadPage();
+        ++mCounts["page"];
+    }
+    auto pagesMatch = [&](const Pages* p, QLXString* pWhy) {
+        if (p == nullptr)
+            return true;
+        for (const auto& e : *p) {
+            auto it = nowPages.find(e.first);
+            if ((it != nowPages.end() && it->second == e.second) || unread.count(e.first))
+                continue;
+            if (pWhy != nullptr) {
+                const QLXString tPath = PathText(e.first.first) + TEXT(" [") + e.first.second + TEXT("]");
+                QLXString tWas, tHas = TEXT("(no such page)");
+                if (it != nowPages.end()) {
+                    tHas.clear();
+                    for (size_t i = 0; i < std::max(e.second.size(), it->second.size()); ++i) {
+                        const QLXString a = i < e.second.size() ? e.second[i] : TEXT("(none)");
+                        const QLXString b = i < it->second.size() ? it->second[i] : TEXT("(none)");
+                        if (a != b) {
+                            tWas = QLXStringFormat(32, TEXT("field %d \""), static_cast<int>(i)) + a.substr(0, 80) +
+                                   TEXT("\"");
+                            tHas = TEXT("\"") + b.substr(0, 80) + TEXT("\"");
+                            break;
+                        }
+                    }
+                }
+                *pWhy = tPath + TEXT(": saved ") + tWas + TEXT(", found ") + tHas;
+            }
+            return false;
+        }
+        return true;
+    };
+    auto matches = [&](const Shape* p, const Pages* pPages, QLXString* pWhy) {
         if (p == nullptr)
             return false;
         for (const auto& e : *p) {
@@ -901,9 +1189,8 @@ void SoakTest::Check(int iCourse, const Shape* pLater)
             if (it != now.end() && it->second == e.second)
                 continue;
             if (pWhy != nullptr) {
-                QLXString tPath, tHas, tWas;
-                for (const QLXString& t : e.first)
-                    tPath += TEXT(" > ") + t;
+                const QLXString tPath = PathText(e.first);
+                QLXString tHas, tWas;
                 for (const QLXString& t : e.second)
                     tWas += TEXT("[") + t + TEXT("]");
                 if (it == now.end())
@@ -915,14 +1202,17 @@ void SoakTest::Check(int iCourse, const Shape* pLater)
             }
             return false;
         }
-        return true;
+        return pagesMatch(pPages, pWhy);
     };
     QLXString tWhy;
-    if (!matches(pSaved, &tWhy) && !matches(pLater, pSaved == nullptr ? &tWhy : nullptr)) {
+    const bool bSaved = matches(pSaved, pSavedPages, &tWhy);
+    const bool bLater = !bSaved && matches(pLater, pLaterPages, pSaved == nullptr ? &tWhy : nullptr);
+    if (!bSaved && !bLater) {
         Fault("lost", QLXString(c.pLabel) + TEXT(" after the restart") + tWhy);
         // Told once: what opened is what the next checks hold to.
         mShadow[iCourse] = now;
         mStamp[iCourse] = StampOf(iCourse);
+        mPages[iCourse] = nowPages;
     }
 
     // Every numbered backup loads as a course (a copy of it: the program
@@ -942,6 +1232,7 @@ void SoakTest::Check(int iCourse, const Shape* pLater)
         if (!tError.empty())
             Fault("backup", tBackup + TEXT(" does not load: ") + tError);
     }
+    return bLater;
 }
 
 void SoakTest::Step()
