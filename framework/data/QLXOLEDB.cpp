@@ -6,6 +6,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXStr.h"
+#include "framework/data/QLXDataTrace.h"
 #include "framework/data/QLXOLEDBGuids.h"
 #include "framework/files/QLXWinFile.h"
 
@@ -102,15 +103,7 @@ QLXOLEDB::~QLXOLEDB()
         pIDBInitialize->Release();
         pIDBInitialize = nullptr;
     }
-    if (pFile != nullptr) {
-        QLXRunLogged(kLocation, [&] {
-            if (pFile->IsOpen())
-                pFile->Close();
-        });
-        QLXAppDebug(TEXT("File Close: %s"), TEXT("?"));
-        delete pFile;
-        pFile = nullptr;
-    }
+    QLXDataTraceClose(pFile, kLocation);
 }
 
 void QLXOLEDB::Init()
@@ -262,17 +255,7 @@ QLXOLEDBStmt* QLXOLEDB::Catalogs()
 
 void QLXOLEDB::File(const TCHAR* pPath)
 {
-    if (pFile != nullptr)
-        throw new QLXFatalError(TEXT("QLXOLEDB::File()"), TEXT("pFile!=NULL"));
-    QLXWinFile* pNew = new QLXWinFile();
-    try {
-        pNew->Open(pPath, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
-        pNew->WriteUnicodeBOM();
-    } catch (...) {
-        delete pNew;
-        throw;
-    }
-    pFile = pNew;
+    QLXDataTraceOpen(pFile, TEXT("QLXOLEDB::File()"), pPath);
 }
 
 bool QLXOLEDB::Debug(bool bNew) noexcept

@@ -159,6 +159,8 @@ public:
 
 private:
     void ColumnsDelete() noexcept;
+    // Releases the accessor handle (a failure is logged) and IAccessor.
+    void ReleaseAccessor() noexcept;
 
     QLXOLEDB* pOLEDB;
     HACCESSOR hAccessor = 0;

@@ -103,23 +103,28 @@ QLXOLEDBStmt::~QLXOLEDBStmt()
     ColumnsDelete();
     delete[] pRowBuffer;
     pRowBuffer = nullptr;
-    if (pIAccessor != nullptr) {
-        if (hAccessor != 0) {
-            const HRESULT hr = pIAccessor->ReleaseAccessor(hAccessor, nullptr);
-            if (FAILED(hr))
-                QLXErrorLogQuiet(TEXT("QLXOLEDBStmt::~QLXOLEDBStmt()"),
-                                 TEXT("Unable to release accessor handle: 0x%08x"), static_cast<unsigned>(hr));
-        }
-        pIAccessor->Release();
-    }
-    hAccessor = 0;
-    pIAccessor = nullptr;
+    ReleaseAccessor();
     if (pIRowset != nullptr)
         pIRowset->Release();
     pIRowset = nullptr;
     if (pICommandText != nullptr)
         pICommandText->Release();
     pICommandText = nullptr;
+}
+
+void QLXOLEDBStmt::ReleaseAccessor() noexcept
+{
+    if (pIAccessor != nullptr) {
+        if (hAccessor != 0) {
+            const HRESULT hr = pIAccessor->ReleaseAccessor(hAccessor, nullptr);
+            if (FAILED(hr))
+                QLXErrorLogQuiet(TEXT("QLXOLEDBStmt::ReleaseAccessor()"),
+                                 TEXT("Unable to release accessor handle: 0x%08x"), static_cast<unsigned>(hr));
+        }
+        pIAccessor->Release();
+    }
+    hAccessor = 0;
+    pIAccessor = nullptr;
 }
 
 void QLXOLEDBStmt::ColumnsDelete() noexcept
@@ -161,13 +166,7 @@ void QLXOLEDBStmt::BindColumns()
     delete[] pRowBuffer;
     pRowBuffer = nullptr;
     iRowSize = 0;
-    if (pIAccessor != nullptr) {
-        if (hAccessor != 0)
-            pIAccessor->ReleaseAccessor(hAccessor, nullptr);
-        pIAccessor->Release();
-    }
-    hAccessor = 0;
-    pIAccessor = nullptr;
+    ReleaseAccessor();
     if (pIRowset == nullptr)
         throw new QLXFatalError(kLocation, TEXT("pIRowset==NULL"));
 
