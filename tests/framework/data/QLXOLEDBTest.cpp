@@ -14,29 +14,10 @@
 #include "framework/data/QLXOLEDB.h"
 #include "framework/data/QLXOLEDBXLS.h"
 #include "platform/oledb/QLXOLEDBProvider.h"
+#include "tests/framework/data/QLXOLEDBTestSupport.h"
 #include "tests/support/QLXTestSupport.h"
 
 namespace {
-
-// A workbook beside the test executables, as a full Windows path.
-QLXString OLEDBWorkbook(const TCHAR* pRelative)
-{
-    TCHAR a[MAX_PATH] = {};
-    ::GetFullPathName(pRelative, MAX_PATH, a, nullptr);
-    return a;
-}
-
-QLXString OLEDBThrown(const std::function<void()>& fAction)
-{
-    try {
-        fAction();
-    } catch (QLXError* pError) {
-        QLXString t = pError->Message();
-        delete pError;
-        return t;
-    }
-    return QLXString();
-}
 
 // Each row as "value|value|...", NULL as "-".
 std::vector<QLXString> OLEDBRows(QLXOLEDBStmt* p)
@@ -56,34 +37,16 @@ std::vector<QLXString> OLEDBRows(QLXOLEDBStmt* p)
     return v;
 }
 
-class OLEDBTest : public ::testing::Test {
+class OLEDBTest : public QLXOLEDBProviderTest {
 protected:
-    void SetUp() override
-    {
-        hrCom = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        QLXOLEDBTestProvider::Reset();
-        dwCookie = QLXOLEDBTestProvider::Register();
-        ASSERT_NE(dwCookie, 0u);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(QLXOLEDBTestProvider::Live(), 0) << "every provider object is released";
-        QLXOLEDBTestProvider::Revoke(dwCookie);
-        QLXOLEDBTestProvider::Reset();
-        if (SUCCEEDED(hrCom))
-            ::CoUninitialize();
-    }
     // A connection to a workbook of the fixtures.
     static std::unique_ptr<QLXOLEDBODBC> Open(const TCHAR* pRelative)
     {
         auto p = std::make_unique<QLXOLEDBODBC>();
         EXPECT_TRUE(p->Connect());
-        EXPECT_EQ(p->ConnectDriver(QLXOLEDBXLS::ProviderString(OLEDBWorkbook(pRelative).c_str()).c_str()), TEXT(""));
+        EXPECT_EQ(p->ConnectDriver(QLXOLEDBXLS::ProviderString(QLXOLEDBTestWorkbook(pRelative).c_str()).c_str()), TEXT(""));
         return p;
     }
-
-    HRESULT hrCom = E_FAIL;
-    DWORD dwCookie = 0;
 };
 
 TEST_F(OLEDBTest, ConnectsWithTheProviderStringAndOpensSchemasByName)
@@ -96,7 +59,7 @@ TEST_F(OLEDBTest, ConnectsWithTheProviderStringAndOpensSchemasByName)
     {
         std::unique_ptr<QLXOLEDBStmt> p(db->Catalogs());
         ASSERT_TRUE(p->Fetch());
-        EXPECT_EQ(p->Col(TEXT("CATALOG_NAME"))->ValueString(), OLEDBWorkbook(TEXT("oledb\\scores")));
+        EXPECT_EQ(p->Col(TEXT("CATALOG_NAME"))->ValueString(), QLXOLEDBTestWorkbook(TEXT("oledb\\scores")));
         EXPECT_TRUE(p->Col(TEXT("DESCRIPTION"))->IsNull());
         EXPECT_FALSE(p->Fetch());
     }
@@ -109,10 +72,10 @@ TEST_F(OLEDBTest, ConnectsWithTheProviderStringAndOpensSchemasByName)
         EXPECT_FALSE(p->HasBookmark());
         EXPECT_EQ(p->SQL(), TEXT(""));
     }
-    EXPECT_EQ(OLEDBThrown([&] { delete db->Schema(TEXT("Indexes")); }), TEXT("Uninterpreted Schema Name: 'Indexes'"));
+    EXPECT_EQ(QLXOLEDBTestThrown([&] { delete db->Schema(TEXT("Indexes")); }), TEXT("Uninterpreted Schema Name: 'Indexes'"));
     // A schema the provider does not serve: its own error text is shown, the code thrown.
     QLXTestBoxes boxes;
-    EXPECT_EQ(OLEDBThrown([&] { delete db->Schema(TEXT("statistics")); }),
+    EXPECT_EQ(QLXOLEDBTestThrown([&] { delete db->Schema(TEXT("statistics")); }),
               TEXT("Unable to get schema rowset: 0x80070057"));
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Shown()[0].tText, TEXT("QLXOLEDB::Schema(): The schema rowset is not supported"));
@@ -134,13 +97,13 @@ TEST_F(OLEDBTest, ReadsRowsWithNullsNumbersAndTexts)
     }
     EXPECT_EQ(p->Col(TEXT("f3")), p->Col(2));
     EXPECT_EQ(p->Col(TEXT("F9")), nullptr);
-    EXPECT_EQ(OLEDBThrown([&] { p->Col(4); }), TEXT("iIndex>=vColumns.size()"));
+    EXPECT_EQ(QLXOLEDBTestThrown([&] { p->Col(4); }), TEXT("iIndex>=vColumns.size()"));
     // Row by row: a NULL number has status 3 and reads as the digit 0.
     ASSERT_TRUE(p->Fetch());
     EXPECT_EQ(p->Col(1)->ValueString(), TEXT("3"));
     EXPECT_EQ(p->Col(2)->ValueString(), TEXT("0.250000"));
     EXPECT_EQ(p->Col(1)->ValueDouble(), 0.0);
-    EXPECT_EQ(OLEDBThrown([&] { p->Col(1)->ValueInt(); }), TEXT("Unsuppored Type: 5"));
+    EXPECT_EQ(QLXOLEDBTestThrown([&] { p->Col(1)->ValueInt(); }), TEXT("Unsuppored Type: 5"));
     ASSERT_TRUE(p->Fetch());
     EXPECT_EQ(p->Col(1)->Status(), static_cast<DBSTATUS>(DBSTATUS_S_ISNULL));
     EXPECT_TRUE(p->Col(1)->IsNull());
@@ -254,10 +217,10 @@ TEST_F(OLEDBTest, InjectedFailuresEndWithTheirCode)
         {L"GetData", TEXT("Unable to get data: 0x8000ffff")},
         {L"ReleaseRows", TEXT("Unable to release rows: 0x8000ffff")},
     };
-    const QLXString tProvider = QLXOLEDBXLS::ProviderString(OLEDBWorkbook(TEXT("oledb\\scores.xls")).c_str());
+    const QLXString tProvider = QLXOLEDBXLS::ProviderString(QLXOLEDBTestWorkbook(TEXT("oledb\\scores.xls")).c_str());
     for (const auto& r : kCases) {
         QLXOLEDBTestProvider::Reset();
-        const QLXString t = OLEDBThrown([&] {
+        const QLXString t = QLXOLEDBTestThrown([&] {
             QLXOLEDBODBC db;
             db.Connect();
             QLXOLEDBTestProvider::Fail(r.pCall, E_UNEXPECTED, L"injected");
@@ -272,16 +235,16 @@ TEST_F(OLEDBTest, InjectedFailuresEndWithTheirCode)
     auto db = Open(TEXT("oledb\\scores.xls"));
     QLXOLEDBTestProvider::Fail(L"GetRowset", E_FAIL, L"Workbook locked by another user");
     QLXTestBoxes boxes;
-    EXPECT_EQ(OLEDBThrown([&] { delete db->Schema(TEXT("COLUMNS")); }), TEXT("Unable to get schema rowset: 0x80004005"));
+    EXPECT_EQ(QLXOLEDBTestThrown([&] { delete db->Schema(TEXT("COLUMNS")); }), TEXT("Unable to get schema rowset: 0x80004005"));
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Shown()[0].tText, TEXT("QLXOLEDB::Schema(): Workbook locked by another user"));
     // Releasing the accessor and uninitializing fail quietly in the destructors.
     QLXOLEDBTestProvider::Reset();
     std::unique_ptr<QLXOLEDBStmt> p(db->Execute(TEXT("SELECT * FROM [scores$]")));
     QLXOLEDBTestProvider::Fail(L"ReleaseAccessor", E_FAIL, L"injected");
-    EXPECT_EQ(OLEDBThrown([&] { p.reset(); }), TEXT(""));
+    EXPECT_EQ(QLXOLEDBTestThrown([&] { p.reset(); }), TEXT(""));
     QLXOLEDBTestProvider::Fail(L"Uninitialize", E_FAIL, L"injected");
-    EXPECT_EQ(OLEDBThrown([&] { db.reset(); }), TEXT(""));
+    EXPECT_EQ(QLXOLEDBTestThrown([&] { db.reset(); }), TEXT(""));
     EXPECT_EQ(boxes.Count(), 1u);
 }
 
@@ -292,16 +255,16 @@ TEST_F(OLEDBTest, ConnectWithoutTheProviderAnswersFalseSilently)
         QLXOLEDBTestProvider::Absent(true);
         QLXOLEDBODBC db;
         EXPECT_FALSE(db.Connect());
-        EXPECT_EQ(OLEDBThrown([&] { db.ConnectDriver(TEXT("DBQ=x;")); }), TEXT("pIDBInitialize==NULL"));
+        EXPECT_EQ(QLXOLEDBTestThrown([&] { db.ConnectDriver(TEXT("DBQ=x;")); }), TEXT("pIDBInitialize==NULL"));
         QLXOLEDBTestProvider::Absent(false);
         EXPECT_TRUE(db.Connect()) << "a failed Connect leaves the object unconnected";
-        EXPECT_EQ(OLEDBThrown([&] { db.Connect(); }), TEXT("bConnected"));
+        EXPECT_EQ(QLXOLEDBTestThrown([&] { db.Connect(); }), TEXT("bConnected"));
     }
     EXPECT_EQ(boxes.Count(), 0u);
     // A data source by name, with its user and password, without prompting.
     QLXOLEDBODBC db;
     db.Connect();
-    EXPECT_EQ(OLEDBThrown([&] { db.Connect(TEXT("Grades"), TEXT("ann"), TEXT("pw")); }),
+    EXPECT_EQ(QLXOLEDBTestThrown([&] { db.Connect(TEXT("Grades"), TEXT("ann"), TEXT("pw")); }),
               TEXT("Unable to initialize data source object: 0x80004005"));
     const std::vector<std::pair<DBPROPID, std::wstring>> vExpect = {
         {DBPROP_INIT_PROMPT, L"4"}, {DBPROP_AUTH_USERID, L"ann"}, {DBPROP_AUTH_PASSWORD, L"pw"},
@@ -316,7 +279,7 @@ TEST_F(OLEDBTest, DebugWritesRowsAndColumnsToTheTraceFile)
     {
         auto db = Open(TEXT("oledb\\scores.xls"));
         db->File(tTrace.c_str());
-        EXPECT_EQ(OLEDBThrown([&] { db->File(tTrace.c_str()); }), TEXT("pFile!=NULL"));
+        EXPECT_EQ(QLXOLEDBTestThrown([&] { db->File(tTrace.c_str()); }), TEXT("pFile!=NULL"));
         EXPECT_FALSE(db->Debug(true));
         EXPECT_TRUE(db->IsDebug());
         std::unique_ptr<QLXOLEDBStmt> p(db->Execute(TEXT("SELECT [F1], [F2] FROM [scores$]")));

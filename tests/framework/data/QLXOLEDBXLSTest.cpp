@@ -12,28 +12,10 @@
 #include "framework/data/QLXOLEDBXLS.h"
 #include "framework/files/QLXWinFile.h"
 #include "platform/oledb/QLXOLEDBProvider.h"
+#include "tests/framework/data/QLXOLEDBTestSupport.h"
 #include "tests/support/QLXTestSupport.h"
 
 namespace {
-
-QLXString XLSThrown(const std::function<void()>& fAction)
-{
-    try {
-        fAction();
-    } catch (QLXError* pError) {
-        QLXString t = pError->Message();
-        delete pError;
-        return t;
-    }
-    return QLXString();
-}
-
-QLXString XLSWorkbook(const TCHAR* pRelative)
-{
-    TCHAR a[MAX_PATH] = {};
-    ::GetFullPathName(pRelative, MAX_PATH, a, nullptr);
-    return a;
-}
 
 // A map as "letters=field letters=field ...".
 QLXString XLSMapText(const QLXOLEDBXLSColumnMap& m)
@@ -64,9 +46,9 @@ TEST(OLEDBXLSLetters, NamesAndNumbers)
         ASSERT_EQ(QLXOLEDBXLSStmt::NameToInt(QLXOLEDBXLSStmt::IntToName(i).c_str()), i);
     EXPECT_EQ(QLXOLEDBXLSStmt::IntToName(321272406), TEXT("ZZZZZZ"));
     for (const TCHAR* p : {TEXT("A1"), TEXT("A-B"), TEXT("ABCDEFG"), TEXT("\x00c4")})
-        EXPECT_EQ(XLSThrown([&] { QLXOLEDBXLSStmt::NameToInt(p); }), QLXString(TEXT("Unexpected Illegal Name: ")) + p);
-    EXPECT_EQ(XLSThrown([] { QLXOLEDBXLSStmt::IntToName(0); }), TEXT("iValue==0"));
-    EXPECT_EQ(XLSThrown([] { QLXOLEDBXLSStmt::IntToName(321272407); }), TEXT("Unexpected Illegal Name: AAAAAAA"));
+        EXPECT_EQ(QLXOLEDBTestThrown([&] { QLXOLEDBXLSStmt::NameToInt(p); }), QLXString(TEXT("Unexpected Illegal Name: ")) + p);
+    EXPECT_EQ(QLXOLEDBTestThrown([] { QLXOLEDBXLSStmt::IntToName(0); }), TEXT("iValue==0"));
+    EXPECT_EQ(QLXOLEDBTestThrown([] { QLXOLEDBXLSStmt::IntToName(321272407); }), TEXT("Unexpected Illegal Name: AAAAAAA"));
     EXPECT_TRUE(QLXOLEDBXLSStmt::IsName(TEXT("")));
     EXPECT_FALSE(QLXOLEDBXLSStmt::IsName(TEXT("A_")));
     EXPECT_TRUE(QLXOLEDBXLSStmt::IsIdentifier(TEXT("a_1")));
@@ -107,37 +89,18 @@ TEST(OLEDBXLSLetters, SpecificationsWithoutASheet)
     QLXOLEDBXLSColumnMap m = {{TEXT("Z"), TEXT("kept")}};
     EXPECT_FALSE(QLXOLEDBXLSStmt::ParseColumnSpec(nullptr, m, TEXT("A,,B"), nullptr));
     EXPECT_EQ(XLSMapText(m), TEXT("Z=kept")) << "a failed specification leaves the map as it was";
-    EXPECT_EQ(XLSThrown([&] { QLXOLEDBXLSStmt::ParseColumnSpec(nullptr, m, TEXT("-B"), nullptr); }),
+    EXPECT_EQ(QLXOLEDBTestThrown([&] { QLXOLEDBXLSStmt::ParseColumnSpec(nullptr, m, TEXT("-B"), nullptr); }),
               TEXT("iValue==0"));
-    EXPECT_EQ(XLSThrown([&] { QLXOLEDBXLSStmt::ParseColumnSpec(nullptr, m, TEXT("ABCDEFG"), nullptr); }),
+    EXPECT_EQ(QLXOLEDBTestThrown([&] { QLXOLEDBXLSStmt::ParseColumnSpec(nullptr, m, TEXT("ABCDEFG"), nullptr); }),
               TEXT("Unexpected Illegal Name: ABCDEFG"));
 }
 
-class OLEDBXLSTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        hrCom = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        QLXOLEDBTestProvider::Reset();
-        dwCookie = QLXOLEDBTestProvider::Register();
-        ASSERT_NE(dwCookie, 0u);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(QLXOLEDBTestProvider::Live(), 0) << "every provider object is released";
-        QLXOLEDBTestProvider::Revoke(dwCookie);
-        if (SUCCEEDED(hrCom))
-            ::CoUninitialize();
-    }
-
-    HRESULT hrCom = E_FAIL;
-    DWORD dwCookie = 0;
-};
+using OLEDBXLSTest = QLXOLEDBProviderTest;
 
 TEST_F(OLEDBXLSTest, OpensSheetsAndTheirColumns)
 {
     ::DeleteFile(TEXT("qlxoledbxlstest.txt"));
-    QLXOLEDBXLS x(XLSWorkbook(TEXT("oledb\\scores.xls")).c_str());
+    QLXOLEDBXLS x(QLXOLEDBTestWorkbook(TEXT("oledb\\scores.xls")).c_str());
     x.Open();
     EXPECT_TRUE(QLXTestFileExists(TEXT("qlxoledbxlstest.txt"))) << "the diagnostic step of Open";
     std::set<QLXString> sSheets;
@@ -154,11 +117,11 @@ TEST_F(OLEDBXLSTest, OpensSheetsAndTheirColumns)
     EXPECT_EQ(vNames, (QLXStrings{TEXT("A"), TEXT("B"), TEXT("C"), TEXT("D")}));
     EXPECT_FALSE(x.ColumnNames(vNames, TEXT("nothing$")));
     EXPECT_TRUE(vNames.empty());
-    EXPECT_EQ(XLSThrown([&] { x.AddAllColumnNames(vNames, TEXT("nothing$")); }),
+    EXPECT_EQ(QLXOLEDBTestThrown([&] { x.AddAllColumnNames(vNames, TEXT("nothing$")); }),
               TEXT("Unable to find worksheet: 'nothing$'"));
     EXPECT_EQ(x.FindColName(TEXT("c"), TEXT("scores$")), TEXT("F3"));
-    EXPECT_EQ(XLSThrown([&] { x.FindColName(TEXT("Z"), TEXT("scores$")); }), TEXT("Column Name Not Found: 26, 'Z'"));
-    EXPECT_EQ(XLSThrown([&] { x.FindColName(TEXT("A"), TEXT("nothing$")); }),
+    EXPECT_EQ(QLXOLEDBTestThrown([&] { x.FindColName(TEXT("Z"), TEXT("scores$")); }), TEXT("Column Name Not Found: 26, 'Z'"));
+    EXPECT_EQ(QLXOLEDBTestThrown([&] { x.FindColName(TEXT("A"), TEXT("nothing$")); }),
               TEXT("Unable to Find ColInfoTable for worksheet: 'nothing$'"));
     x.Close();
     EXPECT_TRUE(x.ColInfoTable().empty());
@@ -166,7 +129,7 @@ TEST_F(OLEDBXLSTest, OpensSheetsAndTheirColumns)
 
 TEST_F(OLEDBXLSTest, QueriesByLetters)
 {
-    QLXOLEDBXLS x(XLSWorkbook(TEXT("oledb\\scores.xls")).c_str());
+    QLXOLEDBXLS x(QLXOLEDBTestWorkbook(TEXT("oledb\\scores.xls")).c_str());
     x.Open();
     {
         std::unique_ptr<QLXOLEDBXLSStmt> p(x.Columns(TEXT("scores$"), TEXT("*")));
@@ -195,12 +158,12 @@ TEST_F(OLEDBXLSTest, QueriesByLetters)
     }
     for (const TCHAR* pSpec : {TEXT("A,,B"), TEXT("  "), TEXT("C-A"), TEXT("A-")})
         EXPECT_EQ(x.Columns(TEXT("scores$"), pSpec), nullptr) << QLXTestNarrow(pSpec);
-    EXPECT_EQ(XLSThrown([&] { delete x.Columns(TEXT("scores$"), TEXT("E")); }), TEXT("Column Name Not Found: 5, 'E'"));
+    EXPECT_EQ(QLXOLEDBTestThrown([&] { delete x.Columns(TEXT("scores$"), TEXT("E")); }), TEXT("Column Name Not Found: 5, 'E'"));
 }
 
 TEST_F(OLEDBXLSTest, MapOrderPutsAABeforeB)
 {
-    QLXOLEDBXLS x(XLSWorkbook(TEXT("oledb\\wide.xls")).c_str());
+    QLXOLEDBXLS x(QLXOLEDBTestWorkbook(TEXT("oledb\\wide.xls")).c_str());
     x.Open();
     std::unique_ptr<QLXOLEDBXLSStmt> p(x.Columns(TEXT("wide$"), TEXT("B, AA")));
     ASSERT_NE(p, nullptr);
@@ -219,7 +182,7 @@ TEST_F(OLEDBXLSTest, DumpsWriteTheirText)
 {
     QLXTestTempDir dir;
     const QLXString tPath = dir / TEXT("dump.txt");
-    QLXOLEDBXLS x(XLSWorkbook(TEXT("oledb\\scores.xls")).c_str());
+    QLXOLEDBXLS x(QLXOLEDBTestWorkbook(TEXT("oledb\\scores.xls")).c_str());
     x.Open();
     QLXTestBoxes boxes;
     {
