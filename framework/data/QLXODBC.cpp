@@ -7,6 +7,7 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXStr.h"
+#include "framework/data/QLXDataTrace.h"
 #include "framework/data/QLXODBCText.h"
 #include "framework/files/QLXWinFile.h"
 
@@ -43,17 +44,7 @@ QLXODBC::~QLXODBC()
     if (hEnv != nullptr && ::SQLFreeHandle(SQL_HANDLE_ENV, hEnv) != SQL_SUCCESS)
         QLXErrorLogQuiet(TEXT("QLXODBC::~QLXODBC()"), TEXT("Unable to free hEnv"));
     hEnv = nullptr;
-    if (pFile != nullptr) {
-        try {
-            if (pFile->IsOpen())
-                pFile->Close();
-        } catch (QLXError* pError) {
-            QLXErrorLogQuiet(pError);
-        }
-        QLXAppDebug(TEXT("File Close: %s"), TEXT("?"));
-        delete pFile;
-        pFile = nullptr;
-    }
+    QLXDataTraceClose(pFile, TEXT("QLXODBC::~QLXODBC()"));
 }
 
 bool QLXODBC::Connect()
@@ -210,17 +201,7 @@ void QLXODBC::Disconnect()
 
 void QLXODBC::File(const TCHAR* pPath)
 {
-    if (pFile != nullptr)
-        throw new QLXFatalError(TEXT("QLXODBC::File()"), TEXT("pFile!=NULL"));
-    QLXWinFile* pNew = new QLXWinFile();
-    try {
-        pNew->Open(pPath, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
-        pNew->WriteUnicodeBOM();
-    } catch (...) {
-        delete pNew;
-        throw;
-    }
-    pFile = pNew;
+    QLXDataTraceOpen(pFile, TEXT("QLXODBC::File()"), pPath);
 }
 
 const TCHAR* QLXODBC::Diagnostics(SQLSMALLINT iHandleType, SQLHANDLE hHandle)
