@@ -64,11 +64,15 @@ sheet = [t for t in root.iter(q('table', 'table')) if t.get(q('table', 'name')) 
 kinds = ['TP', 'PE', 'MC', 'MC', 'MC', 'TP', 'PE', 'MC', 'PE', 'MC']
 look = {'TP': ('Arial', True, '11pt', '#969696'), 'PE': ('Times New Roman', False, '11pt', 'transparent'),
         'MC': ('Times New Roman', False, '11pt', 'transparent')}
+# A cell without a style of its own has its row's, else its column's default.
+column = sheet.find('table:table-column', ns)
 rows = sheet.findall('table:table-row', ns)
 bad = 0
 for i, kind in enumerate(kinds):
     cell = rows[i + 1].find('table:table-cell', ns)
-    got = styles.get(cell.get(q('table', 'style-name')), None)
+    name = (cell.get(q('table', 'style-name')) or rows[i + 1].get(q('table', 'default-cell-style-name'))
+            or column.get(q('table', 'default-cell-style-name')))
+    got = styles.get(name, None)
     if got != look[kind]:
         print(f"FAIL: row {i + 2} ({kind}) looks {got}, expected {look[kind]}")
         bad = 1
@@ -83,7 +87,7 @@ if qpdf --check "$tmp/x.pdf" >"$tmp/qpdf" 2>&1; then echo "ok: qpdf --check"; el
 pages=$(pdfinfo "$tmp/x.pdf" | awk '/^Pages:/ { print $2 }')
 page=0
 for ((p = 1; p <= pages; p++)); do
-  if pdftotext -f "$p" -l "$p" "$tmp/x.pdf" - | grep -q 'RATING SCALE:'; then page=$p; break; fi
+  if pdftotext -f "$p" -l "$p" "$tmp/x.pdf" - | grep -q 'Shop safety'; then page=$p; break; fi
 done
 if [ "$page" -eq 0 ]; then
   echo "FAIL: no printed page shows the sheet Overall"; status=1
