@@ -133,6 +133,7 @@ public:
     // there (model/LUMSpreadSheet.cpp).  The course's own task numbers are
     // back afterwards, also after a failure.
     void ExportTaskListSpreadSheet(const TCHAR* pWorkbook);
+
     static QLXString NextNumberedExtension(const TCHAR* pBase);
     void TrimBackupFiles();
     // The course file becomes the newest numbered backup of its name; the

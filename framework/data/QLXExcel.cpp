@@ -212,34 +212,34 @@ QLXDispatchPtr Required(IDispatch* p, DISPID id, const TCHAR* pMember)
     return r;
 }
 
+// The value converted to vt, or the platform's refusal with tWhat.
+void Converted(VARIANT& rOut, const VARIANT& rValue, VARTYPE vt, const TCHAR* pLocation, const QLXString& tWhat)
+{
+    ::VariantInit(&rOut);
+    const HRESULT hr = ::VariantChangeType(&rOut, const_cast<VARIANT*>(&rValue), 0, vt);
+    if (FAILED(hr))
+        ComFail(hr, pLocation, tWhat);
+}
+
 long GetLong(IDispatch* p, DISPID id, const TCHAR* pMember)
 {
     Var r;
     Call(p, id, DISPATCH_PROPERTYGET, pMember, &r.v);
-    const HRESULT hr = ::VariantChangeType(&r.v, &r.v, 0, VT_I4);
-    if (FAILED(hr))
-        ComFail(hr, TEXT("QLXExcel:GetLong()"), pMember);
-    return r.v.lVal;
+    return QLXVariantLong(r.v, TEXT("QLXExcel:GetLong()"), pMember);
 }
 
 bool GetBool(IDispatch* p, DISPID id, const TCHAR* pMember)
 {
     Var r;
     Call(p, id, DISPATCH_PROPERTYGET, pMember, &r.v);
-    const HRESULT hr = ::VariantChangeType(&r.v, &r.v, 0, VT_BOOL);
-    if (FAILED(hr))
-        ComFail(hr, TEXT("QLXExcel:GetBool()"), pMember);
-    return r.v.boolVal != VARIANT_FALSE;
+    return QLXVariantBool(r.v, TEXT("QLXExcel:GetBool()"), pMember);
 }
 
 QLXString GetText(IDispatch* p, DISPID id, const TCHAR* pMember)
 {
     Var r;
     Call(p, id, DISPATCH_PROPERTYGET, pMember, &r.v);
-    const HRESULT hr = ::VariantChangeType(&r.v, &r.v, 0, VT_BSTR);
-    if (FAILED(hr))
-        ComFail(hr, TEXT("QLXExcel:GetText()"), pMember);
-    return QLXStringFromW(std::wstring(r.v.bstrVal != nullptr ? r.v.bstrVal : L"", ::SysStringLen(r.v.bstrVal)));
+    return QLXVariantText(r.v, TEXT("QLXExcel:GetText()"), pMember);
 }
 
 void Put(IDispatch* p, DISPID id, const TCHAR* pMember, Args& a)
@@ -320,6 +320,37 @@ bool IsBlank(TCHAR c) noexcept { return c == TEXT(' ') || c == TEXT('\t') || c =
 } // namespace qlxexcel
 
 using namespace qlxexcel;
+
+// ---------------------------------------------------------------------------
+// Values
+
+double QLXVariantDouble(const VARIANT& rValue, const TCHAR* pLocation, const QLXString& tWhat)
+{
+    Var v;
+    Converted(v.v, rValue, VT_R8, pLocation, tWhat);
+    return v.v.dblVal;
+}
+
+long QLXVariantLong(const VARIANT& rValue, const TCHAR* pLocation, const QLXString& tWhat)
+{
+    Var v;
+    Converted(v.v, rValue, VT_I4, pLocation, tWhat);
+    return v.v.lVal;
+}
+
+bool QLXVariantBool(const VARIANT& rValue, const TCHAR* pLocation, const QLXString& tWhat)
+{
+    Var v;
+    Converted(v.v, rValue, VT_BOOL, pLocation, tWhat);
+    return v.v.boolVal != VARIANT_FALSE;
+}
+
+QLXString QLXVariantText(const VARIANT& rValue, const TCHAR* pLocation, const QLXString& tWhat)
+{
+    Var v;
+    Converted(v.v, rValue, VT_BSTR, pLocation, tWhat);
+    return QLXStringFromW(std::wstring(v.v.bstrVal != nullptr ? v.v.bstrVal : L"", ::SysStringLen(v.v.bstrVal)));
+}
 
 // ---------------------------------------------------------------------------
 // QLXDispatchPtr
@@ -1019,32 +1050,9 @@ void QLXExcelSlot::SetValue(const VARIANT& rValue)
         ComFail(hr, TEXT("QLXExcelSlot::SetValue()"), TEXT("Unable to copy a value"));
 }
 
-double QLXExcelSlot::AsDouble() const
-{
-    Var v;
-    const HRESULT hr = ::VariantChangeType(&v.v, const_cast<VARIANT*>(&vValue), 0, VT_R8);
-    if (FAILED(hr))
-        ComFail(hr, TEXT("QLXExcelSlot::AsDouble()"), tName);
-    return v.v.dblVal;
-}
-
-long QLXExcelSlot::AsLong() const
-{
-    Var v;
-    const HRESULT hr = ::VariantChangeType(&v.v, const_cast<VARIANT*>(&vValue), 0, VT_I4);
-    if (FAILED(hr))
-        ComFail(hr, TEXT("QLXExcelSlot::AsLong()"), tName);
-    return v.v.lVal;
-}
-
-QLXString QLXExcelSlot::AsString() const
-{
-    Var v;
-    const HRESULT hr = ::VariantChangeType(&v.v, const_cast<VARIANT*>(&vValue), 0, VT_BSTR);
-    if (FAILED(hr))
-        ComFail(hr, TEXT("QLXExcelSlot::AsString()"), tName);
-    return QLXStringFromW(std::wstring(v.v.bstrVal != nullptr ? v.v.bstrVal : L"", ::SysStringLen(v.v.bstrVal)));
-}
+double QLXExcelSlot::AsDouble() const { return QLXVariantDouble(vValue, TEXT("QLXExcelSlot::AsDouble()"), tName); }
+long QLXExcelSlot::AsLong() const { return QLXVariantLong(vValue, TEXT("QLXExcelSlot::AsLong()"), tName); }
+QLXString QLXExcelSlot::AsString() const { return QLXVariantText(vValue, TEXT("QLXExcelSlot::AsString()"), tName); }
 
 QLXExcelPlainStatement::QLXExcelPlainStatement(QLXExcelPrivate* pOwnerPrivate, const QLXString& tSheetName,
                                                const std::vector<long>& vColumns)

@@ -190,6 +190,14 @@ private:
 // previous path.
 const TCHAR* QLXExcelServerSet(const TCHAR* pLibrary) noexcept;
 
+// A cell value converted by the platform's variant rules; a value that does
+// not convert (a text that is no number) throws "Com Error: 0x%08x, %s" with
+// tWhat.
+double QLXVariantDouble(const VARIANT& rValue, const TCHAR* pLocation, const QLXString& tWhat);
+long QLXVariantLong(const VARIANT& rValue, const TCHAR* pLocation, const QLXString& tWhat);
+bool QLXVariantBool(const VARIANT& rValue, const TCHAR* pLocation, const QLXString& tWhat);
+QLXString QLXVariantText(const VARIANT& rValue, const TCHAR* pLocation, const QLXString& tWhat);
+
 // One listed column of a plain statement and its value.
 class QLXExcelSlot {
 public:

@@ -7,20 +7,6 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXStr.h"
 
-namespace qlxexceldata {
-
-void ChangeType(const VARIANT& rValue, VARIANT& rOut, VARTYPE vt, const TCHAR* pLocation)
-{
-    const HRESULT hr = ::VariantChangeType(&rOut, const_cast<VARIANT*>(&rValue), 0, vt);
-    if (FAILED(hr))
-        throw new QLXFatalError(QLXCode(hr), pLocation, TEXT("Com Error: 0x%08x, %s"), static_cast<unsigned>(hr),
-                                TEXT("the value cannot be converted"));
-}
-
-} // namespace qlxexceldata
-
-using namespace qlxexceldata;
-
 QLXExcelField::~QLXExcelField() = default;
 QLXExcelStatement::~QLXExcelStatement() = default;
 QLXExcelDataSource::~QLXExcelDataSource() = default;
@@ -43,27 +29,17 @@ void QLXExcelColumn::SetValue(const VARIANT& rValue)
 
 double QLXExcelColumn::AsDouble()
 {
-    VARIANT v;
-    ::VariantInit(&v);
-    ChangeType(vValue, v, VT_R8, TEXT("QLXExcelColumn::AsDouble()"));
-    return v.dblVal;
+    return QLXVariantDouble(vValue, TEXT("QLXExcelColumn::AsDouble()"), tLetters);
 }
 
 long QLXExcelColumn::AsLong()
 {
-    VARIANT v;
-    ::VariantInit(&v);
-    ChangeType(vValue, v, VT_I4, TEXT("QLXExcelColumn::AsLong()"));
-    return v.lVal;
+    return QLXVariantLong(vValue, TEXT("QLXExcelColumn::AsLong()"), tLetters);
 }
 
 const TCHAR* QLXExcelColumn::AsString()
 {
-    VARIANT v;
-    ::VariantInit(&v);
-    ChangeType(vValue, v, VT_BSTR, TEXT("QLXExcelColumn::AsString()"));
-    tBuffer = QLXStringFromW(std::wstring(v.bstrVal != nullptr ? v.bstrVal : L"", ::SysStringLen(v.bstrVal)));
-    ::VariantClear(&v);
+    tBuffer = QLXVariantText(vValue, TEXT("QLXExcelColumn::AsString()"), tLetters);
     return tBuffer.c_str();
 }
 

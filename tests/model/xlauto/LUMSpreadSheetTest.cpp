@@ -152,6 +152,18 @@ TEST_F(SpreadSheetExportTest, TheTaskListFillsTheTemplateAndTheUserSavesIt)
     EXPECT_EQ(vOwnNumbers, Numbers());
 }
 
+// Without segments the header row ends with "x1", its 17th cell; the
+// template's cells right of it go.
+TEST_F(SpreadSheetExportTest, ACourseWithoutSegmentsWritesSeventeenColumns)
+{
+    pCourse->vSegs.clear(); // the records stay in the course's list, which frees them
+    gAnswer.tSaveTo = tOut + TEXT("\\x-nosegs.xlsx");
+    ::DeleteFile(gAnswer.tSaveTo.c_str());
+    EXPECT_EQ(TEXT("(nothing thrown)"), Export(TEXT("x.xls")).Text());
+    EXPECT_EQ(S_OK, gAnswer.hrSaved);
+    EXPECT_TRUE(QLXTestFileExists(gAnswer.tSaveTo));
+}
+
 TEST_F(SpreadSheetExportTest, AWorkbookWithoutTheSheetOverallFailsBeforeAnythingIsWritten)
 {
     const QLXTestError e = Export(TEXT("sheets.xls"));

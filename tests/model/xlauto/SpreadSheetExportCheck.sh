@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Reads back the workbook that the task-list export test saved beside the
-# tests (xlauto-out/x.xlsx) with LibreOffice, in one profile: its sheet
-# "Overall" as CSV must hold exactly the cells of export.csv; as flat ODS
-# its task rows must carry the font and shading of their kind; printed to
-# PDF, the sheet's first page is kept as spreadsheet_export_page1.png.
+# Reads back the workbooks that the task-list export tests saved beside the
+# tests (xlauto-out/x.xlsx, x-nosegs.xlsx) with LibreOffice, in one profile:
+# the sheet "Overall" as CSV must hold exactly the cells of export.csv
+# (export-nosegs.csv); as flat ODS the task rows of x.xlsx must carry the
+# font and shading of their kind; printed to PDF, the sheet's first page is
+# kept as spreadsheet_export_page1.png.
 #   SpreadSheetExportCheck.sh <build/tests> <tests/model/xlauto>
 set -euo pipefail
 out=$1
-expected=$2/export.csv
 book=$out/xlauto-out/x.xlsx
 [ -s "$book" ] || { echo "FAIL: $book is missing"; exit 1; }
 tmp=$(mktemp -d)
@@ -15,9 +15,14 @@ trap 'rm -rf "$tmp"' EXIT
 office() { soffice -env:UserInstallation=file://$tmp/profile --headless "$@" >"$tmp/office.log" 2>&1; }
 status=0
 
-# Sheet 2 ("Overall") as UTF-8 CSV; trailing empty cells are no cells.
-office --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,2' --outdir "$tmp" "$book"
-python3 - "$expected" "$tmp/x-Overall.csv" <<'PY' || status=1
+# Sheet 2 ("Overall") as UTF-8 CSV; trailing empty cells are no cells.  The
+# course with its segment, then without segments.
+for name in x x-nosegs; do
+  saved=$out/xlauto-out/$name.xlsx
+  [ -s "$saved" ] || { echo "FAIL: $saved is missing"; status=1; continue; }
+  office --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,2' --outdir "$tmp" "$saved"
+  want=$2/export${name#x}.csv
+  python3 - "$want" "$tmp/$name-Overall.csv" <<'PY' || status=1
 import csv, sys
 def rows(path):
     with open(path, newline='', encoding='utf-8') as f:
@@ -28,15 +33,16 @@ def rows(path):
     return r
 want, got = rows(sys.argv[1]), rows(sys.argv[2])
 if want != got:
-    print("FAIL: the sheet Overall does not hold the expected cells")
+    print(f"FAIL: the sheet Overall does not hold the cells of {sys.argv[1]}")
     for i in range(max(len(want), len(got))):
         w = want[i] if i < len(want) else None
         g = got[i] if i < len(got) else None
         if w != g:
             print(f"  row {i + 1}: expected {w}\n  row {i + 1}: got      {g}")
     sys.exit(1)
-print(f"ok: {len(got)} rows of cells as expected")
+print(f"ok: {sys.argv[2].rsplit('/', 1)[-1]}: {len(got)} rows of cells as expected")
 PY
+done
 
 # Font and shading of each task row's first cell, by kind: TP Arial bold on
 # grey 40%, PE and MC Times New Roman without shading; the size stays 11pt.
