@@ -126,6 +126,14 @@ public:
     void Save() override;
     void Save1();
     void SaveProgress(uint64_t uPosition, uint64_t uTotal, const TCHAR* pFormat, va_list args) override;
+
+    // Writes the task list into the worksheet "Overall" of a prepared workbook
+    // in the spreadsheet program (one row per task in outline numbering, the
+    // mastery grid, cross-walks and segments), then asks the user to save it
+    // there (model/LUMSpreadSheet.cpp).  The course's own task numbers are
+    // back afterwards, also after a failure.
+    void ExportTaskListSpreadSheet(const TCHAR* pWorkbook);
+
     static QLXString NextNumberedExtension(const TCHAR* pBase);
     void TrimBackupFiles();
     // The course file becomes the newest numbered backup of its name; the

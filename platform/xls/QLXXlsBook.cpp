@@ -644,6 +644,11 @@ uint32_t QLXXlsBook::Rgb(uint16_t iColor) const noexcept
     return iColor == 65 ? 0xFFFFFF : 0x000000;
 }
 
+uint32_t QLXXlsDefaultRgb(uint16_t iColor) noexcept
+{
+    return iColor >= 8 && iColor < 64 ? kDefaultPalette[iColor - 8] : 0x000000;
+}
+
 std::string QLXXlsCompoundStream(const std::string& rFile, const std::u16string& rName)
 {
     return Compound(rFile).Stream(rName);

@@ -106,6 +106,9 @@ private:
     std::vector<std::u16string> vStrings;
 };
 
+// A colour of Excel 97's default palette (palette indexes 8 to 63) as 0xRRGGBB;
+// black outside it.
+uint32_t QLXXlsDefaultRgb(uint16_t iColor) noexcept;
 // The named stream of a compound file ("Workbook", "Book", ...), whole.
 std::string QLXXlsCompoundStream(const std::string& rFile, const std::u16string& rName);
 // UTF-16 to UTF-8 and back, for hosts whose paths and messages are UTF-8.
