@@ -10,6 +10,7 @@
 #include "model/LUMTRAKConfiguration.h"
 #include "nav/LUMNavTreeView.h"
 #include "shell/LUMTRAKGlobals.h"
+#include "web/QLXDlgButtonWWW.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ DlgLUMTRAKHelpFn pHelpShow = nullptr;
 
 } // namespace
 
-const TCHAR* pDlgLUMTRAKHelpBase = TEXT("http://www.lumtrak.com/help/");
+const TCHAR* pDlgLUMTRAKHelpBase = TEXT("http://") TEXT(LUMTRAK_PRODUCT_HOST) TEXT("/help/");
 
 DlgLUMTRAKHelpFn DlgLUMTRAKHelpSeamSet(DlgLUMTRAKHelpFn pShow) noexcept
 {
@@ -234,6 +235,14 @@ void DlgLUMTRAK::FontSmaller()
     uint32_t& rSize = pLUMTRAKConfiguration->uFontSize;
     rSize = rSize >= 2 ? rSize - 2 : 0;
     FontApply();
+}
+
+QLXDlgButtonWWW* DlgLUMTRAK::HelpButton(const TCHAR* pCaption, const TCHAR* pPage)
+{
+    QLXString tAddress = pDlgLUMTRAKHelpBase;
+    tAddress += pPage != nullptr ? pPage : TEXT("");
+    tAddress += TEXT(".htm");
+    return new QLXDlgButtonWWW(TEXT("LUMTRAK Help"), pCaption, tAddress.c_str(), nullptr, 0);
 }
 
 QLXWin* DlgLUMTRAK::HelpShow(const TCHAR* pCaption, const TCHAR* pPage)
