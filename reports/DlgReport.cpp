@@ -198,7 +198,7 @@ void DlgReport::InitTop(int& iRow, int iColumn, int iTreeWidth, int iGapX, int i
     AddBordered(xPane, iRow, pTabControl);
     yTop = iRow + cyTab;
     xLeft = xPane + CharsToDU(2);
-    iListWidth = cxTab - CharsToDU(8);
+    iListWidth = cxTab - CharsToDU(14);
     iRow += RowsToDU(2);
 }
 

@@ -16,6 +16,15 @@ namespace {
 
 DlgLUMTRAKHelpFn pHelpShow = nullptr;
 
+// The help site's page: the base, the page name and ".htm".
+QLXString HelpAddress(const TCHAR* pPage)
+{
+    QLXString tAddress = pDlgLUMTRAKHelpBase;
+    tAddress += pPage != nullptr ? pPage : TEXT("");
+    tAddress += TEXT(".htm");
+    return tAddress;
+}
+
 } // namespace
 
 const TCHAR* pDlgLUMTRAKHelpBase = TEXT("http://") TEXT(LUMTRAK_PRODUCT_HOST) TEXT("/help/");
@@ -239,18 +248,12 @@ void DlgLUMTRAK::FontSmaller()
 
 QLXDlgButtonWWW* DlgLUMTRAK::HelpButton(const TCHAR* pCaption, const TCHAR* pPage)
 {
-    QLXString tAddress = pDlgLUMTRAKHelpBase;
-    tAddress += pPage != nullptr ? pPage : TEXT("");
-    tAddress += TEXT(".htm");
-    return new QLXDlgButtonWWW(TEXT("LUMTRAK Help"), pCaption, tAddress.c_str(), nullptr, 0);
+    return new QLXDlgButtonWWW(TEXT("LUMTRAK Help"), pCaption, HelpAddress(pPage).c_str(), nullptr, 0);
 }
 
 QLXWin* DlgLUMTRAK::HelpShow(const TCHAR* pCaption, const TCHAR* pPage)
 {
-    QLXString tAddress = pDlgLUMTRAKHelpBase;
-    tAddress += pPage != nullptr ? pPage : TEXT("");
-    tAddress += TEXT(".htm");
     if (pHelpShow == nullptr)
         return nullptr;
-    return pHelpShow(TEXT("LUMTRAK Help"), pCaption, tAddress.c_str());
+    return pHelpShow(TEXT("LUMTRAK Help"), pCaption, HelpAddress(pPage).c_str());
 }
