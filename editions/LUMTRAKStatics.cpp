@@ -14,6 +14,7 @@
 #include "model/CrossWalkImage.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "panes/DlgPanesInstall.h"
+#include "reports/ReportsInstall.h"
 #include "shell/LUMTRAKGlobals.h"
 
 #ifndef LUMTRAK_WAREHOUSE
@@ -45,6 +46,8 @@ struct NamedObjects {
             CrossWalkImageRequestSemaphore();
             // the editing panes take the main dialog's page slots they fill
             DlgPanesInstall();
+            // the report option pages and the print pane
+            ReportsInstall();
             // the File menu's task-list file imports and their start-up hooks
             LUMImportTasksInstall();
             // the database and extension plug-in hosts, File > Import's extension items, Apply Grades

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "model/LUMTRAKProductHost.h"
 #include "web/QLXWWWRequest.h"
 
 // Where the task-id service lives, and how hard to try.  Tests point it at a
 // stand-in on the loopback address.
 struct LUMGUIDSettings {
-    std::wstring tHost = L"www.lumtrak.com";
+    std::wstring tHost = L"" LUMTRAK_PRODUCT_HOST;
     INTERNET_PORT iPort = INTERNET_DEFAULT_HTTP_PORT;
     int iTries = 11;
     // Pause before the second try; doubled for each further try, capped.

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "framework/core/QLXString.h"
+#include "model/LUMTRAKProductHost.h"
 
 class QLXProf;
 
@@ -89,7 +90,7 @@ public:
     uint8_t bDebugLogTest = 0;
     // Where the task-id service lives and how often a request is sent
     // before giving up; Read hands them to the service client.
-    TCHAR tGUIDHost[TextChars] = TEXT("www.lumtrak.com");
+    TCHAR tGUIDHost[TextChars] = TEXT(LUMTRAK_PRODUCT_HOST);
     uint32_t uGUIDPort = 80;
     uint32_t uGUIDTries = 11;
     // The ten characters that unscramble the database plug-in's user id.

@@ -1,21 +1,39 @@
-// The report builders: each reads the open course, fills the record sets of
-// one report on the user-interface thread, creates its report object and
-// runs it (Run: start, wait for the job, report a cancellation, wait for an
-// export file).  A builder throws when it or its report fails; an error
-// the report thread has shown already is thrown marked as shown.
+// The print pane and the report builders.
+//
+// The builders (the static operations): each reads the open course, fills
+// the record sets of one report on the user-interface thread, creates its
+// report object and runs it (Run: start, wait for the job, report a
+// cancellation, wait for an export file).  A builder throws when it or its
+// report fails; an error the report thread has shown already is thrown
+// marked as shown.
+//
+// The pane: opened for a report node's selection, which it remembers; its
+// "Generate  Report" runs that node's report to the screen and "Return to
+// Course" gives the node's own page back.
 #pragma once
 
 #include <vector>
 
 #include "framework/core/QLXString.h"
+#include "framework/ui/QLXDlgButton.h"
+#include "shell/dlg/DlgPane.h"
 
 class LUMReport;
 class LUMTRAKCourse;
 class LUMTRAKSeg;
 class QLXCDORecordSet;
+class QLXDlgTabControlItem;
 
-class DlgPrint {
+class DlgPrint : public DlgPane {
 public:
+    explicit DlgPrint(DlgLUMTRAK* pMain);
+    void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
+    // Enable(true, p) remembers p, the selection the pane is opened for.
+    void Enable(bool bEnable, LUMNavPtr p) override;
+    using DlgPane::Enable;
+    void InitFieldsAfterShow() override;
+    LUMNavPtr Opened() const noexcept { return navOpened; }
+
     // "Course Task List": every task the filter passes, by segment when
     // segments are chosen (with a heading row each when asked).
     static void ExecuteTaskList(const LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool bSegmentHeadings,
@@ -30,4 +48,28 @@ public:
     // job has started ("Report Generation Cancelled" on a cancel, the flag
     // stored through pCancelled), wait for an export file.  Takes the report.
     static void Run(LUMReport* pReport, const TCHAR* pLocation, bool* pCancelled, bool bGroupTree = false);
+
+private:
+    LUMNavPtr navOpened;
+    QLXDlgTabControlItem* pTab = nullptr;
+};
+
+// "Generate  Report": the report of the selection the pane was opened for, to the screen.
+class DlgPrintExec : public QLXDlgButton {
+public:
+    explicit DlgPrintExec(DlgPrint* pPane);
+    void Click() override;
+
+private:
+    DlgPrint* pPrint;
+};
+
+// "Return to Course": the page of the selection the pane was opened for.
+class DlgPrintReturn : public QLXDlgButton {
+public:
+    explicit DlgPrintReturn(DlgPrint* pPane);
+    void Click() override;
+
+private:
+    DlgPrint* pPrint;
 };

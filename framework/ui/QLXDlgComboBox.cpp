@@ -239,6 +239,12 @@ void QLXDlgComboBox::StringsClear()
     vStrings.clear();
 }
 
+void QLXDlgComboBox::StringsLoad()
+{
+    if (LiveHandle() != nullptr)
+        ValueSet(true);
+}
+
 void QLXDlgComboBox::UpdateString(int iIndex, const TCHAR* pString)
 {
     const TCHAR* kLocation = TEXT("QLXDlgComboBox::UpdateString()");

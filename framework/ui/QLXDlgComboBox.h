@@ -32,6 +32,9 @@ public:
 
     void StringAdd(const TCHAR* pText);
     void StringsClear();
+    // The live window takes the owned strings again and shows the bound
+    // value; without a window nothing happens (the window loads them when made).
+    void StringsLoad();
     int StringCount() const noexcept { return static_cast<int>(vStrings.size()); }
     const QLXString& String(int iIndex) const { return vStrings.at(static_cast<size_t>(iIndex)); }
     // Replaces the shown entry only; the owned string stays.

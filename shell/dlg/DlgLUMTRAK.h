@@ -39,6 +39,7 @@ class TBDelete;
 class TBFind;
 class TBNew;
 class TBPrint;
+class QLXDlgButtonWWW;
 class TBSave;
 class TBUndo;
 
@@ -194,6 +195,9 @@ public:
     void FontBigger();
     void FontSmaller();
     QLXWin* HelpShow(const TCHAR* pCaption, const TCHAR* pPage);
+    // A help button for a page: a click opens the help site's page pPage
+    // (".htm" added) in a window titled "LUMTRAK Help".  The caller places it.
+    static QLXDlgButtonWWW* HelpButton(const TCHAR* pCaption, const TCHAR* pPage);
 
     // What tests and the command surface read.
     LUMNavTreeView* NavTree() const noexcept { return pNavTree; }

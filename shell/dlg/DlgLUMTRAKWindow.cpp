@@ -10,14 +10,24 @@
 #include "model/LUMTRAKConfiguration.h"
 #include "nav/LUMNavTreeView.h"
 #include "shell/LUMTRAKGlobals.h"
+#include "web/QLXDlgButtonWWW.h"
 
 namespace {
 
 DlgLUMTRAKHelpFn pHelpShow = nullptr;
 
+// The help site's page: the base, the page name and ".htm".
+QLXString HelpAddress(const TCHAR* pPage)
+{
+    QLXString tAddress = pDlgLUMTRAKHelpBase;
+    tAddress += pPage != nullptr ? pPage : TEXT("");
+    tAddress += TEXT(".htm");
+    return tAddress;
+}
+
 } // namespace
 
-const TCHAR* pDlgLUMTRAKHelpBase = TEXT("http://www.lumtrak.com/help/");
+const TCHAR* pDlgLUMTRAKHelpBase = TEXT("http://") TEXT(LUMTRAK_PRODUCT_HOST) TEXT("/help/");
 
 DlgLUMTRAKHelpFn DlgLUMTRAKHelpSeamSet(DlgLUMTRAKHelpFn pShow) noexcept
 {
@@ -236,12 +246,14 @@ void DlgLUMTRAK::FontSmaller()
     FontApply();
 }
 
+QLXDlgButtonWWW* DlgLUMTRAK::HelpButton(const TCHAR* pCaption, const TCHAR* pPage)
+{
+    return new QLXDlgButtonWWW(TEXT("LUMTRAK Help"), pCaption, HelpAddress(pPage).c_str(), nullptr, 0);
+}
+
 QLXWin* DlgLUMTRAK::HelpShow(const TCHAR* pCaption, const TCHAR* pPage)
 {
-    QLXString tAddress = pDlgLUMTRAKHelpBase;
-    tAddress += pPage != nullptr ? pPage : TEXT("");
-    tAddress += TEXT(".htm");
     if (pHelpShow == nullptr)
         return nullptr;
-    return pHelpShow(TEXT("LUMTRAK Help"), pCaption, tAddress.c_str());
+    return pHelpShow(TEXT("LUMTRAK Help"), pCaption, HelpAddress(pPage).c_str());
 }

@@ -6,9 +6,6 @@
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKTask.h"
 
-// The edition the shell's code asks; the programs define it.
-extern "C" const bool lumtrakDataWarehouse = true;
-
 namespace reporttest {
 
 namespace {

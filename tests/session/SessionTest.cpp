@@ -53,6 +53,8 @@ std::vector<NodePane> WeldingPanes()
         {c({TEXT("Curriculum Frameworks")}), TEXT("(none)")},
         {c({TEXT("Curriculum Frameworks"), TEXT("Forced Category")}), TEXT("Edit Curriculum Category")},
         {c({TEXT("Reports")}), TEXT("(none)")},
+        {c({TEXT("Reports"), TEXT("Task List")}), TEXT("Task List Report")},
+        {c({TEXT("Reports"), TEXT("Curriculum Cross Walk")}), TEXT("Cross Walk Report")},
         {c({TEXT("Students"), TEXT("Carla Diaz")}), TEXT("Assess Student|Edit Student|Grade Student")},
         {{kYear}, TEXT("Edit Year")},
     };
@@ -241,6 +243,38 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
              EXPECT_TRUE(sBefore == QLXTestReadFile(tFile)) << "the file is unchanged";
              EXPECT_EQ(FILE_ATTRIBUTE_READONLY, ::GetFileAttributes(tFile.c_str()) & FILE_ATTRIBUTE_READONLY);
              EXPECT_EQ(iFiles, FilesIn(DataFolder() + TEXT("\\2026\\smith")).size()) << "no backup, no new file";
+         }},
+        {"the task list goes from its page into the PDF file the user names",
+         [&] {
+             Go(Course(kJones, kWelding, {TEXT("Reports"), TEXT("Task List")}));
+             Settle();
+             HWND hButton = session::ChildByText(hMain, TEXT(" Generate Report to File "), TEXT("button"));
+             ASSERT_NE(nullptr, hButton);
+             session::Click(hButton);
+             HWND hSave = pProgram->Window(TEXT("Save Report File As"));
+             ASSERT_NE(nullptr, hSave) << "the save dialog shows";
+             // The file name goes into the dialog's name field (edt1, or the
+             // combo box cmb13 of the explorer style), then Save (IDOK).
+             const QLXString tPdf = DataFolder() + TEXT("\\Task list of the day.pdf");
+             HWND hName = ::GetDlgItem(hSave, 0x480);
+             if (hName == nullptr)
+                 hName = ::GetDlgItem(hSave, 0x47c);
+             ASSERT_NE(nullptr, hName) << "the save dialog's name field";
+             DWORD_PTR r = 0;
+             ::SendMessageTimeout(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(tPdf.c_str()), SMTO_NORMAL, 5000, &r);
+             ::PostMessage(hSave, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+             for (int i = 0; i < 200 && QLXTestReadFile(tPdf).rfind("%PDF", 0) != 0; ++i)
+                 ::Sleep(100);
+             EXPECT_EQ(0u, QLXTestReadFile(tPdf).rfind("%PDF", 0)) << "the report is written";
+             // The shell opens the file; without a viewer it says so.
+             pProgram->Idle();
+             for (HWND h : pProgram->Others()) {
+                 const session::Box b = pProgram->Read(h);
+                 if (b.tText.find(TEXT("Unable to view file")) != QLXString::npos)
+                     session::Click(session::ChildByText(h, TEXT("OK"), TEXT("button")));
+             }
+             Settle();
+             Picture(TEXT("Task_List_Report_written"));
          }},
         {"Font Bigger and Smaller redraw the tree at once",
          [&] {
