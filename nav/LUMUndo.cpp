@@ -1,4 +1,4 @@
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavMain.h"

@@ -1,8 +1,10 @@
 // The base of every undo record: the text that names the step in the Undo
-// menu item, and the one operation that puts the saved state back.
+// menu item, and the one operation that puts the saved state back.  It sits
+// with the tree, below the main window and its undo stack, since the tree's
+// commands push records too; the records themselves are in undo/.
 //
 // A record is made with new at the moment its saved state is right and
-// handed to the main window's undo stack (DlgLUMTRAK::UndoPush) or armed in
+// handed to the main window's undo stack (LUMNavMainWindow::UndoPush) or armed in
 // one of its pending slots; from then on the stack or the slot owns it and
 // destroys it through the deleting destructor.  A record never holds a
 // pointer to a tree node, a model record or a pane: the tree may be rebuilt

@@ -15,7 +15,7 @@
 #include "panes/DlgPaneControls.h"
 #include "shell/dlg/DlgCommands.h"
 #include "shell/dlg/DlgLUMTRAK.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 #include "undo/LUMUndoAdd.h"
 
 namespace {

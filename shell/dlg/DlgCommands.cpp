@@ -20,7 +20,7 @@
 #include "shell/dlg/DlgShellSmall.h"
 #include "shell/dlg/DlgMedia.h"
 #include "shell/dlg/DlgRecover.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 namespace {
 

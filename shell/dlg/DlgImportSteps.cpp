@@ -12,7 +12,7 @@
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/dlg/DlgMedia.h"
 #include "shell/dlg/DlgPane.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 namespace dlgimport {
 

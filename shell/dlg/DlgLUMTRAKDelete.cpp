@@ -3,7 +3,7 @@
 #include "shell/dlg/DlgLUMTRAK.h"
 
 #include "nav/LUMNavItem.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // redrawn around an undo.
 #include "shell/dlg/DlgLUMTRAK.h"
 
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "shell/dlg/DlgUndoStack.h"
 
 #include "shell/dlg/DlgLUMTRAK.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 DlgUndoStack::~DlgUndoStack()
 {

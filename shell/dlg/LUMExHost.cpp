@@ -6,7 +6,7 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMUndoFactory.h"
 #include "shell/dlg/DlgLUMTRAK.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 namespace {
 

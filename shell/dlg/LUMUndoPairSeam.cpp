@@ -1,7 +1,7 @@
 #include "shell/dlg/LUMUndoPairSeam.h"
 
 #include "nav/LUMUndoFactory.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 
 namespace {

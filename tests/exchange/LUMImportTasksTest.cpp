@@ -23,7 +23,7 @@
 #include "nav/LUMUndoFactory.h"
 #include "shell/dlg/DlgCommands.h"
 #include "shell/dlg/DlgImports.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 #include "undo/LUMUndoCourse.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/shell/DlgLUMTRAKTestFixture.h"

@@ -26,7 +26,7 @@
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/panes/PaneFixtureCourse.h"
 #include "tests/shell/DlgLUMTRAKTestWindow.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 using namespace qlxui;
 

@@ -23,7 +23,7 @@
 #include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCurr.h"
 #include "nav/LUMNavTask.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 #include "undo/LUMUndoRef.h"
 
 using namespace qlxui;

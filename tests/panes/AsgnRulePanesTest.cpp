@@ -37,7 +37,7 @@
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/panes/PaneFixtureCourse.h"
 #include "tests/panes/PaneUndoOracle.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 #include "shell/dlg/DlgCommands.h"
 #include <functional>
 

@@ -18,7 +18,7 @@
 #include "shell/dlg/DlgCommands.h"
 #include "shell/dlg/DlgCourseSelect.h"
 #include "tests/panes/PaneUndoOracle.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/panes/PaneFixtureCourse.h"

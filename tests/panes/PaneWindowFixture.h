@@ -16,7 +16,7 @@
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/panes/PaneFixtureCourse.h"
 #include "tests/panes/PaneUndoOracle.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 namespace panestest {
 

@@ -50,7 +50,7 @@
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/panes/PaneFixtureCourse.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 using namespace lumnavtest;
 using qlxui::ModalAnswer;

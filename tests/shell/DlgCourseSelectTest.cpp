@@ -22,7 +22,7 @@
 #include "model/LUMTRAKStudent.h"
 #include "nav/LUMNavPeopleNodes.h"
 #include "nav/LUMUndoFactory.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 #include "tests/shell/DlgLUMTRAKTestFixture.h"
 #include "tests/shell/plugin/LUMExTestPlugIn.h"
 

@@ -32,7 +32,7 @@
 #include "shell/dlg/DlgShellSmall.h"
 #include "shell/dlg/LUMTRAKShellFunctions.h"
 #include "shell/dlg/LUMUndoPairSeam.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 #include "undo/LUMUndoCourse.h"
 #include "tests/shell/DlgLUMTRAKTestFixture.h"
 #include "tests/shell/DlgLUMTRAKTestWindow.h"

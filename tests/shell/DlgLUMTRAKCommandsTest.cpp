@@ -20,7 +20,7 @@
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/dlg/DlgToolBar.h"
 #include "nav/LUMUndoFactory.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/shell/DlgLUMTRAKTestWindow.h"

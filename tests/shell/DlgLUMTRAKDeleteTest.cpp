@@ -15,7 +15,7 @@
 #include "tests/shell/DlgLUMTRAKFixedDlg.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/support/QLXTestSupport.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 namespace dlgdeletetest {
 

@@ -13,7 +13,7 @@
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/shell/DlgLUMTRAKFixedDlg.h"
 #include "tests/support/QLXTestSupport.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 namespace dlgundotest {
 
