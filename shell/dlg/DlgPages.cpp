@@ -1,8 +1,16 @@
 #include "shell/dlg/DlgPages.h"
 
+#include <array>
+
 #include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXDlgListView.h"
 #include "framework/ui/QLXDlgTabControl.h"
+#include "nav/LUMNavArtic.h"
+#include "nav/LUMNavAsgn.h"
+#include "nav/LUMNavCurr.h"
+#include "nav/LUMNavGap.h"
+#include "nav/LUMNavPeopleNodes.h"
+#include "nav/LUMNavTask.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/TrainingAgreementInfo.h"
 
@@ -298,35 +306,91 @@ DlgPageChoice OnWritable(DlgPageId e, DlgPageFacts& rFacts)
     return {e, rFacts.CourseReadOnly() ? DlgPageChoice::Off : DlgPageChoice::On};
 }
 
-} // namespace
+// The page of every node kind that shows one page whatever the mode and the
+// course, with Delete as the page sets it; -1 for a kind with no page (a
+// list's own node: nothing happens), kVaries for the kinds DlgPageFor
+// chooses for, kIllegal for a kind whose nodes have no page.
+constexpr int kVaries = -2;
+constexpr int kIllegal = -3;
+constexpr int kSelections = static_cast<int>(selLUMNavReportArtic) + 1;
+using DlgKindPages = std::array<int, kSelections>;
 
-DlgPageChoice DlgPageFor(LUMNavPtr p, int iMode, DlgPageFacts& rFacts)
+// An element family's list, category and placeholders.
+template <class Fam>
+constexpr void FamilyPages(DlgKindPages& a, int iList, DlgPageId eCategory, DlgPageId eCategoryNew,
+                           DlgPageId eHeadingNew, DlgPageId eItemNew)
+{
+    a[Fam::selList] = iList;
+    a[Fam::selCategory] = eCategory;
+    a[Fam::selCategoryNew] = eCategoryNew;
+    a[Fam::selHeadingNew] = eHeadingNew;
+    a[Fam::selItemNew] = eItemNew;
+    a[Fam::selHeading] = kVaries;
+    a[Fam::selItem] = kVaries;
+}
+
+// A people list (no page), its node and its placeholder.
+template <class Kind>
+constexpr void PeoplePages(DlgKindPages& a, int iNode, DlgPageId eNew)
+{
+    a[Kind::selList] = -1;
+    a[Kind::selNode] = iNode;
+    a[Kind::selNew] = eNew;
+}
+
+constexpr DlgKindPages kKindPages = [] {
+    DlgKindPages a{};
+    a.fill(kIllegal);
+    a[selNone] = -1;
+    a[selLUMNavCourseList] = -1;
+    a[selLUMNavCourse] = pgDlgCourseEdit;
+    a[selLUMNavCourseNew] = pgDlgCourseNew;
+    a[selLUMNavYear] = pgDlgYearEdit;
+    a[selLUMNavYearNew] = pgDlgYearNew;
+    a[selLUMNavInstructor] = pgDlgInstructorEdit;
+    a[selLUMNavInstructorNew] = pgDlgInstructorNew;
+
+    FamilyPages<LUMNavTaskFamily>(a, pgDlgTaskCategoryList, pgDlgTaskCategoryEdit, pgDlgTaskCategoryNew,
+                                  pgDlgTaskHeadingNew, pgDlgTaskItemNew);
+    a[selLUMNavTaskCategoryLevelAssess] = pgDlgTaskLevelAssess;
+    a[selLUMNavTaskMasteryLevelAssess] = pgDlgTaskMasteryAssess;
+    FamilyPages<LUMNavCurrFamily>(a, -1, pgDlgCurrCategoryEdit, pgDlgCurrCategoryNew, pgDlgCurrHeadingNew,
+                                  pgDlgCurrItemNew);
+    FamilyPages<LUMNavAsgnFamily>(a, -1, pgDlgAsgnCategoryEdit, pgDlgAsgnCategoryNew, pgDlgAsgnHeadingNew,
+                                  pgDlgAsgnItemNew);
+    a[selLUMNavAsgnLevelAssess] = pgDlgAsgnLevelAssess;
+    FamilyPages<LUMNavGapFamily>(a, -1, pgDlgGapCategoryEdit, pgDlgGapCategoryNew, pgDlgGapHeadingNew,
+                                 pgDlgGapItemNew);
+    a[LUMNavGapFamily::selHeading] = pgDlgGapHeadingEdit;
+    a[selLUMNavGapLevelAssess] = pgDlgGapLevelAssess;
+    FamilyPages<LUMNavGridFamily>(a, -1, pgDlgGridCategoryEdit, pgDlgGridCategoryNew, pgDlgGridHeadingNew,
+                                  pgDlgGridItemNew);
+    a[LUMNavGridFamily::selHeading] = pgDlgGridHeadingEdit;
+    a[selLUMNavGridLevelAssess] = pgDlgGridLevelAssess;
+    FamilyPages<LUMNavArticFamily>(a, -1, pgDlgArticCategoryEdit, pgDlgArticCategoryNew, pgDlgArticHeadingNew,
+                                   pgDlgArticItemNew);
+    a[selLUMNavRuleItem] = kVaries;
+    a[selLUMNavRuleItemNew] = pgDlgRuleItemNew;
+
+    PeoplePages<LUMNavStudentKind>(a, kVaries, pgDlgStudentNew);
+    PeoplePages<LUMNavStudSetKind>(a, pgDlgStudSetEdit, pgDlgStudSetNew);
+    PeoplePages<LUMNavSegKind>(a, pgDlgSegItems, pgDlgSegNew);
+    PeoplePages<LUMNavTrainKind>(a, kVaries, pgDlgTrainNew);
+
+    // The report nodes, in the order of their pages.
+    for (int i = selLUMNavReportTaskList; i <= selLUMNavReportArtic; i++)
+        a[i] = pgDlgReportTaskList + (i - selLUMNavReportTaskList);
+    return a;
+}();
+
+// The kinds whose page depends on the pane mode (1 edit, 2 and 7 the
+// curriculum and assignment cross walks, 3 gap, 4 grid, 5 and 6 the training
+// plan's preamble and suffix, 8 grades, 9 rule matching; else assess) or on
+// the course.
+DlgPageChoice VaryingPage(LUMNavPtr p, int iMode, DlgPageFacts& rFacts)
 {
     using D = DlgPageChoice;
     switch (p.eSelectionType) {
-    case selNone:
-    case selLUMNavCourseList:
-    case selLUMNavStudentList:
-    case selLUMNavStudSetList:
-    case selLUMNavSegList:
-    case selLUMNavTrainList:
-    case selLUMNavCurrCategoryList:
-    case selLUMNavAsgnCategoryList:
-    case selLUMNavGapCategoryList:
-    case selLUMNavGridCategoryList:
-    case selLUMNavArticCategoryList:
-        return {-1, D::AsSet};
-    case selLUMNavCourse: return Page(pgDlgCourseEdit);
-    case selLUMNavCourseNew: return Page(pgDlgCourseNew);
-    case selLUMNavYear: return Page(pgDlgYearEdit);
-    case selLUMNavYearNew: return Page(pgDlgYearNew);
-    case selLUMNavInstructor: return Page(pgDlgInstructorEdit);
-    case selLUMNavInstructorNew: return Page(pgDlgInstructorNew);
-    case selLUMNavTaskCategory: return Page(pgDlgTaskCategoryEdit);
-    case selLUMNavTaskCategoryList: return Page(pgDlgTaskCategoryList);
-    case selLUMNavTaskCategoryNew: return Page(pgDlgTaskCategoryNew);
-    case selLUMNavTaskCategoryLevelAssess: return Page(pgDlgTaskLevelAssess);
-    case selLUMNavTaskMasteryLevelAssess: return Page(pgDlgTaskMasteryAssess);
     case selLUMNavTaskHeading:
         if (iMode == 1)
             return OnUnless(pgDlgTaskHeadingEdit, rFacts.TaskListProtected());
@@ -337,8 +401,6 @@ DlgPageChoice DlgPageFor(LUMNavPtr p, int iMode, DlgPageFacts& rFacts)
         if (rFacts.TaskHeadingAssessed(p))
             return Page(pgDlgTaskHeadingAssess, D::Off);
         return OnUnless(pgDlgTaskHeadingEdit, rFacts.TaskListProtected());
-    case selLUMNavTaskHeadingNew: return Page(pgDlgTaskHeadingNew);
-    case selLUMNavTaskItemNew: return Page(pgDlgTaskItemNew);
     case selLUMNavTaskItem:
         switch (iMode) {
         case 1: return OnUnless(pgDlgTaskItemEdit, rFacts.TaskListProtected());
@@ -355,29 +417,14 @@ DlgPageChoice DlgPageFor(LUMNavPtr p, int iMode, DlgPageFacts& rFacts)
         if (iMode == 1)
             return OnUnless(pgDlgStudentEdit, rFacts.StudentListProtected());
         return Page(iMode == 8 ? pgDlgStudentGrade : pgDlgStudentAssess, D::Off);
-    case selLUMNavStudentNew: return Page(pgDlgStudentNew);
-    case selLUMNavStudSet: return Page(pgDlgStudSetEdit);
-    case selLUMNavStudSetNew: return Page(pgDlgStudSetNew);
-    case selLUMNavSeg: return Page(pgDlgSegItems);
-    case selLUMNavSegNew: return Page(pgDlgSegNew);
     case selLUMNavTrain:
         if (iMode == 5)
             return OnWritable(pgDlgTrainPreamble, rFacts);
         if (iMode == 6)
             return OnWritable(pgDlgTrainSuffix, rFacts);
         return Page(pgDlgTrainItems, D::Off);
-    case selLUMNavTrainNew: return Page(pgDlgTrainNew);
-    case selLUMNavCurrCategory: return Page(pgDlgCurrCategoryEdit);
-    case selLUMNavCurrCategoryNew: return Page(pgDlgCurrCategoryNew);
-    case selLUMNavCurrHeadingNew: return Page(pgDlgCurrHeadingNew);
-    case selLUMNavCurrItemNew: return Page(pgDlgCurrItemNew);
     case selLUMNavCurrHeading: return Page(iMode == 1 ? pgDlgCurrHeadingEdit : pgDlgCurrHeadingAssess, D::Off);
     case selLUMNavCurrItem: return Page(iMode == 1 ? pgDlgCurrItemEdit : pgDlgCurrItemAssess, D::Off);
-    case selLUMNavAsgnCategory: return Page(pgDlgAsgnCategoryEdit);
-    case selLUMNavAsgnCategoryNew: return Page(pgDlgAsgnCategoryNew);
-    case selLUMNavAsgnHeadingNew: return Page(pgDlgAsgnHeadingNew);
-    case selLUMNavAsgnItemNew: return Page(pgDlgAsgnItemNew);
-    case selLUMNavAsgnLevelAssess: return Page(pgDlgAsgnLevelAssess);
     case selLUMNavAsgnHeading: return OnUnless(pgDlgAsgnHeadingEdit, rFacts.AsgnListProtected(p));
     case selLUMNavAsgnItem:
         if (iMode == 1) {
@@ -392,32 +439,25 @@ DlgPageChoice DlgPageFor(LUMNavPtr p, int iMode, DlgPageFacts& rFacts)
         if (iMode == 9)
             return Page(pgDlgRuleItemMatch, D::Off);
         return OnWritable(pgDlgRuleItemEdit, rFacts);
-    case selLUMNavRuleItemNew: return Page(pgDlgRuleItemNew);
-    case selLUMNavGapCategory: return Page(pgDlgGapCategoryEdit);
-    case selLUMNavGapCategoryNew: return Page(pgDlgGapCategoryNew);
-    case selLUMNavGapHeading: return Page(pgDlgGapHeadingEdit);
-    case selLUMNavGapHeadingNew: return Page(pgDlgGapHeadingNew);
-    case selLUMNavGapItemNew: return Page(pgDlgGapItemNew);
-    case selLUMNavGapLevelAssess: return Page(pgDlgGapLevelAssess);
     case selLUMNavGapItem: return Page(iMode == 1 ? pgDlgGapItemEdit : pgDlgGapItemAssess, D::Off);
-    case selLUMNavGridCategory: return Page(pgDlgGridCategoryEdit);
-    case selLUMNavGridCategoryNew: return Page(pgDlgGridCategoryNew);
-    case selLUMNavGridHeading: return Page(pgDlgGridHeadingEdit);
-    case selLUMNavGridHeadingNew: return Page(pgDlgGridHeadingNew);
-    case selLUMNavGridItemNew: return Page(pgDlgGridItemNew);
-    case selLUMNavGridLevelAssess: return Page(pgDlgGridLevelAssess);
     case selLUMNavGridItem: return Page(iMode == 1 ? pgDlgGridItemEdit : pgDlgGridItemAssess, D::Off);
-    case selLUMNavArticCategory: return Page(pgDlgArticCategoryEdit);
-    case selLUMNavArticCategoryNew: return Page(pgDlgArticCategoryNew);
-    case selLUMNavArticHeadingNew: return Page(pgDlgArticHeadingNew);
-    case selLUMNavArticItemNew: return Page(pgDlgArticItemNew);
     case selLUMNavArticHeading: return Page(iMode == 1 ? pgDlgArticHeadingEdit : pgDlgArticHeadingAssess, D::Off);
     case selLUMNavArticItem: return Page(iMode == 1 ? pgDlgArticItemEdit : pgDlgArticItemAssess, D::Off);
     default:
-        break;
+        throw new QLXFatalError(TEXT("DlgLUMTRAK::Enable()"), TEXT("Illegal Pointer Type: %d"),
+                                static_cast<int>(p.eSelectionType));
     }
+}
+
+} // namespace
+
+DlgPageChoice DlgPageFor(LUMNavPtr p, int iMode, DlgPageFacts& rFacts)
+{
     const int iType = static_cast<int>(p.eSelectionType);
-    if (iType >= static_cast<int>(selLUMNavReportTaskList) && iType <= static_cast<int>(selLUMNavReportArtic))
-        return Page(static_cast<DlgPageId>(pgDlgReportTaskList + (iType - static_cast<int>(selLUMNavReportTaskList))));
-    throw new QLXFatalError(TEXT("DlgLUMTRAK::Enable()"), TEXT("Illegal Pointer Type: %d"), iType);
+    const int iPage = iType >= 0 && iType < kSelections ? kKindPages[iType] : kIllegal;
+    if (iPage == kIllegal)
+        throw new QLXFatalError(TEXT("DlgLUMTRAK::Enable()"), TEXT("Illegal Pointer Type: %d"), iType);
+    if (iPage == kVaries)
+        return VaryingPage(p, iMode, rFacts);
+    return {iPage, DlgPageChoice::AsSet};
 }
