@@ -14,7 +14,7 @@
 #include "model/CrossWalkImage.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "panes/DlgPanesInstall.h"
-#include "shell/LUMTRAKGlobals.h"
+#include "shell/services/LUMTRAKGlobals.h"
 
 #ifndef LUMTRAK_WAREHOUSE
 #error "LUMTRAK_WAREHOUSE names the edition: 1 for LUMTRAKW, 0 for LUMTRAK"

@@ -13,8 +13,8 @@
 #include "nav/LUMNavRule.h"
 #include "nav/LUMUndoFactory.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/dlg/DlgCommands.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommands.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "nav/LUMUndo.h"
 #include "undo/LUMUndoAdd.h"
 

@@ -23,7 +23,7 @@
 #include "nav/LUMNavRule.h"
 #include "nav/LUMNavTask.h"
 #include "nav/LUMNavTreeView.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "model/LUMTRAKCurrElem.h"
 #include "model/LUMTRAKGapElem.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/panes/CrossWalkFixture.h"
 #include "tests/panes/PaneFixtureCourse.h"

@@ -10,7 +10,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "nav/LUMNavCourse.h"
 #include "panes/DlgPanesInstall.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"

@@ -10,7 +10,7 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavItem.h"
 #include "nav/LUMNavTreeView.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/shell/DlgLUMTRAKFixedDlg.h"
 #include "tests/nav/LUMNavTestWindow.h"
