@@ -15,7 +15,7 @@
 #include "model/LUMTRAKConfiguration.h"
 #include "panes/DlgPanesInstall.h"
 #include "reports/ReportsInstall.h"
-#include "shell/LUMTRAKGlobals.h"
+#include "shell/services/LUMTRAKGlobals.h"
 
 #ifndef LUMTRAK_WAREHOUSE
 #error "LUMTRAK_WAREHOUSE names the edition: 1 for LUMTRAKW, 0 for LUMTRAK"

@@ -6,7 +6,7 @@
 #include "model/LUMTRAKGapElem.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace assesslevels {
 

@@ -6,7 +6,7 @@
 #include "lists/LUMListView.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKPlugInHost.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

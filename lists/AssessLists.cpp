@@ -9,7 +9,7 @@
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeople.h"
 #include "nav/LUMNavPeopleNodes.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace assessmembers {
 

@@ -6,7 +6,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 AssessTaskMasteryList::AssessTaskMasteryList(int iWidth, int iHeight)
     : AssessLevelList(iWidth, iHeight, LevelListKind::Task)

@@ -8,7 +8,7 @@
 #include "model/LUMTRAKCurrElem.h"
 #include "model/LUMTRAKGapElem.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "lists/AssessList.h"
 #include "framework/core/QLXSCLI.h"
 #include "framework/core/QLXStr.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace refedit {
 

@@ -10,7 +10,7 @@
 #include "model/LUMTRAKGapElem.h"
 #include "model/LUMTRAKRuleElem.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

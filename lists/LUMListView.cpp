@@ -6,8 +6,8 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXToolTipTrack.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/dlg/DlgLUMTRAK.h"
-#include "shell/dlg/DlgShellSmall.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgShellSmall.h"
 
 bool bLUMListColumnGuard = true;
 

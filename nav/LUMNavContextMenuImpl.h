@@ -9,7 +9,7 @@
 #include "nav/LUMNavItem.h"
 #include "nav/LUMNavMain.h"
 #include "nav/LUMUndoFactory.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 #include "framework/ui/QLXMenu.h"
 #include "model/LUMTRAKCourse.h"
 

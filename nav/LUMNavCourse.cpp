@@ -12,9 +12,9 @@
 #include "nav/LUMNavMain.h"
 #include "nav/LUMNavTreeView.h"
 #include "nav/LUMNavYear.h"
-#include "shell/LUMTRAKAtomicFile.h"
-#include "shell/LUMTRAKGlobals.h"
-#include "shell/LUMTRAKNotifierLink.h"
+#include "shell/services/LUMTRAKAtomicFile.h"
+#include "shell/services/LUMTRAKGlobals.h"
+#include "shell/services/LUMTRAKNotifierLink.h"
 
 LUMNavCourse* LUMNavCourse::pLastSelected = nullptr;
 

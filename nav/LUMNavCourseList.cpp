@@ -13,8 +13,8 @@
 #include "nav/LUMNavMain.h"
 #include "nav/LUMNavTreeView.h"
 #include "nav/LUMNavYear.h"
-#include "shell/LUMTRAKGlobals.h"
-#include "shell/LUMTRAKNotifierLink.h"
+#include "shell/services/LUMTRAKGlobals.h"
+#include "shell/services/LUMTRAKNotifierLink.h"
 
 LUMTRAKCourse* LUMNavCourseHeaderRead(const TCHAR* pPath)
 {

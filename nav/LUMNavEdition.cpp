@@ -1,6 +1,6 @@
 #include "nav/LUMNavEdition.h"
 
-#include "shell/LUMTRAKGlobals.h"
+#include "shell/services/LUMTRAKGlobals.h"
 
 namespace {
 int gEdition = -1;

@@ -30,9 +30,9 @@
 #include "panes/DlgCourse.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgYear.h"
-#include "shell/LUMTRAKAtomicFile.h"
-#include "shell/LUMTRAKNotifierLink.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/services/LUMTRAKAtomicFile.h"
+#include "shell/services/LUMTRAKNotifierLink.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "undo/LUMUndoAdd.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "nav/LUMNavCourse.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPaneUnbind.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "undo/LUMUndoEdit.h"
 
 void DlgAsgnItemFields::From(const LUMTRAKAsgnElem::Data& d) noexcept

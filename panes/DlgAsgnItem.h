@@ -8,7 +8,7 @@
 #include "model/LUMTRAKAsgnElem.h"
 #include "panes/DlgAdd.h"
 #include "panes/DlgPaneFrame.h"
-#include "shell/dlg/DlgPane.h"
+#include "shell/mainwindow/DlgPane.h"
 
 class LUMNavAsgnItem;
 class LUMNavAsgnItemNew;

@@ -16,7 +16,7 @@
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgWeightRowMatch.h"
 #include "reports/DlgReportSegmentComboBox.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "undo/LUMUndoRef.h"
 
 DlgAsgnItemAssess::DlgAsgnItemAssess(DlgLUMTRAK* pMain)

@@ -13,7 +13,7 @@
 #include "nav/LUMNavCourse.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPaneUnbind.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "undo/LUMUndoAssess.h"
 #include "undo/LUMUndoEdit.h"
 

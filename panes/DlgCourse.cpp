@@ -12,8 +12,8 @@
 #include "nav/LUMNavCourseList.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/LegalNumber.h"
-#include "shell/LUMTRAKMainHooks.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/services/LUMTRAKMainHooks.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "undo/LUMUndoEdit.h"
 
 namespace {

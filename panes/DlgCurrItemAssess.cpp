@@ -7,7 +7,7 @@
 #include "model/LUMTRAKCurrElem.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCurr.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "undo/LUMUndoRef.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "nav/LUMNavArtic.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavGap.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "undo/LUMUndoRef.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "panes/DlgGapGridEdit.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPaneUnbind.h"
-#include "shell/dlg/DlgLUMTRAK.h"
-#include "shell/dlg/DlgLUMTRAKMove.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAKMove.h"
 #include "undo/LUMUndoEdit.h"
 
 namespace {

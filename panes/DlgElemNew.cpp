@@ -5,7 +5,7 @@
 #include "nav/LUMNavArtic.h"
 #include "nav/LUMNavCurr.h"
 #include "nav/LUMNavGap.h"
-#include "shell/dlg/DlgPages.h"
+#include "shell/mainwindow/DlgPages.h"
 
 DlgElemNewPane::DlgElemNewPane(DlgLUMTRAK* pMain, const DlgElemNewTexts& rTexts)
     : DlgPaneFrame(pMain, rTexts.pClassName), pTexts(&rTexts)

@@ -1,7 +1,7 @@
 #include "panes/DlgFeaturesInstall.h"
 
-#include "shell/dlg/DlgImports.h"
-#include "shell/dlg/DlgShellSmall.h"
+#include "shell/mainwindow/DlgImports.h"
+#include "shell/mainwindow/DlgShellSmall.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "panes/DlgImportUndoInstall.h"
 
 #include "nav/LUMUndoFactory.h"
-#include "shell/dlg/LUMUndoPairSeam.h"
+#include "shell/mainwindow/LUMUndoPairSeam.h"
 #include "undo/LUMUndoCourse.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "nav/LUMNavGap.h"
 #include "nav/LUMNavLevelAssess.h"
 #include "reports/SegmentTaskFilter.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace dlglevelassess {
 

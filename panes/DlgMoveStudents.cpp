@@ -13,8 +13,8 @@
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeopleNodes.h"
-#include "shell/dlg/DlgCourseSelect.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCourseSelect.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "panes/DlgPaneControls.h"
 
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 DlgPaneClickFn gClicks[static_cast<int>(DlgPaneClick::Count)] = {};

@@ -4,7 +4,7 @@
 // its caption and tool tip and overrides one operation; a click whose work
 // belongs to a later module does nothing until that module installs it
 // (DlgPaneClickSet).  The move and combine buttons are the main dialog's
-// (shell/dlg/DlgLUMTRAKMove.h).
+// (shell/mainwindow/DlgLUMTRAKMove.h).
 #pragma once
 
 #include "framework/ui/QLXDlgButton.h"

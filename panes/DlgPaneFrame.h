@@ -9,7 +9,7 @@
 
 #include "model/LUMTRAKRecord.h"
 #include "panes/DlgTabControl.h"
-#include "shell/dlg/DlgPane.h"
+#include "shell/mainwindow/DlgPane.h"
 
 class LUMTRAKCourse;
 

@@ -17,8 +17,8 @@
 #include "panes/RuleConvert.h"
 // Moving students between courses
 #include "panes/DlgMoveStudents.h"
-#include "shell/dlg/DlgImports.h"
-#include "shell/dlg/DlgPages.h"
+#include "shell/mainwindow/DlgImports.h"
+#include "shell/mainwindow/DlgPages.h"
 // The undo records' makers
 #include "undo/LUMUndoInstall.h"
 // The student move's two-course snapshot

@@ -15,7 +15,7 @@
 #include "panes/DlgWeightRowMatch.h"
 #include "panes/DlgPaneUnbind.h"
 #include "reports/DlgReportSegmentComboBox.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "undo/LUMUndoEdit.h"
 #include "undo/LUMUndoRef.h"
 

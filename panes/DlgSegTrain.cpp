@@ -10,7 +10,7 @@
 #include "nav/LUMNavPeopleNodes.h"
 #include "undo/LUMUndoEdit.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 void DlgSegFields::From(const LUMTRAKSeg::Data& d) noexcept
 {

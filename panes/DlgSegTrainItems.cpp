@@ -10,7 +10,7 @@
 #include "panes/DlgLevelAssess.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgSegTrain.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace dlgsegitems {
 

@@ -11,8 +11,8 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeopleNodes.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/dlg/DlgLUMTRAK.h"
-#include "shell/dlg/LUMTRAKShellFunctions.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/LUMTRAKShellFunctions.h"
 #include "undo/LUMUndoEdit.h"
 
 

@@ -7,7 +7,7 @@
 #include "nav/LUMNavTask.h"
 #include "nav/LUMUndoFactory.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "panes/DlgTabControl.h"
 
 #include "nav/LUMNavItem.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 DlgTabControl::DlgTabControl(int iWidth, int iHeight) : QLXDlgTabControl(iWidth, iHeight, nullptr, 0, true) {}
 

@@ -5,8 +5,8 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavTask.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/dlg/DlgLUMTRAK.h"
-#include "shell/dlg/DlgLUMTRAKMove.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAKMove.h"
 #include "undo/LUMUndoEdit.h"
 
 void DlgTopicFields::From(const LUMTRAKTask::Data& d) noexcept

@@ -9,8 +9,8 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavTask.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/dlg/DlgLUMTRAK.h"
-#include "shell/dlg/DlgLUMTRAKMove.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAKMove.h"
 #include "undo/LUMUndoEdit.h"
 
 void DlgTaskFields::From(const LUMTRAKTask::Data& d) noexcept

@@ -11,7 +11,7 @@
 #include "model/LUMTRAKGapElem.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavTask.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "undo/LUMUndoRef.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "nav/LUMNavInstructor.h"
 #include "nav/LUMNavYear.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "undo/LUMUndoEdit.h"
 
 bool DlgYearLegal(const TCHAR* p) noexcept

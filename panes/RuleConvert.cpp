@@ -13,9 +13,9 @@
 #include "nav/LUMNavRule.h"
 #include "nav/LUMUndoFactory.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/dlg/DlgCommands.h"
-#include "shell/dlg/DlgLUMTRAK.h"
-#include "undo/LUMUndo.h"
+#include "shell/mainwindow/DlgCommands.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "nav/LUMUndo.h"
 #include "undo/LUMUndoAdd.h"
 
 namespace {

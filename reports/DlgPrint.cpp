@@ -13,7 +13,7 @@
 #include "model/LUMTRAKTask.h"
 #include "reports/ReportClasses.h"
 #include "reports/SegmentTaskFilter.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "framework/core/QLXString.h"
 #include "framework/ui/QLXDlgButton.h"
-#include "shell/dlg/DlgPane.h"
+#include "shell/mainwindow/DlgPane.h"
 
 class LUMReport;
 class LUMTRAKCourse;

@@ -2,8 +2,8 @@
 #include "framework/ui/QLXDlgTabControl.h"
 #include "reports/DlgPrint.h"
 #include "reports/DlgReport.h"
-#include "shell/dlg/DlgCommands.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommands.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 DlgPrint::DlgPrint(DlgLUMTRAK* pMain) : DlgPane(pMain)
 {

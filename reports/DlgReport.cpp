@@ -15,7 +15,7 @@
 #include "model/LUMTRAKStudent.h"
 #include "nav/LUMNavCourse.h"
 #include "reports/DlgReportSegmentComboBox.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "web/QLXDlgButtonWWW.h"
 
 static_assert(sizeof(TCHAR) == 2, "the report pages show the course's wide texts");

@@ -18,7 +18,7 @@
 #include "framework/ui/QLXDlgComboBox.h"
 #include "framework/ui/QLXDlgListView.h"
 #include "reports/DlgReportBuilders.h"
-#include "shell/dlg/DlgPane.h"
+#include "shell/mainwindow/DlgPane.h"
 
 class LUMTRAKCourse;
 class LUMTRAKSeg;

@@ -1,7 +1,7 @@
 #include "reports/DlgReportBuilders.h"
 
 #include "reports/DlgPrint.h"
-#include "shell/dlg/DlgCommands.h"
+#include "shell/mainwindow/DlgCommands.h"
 
 namespace {
 

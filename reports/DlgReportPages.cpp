@@ -9,8 +9,8 @@
 #include "model/LUMTRAKSeg.h"
 #include "nav/LUMNavCourse.h"
 #include "reports/DlgReportSegmentComboBox.h"
-#include "shell/dlg/DlgCourseSelect.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCourseSelect.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKSeg.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/dlg/DlgLUMTRAK.h"
-#include "shell/dlg/DlgPane.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgPane.h"
 
 namespace {
 

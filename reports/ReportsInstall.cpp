@@ -2,7 +2,7 @@
 
 #include "reports/DlgPrint.h"
 #include "reports/DlgReportPages.h"
-#include "shell/dlg/DlgPages.h"
+#include "shell/mainwindow/DlgPages.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "nav/LUMNavPeopleNodes.h"
 #include "nav/LUMNavRule.h"
 #include "nav/LUMNavTask.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "nav/LUMNavLoc.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 class LUMNavItem;
 

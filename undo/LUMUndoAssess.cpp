@@ -13,8 +13,8 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeopleNodes.h"
 #include "nav/LUMNavTask.h"
-#include "shell/dlg/DlgLUMTRAK.h"
-#include "shell/dlg/DlgPane.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgPane.h"
 
 namespace lumundoassess {
 

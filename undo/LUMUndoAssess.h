@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "nav/LUMNavSelection.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 class LUMTRAKCourse;
 

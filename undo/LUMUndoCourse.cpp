@@ -11,8 +11,8 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavMain.h"
 #include "nav/LUMNavTreeView.h"
-#include "shell/LUMTRAKAtomicFile.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/services/LUMTRAKAtomicFile.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

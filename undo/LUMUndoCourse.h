@@ -12,7 +12,7 @@
 
 #include "framework/core/QLXString.h"
 #include "nav/LUMNavLoc.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 class LUMTRAKCourse;
 

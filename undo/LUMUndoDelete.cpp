@@ -23,7 +23,7 @@
 #include "nav/LUMNavRule.h"
 #include "nav/LUMNavTask.h"
 #include "nav/LUMNavTreeView.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 
@@ -392,54 +392,57 @@ void LUMUndoDelete::ElemSaveTree(LUMNavItem* pNode)
     }
 }
 
+namespace {
+
+template <class Node>
+LUMUndo* DeleteOf(LUMNavPtr p)
+{
+    return new LUMUndoDelete(static_cast<Node*>(p));
+}
+
+// A record for a node of the family's category, heading or item level, or
+// null for a node of another kind.
+template <class Fam>
+LUMUndo* DeleteOfFamily(LUMNavPtr p)
+{
+    if (p.eSelectionType == Fam::selCategory)
+        return DeleteOf<typename Fam::Category>(p);
+    if (p.eSelectionType == Fam::selHeading)
+        return DeleteOf<typename Fam::Heading>(p);
+    if (p.eSelectionType == Fam::selItem)
+        return DeleteOf<typename Fam::Item>(p);
+    return nullptr;
+}
+
+// The family's node kinds whose deletion one record undoes.
+template <class Fam>
+bool OfFamily(SelectionType e)
+{
+    return e == Fam::selCategory || e == Fam::selHeading || e == Fam::selItem;
+}
+
+} // namespace
+
 LUMUndo* LUMUndoDelete::Make(LUMNavPtr p)
 {
     switch (p.eSelectionType) {
-    case selLUMNavStudent:
-        return new LUMUndoDelete(static_cast<LUMNavStudent*>(p));
-    case selLUMNavStudSet:
-        return new LUMUndoDelete(static_cast<LUMNavStudSet*>(p));
-    case selLUMNavSeg:
-        return new LUMUndoDelete(static_cast<LUMNavSeg*>(p));
-    case selLUMNavTrain:
-        return new LUMUndoDelete(static_cast<LUMNavTrain*>(p));
-    case selLUMNavTaskCategory:
-        return new LUMUndoDelete(static_cast<LUMNavTaskCategory*>(p));
-    case selLUMNavTaskHeading:
-        return new LUMUndoDelete(static_cast<LUMNavTaskHeading*>(p));
-    case selLUMNavTaskItem:
-        return new LUMUndoDelete(static_cast<LUMNavTaskItem*>(p));
-    case selLUMNavCurrCategory:
-        return new LUMUndoDelete(static_cast<LUMNavCurrCategory*>(p));
-    case selLUMNavCurrHeading:
-        return new LUMUndoDelete(static_cast<LUMNavCurrHeading*>(p));
-    case selLUMNavCurrItem:
-        return new LUMUndoDelete(static_cast<LUMNavCurrItem*>(p));
-    case selLUMNavAsgnItem:
-        return new LUMUndoDelete(static_cast<LUMNavAsgnItem*>(p));
-    case selLUMNavRuleItem:
-        return new LUMUndoDelete(static_cast<LUMNavRuleItem*>(p));
-    case selLUMNavGapCategory:
-        return new LUMUndoDelete(static_cast<LUMNavGapCategory*>(p));
-    case selLUMNavGapHeading:
-        return new LUMUndoDelete(static_cast<LUMNavGapHeading*>(p));
-    case selLUMNavGapItem:
-        return new LUMUndoDelete(static_cast<LUMNavGapItem*>(p));
-    case selLUMNavGridCategory:
-        return new LUMUndoDelete(static_cast<LUMNavGridCategory*>(p));
-    case selLUMNavGridHeading:
-        return new LUMUndoDelete(static_cast<LUMNavGridHeading*>(p));
-    case selLUMNavGridItem:
-        return new LUMUndoDelete(static_cast<LUMNavGridItem*>(p));
-    case selLUMNavArticCategory:
-        return new LUMUndoDelete(static_cast<LUMNavArticCategory*>(p));
-    case selLUMNavArticHeading:
-        return new LUMUndoDelete(static_cast<LUMNavArticHeading*>(p));
-    case selLUMNavArticItem:
-        return new LUMUndoDelete(static_cast<LUMNavArticItem*>(p));
+    case selLUMNavStudent: return DeleteOf<LUMNavStudent>(p);
+    case selLUMNavStudSet: return DeleteOf<LUMNavStudSet>(p);
+    case selLUMNavSeg: return DeleteOf<LUMNavSeg>(p);
+    case selLUMNavTrain: return DeleteOf<LUMNavTrain>(p);
+    // An assignment category or heading goes with no record (it cannot be undone).
+    case selLUMNavAsgnItem: return DeleteOf<LUMNavAsgnItem>(p);
+    case selLUMNavRuleItem: return DeleteOf<LUMNavRuleItem>(p);
     default:
-        return nullptr;
+        break;
     }
+    for (auto fMake : {&DeleteOfFamily<LUMNavTaskFamily>, &DeleteOfFamily<LUMNavCurrFamily>,
+                       &DeleteOfFamily<LUMNavGapFamily>, &DeleteOfFamily<LUMNavGridFamily>,
+                       &DeleteOfFamily<LUMNavArticFamily>}) {
+        if (LUMUndo* pRecord = fMake(p))
+            return pRecord;
+    }
+    return nullptr;
 }
 
 LUMUndoDelete::TaskImage LUMUndoDelete::TaskSave(LUMTRAKCourse& c, const LUMTRAKTask& t)
@@ -500,11 +503,6 @@ void LUMUndoDelete::Execute()
     if (pCourseNode == nullptr || pCourseNode->Course() == nullptr)
         throw new QLXFatalError(kDeleteExecute, TEXT("pLUMNavCourse==NULL"));
     switch (eSavedType) {
-    case selLUMNavTaskCategory:
-    case selLUMNavTaskHeading:
-    case selLUMNavTaskItem:
-        ExecuteTask(pCourseNode);
-        return;
     case selLUMNavStudent:
         ExecuteStudent(pCourseNode);
         return;
@@ -517,35 +515,27 @@ void LUMUndoDelete::Execute()
     case selLUMNavTrain:
         ExecutePeople<LUMNavTrainKind>(pCourseNode);
         return;
-    case selLUMNavCurrCategory:
-    case selLUMNavCurrHeading:
-    case selLUMNavCurrItem:
-        ExecuteElem<LUMNavCurrFamily>(pCourseNode);
-        return;
     case selLUMNavAsgnItem:
         ExecuteElem<LUMNavAsgnFamily>(pCourseNode);
         return;
     case selLUMNavRuleItem:
         ExecuteRule(pCourseNode);
         return;
-    case selLUMNavGapCategory:
-    case selLUMNavGapHeading:
-    case selLUMNavGapItem:
-        ExecuteElem<LUMNavGapFamily>(pCourseNode);
-        return;
-    case selLUMNavGridCategory:
-    case selLUMNavGridHeading:
-    case selLUMNavGridItem:
-        ExecuteElem<LUMNavGridFamily>(pCourseNode);
-        return;
-    case selLUMNavArticCategory:
-    case selLUMNavArticHeading:
-    case selLUMNavArticItem:
-        ExecuteElem<LUMNavArticFamily>(pCourseNode);
-        return;
     default:
-        throw new QLXFatalError(kDeleteExecute, TEXT("Unexpected Type: %d"), static_cast<int>(eSavedType));
+        break;
     }
+    if (OfFamily<LUMNavTaskFamily>(eSavedType))
+        ExecuteTask(pCourseNode);
+    else if (OfFamily<LUMNavCurrFamily>(eSavedType))
+        ExecuteElem<LUMNavCurrFamily>(pCourseNode);
+    else if (OfFamily<LUMNavGapFamily>(eSavedType))
+        ExecuteElem<LUMNavGapFamily>(pCourseNode);
+    else if (OfFamily<LUMNavGridFamily>(eSavedType))
+        ExecuteElem<LUMNavGridFamily>(pCourseNode);
+    else if (OfFamily<LUMNavArticFamily>(eSavedType))
+        ExecuteElem<LUMNavArticFamily>(pCourseNode);
+    else
+        throw new QLXFatalError(kDeleteExecute, TEXT("Unexpected Type: %d"), static_cast<int>(eSavedType));
 }
 
 void LUMUndoDelete::ExecuteTask(LUMNavCourse* pCourseNode)

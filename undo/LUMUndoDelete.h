@@ -17,7 +17,7 @@
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavLoc.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 class LUMNavArticCategory;
 class LUMNavArticHeading;

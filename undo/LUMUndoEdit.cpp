@@ -211,6 +211,22 @@ LUMUndoEdit::LUMUndoEdit(LUMNavArticCategory* pNode) : LUMUndo(TEXT("Edit Articu
 LUMUndoEdit::LUMUndoEdit(LUMNavArticHeading* pNode) : LUMUndo(TEXT("Edit Articulation Heading")) { Saved(pNode); }
 LUMUndoEdit::LUMUndoEdit(LUMNavArticItem* pNode) : LUMUndo(TEXT("Edit Articulation Item")) { Saved(pNode); }
 
+// A node of the family's category, heading or item level gets its fields
+// back through its level's writer; false for a node of another kind.
+template <class Fam, class Data>
+bool LUMUndoEdit::RestoreFamily(LUMNavPtr p, void (*fParent)(Data&, const Data&), void (*fItem)(Data&, const Data&))
+{
+    if (eSavedType == Fam::selCategory)
+        Restore<typename Fam::Category, Data>(p, fParent);
+    else if (eSavedType == Fam::selHeading)
+        Restore<typename Fam::Heading, Data>(p, fParent);
+    else if (eSavedType == Fam::selItem)
+        Restore<typename Fam::Item, Data>(p, fItem);
+    else
+        return false;
+    return true;
+}
+
 void LUMUndoEdit::ExecuteRecord(LUMNavPtr p)
 {
     using Curr = LUMTRAKCurrElem::Data;
@@ -224,41 +240,18 @@ void LUMUndoEdit::ExecuteRecord(LUMNavPtr p)
         return Restore<LUMNavSeg, LUMTRAKSeg::Data>(p, WriteSeg);
     case selLUMNavTrain:
         return Restore<LUMNavTrain, LUMTRAKTrain::Data>(p, WriteTrain);
-    case selLUMNavCurrCategory:
-        return Restore<LUMNavCurrCategory, Curr>(p, WriteOutlineParent<Curr>);
-    case selLUMNavCurrHeading:
-        return Restore<LUMNavCurrHeading, Curr>(p, WriteOutlineParent<Curr>);
-    case selLUMNavCurrItem:
-        return Restore<LUMNavCurrItem, Curr>(p, WriteOutlineItem<Curr>);
-    case selLUMNavAsgnCategory:
-        return Restore<LUMNavAsgnCategory, LUMTRAKAsgnElem::Data>(p, WriteAsgn);
-    case selLUMNavAsgnHeading:
-        return Restore<LUMNavAsgnHeading, LUMTRAKAsgnElem::Data>(p, WriteAsgn);
-    case selLUMNavAsgnItem:
-        return Restore<LUMNavAsgnItem, LUMTRAKAsgnElem::Data>(p, WriteAsgn);
     case selLUMNavRuleItem:
         return Restore<LUMNavRuleItem, LUMTRAKRuleElem::Data>(p, WriteRule);
-    case selLUMNavGapCategory:
-        return Restore<LUMNavGapCategory, Gap>(p, WriteOutlineParent<Gap>);
-    case selLUMNavGapHeading:
-        return Restore<LUMNavGapHeading, Gap>(p, WriteOutlineParent<Gap>);
-    case selLUMNavGapItem:
-        return Restore<LUMNavGapItem, Gap>(p, WriteOutlineItem<Gap>);
-    case selLUMNavGridCategory:
-        return Restore<LUMNavGridCategory, Gap>(p, WriteOutlineParent<Gap>);
-    case selLUMNavGridHeading:
-        return Restore<LUMNavGridHeading, Gap>(p, WriteOutlineParent<Gap>);
-    case selLUMNavGridItem:
-        return Restore<LUMNavGridItem, Gap>(p, WriteOutlineItem<Gap>);
-    case selLUMNavArticCategory:
-        return Restore<LUMNavArticCategory, LUMTRAKArtic::Data>(p, WriteArtic);
-    case selLUMNavArticHeading:
-        return Restore<LUMNavArticHeading, LUMTRAKArtic::Data>(p, WriteArtic);
-    case selLUMNavArticItem:
-        return Restore<LUMNavArticItem, LUMTRAKArtic::Data>(p, WriteArtic);
     default:
-        throw new QLXFatalError(kExecute, TEXT("Unexpected Type: %d"), static_cast<int>(eSavedType));
+        break;
     }
+    if (RestoreFamily<LUMNavCurrFamily, Curr>(p, WriteOutlineParent<Curr>, WriteOutlineItem<Curr>) ||
+        RestoreFamily<LUMNavAsgnFamily, LUMTRAKAsgnElem::Data>(p, WriteAsgn, WriteAsgn) ||
+        RestoreFamily<LUMNavGapFamily, Gap>(p, WriteOutlineParent<Gap>, WriteOutlineItem<Gap>) ||
+        RestoreFamily<LUMNavGridFamily, Gap>(p, WriteOutlineParent<Gap>, WriteOutlineItem<Gap>) ||
+        RestoreFamily<LUMNavArticFamily, LUMTRAKArtic::Data>(p, WriteArtic, WriteArtic))
+        return;
+    throw new QLXFatalError(kExecute, TEXT("Unexpected Type: %d"), static_cast<int>(eSavedType));
 }
 
 void LUMUndoEdit::Located(LUMNavPtr p)

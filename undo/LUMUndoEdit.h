@@ -20,7 +20,7 @@
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavLoc.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 class LUMNavArticCategory;
 class LUMNavArticHeading;
@@ -93,6 +93,8 @@ private:
     void Saved(Node* pNode);
     template <class Node, class Data, class Write>
     void Restore(LUMNavPtr p, Write fWrite);
+    template <class Fam, class Data>
+    bool RestoreFamily(LUMNavPtr p, void (*fParent)(Data&, const Data&), void (*fItem)(Data&, const Data&));
     void ExecuteRecord(LUMNavPtr p);
 
     LUMNavLoc locItem;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "nav/LUMNavLoc.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 class LUMNavTaskCategory;
 class LUMNavTaskHeading;

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 class LUMNavArticHeading;
 class LUMNavArticItem;

@@ -7,7 +7,7 @@
 #include "model/LUMTRAKConfiguration.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCourseList.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 bool lumtrakBatchAllowed()
 {

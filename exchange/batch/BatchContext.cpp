@@ -16,7 +16,7 @@
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKTask.h"
-#include "shell/LUMTRAKAtomicFile.h"
+#include "shell/services/LUMTRAKAtomicFile.h"
 
 namespace {
 

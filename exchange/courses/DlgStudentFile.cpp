@@ -19,9 +19,9 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCourseList.h"
 #include "nav/LUMNavTreeView.h"
-#include "shell/LUMTRAKAtomicFile.h"
-#include "shell/dlg/DlgCentre.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/services/LUMTRAKAtomicFile.h"
+#include "shell/mainwindow/DlgCentre.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/dlg/DlgImportSteps.h"
+#include "shell/mainwindow/DlgImportSteps.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "exchange/courses/DlgStudentFile.h"
 #include "exchange/courses/LUMArticulation.h"
 #include "exchange/courses/LUMTaskMapping.h"
-#include "shell/LUMTRAKMainHooks.h"
-#include "shell/dlg/DlgCommands.h"
-#include "shell/dlg/DlgImports.h"
+#include "shell/services/LUMTRAKMainHooks.h"
+#include "shell/mainwindow/DlgCommands.h"
+#include "shell/mainwindow/DlgImports.h"
 
 void LUMExchangeCoursesInstall()
 {

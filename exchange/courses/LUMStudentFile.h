@@ -11,7 +11,7 @@
 #include "framework/core/QLXDate.h"
 #include "framework/core/QLXString.h"
 #include "framework/files/QLXCSVFile.h"
-#include "shell/dlg/LUMTRAKShellFunctions.h"
+#include "shell/mainwindow/LUMTRAKShellFunctions.h"
 
 // One converted record: the 9-character id and the name, both terminated,
 // and the two dates.

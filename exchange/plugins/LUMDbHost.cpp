@@ -11,7 +11,7 @@
 #include "framework/ui/QLXDlgComboBox.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/dlg/DatabaseSelect.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

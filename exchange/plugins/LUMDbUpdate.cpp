@@ -22,7 +22,7 @@
 #include "model/LUMTRAKStudSet.h"
 #include "model/LUMTRAKStudent.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

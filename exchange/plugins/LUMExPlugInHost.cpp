@@ -10,8 +10,8 @@
 #include "framework/files/QLXFileList.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKConfiguration.h"
-#include "shell/dlg/DlgImports.h"
-#include "shell/dlg/LUMExHost.h"
+#include "shell/mainwindow/DlgImports.h"
+#include "shell/mainwindow/LUMExHost.h"
 
 namespace {
 

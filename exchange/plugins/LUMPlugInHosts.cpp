@@ -5,9 +5,9 @@
 #include "framework/core/QLXError.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKPlugInHost.h"
-#include "shell/LUMTRAKMainHooks.h"
-#include "shell/dlg/DlgCommands.h"
-#include "shell/dlg/DlgImports.h"
+#include "shell/services/LUMTRAKMainHooks.h"
+#include "shell/mainwindow/DlgCommands.h"
+#include "shell/mainwindow/DlgImports.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/LUMTRAKMainHooks.h"
-#include "shell/dlg/DlgImportSteps.h"
-#include "shell/dlg/DlgCourseSelect.h"
-#include "shell/dlg/DlgImports.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/services/LUMTRAKMainHooks.h"
+#include "shell/mainwindow/DlgImportSteps.h"
+#include "shell/mainwindow/DlgCourseSelect.h"
+#include "shell/mainwindow/DlgImports.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 bool LUMImportItem::IsType(const TCHAR* pCode) const noexcept
 {

@@ -262,7 +262,8 @@ bool QLXCSVFile::OpenCondShare(const TCHAR* pName, bool bRead, DWORD dwShare, bo
             try {
                 HeadingRead();
             } catch (QLXFatalError* pError) {
-                QLXErrorEnd(pError);
+                // The box names the file; the log keeps what was wrong with it.
+                QLXErrorLogQuiet(pError);
                 QLXAppErrorBox(TEXT("Bad format CSV file: %s"), pName);
                 delete pHeading;
                 pHeading = nullptr;

@@ -7,8 +7,8 @@
 #include "exchange/courses/LUMExchangeCourses.h"
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgButton.h"
-#include "shell/dlg/DlgCommands.h"
-#include "shell/dlg/DlgImports.h"
+#include "shell/mainwindow/DlgCommands.h"
+#include "shell/mainwindow/DlgImports.h"
 #include "tests/support/QLXTestSupport.h"
 
 namespace exchangetest {

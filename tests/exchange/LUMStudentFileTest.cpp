@@ -16,7 +16,7 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCourseList.h"
 #include "tests/exchange/LUMExchangeCoursesFixture.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 #include "undo/LUMUndoInstall.h"
 #include "tests/shell/DlgLUMTRAKTestFixture.h"
 

@@ -12,7 +12,7 @@
 #include "framework/ui/QLXDlgButton.h"
 #include "model/LUMTRAKCurrElem.h"
 #include "model/LUMTRAKTaskMapItem.h"
-#include "shell/dlg/DlgCourseSelect.h"
+#include "shell/mainwindow/DlgCourseSelect.h"
 #include "tests/exchange/LUMExchangeCoursesFixture.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/model/CrossWalkTestCourse.h"

@@ -10,7 +10,7 @@
 #include "lists/AssessList.h"
 #include "lists/LUMListView.h"
 #include "model/LUMTRAKCourse.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/shell/DlgLUMTRAKTestWindow.h"
 

@@ -21,12 +21,12 @@
 #include "panes/DlgAssessPanes.h"
 #include "panes/DlgPanesInstall.h"
 #include "panes/DlgStudentPanes.h"
-#include "shell/LUMTRAKGlobals.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/services/LUMTRAKGlobals.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/panes/PaneFixtureCourse.h"
 #include "tests/shell/DlgLUMTRAKTestWindow.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 using namespace qlxui;
 

@@ -15,7 +15,7 @@
 #include "model/LUMTRAKCurrElem.h"
 #include "model/LUMTRAKGapElem.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/panes/CrossWalkFixture.h"
 #include "tests/panes/PaneFixtureCourse.h"
@@ -23,7 +23,7 @@
 #include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCurr.h"
 #include "nav/LUMNavTask.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 #include "undo/LUMUndoRef.h"
 
 using namespace qlxui;

@@ -13,7 +13,7 @@
 
 #include "tests/model/CrossWalkTestCourse.h"
 #include "tests/nav/LUMNavTestWindow.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 class LUMNavCourse;
 

@@ -14,7 +14,7 @@
 #include "nav/LUMNavEdition.h"
 #include "nav/LUMNavInstructor.h"
 #include "nav/LUMNavYear.h"
-#include "shell/LUMTRAKGlobals.h"
+#include "shell/services/LUMTRAKGlobals.h"
 
 // The test programs are the data-warehouse edition unless a test chooses
 // (LUMNavWarehouseSet).

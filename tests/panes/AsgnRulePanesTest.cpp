@@ -32,13 +32,13 @@
 #include "framework/core/QLXApp.h"
 #include "panes/RuleConvert.h"
 #include "reports/DlgReportSegmentComboBox.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/panes/PaneFixtureCourse.h"
 #include "tests/panes/PaneUndoOracle.h"
-#include "undo/LUMUndo.h"
-#include "shell/dlg/DlgCommands.h"
+#include "nav/LUMUndo.h"
+#include "shell/mainwindow/DlgCommands.h"
 #include <functional>
 
 using namespace lumnavtest;

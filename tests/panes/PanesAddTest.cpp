@@ -45,12 +45,12 @@
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgTaskHeadingItem.h"
 #include "panes/DlgYear.h"
-#include "shell/LUMTRAKNotifierLink.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/services/LUMTRAKNotifierLink.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/panes/PaneFixtureCourse.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 using namespace lumnavtest;
 using qlxui::ModalAnswer;

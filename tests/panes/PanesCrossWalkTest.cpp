@@ -15,7 +15,7 @@
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPanesInstall.h"
 #include "panes/DlgTaskItemCrossWalkCurr.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/panes/CrossWalkFixture.h"
 #include "tests/panes/PaneFixtureCourse.h"

@@ -21,7 +21,7 @@
 #include "panes/DlgArticEdit.h"
 #include "panes/DlgCurrCategoryEdit.h"
 #include "panes/DlgGapGridEdit.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/panes/CrossWalkFixture.h"
 #include "tests/panes/PaneUndoOracle.h"
 #include "tests/panes/PaneWindowFixture.h"

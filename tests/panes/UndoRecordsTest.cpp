@@ -18,7 +18,7 @@
 #include "nav/LUMNavPeopleNodes.h"
 #include "nav/LUMNavTask.h"
 #include "panes/DlgPanesInstall.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/panes/PaneFixtureCourse.h"

@@ -12,7 +12,7 @@
 #include "framework/ui/QLXMenu.h"
 #include "framework/ui/QLXSendTo.h"
 #include "model/LUMTRAKConfiguration.h"
-#include "shell/dlg/DlgCommands.h"
+#include "shell/mainwindow/DlgCommands.h"
 #include "tests/framework/ui/QLXUiTest.h"
 
 namespace DlgCommandsTestFile {

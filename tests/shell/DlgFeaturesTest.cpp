@@ -12,7 +12,7 @@
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/dlg/DlgShellSmall.h"
+#include "shell/mainwindow/DlgShellSmall.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/shell/DlgLUMTRAKTestFixture.h"
 #include "tests/support/QLXTestSupport.h"

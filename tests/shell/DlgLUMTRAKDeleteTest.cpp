@@ -10,12 +10,12 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavItem.h"
 #include "nav/LUMNavTreeView.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/shell/DlgLUMTRAKFixedDlg.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/support/QLXTestSupport.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 namespace dlgdeletetest {
 

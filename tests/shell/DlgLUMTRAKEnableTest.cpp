@@ -1,7 +1,7 @@
 // Which page serves each selection in each pane mode, and what Delete does.
 #include <gtest/gtest.h>
 
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/support/QLXTestSupport.h"
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "framework/ui/QLXMenu.h"
-#include "shell/dlg/DlgCommands.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommands.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 
 class DlgLUMTRAKFixed : public DlgLUMTRAK {
 private:

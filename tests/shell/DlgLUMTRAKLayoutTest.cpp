@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/dlg/DlgLUMTRAKLayout.h"
+#include "shell/mainwindow/DlgLUMTRAKLayout.h"
 
 TEST(DlgLUMTRAKLayout, TheScreenWidthOrForceWidthPicksTheSizeTier)
 {

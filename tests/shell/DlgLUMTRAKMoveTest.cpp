@@ -12,8 +12,8 @@
 #include "nav/LUMNavTask.h"
 #include "framework/core/QLXLogTest.h"
 #include "nav/LUMUndoFactory.h"
-#include "shell/dlg/DlgLUMTRAK.h"
-#include "shell/dlg/DlgLUMTRAKMove.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAKMove.h"
 #include "tests/shell/DlgLUMTRAKTestFixture.h"
 
 using namespace lumnavtest;

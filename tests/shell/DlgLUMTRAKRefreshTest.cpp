@@ -18,7 +18,7 @@
 #include "nav/LUMNavReport.h"
 #include "nav/LUMNavTask.h"
 #include "nav/LUMNavYear.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/nav/LUMNavElemFixture.h"
 #include "tests/shell/DlgLUMTRAKTestWindow.h"
 

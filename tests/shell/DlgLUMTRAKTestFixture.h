@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "nav/LUMNavCourse.h"
-#include "shell/dlg/DlgLUMTRAK.h"
-#include "shell/dlg/DlgPages.h"
-#include "shell/dlg/DlgPane.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgPages.h"
+#include "shell/mainwindow/DlgPane.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTaskFixture.h"
 

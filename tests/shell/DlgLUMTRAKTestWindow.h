@@ -8,7 +8,7 @@
 
 #include "nav/LUMNavItem.h"
 #include "nav/LUMNavTreeView.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
 

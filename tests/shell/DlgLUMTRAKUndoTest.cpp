@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "nav/LUMNavItem.h"
-#include "shell/dlg/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/shell/DlgLUMTRAKFixedDlg.h"
 #include "tests/support/QLXTestSupport.h"
-#include "undo/LUMUndo.h"
+#include "nav/LUMUndo.h"
 
 namespace dlgundotest {
 

@@ -8,7 +8,7 @@
 #include "framework/ui/QLXDlgButton.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMUndoFactory.h"
-#include "shell/dlg/DlgRecover.h"
+#include "shell/mainwindow/DlgRecover.h"
 #include "tests/nav/LUMNavTestWindow.h"
 
 using namespace lumnavtest;

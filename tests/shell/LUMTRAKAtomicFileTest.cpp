@@ -5,8 +5,8 @@
 
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileProgress.h"
-#include "shell/LUMTRAKAtomicFile.h"
-#include "shell/LUMTRAKGlobals.h"
+#include "shell/services/LUMTRAKAtomicFile.h"
+#include "shell/services/LUMTRAKGlobals.h"
 #include "tests/nav/LUMNavTestWindow.h"
 
 namespace lumtrakatomictest {

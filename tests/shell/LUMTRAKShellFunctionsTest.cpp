@@ -8,8 +8,8 @@
 
 #include "framework/files/QLXWinFile.h"
 #include "framework/files/QLXWinFileDialog.h"
-#include "shell/dlg/DlgLUMTRAK.h"
-#include "shell/dlg/LUMTRAKShellFunctions.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/LUMTRAKShellFunctions.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTaskFixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKFile.h"
-#include "shell/LUMTRAKDemoCourses.h"
+#include "shell/services/LUMTRAKDemoCourses.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/shell/LUMTRAKProgramDriver.h"
 

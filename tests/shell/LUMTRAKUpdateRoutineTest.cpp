@@ -7,8 +7,8 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/files/QLXWinFile.h"
-#include "shell/LUMTRAKMainHooks.h"
-#include "shell/dlg/LUMTRAKMainRoutine.h"
+#include "shell/services/LUMTRAKMainHooks.h"
+#include "shell/mainwindow/LUMTRAKMainRoutine.h"
 #include "tests/support/QLXTestSupport.h"
 #include "tests/web/QLXUpdateStandIn.h"
 #include "web/CheckForUpdates.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/QLXReg.h"
-#include "shell/TrainingAgreementInfo.h"
+#include "shell/services/TrainingAgreementInfo.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/LUMTRAKGlobals.h"
+#include "shell/services/LUMTRAKGlobals.h"
 #include "tools/bench/BenchCourse.h"
 
 // The edition the main window code asks about: the benchmark has none of its

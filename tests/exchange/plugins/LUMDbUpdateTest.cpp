@@ -21,7 +21,7 @@
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
 #include "panes/DlgPanesInstall.h"
-#include "shell/dlg/DlgCommands.h"
+#include "shell/mainwindow/DlgCommands.h"
 #include "tests/exchange/plugins/LUMPlugInTestSupport.h"
 #include "undo/LUMUndoInstall.h"
 #include "tests/model/CrossWalkTestCourse.h"

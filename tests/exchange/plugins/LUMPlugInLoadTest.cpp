@@ -15,8 +15,8 @@
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKPlugInHost.h"
-#include "shell/dlg/DlgCommands.h"
-#include "shell/dlg/LUMExHost.h"
+#include "shell/mainwindow/DlgCommands.h"
+#include "shell/mainwindow/LUMExHost.h"
 #include "tests/exchange/plugins/LUMPlugInTestSupport.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/files/QLXCSVFile.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
@@ -167,10 +168,17 @@ TEST_F(CSV, OpeningFaults)
                   TEXT("', bRead: 1, dwError: 2"),
               QLXTestThrown([&] { csv.Open(tMissing.c_str(), true); }));
 
-    // a heading that cannot be read is shown once and fails the open
+    // a heading that cannot be read is shown once, logged with its cause, and fails the open
     QLXString tBad = Put(std::string(5000, 'h') + "\n1\n");
     QLXCSVFile bad(true, TEXT(','));
+    static QLXStrings vLogged;
+    vLogged.clear();
+    QLXErrorLogSink pSaved = QLXErrorLogSinkSet([](const TCHAR* pLocation, const TCHAR* pMessage) {
+        vLogged.push_back(QLXString(pLocation) + TEXT(": ") + pMessage);
+    });
     QLXString t = QLXTestThrown([&] { bad.Open(tBad.c_str(), true); });
+    QLXErrorLogSinkSet(pSaved);
+    EXPECT_EQ(QLXStrings{TEXT("QLXCSVFile::HeadingRead(): Line Too Long")}, vLogged);
     QLXString tPrefix = TEXT("QLXCSVFile::Open()|Unable to open file: CD='");
     EXPECT_EQ(tPrefix, t.substr(0, tPrefix.size()));
     ASSERT_EQ(1u, boxes.Count());

@@ -26,7 +26,7 @@
 #include "reports/DlgReportPages.h"
 #include "reports/DlgReportSegmentComboBox.h"
 #include "reports/ReportsInstall.h"
-#include "shell/dlg/DlgCourseSelect.h"
+#include "shell/mainwindow/DlgCourseSelect.h"
 #include "tests/panes/PaneFixtureCourse.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/shell/DlgLUMTRAKTestFixture.h"

@@ -2,7 +2,7 @@
 // knows the host only by its header and reaches every service through the
 // object it is given.  LUMExTestRun calls each service once, in the order of
 // the host's operations, and hands back what each answered.
-#include "shell/dlg/LUMExHost.h"
+#include "shell/mainwindow/LUMExHost.h"
 #include "tests/shell/plugin/LUMExTestPlugIn.h"
 
 extern "C" __declspec(dllexport) void LUMExTestRun(LUMExHost* pHost, LUMNavCourse* pCourse, QLXMenu* pPopup,

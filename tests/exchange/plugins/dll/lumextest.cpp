@@ -5,7 +5,7 @@
 
 #include <cwchar>
 
-#include "shell/dlg/LUMExHost.h"
+#include "shell/mainwindow/LUMExHost.h"
 #include "tests/exchange/plugins/dll/LUMTestPlugIns.h"
 
 #define LUMEX_EXPORT extern "C" __declspec(dllexport)

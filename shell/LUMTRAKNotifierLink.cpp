@@ -1,5 +1,0 @@
-#include "shell/LUMTRAKNotifierLink.h"
-
-LUMTRAKNotifierLink::~LUMTRAKNotifierLink() = default;
-
-LUMTRAKNotifierLink* pLUMTRAKNotification = nullptr;

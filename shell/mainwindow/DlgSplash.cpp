@@ -1,0 +1,124 @@
+#include "shell/mainwindow/DlgSplash.h"
+
+#include "framework/core/QLXApp.h"
+#include "framework/core/QLXErrorLog.h"
+#include "framework/core/QLXTime.h"
+#include "framework/core/QLXError.h"
+#include "framework/core/QLXTimer.h"
+#include "framework/files/QLXBitMap.h"
+#include "framework/files/QLXGraphicsFileGIFMemory.h"
+#include "framework/ui/QLXDlgButton.h"
+#include "shell/services/LUMTRAKGlobals.h"
+#include "shell/services/LUMTRAKMainHooks.h"
+#include "shell/mainwindow/DlgLUMTRAK.h"
+
+DlgSplash::DlgSplash(QLXWin* pParent) : QLXDlg(TEXT("LUMTRAK Splash"), pParent)
+{
+    Caption = false;
+    Border = false;
+}
+
+DlgSplash::~DlgSplash()
+{
+    if (hPattern != nullptr)
+        ::DeleteObject(hPattern);
+    pBitMap.reset();
+    if (hMemoryDC != nullptr)
+        ::DeleteDC(hMemoryDC);
+}
+
+void DlgSplash::Init()
+{
+    const void* pData = nullptr;
+    DWORD iLength = 0;
+    pQLXApp->ExtractResource(TEXT("lumtrak.gif"), TEXT("BINRES"), &pData, &iLength);
+    pPicture = AddText(0, 0, TEXT(""), 0);
+    hMemoryDC = ::CreateCompatibleDC(nullptr);
+    {
+        QLXGraphicsFileGIFMemory gif(L"lumtrak.gif", pData, iLength, L"lumtrak.gif", hMemoryDC);
+        gif.Parse();
+        hBitMap = gif.Handle();
+    }
+    if (hBitMap == nullptr)
+        throw new QLXFatalError(TEXT("DlgSplash::Init()"), TEXT("hBitMap==NULL"));
+    pBitMap = std::make_unique<QLXBitMap>(hBitMap);
+    pBitMap->DimensionGetBits(&iWidth, &iHeight);
+    hPattern = ::CreatePatternBrush(hBitMap);
+    if (hPattern != nullptr)
+        BackgroundBrushSet(hPattern);
+    QLXDlg::Init();
+}
+
+void DlgSplash::InitFields()
+{
+    QLXDlg::InitFields();
+    HWND h = Handle();
+    if (pPicture != nullptr && pPicture->Handle() != nullptr)
+        ::ShowWindow(pPicture->Handle(), SW_HIDE);
+    // An owned window without WS_EX_APPWINDOW gets no task-bar button.
+    StyleSet(StyleGet() & ~static_cast<DWORD>(WS_POPUP | WS_CLIPSIBLINGS | WS_MINIMIZEBOX));
+    ExStyleSet(ExStyleGet() & ~static_cast<DWORD>(WS_EX_APPWINDOW));
+    const int cx = static_cast<int>(iWidth) + 2 * ::GetSystemMetrics(SM_CXDLGFRAME);
+    const int cy = static_cast<int>(iHeight) + 2 * ::GetSystemMetrics(SM_CYDLGFRAME);
+    RECT rMain{};
+    HWND hMain = pParent != nullptr ? pParent->Handle() : nullptr;
+    if (hMain == nullptr || !::GetWindowRect(hMain, &rMain))
+        ::SetRect(&rMain, 0, 0, QLXApp::ScreenWidth(), QLXApp::ScreenHeight());
+    const int x = rMain.left + (rMain.right - rMain.left - cx) / 2;
+    const int y = rMain.top + (rMain.bottom - rMain.top - cy) / 2;
+    ::SetWindowPos(h, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+LRESULT DlgSplash::MesgEraseBackground(const QLXMesg& rMsg)
+{
+    if (hPattern != nullptr)
+        return 0;
+    if (pBitMap != nullptr)
+        pBitMap->Draw(reinterpret_cast<HDC>(rMsg.wParam), 0, 0);
+    return 1;
+}
+
+ThrSplash::ThrSplash() noexcept = default;
+
+ThrSplash::~ThrSplash()
+{
+    if (IsRunning() && !IsFinished()) {
+        QLXRunLogged(TEXT("ThrSplash::~ThrSplash()"), [&] { Stop(); });
+    }
+}
+
+void ThrSplash::Run()
+{
+    while (!bLUMTRAKMainWindowShown) {
+        if (!KeepRunning())
+            return;
+        ::Sleep(100);
+    }
+    pSplash = new DlgSplash(pLUMTRAKMainWindow);
+    try {
+        pSplash->ModalSet(false);
+        pSplash->Show();
+        hSplash = pSplash->Handle();
+        QLXTimer timer(hSplash, 1, 100);
+        const QLXDateTime tStart = QLXDateTime::Now();
+        bool bTimeUp = false;
+        while (KeepRunning() && !bTimeUp) {
+            if (!QLXApp::ExecMessage(true, hSplash))
+                break;
+            const QLXDateTime tNow = QLXDateTime::Now();
+            if ((tNow - tStart) / 100 > 5)
+                bTimeUp = true;
+            ::Sleep(100);
+        }
+    } catch (...) {
+        hSplash = nullptr;
+        pSplash->Close();
+        delete pSplash;
+        pSplash = nullptr;
+        throw;
+    }
+    hSplash = nullptr;
+    pSplash->Close();
+    delete pSplash;
+    pSplash = nullptr;
+}

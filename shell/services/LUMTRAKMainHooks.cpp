@@ -1,0 +1,75 @@
+#include "shell/services/LUMTRAKMainHooks.h"
+
+#include "framework/core/QLXApp.h"
+#include "framework/core/QLXDLL.h"
+#include "framework/core/QLXError.h"
+#include "framework/data/QLXCDORecordSet.h"
+#include "shell/services/LUMTRAKDemoCourses.h"
+#include "web/CheckForUpdates.h"
+
+QLXString tLUMTRAKReportName;
+bool bLUMTRAKShowIds = false;
+bool bLUMTRAKDLLsRegistered = false;
+QLXCDBurn* pLUMTRAKCDBurn = nullptr;
+
+namespace {
+
+LUMTRAKMainHooks Defaults()
+{
+    LUMTRAKMainHooks h;
+    h.fCheckForUpdatesRun = [](bool) { lumtrakCheckForUpdatesRun(); };
+    h.fUpdateServerSet = [](const TCHAR* pHost) { lumtrakUpdateServerSet(pHost); };
+    h.fReportEngineProbe = [] { delete new QLXCDORecordSet; };
+    h.fRegisterServerDll = [](const TCHAR* pLibrary, bool bRegister) { lumtrakRegisterServerDll(pLibrary, bRegister); };
+    h.f7Init = [](LUMTRAKConfiguration&) {};
+    h.f7Term = [] {};
+    h.f9Init = [] {};
+    h.f9Term = [] {};
+    h.fxInit = [](LUMTRAKConfiguration&, bool) {};
+    h.fxTerm = [] {};
+    h.fyInit = [](LUMTRAKConfiguration&, bool) {};
+    h.fyTerm = [] {};
+    h.fExecuteCrossWalk = [](LUMTRAKCourse&, const TCHAR*, int, int, int) {};
+    h.fExecuteCrossWalkSummary = [](const std::vector<QLXString>&, const TCHAR*) {};
+    h.fCommonControlsCurrent = [] { return QLXApp::DLLVersion(TEXT("comctl32.dll"), 5, 0); };
+    h.fInstallDemoCourses = [] { lumtrakInstallDemoCourses(); };
+    return h;
+}
+
+} // namespace
+
+LUMTRAKMainHooks& lumtrakMainHooks()
+{
+    // made on first use: the modules install their hooks during static initialisation
+    static LUMTRAKMainHooks gHooks = Defaults();
+    return gHooks;
+}
+
+void lumtrakMainHooksReset()
+{
+    lumtrakMainHooks() = Defaults();
+}
+
+void lumtrakWipeString(TCHAR* pText) noexcept
+{
+    if (pText == nullptr)
+        return;
+    // volatile: the clearing is not optimised away as a dead store
+    for (volatile TCHAR* p = pText; *p != 0; ++p)
+        *p = 0;
+}
+
+void lumtrakRegisterServerDll(const TCHAR* pLibrary, bool bRegister) noexcept
+{
+    // The system folder, then the program's folder: never the search path,
+    // so a copy in the current folder is never run.
+    HMODULE h = QLXDLLLoadLibrary(pLibrary);
+    if (reinterpret_cast<UINT_PTR>(h) < 32)
+        return;
+    using ServerFn = HRESULT(WINAPI*)();
+    auto pEntry = reinterpret_cast<ServerFn>(
+        reinterpret_cast<void*>(::GetProcAddress(h, bRegister ? "DllRegisterServer" : "DllUnregisterServer")));
+    if (pEntry != nullptr)
+        pEntry();
+    ::FreeLibrary(h);
+}

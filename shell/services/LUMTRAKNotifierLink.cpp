@@ -1,0 +1,5 @@
+#include "shell/services/LUMTRAKNotifierLink.h"
+
+LUMTRAKNotifierLink::~LUMTRAKNotifierLink() = default;
+
+LUMTRAKNotifierLink* pLUMTRAKNotification = nullptr;
