@@ -97,12 +97,32 @@ public:
                 i += k;
                 continue;
             }
-            bool bEof = false;
-            std::uint8_t b = Below::ReadByte(bEof);
-            if (bEof)
+            // The coder's bytes up to the next escape, copied as they are.
+            std::uint32_t m = 0;
+            const std::uint8_t* q = Below::Decoded(m);
+            if (m == 0)
                 break;
-            uLastByte = b;
-            p[i++] = b != 0xFF ? b : ReadEscape();
+            if (m > n - i)
+                m = n - i;
+            std::uint32_t k = 0;
+            if (m < 32) {
+                for (; k < m && q[k] != 0xFF; ++k)
+                    p[i + k] = q[k];
+            } else {
+                const void* pEscape = std::memchr(q, 0xFF, m);
+                k = pEscape != nullptr ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(pEscape) - q) : m;
+                std::memcpy(p + i, q, k);
+            }
+            if (k > 0) {
+                uLastByte = q[k - 1];
+                i += k;
+                Below::DecodedTake(k);
+            }
+            if (k < m) {
+                Below::DecodedTake(1);
+                uLastByte = 0xFF;
+                p[i++] = ReadEscape();
+            }
         }
         return i;
     }
