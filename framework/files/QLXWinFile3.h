@@ -82,17 +82,20 @@ public:
 
     // Up to n decoded bytes in one go, the layers below called directly:
     // the same bytes as n calls of ReadByte.  Fewer than asked: the end of
-    // the data.
-    std::uint32_t ReadBlock(std::uint8_t* p, std::uint32_t n)
+    // the data.  bZeroed: p holds zeros already, so runs of zeros leave it
+    // untouched (fresh pages that stay zero take no memory).
+    std::uint32_t ReadBlock(std::uint8_t* p, std::uint32_t n, bool bZeroed = false)
     {
         std::uint32_t i = 0;
         while (i < n) {
             if (uPending > 0) {
                 const std::uint32_t k = uPending < n - i ? uPending : n - i;
-                if (uLastByte == 0)
-                    ZeroWhereNot(p + i, k);
-                else
+                if (uLastByte == 0) {
+                    if (!bZeroed)
+                        ZeroWhereNot(p + i, k);
+                } else {
                     std::memset(p + i, uLastByte, k);
+                }
                 uPending -= k;
                 i += k;
                 continue;
@@ -121,7 +124,11 @@ public:
             if (k < m) {
                 Below::DecodedTake(1);
                 uLastByte = 0xFF;
-                p[i++] = ReadEscape();
+                // A run's first byte too stays untouched when it is a zero.
+                const std::uint8_t c = ReadEscape();
+                if (c != 0 || !bZeroed)
+                    p[i] = c;
+                ++i;
             }
         }
         return i;
