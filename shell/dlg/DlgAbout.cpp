@@ -6,6 +6,7 @@
 #include "framework/ui/QLXDlgButton.h"
 #include "shell/LUMTRAKGlobals.h"
 #include "shell/LUMTRAKMainHooks.h"
+#include "shell/dlg/DlgCentre.h"
 #include "shell/dlg/DlgLUMTRAK.h"
 #include "shell/dlg/DlgSplash.h"
 
@@ -18,7 +19,16 @@ constexpr QLXScrambled kAboutText3(L"Licensed for use by one school site.");
 
 } // namespace
 
-DlgAbout::DlgAbout(QLXWin* pParent) : QLXDlg(TEXT("About LUMTRAK"), pParent) {}
+DlgAbout::DlgAbout(QLXWin* pParent) : QLXDlg(TEXT("About LUMTRAK"), pParent)
+{
+    SystemMenu = true;
+}
+
+void DlgAbout::InitFields()
+{
+    QLXDlg::InitFields();
+    DlgCentreOnMainWindow(Handle());
+}
 
 DlgAbout::~DlgAbout()
 {
