@@ -1,5 +1,7 @@
 #include "nav/LUMNavInstructor.h"
 
+#include <commctrl.h>
+
 #include <memory>
 
 #include "framework/core/QLXError.h"
@@ -205,6 +207,27 @@ LUMNavInstructor::~LUMNavInstructor()
 
 const TCHAR* LUMNavInstructor::Label() { return tName.c_str(); }
 
+unsigned LUMNavInstructor::ItemCount()
+{
+    return 1;
+}
+
+bool LUMNavInstructor::Expanding(bool bExpand)
+{
+    LUMNavOpenOnExpand(this, bExpand);
+    return LUMNavItem::Expanding(bExpand);
+}
+
+void LUMNavOpenOnExpand(LUMNavItem* pNode, bool bExpand)
+{
+    // A node not filled yet is selected, as a click on it would, once the
+    // control is done expanding; filling it expands it again.
+    if (!bExpand || pNode->ChildCount() != 0 || pNode->Handle() == nullptr || pNode->TreeView() == nullptr)
+        return;
+    if (HWND hTree = pNode->TreeView()->LiveHandle())
+        ::PostMessage(hTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(pNode->Handle()));
+}
+
 void LUMNavInstructor::Delete()
 {
     throw new QLXFatalError(TEXT("LUMNavInstructor::Delete()"), TEXT("true"));
@@ -247,9 +270,11 @@ void LUMNavInstructor::Select(LUMNavInstructor* pInstructor)
     LUMNavInstructor* pOld = pLastSelected;
     if (pOld != nullptr && pOld != pInstructor) {
         LUMNavCourse::Select(nullptr);
+        // Collapsed while it still has children: the control keeps an item
+        // without any shown as expanded.
+        pOld->TreeView()->Expand(pOld, false);
         pOld->Prune();
         pLastSelected = nullptr;
-        pOld->TreeView()->Expand(pOld, false);
         LUMNavMain().UndoPush(nullptr);
     }
     if (pInstructor != nullptr) {

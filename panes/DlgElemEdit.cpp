@@ -163,7 +163,8 @@ void DlgElemEdit<Node, Elem>::Init(int& iRow, int& iColumn, int iTreeWidth, int 
     const int R = DlgDescriptionRows(iRows) - (k.pMasteryTip != nullptr ? 2 : 0);
     pDescription = Row(iRow, iColumn, R, TEXT("Description: "), new QLXDlgStringDO(tDescription, 2049, W, R, k.pTip));
     if (k.pMasteryTip != nullptr)
-        pMastery = Row(iRow, iColumn, 1, TEXT("Mastery: "), new QLXDlgULong(&uMastery, 1, k.pMasteryTip));
+        pMastery = Row(iRow, iColumn, 1, TEXT("Mastery: "), 
+                       new DlgLevelField<QLXDlgULong, ULONG>(&uMastery, k.pMasteryTip, k.pMasteryTip));
     pSourceId = new QLXDlgStringDO(tSourceId, 33, W - 13, 1);
     AddLabeled(iColumn, iRow, TEXT("Source-Id: "), pSourceId);
     pModified = Row(iRow, iColumn + CharsToDU(W - 11) + 4, 1, nullptr,

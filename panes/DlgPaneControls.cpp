@@ -1,5 +1,8 @@
 #include "panes/DlgPaneControls.h"
 
+#include "framework/core/QLXApp.h"
+#include "model/LUMTRAKCourse.h"
+#include "nav/LUMNavCourse.h"
 #include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
@@ -82,4 +85,45 @@ void AssessPECheckBox::Clicked()
 {
     ValueGet();
     DlgPaneClickRun(DlgPaneClick::AssessPECheckBox, pPane, 0);
+}
+
+ULONG DlgLevelHighest() noexcept
+{
+    const LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(false);
+    return pCourse != nullptr ? static_cast<ULONG>(pCourse->MaxAssessChar() - L'0') : 4;
+}
+
+DlgLastWeekField::DlgLastWeekField(ULONG* pValue, QLXDlgULong* pFirstWeek)
+    : QLXDlgULong(pValue, 2, TEXT("Last Week")), pFirst(pFirstWeek)
+{
+}
+
+bool DlgLastWeekField::Leave()
+{
+    if (LiveHandle() == nullptr || pFirst == nullptr || pFirst->LiveHandle() == nullptr)
+        return true;
+    // Only a week typed is checked: focus passing through asks nothing.
+    const QLXString tText = WindowText();
+    if (tText == tTaken)
+        return true;
+    ULONG uFirst = 0;
+    ULONG uLast = 0;
+    if (!Parse(QLXDlgWindowText(*pFirst).c_str(), uMax, &uFirst) || !Parse(tText.c_str(), uMax, &uLast) ||
+        uLast >= uFirst) {
+        tTaken = tText;
+        return true;
+    }
+    // The stored week goes back before the box takes the focus.
+    ValueSet(false);
+    DlgWeeksRefused(uFirst, uLast);
+    return true;
+}
+
+bool DlgWeeksRefused(ULONG uFirst, ULONG uLast)
+{
+    if (uLast >= uFirst)
+        return false;
+    if (pQLXApp != nullptr)
+        pQLXApp->Error(TEXT("Last Week %lu Precedes First Week %lu"), uLast, uFirst);
+    return true;
 }

@@ -171,3 +171,50 @@ private:
 
 // The current selection's pane disabled and enabled again.
 void DlgPaneReenable(DlgPane* pPane);
+
+// The highest level of the open course's digit scale (4 without a course).
+ULONG DlgLevelHighest() noexcept;
+
+// A mastery level, one digit on the open course's scale, checked when it
+// is left or stored; pName names the field in the message.
+template <class Field, class Value>
+class DlgLevelField : public Field {
+public:
+    DlgLevelField(Value* pValue, const TCHAR* pToolTip, const TCHAR* pName) : Field(pValue, 1, pToolTip), pName(pName)
+    {
+        Scale();
+    }
+    bool Leave() override
+    {
+        Scale();
+        return Field::Leave();
+    }
+    void ValueGet() override
+    {
+        Scale();
+        Field::ValueGet();
+    }
+    bool Validate(bool bShow) override
+    {
+        Scale();
+        return Field::Validate(bShow);
+    }
+
+private:
+    void Scale() noexcept { this->RangeSet(0, DlgLevelHighest(), pName); }
+    const TCHAR* pName;
+};
+
+// A segment's last week, which may not come before its first.  Leaving the
+// field with a week before the first week's field shows why and puts the
+// stored week back.
+class DlgLastWeekField : public QLXDlgULong {
+public:
+    DlgLastWeekField(ULONG* pValue, QLXDlgULong* pFirstWeek);
+    bool Leave() override;
+
+private:
+    QLXDlgULong* pFirst;
+};
+// True, after saying so, when a segment's last week comes before its first.
+bool DlgWeeksRefused(ULONG uFirst, ULONG uLast);

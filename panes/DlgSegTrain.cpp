@@ -91,10 +91,9 @@ void DlgSegNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGa
 {
     FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
     AddLabeled(iColumn, iRow, TEXT("Seg Num: "), new QLXDlgULong(&fields.uNumber, 2, TEXT("Segment Number")));
-    AddLabeled(iColumn + CharsToDU(14), iRow, TEXT("First Week: "),
-               new QLXDlgULong(&fields.uFirstWeek, 2, TEXT("First Week")));
-    AddLabeled(iColumn + CharsToDU(28), iRow, TEXT("Last Week: "),
-               new QLXDlgULong(&fields.uLastWeek, 2, TEXT("Last Week")));
+    auto* pFirst = new QLXDlgULong(&fields.uFirstWeek, 2, TEXT("First Week"));
+    AddLabeled(iColumn + CharsToDU(14), iRow, TEXT("First Week: "), pFirst);
+    AddLabeled(iColumn + CharsToDU(28), iRow, TEXT("Last Week: "), new DlgLastWeekField(&fields.uLastWeek, pFirst));
     iRow += RowsToDU(1) + iGap;
     pNameField = Row(iRow, iColumn, 1, TEXT("Name: "),
                      new QLXDlgString(fields.tName, 65, iFieldChars - 3, 1, TEXT("Segment Name")));
@@ -113,6 +112,8 @@ void DlgSegNew::Enable(bool bEnable, LUMNavPtr p)
 bool DlgSegNew::Validate()
 {
     if (fields.tName[0] == 0)
+        return true;
+    if (DlgWeeksRefused(fields.uFirstWeek, fields.uLastWeek))
         return true;
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
     if (pCourse->FindSeg(fields.tName) != nullptr) {

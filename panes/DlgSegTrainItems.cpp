@@ -134,9 +134,13 @@ void DlgSegItems::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int i
     } const kNumbers[] = {{&fields.uNumber, TEXT("Seg Num: "), TEXT("Segment Number"), 0},
                           {&fields.uFirstWeek, TEXT("First Week: "), TEXT("First Week"), 14},
                           {&fields.uLastWeek, TEXT("Last Week: "), TEXT("Last Week"), 28}};
+    QLXDlgULong* pFirst = nullptr;
     for (const Number& n : kNumbers) {
         QLXDlgItem* pDO = new QLXDlgULongDO(n.pValue, 2, n.pTip);
-        QLXDlgItem* pEdit = new QLXDlgULong(n.pValue, 2, n.pTip);
+        QLXDlgULong* pEdit = n.pValue == &fields.uLastWeek ? new DlgLastWeekField(n.pValue, pFirst)
+                                                           : new QLXDlgULong(n.pValue, 2, n.pTip);
+        if (n.pValue == &fields.uFirstWeek)
+            pFirst = pEdit;
         AddLabeled(iColumn + CharsToDU(n.iOffset), iRow, n.pLabel, pDO);
         Add(iColumn + CharsToDU(n.iOffset), iRow, pEdit);
         vDisplayOnly.push_back(pDO);
@@ -211,6 +215,14 @@ void DlgSegItems::Enable(bool bEnable, LUMNavPtr p)
     FieldsStore();
     if (bLoaded && pNode == pSeg && !bProtected) {
         fields.To(sData);
+        // Weeks edited out of order keep the stored ones; stored weeks the
+        // user did not touch are not checked again.
+        const bool bWeeksEdited =
+            sData.uFirstWeek != pRecord->d.uFirstWeek || sData.uLastWeek != pRecord->d.uLastWeek;
+        if (bWeeksEdited && DlgWeeksRefused(sData.uFirstWeek, sData.uLastWeek)) {
+            sData.uFirstWeek = pRecord->d.uFirstWeek;
+            sData.uLastWeek = pRecord->d.uLastWeek;
+        }
         if (Changed(sData, pRecord->d)) {
             Main()->UndoPush(new LUMUndoEdit(pSeg));
             sData.byReserved2 = 1;

@@ -111,11 +111,15 @@ void DlgTaskLevelPane::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, 
         const TCHAR* pThresholdTip = bHeading
                                          ? TEXT("Minimum Proficiency Threshhold for Mastery and Inclusion on TRAK")
                                          : TEXT("Minimum Proficiency Threshold for Mastery and Inclusion on TRAK");
-        pThreshold = Add(iColumn, iRow, new QLXDlgUShort(&fields.uThreshold, 2, pThresholdTip));
+        pThreshold = Add(iColumn, iRow,
+                         new DlgLevelField<QLXDlgUShort, USHORT>(&fields.uThreshold, pThresholdTip,
+                                                                 TEXT("Minimum Proficiency to Include Task on TRAK")));
         pThresholdText = Row(iRow, iColumn + CharsToDU(4), 1, nullptr,
                              new QLXDlgText(TEXT("Minimum Proficiency to Include Task on TRAK")));
     }
-    pLevel = Add(iColumn, iRow, new QLXDlgUShort(&fields.uLevel, 2, TEXT("Maximum Level Task Taught To")));
+    pLevel = Add(iColumn, iRow,
+                 new DlgLevelField<QLXDlgUShort, USHORT>(&fields.uLevel, TEXT("Maximum Level Task Taught To"),
+                                                         TEXT("Maximum Level Task Taught To")));
     pLevelText = Row(iRow, iColumn + CharsToDU(4), 1, nullptr, new QLXDlgText(TEXT("Maximum Level Task Taught To")));
     if (lumtrak7FlagBit4()) {
         const TCHAR* pGradedTip = !bHeading && bNew   ? TEXT("Checked for 'Graded' Task")

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/core/QLXApp.h"
+#include "framework/core/QLXFormat.h"
 #include "framework/core/QLXStr.h"
 #include "framework/ui/QLXLogErr.h"
 #include "model/LUMTRAKCourse.h"
@@ -27,19 +28,32 @@ using RuleSnapshotFactory = LUMUndoFactory<LUMUndoCourse, const TCHAR*>;
 class RuleConvertStep {
 public:
     explicit RuleConvertStep(const TCHAR* pDescription) : pRecord(RuleSnapshotFactory::Make(pDescription)) {}
+    // The snapshot is pushed once the conversion changed something.
     ~RuleConvertStep()
     {
-        if (pRecord != nullptr && pDlgLUMTRAK != nullptr)
+        if (bChanged && pRecord != nullptr && pDlgLUMTRAK != nullptr)
             pDlgLUMTRAK->UndoPush(pRecord);
         else
             delete pRecord;
     }
+    void Changed() noexcept { bChanged = true; }
     RuleConvertStep(const RuleConvertStep&) = delete;
     RuleConvertStep& operator=(const RuleConvertStep&) = delete;
 
 private:
     LUMUndo* pRecord;
+    bool bChanged = false;
 };
+
+// What a conversion did, on the status bar.
+void ConvertedSay(const TCHAR* pFormat, int iCount)
+{
+    if (pDlgLUMTRAK == nullptr)
+        return;
+    TCHAR tText[128];
+    QLXFormat(tText, QLXCount(tText), pFormat, iCount);
+    pDlgLUMTRAK->StatusTextSet(tText);
+}
 
 LUMTRAKRuleElem* FindExactRule(const LUMTRAKCourse& rCourse, const LUMTRAKAsgnElem::Data& d)
 {
@@ -133,6 +147,7 @@ void menuConvertToRules()
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
     if (!RuleListSelect())
         return;
+    int iConverted = 0;
     {
         RuleConvertStep step(TEXT("Convert to Rules"));
         // Index loop: rules join the course while the assignments are walked.
@@ -150,6 +165,8 @@ void menuConvertToRules()
                 }
             if (!bAny)
                 continue;
+            step.Changed();
+            ++iConverted;
             LUMTRAKRuleElem* pRule = FindExactRule(*pCourse, rAsgn.d);
             if (pRule == nullptr) {
                 pRule = RuleFromAsgn(*pCourse, rAsgn.d);
@@ -167,6 +184,7 @@ void menuConvertToRules()
     }
     if (pDlgLUMTRAK != nullptr)
         pDlgLUMTRAK->RefreshRules();
+    ConvertedSay(TEXT("Assignments Converted to Rules: %d"), iConverted);
 }
 
 void menuConvertFromRules()
@@ -192,6 +210,7 @@ void menuConvertFromRules()
     QLXLogErrTitle(TEXT("Converting Rules to Assignment Cross Walk ..."));
     QLXLogErrWriteEnable(true);
     std::vector<LUMTRAKRuleElem*> vConverted;
+    int iConverted = 0;
     const size_t n = pCourse->vRuleElems.size();
     try {
         for (size_t i = 0; i < n; ++i) {
@@ -226,6 +245,9 @@ void menuConvertFromRules()
         }
         // The tree's rule nodes name these rules: it is rebuilt before the
         // error list may wait for the user.
+        if (!vConverted.empty())
+            step.Changed();
+        iConverted = static_cast<int>(vConverted.size());
         for (LUMTRAKRuleElem* pRule : vConverted) {
             pCourse->Delete(pRule);
             delete pRule;
@@ -238,6 +260,7 @@ void menuConvertFromRules()
         throw;
     }
     QLXLogErrDone();
+    ConvertedSay(TEXT("Rules Converted to Assignment Cross Walk: %d"), iConverted);
 }
 
 namespace {

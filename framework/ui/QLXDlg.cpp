@@ -321,6 +321,9 @@ INT_PTR QLXDlg::DialogProc(HWND hTarget, UINT uMsg, WPARAM wParam, LPARAM lParam
     case WM_INITDIALOG:
         return MesgInitDialog(hTarget);
     case WM_COMMAND:
+        // Esc in a dialog with a close box is the close box.
+        if (SystemMenu && LOWORD(wParam) == IDCANCEL && lParam == 0)
+            return CloseLogic(hTarget);
         return MesgCommand(tMsg);
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {

@@ -254,10 +254,60 @@ QLXString QLXDlgULong::WindowText()
     return QLXDlgWindowText(*this);
 }
 
+void QLXDlgULong::RangeSet(ULONG uLow, ULONG uHigh, const TCHAR* pName) noexcept
+{
+    uRangeLow = uLow;
+    uRangeHigh = uHigh;
+    pRangeName = pName;
+}
+
+bool QLXDlgULong::Takes(const TCHAR* pText) const noexcept
+{
+    ULONG u = 0;
+    if (!Parse(pText, uMax, &u, iRadix))
+        return false;
+    return !Checked() || (u >= uRangeLow && u <= uRangeHigh);
+}
+
+void QLXDlgULong::Refuse(const QLXString& tText)
+{
+    // The last number taken goes back first: the box takes the focus, and the
+    // field left for it must find nothing more to refuse.
+    bRefusing = true;
+    if (HWND h = LiveHandle())
+        ::SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(tTaken.c_str()));
+    RangeError(tText);
+    bRefusing = false;
+}
+
+void QLXDlgULong::RangeError(const QLXString& tText)
+{
+    if (pQLXApp != nullptr)
+        pQLXApp->Error(TEXT("%s Must Be from %lu to %lu: '%s'"), pRangeName, uRangeLow, uRangeHigh, tText.c_str());
+}
+
+bool QLXDlgULong::Leave()
+{
+    if (!Checked() || bRefusing || LiveHandle() == nullptr)
+        return true;
+    const QLXString tText = WindowText();
+    if (Takes(tText.c_str()))
+        tTaken = tText;
+    else
+        Refuse(tText);
+    return true;
+}
+
 void QLXDlgULong::ValueGet()
 {
     ULONG u = 0;
-    bParseError = !Parse(WindowText().c_str(), uMax, &u, iRadix);
+    const QLXString tText = WindowText();
+    bParseError = !Parse(tText.c_str(), uMax, &u, iRadix) || !Takes(tText.c_str());
+    // A checked field stores the last number it took instead.
+    if (bParseError && Checked() && !bRefusing) {
+        Refuse(tText);
+        bParseError = !Parse(tTaken.c_str(), uMax, &u, iRadix) || !Takes(tTaken.c_str());
+    }
     if (!bParseError && pValue != nullptr)
         *pValue = u;
 }
@@ -265,10 +315,11 @@ void QLXDlgULong::ValueGet()
 bool QLXDlgULong::Validate(bool bShow)
 {
     QLXString text = WindowText();
-    ULONG u = 0;
-    if (Parse(text.c_str(), uMax, &u, iRadix))
+    if (Takes(text.c_str()))
         return true;
-    if (bShow && pQLXApp != nullptr)
+    if (bShow && Checked())
+        RangeError(text);
+    else if (bShow && pQLXApp != nullptr)
         pQLXApp->Error(TEXT("Illegal Value '%s'"), text.c_str());
     return false;
 }
@@ -281,6 +332,7 @@ bool QLXDlgULong::ValueSet(bool bFlag)
         QLXFormat(text, QLXCount(text), iRadix == 16 ? TEXT("%0*lx") : TEXT("%0*lu"), iWidth, u);
     else
         QLXFormat(text, QLXCount(text), iRadix == 16 ? TEXT("%lx") : TEXT("%lu"), u);
+    tTaken = text;
     HWND h = Handle();
     ::SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     ::SendMessage(h, EM_LIMITTEXT, static_cast<WPARAM>(iWidth > 0 ? iWidth : 1), 0);

@@ -89,9 +89,20 @@ class QLXDlgULong : public QLXDlgEditBase {
 public:
     QLXDlgULong(ULONG* pValue, int iWidth, const TCHAR* pToolTip = nullptr, DWORD iHelpId = 0);
     void Enter() override;
+    bool Leave() override;
     void ValueGet() override;
     bool ValueSet(bool bFlag) override;
     bool Validate(bool bShow) override;
+
+    // A checked field: text that is not a number from uLow to uHigh is
+    // refused when the field is left or stored, with a message naming the
+    // field (pName, kept by the caller), and the field shows the last number
+    // it took again (the one it was given, or one typed and left), which is
+    // what it stores then.  An unchecked field refuses nothing it can parse.
+    void RangeSet(ULONG uLow, ULONG uHigh, const TCHAR* pName) noexcept;
+    bool Checked() const noexcept { return pRangeName != nullptr; }
+    // Whether a text is a number the field takes.
+    bool Takes(const TCHAR* pText) const noexcept;
 
     bool bZeroPad = false;
 
@@ -101,10 +112,18 @@ public:
 
 protected:
     QLXString WindowText();
+    // Shows the last number taken again, then says why the text was refused.
+    void Refuse(const QLXString& tText);
+    void RangeError(const QLXString& tText);
     ULONG* pValue;
     int iWidth;
     ULONG uMax = 0xFFFFFFFFUL;
     int iRadix = 10;
+    ULONG uRangeLow = 0;
+    ULONG uRangeHigh = 0xFFFFFFFFUL;
+    const TCHAR* pRangeName = nullptr;
+    bool bRefusing = false;
+    QLXString tTaken;
 };
 
 class QLXDlgUShort : public QLXDlgULong {

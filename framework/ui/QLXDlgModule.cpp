@@ -212,6 +212,17 @@ HWND QLXDlgFindWindowByClass(const TCHAR* pClass, const TCHAR*)
     return tState.hFound;
 }
 
+void QLXDlgCentreOver(HWND hWnd, HWND hOver) noexcept
+{
+    RECT rOver{}, rSelf{};
+    if (hWnd == nullptr || hOver == nullptr || !::IsWindowVisible(hOver) || !::GetWindowRect(hOver, &rOver) ||
+        !::GetWindowRect(hWnd, &rSelf))
+        return;
+    const int x = rOver.left + ((rOver.right - rOver.left) - (rSelf.right - rSelf.left)) / 2;
+    const int y = rOver.top + ((rOver.bottom - rOver.top) - (rSelf.bottom - rSelf.top)) / 2;
+    ::SetWindowPos(hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int CALLBACK QLXDlgPropSheetCallback(HWND hSheet, UINT uEvent, LPARAM)
 {
 #ifdef UNICODE

@@ -28,6 +28,9 @@ HWND QLXDlgFindWindowByClass(const TCHAR* pClass, const TCHAR* pSecond);
 int CALLBACK QLXDlgPropSheetCallback(HWND hSheet, UINT uEvent, LPARAM lParam);
 // The innermost open dialog of the calling thread, or null.
 HWND QLXDlgTop() noexcept;
+// Moves a window over the middle of another (nothing when either is missing
+// or the other is not shown).
+void QLXDlgCentreOver(HWND hWnd, HWND hOver) noexcept;
 
 // Modal seam.  While a hook is installed, every modal dialog and dialog
 // window calls it once it is up (from inside its own loop), and a watchdog

@@ -55,6 +55,13 @@ LRESULT QLXTDlg::Notify(HWND, UINT, WPARAM, LPARAM lParam, bool* pHandled)
         Apply();
         *pHandled = true;
         return PSNRET_NOERROR;
+    case PSN_SETACTIVE:
+        // The first page shown: the sheet has its size by now.
+        if (CentreOnOwner && !bCentred) {
+            bCentred = true;
+            QLXDlgCentreOver(pHeader->hwndFrom, ::GetWindow(pHeader->hwndFrom, GW_OWNER));
+        }
+        return 0;
     case PSN_KILLACTIVE:
         *pHandled = true;
         if (!FocusTakeAway())
@@ -143,6 +150,7 @@ void QLXTDlg::Init()
         tHeader.pfnCallback = &QLXDlgPropSheetCallback;
 
         CancelledSet(false);
+        bCentred = false;
         QLXWinModalRun tRun;
         struct RunScope {
             QLXTDlg* pSheet;

@@ -54,6 +54,8 @@ public:
     bool DisplayOnly() const noexcept { return bDisplayOnly; }
 
     bool ApplyButton = false;
+    // The sheet opens over the middle of its owner window.
+    bool CentreOnOwner = false;
 
     static INT_PTR CALLBACK TDialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
@@ -69,6 +71,7 @@ protected:
     HWND hOwner = nullptr;
     HWND hSheet = nullptr;
     QLXWinModalRun* pRun = nullptr;
+    bool bCentred = false;
 
 private:
     void PageDescribe(QLXDlg* pPage, PROPSHEETPAGE* pDescription) const;

@@ -70,6 +70,7 @@ void DlgInstallation::Init()
 DlgConfiguration::DlgConfiguration(LUMTRAKConfiguration* pTarget, QLXWin* pOwner)
     : QLXTDlg(TEXT("Configuration"), pOwner), pSettings(pTarget)
 {
+    CentreOnOwner = true;
     pSettings->Read();
     pSettings->bPathToFilesChanged = 0;
     tEdited = *pSettings;

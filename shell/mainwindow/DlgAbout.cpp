@@ -6,6 +6,7 @@
 #include "framework/ui/QLXDlgButton.h"
 #include "shell/services/LUMTRAKGlobals.h"
 #include "shell/services/LUMTRAKMainHooks.h"
+#include "shell/mainwindow/DlgCentre.h"
 #include "shell/mainwindow/DlgLUMTRAK.h"
 #include "shell/mainwindow/DlgSplash.h"
 
@@ -18,7 +19,16 @@ constexpr QLXScrambled kAboutText3(L"Licensed for use by one school site.");
 
 } // namespace
 
-DlgAbout::DlgAbout(QLXWin* pParent) : QLXDlg(TEXT("About LUMTRAK"), pParent) {}
+DlgAbout::DlgAbout(QLXWin* pParent) : QLXDlg(TEXT("About LUMTRAK"), pParent)
+{
+    SystemMenu = true;
+}
+
+void DlgAbout::InitFields()
+{
+    QLXDlg::InitFields();
+    DlgCentreOnMainWindow(Handle());
+}
 
 DlgAbout::~DlgAbout()
 {

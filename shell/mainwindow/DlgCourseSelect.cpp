@@ -229,6 +229,8 @@ DlgCourseSelectBase::DlgCourseSelectBase(const TCHAR* pCaption, const TCHAR* pCo
     : QLXDlg(pCaption, pLUMTRAKMainWindow), tCommand(pCommand != nullptr ? pCommand : TEXT("")), pLocation(pWhere),
       pRefusal(pRefusalText), iCancelColumn(iCancelAt)
 {
+    // A close box and Esc cancel, as the Cancel button does.
+    SystemMenu = true;
 }
 
 DlgCourseSelectBase::~DlgCourseSelectBase()

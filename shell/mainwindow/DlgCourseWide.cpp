@@ -147,7 +147,7 @@ namespace {
 
 // Both Apply commands rewrite the whole course: one snapshot before, one
 // Undo takes it back.
-void ApplyToCourse(const TCHAR* pUndo, void (*fApply)(LUMNavCourse* pNode))
+void ApplyToCourse(const TCHAR* pUndo, const TCHAR* pDone, void (*fApply)(LUMNavCourse* pNode))
 {
     LUMNavCourse* pNode = LUMNavCourse::pLastSelected;
     if (pNode == nullptr || pNode->Course() == nullptr || fApply == nullptr)
@@ -159,16 +159,20 @@ void ApplyToCourse(const TCHAR* pUndo, void (*fApply)(LUMNavCourse* pNode))
     step.Imported();
     step.Finish();
     pane.On();
+    // The status bar says what was done: nothing else shows it.
+    if (pDlgLUMTRAK != nullptr)
+        pDlgLUMTRAK->StatusTextSet(pDone);
 }
 
 } // namespace
 
 void menuApplyRules(QLXMenuItem*)
 {
-    ApplyToCourse(TEXT("Assignment Rules"), &lumtrak7ApplyRules);
+    ApplyToCourse(TEXT("Assignment Rules"), TEXT("Assignment Rules Applied to the Task List"), &lumtrak7ApplyRules);
 }
 
 void menuApplyGrades(QLXMenuItem*)
 {
-    ApplyToCourse(TEXT("Assignment Grades"), DlgImportSeamsGet().pUpdateGrades);
+    ApplyToCourse(TEXT("Assignment Grades"), TEXT("Assignment Grades Applied to the Task List"),
+                  DlgImportSeamsGet().pUpdateGrades);
 }

@@ -96,6 +96,10 @@ UndoStep::UndoStep(const TCHAR* pDescription, bool bCommitPane)
 {
     if (bCommitPane)
         PaneCommit();
+    // The lists commit their open cells, or the open course's page comes
+    // back when nothing is shown, before the snapshot is taken.
+    if (pDlgLUMTRAK != nullptr)
+        pDlgLUMTRAK->SelectCurrentCourse();
     pUndo = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Make(pDescription);
 }
 

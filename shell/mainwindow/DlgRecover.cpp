@@ -13,6 +13,7 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavMain.h"
 #include "nav/LUMUndoFactory.h"
+#include "shell/mainwindow/DlgCentre.h"
 #include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
@@ -92,6 +93,7 @@ void DlgRecover::Init()
 void DlgRecover::InitFields()
 {
     QLXDlg::InitFields();
+    DlgCentreOnMainWindow(Handle());
     QLXProgressNest(true);
     try {
         LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);

@@ -94,6 +94,7 @@ void DlgCurrSubjectSelect::InitFields()
     for (const std::wstring& t : sSubjects)
         pChooser->StringAdd(t.c_str());
     QLXDlg::InitFields();
+    DlgCenterOverMain(this);
 }
 
 // ---- grade mass entry

@@ -54,6 +54,7 @@ public:
     explicit DlgAbout(QLXWin* pParent);
     ~DlgAbout() override;
     void Init() override;
+    void InitFields() override;
 
     // A decoded text as the rows it shows: split at every line feed, so a
     // text ending in one gives an empty last row.

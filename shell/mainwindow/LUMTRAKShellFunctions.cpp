@@ -162,6 +162,43 @@ bool lumtrakImportStudentRecords(const LUMTRAKStudentImportRecord& rRecord)
     return true;
 }
 
+namespace {
+
+// A change of pane mode reaches the shown pane's own object on both sides.
+void PaneModeSet(int iMode)
+{
+    if (pDlgLUMTRAK == nullptr || pDlgLUMTRAK->SelectSuspended() == iMode)
+        return;
+    const bool bShown = !pDlgLUMTRAK->CurrentSelection().IsNone();
+    if (bShown)
+        pDlgLUMTRAK->EnableCurrent(false);
+    pDlgLUMTRAK->SelectSuspendedSet(iMode);
+    if (bShown)
+        pDlgLUMTRAK->EnableCurrent(true);
+}
+
+} // namespace
+
+int lumtrakSelectSuspendSave() noexcept
+{
+    return pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->SelectSuspended() : 0;
+}
+
+void lumtrakSelectSuspend()
+{
+    PaneModeSet(1);
+}
+
+LUMTRAKSelectSuspended::LUMTRAKSelectSuspended() : iSaved(lumtrakSelectSuspendSave())
+{
+    lumtrakSelectSuspend();
+}
+
+LUMTRAKSelectSuspended::~LUMTRAKSelectSuspended()
+{
+    QLXRunLogged(TEXT("LUMTRAKSelectSuspended::~LUMTRAKSelectSuspended()"), [&] { PaneModeSet(iSaved); });
+}
+
 void lumtrakImportAssignmentsCourse(LUMTRAKCourse* pSource)
 {
     LUMNavCourse* pNode = LUMNavCourse::pLastSelected;
@@ -180,6 +217,9 @@ void lumtrakImportAssignmentsCourse(LUMTRAKCourse* pSource)
             QLXErrorLogQuiet(pError);
         }
     }
+    // Pane mode 1 while the lists are rebuilt; the remembered node is
+    // selected again under the mode the user had.
+    auto pSuspended = std::make_unique<LUMTRAKSelectSuspended>();
     try {
         pSource->ShowProgressSet(false);
         pSource->Load(true, true);
@@ -201,6 +241,7 @@ void lumtrakImportAssignmentsCourse(LUMTRAKCourse* pSource)
         throw;
     }
     pSource->Prune();
+    pSuspended.reset();
     if (pDlgLUMTRAK == nullptr)
         return;
     LUMNavItem* pSelect = bRemembered ? tRemembered.ItemPtr(pNode).Item() : nullptr;

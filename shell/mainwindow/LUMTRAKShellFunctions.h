@@ -33,6 +33,24 @@ bool lumtrakImportStudentRecords(const LUMTRAKStudentImportRecord& rRecord);
 // Merges another course's assignments into the open one and, when the user
 // agrees, its assignment cross-walk.
 void lumtrakImportAssignmentsCourse(LUMTRAKCourse* pSource);
+// The main dialog's pane mode before bulk work (0 without a main dialog),
+// and pane mode 1 (the edit page) for it, so that SelectCurrentCourse
+// leaves the pages alone while the work runs.
+int lumtrakSelectSuspendSave() noexcept;
+void lumtrakSelectSuspend();
+// Both for a scope, the saved mode put back at its end.  The shown pane is
+// put away and shown again around each change, so that one pane object
+// gets both its calls.
+class LUMTRAKSelectSuspended {
+public:
+    LUMTRAKSelectSuspended();
+    ~LUMTRAKSelectSuspended();
+    LUMTRAKSelectSuspended(const LUMTRAKSelectSuspended&) = delete;
+    LUMTRAKSelectSuspended& operator=(const LUMTRAKSelectSuspended&) = delete;
+
+private:
+    int iSaved;
+};
 // True when the file loads as a course; otherwise the user is told why.
 bool lumtrakFileIsCourse(const TCHAR* pPath);
 // Exactly nine characters, each a decimal digit.

@@ -244,9 +244,9 @@ TEST_F(ElemEditPaneTest, EveryElementEditPaneShowsItsElementReadOnlyStoresTheMas
                 EXPECT_FALSE(v.pMastery->DisplayOnly());
                 EXPECT_EQ(QLXString(v.pMastery->ToolTip()),
                           pGapItem != nullptr ? TEXT("Gap Mastery Level") : TEXT("Grid Mastery Level"));
-                Type(v.pMastery, TEXT("5"));
+                Type(v.pMastery, TEXT("2"));
                 dlg.ItemSelect(pElsewhere);
-                EXPECT_EQ(d.iMasteryLevel, 5u);
+                EXPECT_EQ(d.iMasteryLevel, 2u);
                 EXPECT_EQ(d.bIsModified, bOldModified);
                 EXPECT_EQ(dlg.UndoCount(), 0u);
                 d.iMasteryLevel = uOldLevel;
@@ -349,7 +349,7 @@ TEST_F(ElemEditPaneTest, OnAReadOnlyCourseTheMasteryFieldIsDisplayOnly)
         dlg.ItemSelect(pNode);
         ASSERT_EQ(dlg.CurrentPane(), pPane);
         EXPECT_TRUE(pPane->MasteryField()->DisplayOnly());
-        Type(pPane->MasteryField(), TEXT("7"));
+        Type(pPane->MasteryField(), TEXT("1"));
         Type(pPane->DescriptionField(), TEXT("Not kept"));
         dlg.ItemSelect(Topics(dlg));
         EXPECT_EQ(dynamic_cast<LUMNavGridItem*>(pNode)->GridElem()->d.iMasteryLevel, 3u);

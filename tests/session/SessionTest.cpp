@@ -208,6 +208,51 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
              Type(hMain, hLevel, TEXT("3"));
              EXPECT_EQ(TEXT("3"), WindowText(hLevel));
          }},
+        {"a level beyond the course's scale is refused when its field is left, and the stored level comes back",
+         [&] {
+             Go(Course(kJones, kWelding, {TEXT("Task List Topics"), TEXT("Arc Welding"), TEXT("Machine set-up"),
+                                          TEXT("Strike and hold an arc")}));
+             ChooseTab(TEXT("Edit Meas. Criteria"));
+             for (const TCHAR* p : {TEXT("Maximum Level Task Taught To"),
+                                    TEXT("Minimum Proficiency to Include Task on TRAK")}) {
+                 SCOPED_TRACE(testing::Message() << p);
+                 HWND hLevel = Field(p);
+                 ASSERT_NE(nullptr, hLevel);
+                 const QLXString tBefore = WindowText(hLevel);
+                 Type(hMain, hLevel, TEXT("9"));
+                 Keys({VK_TAB});
+                 const Box b = Expect(QLXString(p) + TEXT(" Must Be from 0 to 4: '9'"));
+                 Settle();
+                 EXPECT_EQ(tBefore, WindowText(hLevel)) << b.Describe();
+                 Type(hMain, hLevel, TEXT("2"));
+                 Keys({VK_TAB});
+                 Settle();
+                 EXPECT_EQ(TEXT("2"), WindowText(hLevel));
+             }
+         }},
+        {"a new segment's weeks out of order are refused on leaving the last week and by Add",
+         [&] {
+             Go(Course(kJones, kWelding, {TEXT("Segments"), TEXT("New Segment ...")}));
+             HWND hNumber = Field(TEXT("Seg Num: "));
+             HWND hFirst = Field(TEXT("First Week: "));
+             HWND hLast = Field(TEXT("Last Week: "));
+             HWND hName = Field(TEXT("Name: "));
+             ASSERT_TRUE(hNumber != nullptr && hFirst != nullptr && hLast != nullptr && hName != nullptr);
+             Type(hMain, hNumber, TEXT("x7"));
+             EXPECT_EQ(TEXT("7"), WindowText(hNumber)) << "the letter is refused as it is typed";
+             Type(hMain, hFirst, TEXT("9"));
+             Type(hMain, hLast, TEXT("3"));
+             Keys({VK_TAB});
+             Expect(TEXT("Last Week 3 Precedes First Week 9"));
+             Settle();
+             EXPECT_EQ(TEXT("0"), WindowText(hLast)) << "the stored week comes back";
+             Type(hMain, hName, TEXT("Layout and fit-up"));
+             Click(ChildByText(hMain, TEXT("Add New Segment"), TEXT("button")));
+             Expect(TEXT("Last Week 0 Precedes First Week 9"));
+             Settle();
+             const HTREEITEM hSegments = Go(Course(kJones, kWelding, {TEXT("Segments")}));
+             EXPECT_EQ(nullptr, pTree->Child(hSegments, TEXT("Layout and fit-up"), 0)) << "nothing is added";
+         }},
         {"Save writes what is being typed",
          [&] {
              Go(Course(kJones, kWelding, {TEXT("Students"), TEXT("Ann Lee")}));
@@ -285,6 +330,55 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
              pCommands->Menu(TEXT("Select Smaller Font"));
              Settle();
              EXPECT_EQ(iHeight, ItemHeight(pTree->Handle()));
+         }},
+        {"About and the course chooser have a close box and go with Esc; the small dialogs open over the "
+         "middle of the main window",
+         [&] {
+             struct Opened {
+                 const TCHAR* pCommand;
+                 const TCHAR* pCaption;
+                 bool bEscape;
+             } const kOpened[] = {
+                 {TEXT("Display Copyright"), TEXT("About LUMTRAK"), true},
+                 {TEXT("Import Assignments from Another Course"), TEXT("Select an Existing Course"), true},
+                 {TEXT("Recover Prior Version of File"), TEXT("Recover Prior Version of Course"), false},
+                 {TEXT("Update Curriculum Cross-Walk"), TEXT("Select Curriculum Subject"), false},
+                 {TEXT("Configure LUMTRAK Installation Parameters"), TEXT("Configuration"), false},
+             };
+             for (const Opened& o : kOpened) {
+                 SCOPED_TRACE(testing::Message() << o.pCaption);
+                 Go(Course(kJones, kWelding));
+                 pCommands->Menu(o.pCommand);
+                 HWND h = pProgram->Window(o.pCaption);
+                 ASSERT_NE(nullptr, h);
+                 pProgram->Idle();
+                 const RECT rMain = RectOf(hMain);
+                 const RECT rBox = RectOf(h);
+                 EXPECT_NEAR((rMain.left + rMain.right) / 2, (rBox.left + rBox.right) / 2, 2);
+                 EXPECT_NEAR((rMain.top + rMain.bottom) / 2, (rBox.top + rBox.bottom) / 2, 2);
+                 if (o.bEscape) {
+                     EXPECT_NE(0, ::GetWindowLong(h, GWL_STYLE) & WS_SYSMENU) << "a close box";
+                     ::SetForegroundWindow(h);
+                     Keys({VK_ESCAPE});
+                     for (int i = 0; i < 30 && ::IsWindow(h) && ::IsWindowVisible(h); ++i)
+                         ::Sleep(100);
+                     EXPECT_FALSE(::IsWindow(h) && ::IsWindowVisible(h)) << "Esc closes it";
+                 } else {
+                     Expect(o.pCaption, TEXT("Cancel"));
+                 }
+                 Settle();
+             }
+         }},
+        {"a closed instructor shows its expand button",
+         [&] {
+             const HTREEITEM hYear = Go({kYear});
+             for (const TCHAR* p : {kJones, kSmith}) {
+                 SCOPED_TRACE(testing::Message() << p);
+                 const HTREEITEM hInstructor = pTree->Child(hYear, p, 0);
+                 ASSERT_NE(nullptr, hInstructor);
+                 EXPECT_TRUE(pTree->ChildrenOf(hInstructor).empty()) << "closed";
+                 EXPECT_TRUE(pTree->HasButton(hInstructor));
+             }
          }},
     };
     for (const Row& r : vRows) {

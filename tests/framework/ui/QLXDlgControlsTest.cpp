@@ -5,6 +5,7 @@
 // selection and hit tests.
 #include <algorithm>
 #include <climits>
+#include <tchar.h>
 
 #include "framework/core/QLXFormat.h"
 #include "framework/ui/QLXDlgButton.h"
@@ -143,6 +144,42 @@ TEST_F(ControlsTest, NumberFieldsStoreOnlyDigitsInRange)
     pDialog->Add(0, 0, pPadded);
     Show();
     EXPECT_EQ(WindowText(Window(pPadded)), TEXT("0007"));
+}
+
+TEST_F(ControlsTest, ACheckedNumberRefusesTextOutsideItsRangeWhenLeftOrStored)
+{
+    ULONG uLevel = 3;
+    auto* pLevel = new QLXDlgULong(&uLevel, 1);
+    pLevel->RangeSet(0, 4, TEXT("Level"));
+    pDialog->Add(0, 0, pLevel);
+    Show();
+    struct Case {
+        const TCHAR* pText;
+        bool bTaken;
+    } const cases[] = {{TEXT("0"), true}, {TEXT("4"), true}, {TEXT(""), true},
+                       {TEXT("5"), false}, {TEXT("x"), false}, {TEXT("12"), false}};
+    for (const Case& c : cases) {
+        for (bool bLeave : {true, false}) {
+            QLXTestBoxes tBoxes;
+            uLevel = 3;
+            pLevel->ValueSet(false);
+            ::SetWindowText(Window(pLevel), c.pText);
+            if (bLeave)
+                pLevel->Leave();
+            else
+                pLevel->ValueGet();
+            EXPECT_EQ(uLevel, c.bTaken && !bLeave ? _tcstoul(c.pText, nullptr, 10) : 3UL) << c.pText;
+            if (c.bTaken) {
+                EXPECT_EQ(tBoxes.Count(), 0u) << c.pText;
+                continue;
+            }
+            ASSERT_EQ(tBoxes.Count(), 1u) << c.pText;
+            EXPECT_EQ(tBoxes.Shown()[0].tText, QLXString(TEXT("Level Must Be from 0 to 4: '")) + c.pText + TEXT("'"));
+            EXPECT_EQ(WindowText(Window(pLevel)), TEXT("3")) << "the stored value comes back";
+            pLevel->ValueGet();
+            EXPECT_EQ(tBoxes.Count(), 1u) << "nothing more to refuse";
+        }
+    }
 }
 
 TEST_F(ControlsTest, DigitsOnlyAndDisplayOnlyAreTheWindowsOwnRules)
