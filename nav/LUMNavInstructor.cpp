@@ -221,11 +221,15 @@ bool LUMNavInstructor::Expanding(bool bExpand)
 void LUMNavOpenOnExpand(LUMNavItem* pNode, bool bExpand)
 {
     // A node not filled yet is selected, as a click on it would, once the
-    // control is done expanding; filling it expands it again.
+    // control is done expanding; filling it expands it again.  The node being
+    // selected is filled by its selection already: posting its selection
+    // then would take the selection back from whatever is chosen next.
     if (!bExpand || pNode->ChildCount() != 0 || pNode->Handle() == nullptr || pNode->TreeView() == nullptr)
         return;
-    if (HWND hTree = pNode->TreeView()->LiveHandle())
-        ::PostMessage(hTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(pNode->Handle()));
+    HWND hTree = pNode->TreeView()->LiveHandle();
+    if (hTree == nullptr || TreeView_GetSelection(hTree) == pNode->Handle())
+        return;
+    ::PostMessage(hTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(pNode->Handle()));
 }
 
 void LUMNavInstructor::Delete()
