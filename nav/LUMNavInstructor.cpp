@@ -1,7 +1,5 @@
 #include "nav/LUMNavInstructor.h"
 
-#include <commctrl.h>
-
 #include <memory>
 
 #include "framework/core/QLXError.h"
@@ -207,31 +205,6 @@ LUMNavInstructor::~LUMNavInstructor()
 
 const TCHAR* LUMNavInstructor::Label() { return tName.c_str(); }
 
-unsigned LUMNavInstructor::ItemCount()
-{
-    return 1;
-}
-
-bool LUMNavInstructor::Expanding(bool bExpand)
-{
-    LUMNavOpenOnExpand(this, bExpand);
-    return LUMNavItem::Expanding(bExpand);
-}
-
-void LUMNavOpenOnExpand(LUMNavItem* pNode, bool bExpand)
-{
-    // A node not filled yet is selected, as a click on it would, once the
-    // control is done expanding; filling it expands it again.  The node being
-    // selected is filled by its selection already: posting its selection
-    // then would take the selection back from whatever is chosen next.
-    if (!bExpand || pNode->ChildCount() != 0 || pNode->Handle() == nullptr || pNode->TreeView() == nullptr)
-        return;
-    HWND hTree = pNode->TreeView()->LiveHandle();
-    if (hTree == nullptr || TreeView_GetSelection(hTree) == pNode->Handle())
-        return;
-    ::PostMessage(hTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(pNode->Handle()));
-}
-
 void LUMNavInstructor::Delete()
 {
     throw new QLXFatalError(TEXT("LUMNavInstructor::Delete()"), TEXT("true"));
@@ -274,11 +247,9 @@ void LUMNavInstructor::Select(LUMNavInstructor* pInstructor)
     LUMNavInstructor* pOld = pLastSelected;
     if (pOld != nullptr && pOld != pInstructor) {
         LUMNavCourse::Select(nullptr);
-        // Collapsed while it still has children: the control keeps an item
-        // without any shown as expanded.
-        pOld->TreeView()->Expand(pOld, false);
         pOld->Prune();
         pLastSelected = nullptr;
+        pOld->TreeView()->Expand(pOld, false);
         LUMNavMain().UndoPush(nullptr);
     }
     if (pInstructor != nullptr) {

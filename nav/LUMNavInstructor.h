@@ -46,10 +46,6 @@ protected:
     LUMNavInstructorNew* pInstructorNew = nullptr;
 };
 
-// Posts the selection of a year or instructor node that is being expanded
-// before it was filled.
-void LUMNavOpenOnExpand(LUMNavItem* pNode, bool bExpand);
-
 class LUMNavInstructor : public LUMNavCourseList {
 public:
     LUMNavInstructor(LUMNavTreeView* pTreeView, LUMNavInstructorList* pList, const TCHAR* pPathToFiles,
@@ -57,10 +53,6 @@ public:
     ~LUMNavInstructor() override;
 
     const TCHAR* Label() override;
-    // An open instructor always holds at least its "New Course ..." node,
-    // so a closed one shows its expand button too; expanding it opens it.
-    unsigned ItemCount() override;
-    bool Expanding(bool bExpand) override;
     // Instructors are not deleted from the tree: "true".
     void Delete() override;
     using LUMNavItem::Delete;

@@ -99,17 +99,6 @@ const TCHAR* LUMNavYear::Label()
     return tLabel.c_str();
 }
 
-unsigned LUMNavYear::ItemCount()
-{
-    return 1;
-}
-
-bool LUMNavYear::Expanding(bool bExpand)
-{
-    LUMNavOpenOnExpand(this, bExpand);
-    return LUMNavItem::Expanding(bExpand);
-}
-
 void LUMNavYear::Delete()
 {
     LUMNavMainWindow& rMain = LUMNavMain();
@@ -208,11 +197,9 @@ void LUMNavYear::Select(LUMNavYear* pYear)
     if (pOld != nullptr && pOld != pYear) {
         LUMNavCourse::Select(nullptr);
         LUMNavInstructor::Select(nullptr);
-        // Collapsed while it still has children: the control keeps an item
-        // without any shown as expanded.
-        pOld->TreeView()->Expand(pOld, false);
         pOld->Prune();
         pLastSelected = nullptr;
+        pOld->TreeView()->Expand(pOld, false);
         LUMNavMain().UndoPush(nullptr);
     }
     if (pYear != nullptr) {

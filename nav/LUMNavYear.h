@@ -37,10 +37,6 @@ public:
     ~LUMNavYear() override;
 
     const TCHAR* Label() override;
-    // An open year always holds at least its "New Instructor ..." node, so a
-    // closed one shows its expand button too; expanding it opens it.
-    unsigned ItemCount() override;
-    bool Expanding(bool bExpand) override;
     void Delete() override;
     using LUMNavItem::Delete;
     void Select(bool bSelected) override;

@@ -369,17 +369,6 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
                  Settle();
              }
          }},
-        {"a closed instructor shows its expand button",
-         [&] {
-             const HTREEITEM hYear = Go({kYear});
-             for (const TCHAR* p : {kJones, kSmith}) {
-                 SCOPED_TRACE(testing::Message() << p);
-                 const HTREEITEM hInstructor = pTree->Child(hYear, p, 0);
-                 ASSERT_NE(nullptr, hInstructor);
-                 EXPECT_TRUE(pTree->ChildrenOf(hInstructor).empty()) << "closed";
-                 EXPECT_TRUE(pTree->HasButton(hInstructor));
-             }
-         }},
     };
     for (const Row& r : vRows) {
         SCOPED_TRACE(r.pFault);
