@@ -34,7 +34,7 @@ QLXString XLSBracketed(const QLXString& tName)
     return t;
 }
 
-// The items of a column specification, split at blanks and commas; false
+// The items of a column list, split at blanks and commas; false
 // when an item is empty where text follows or a comma ends the text.
 bool XLSSpecItems(QLXStringView tSpec, QLXStrings& vItems)
 {

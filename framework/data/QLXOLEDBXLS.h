@@ -49,7 +49,7 @@ public:
     // The sheet's column name at the position the letters give.
     QLXString FindColName(const TCHAR* pLetters, const TCHAR* pSheet);
     // A query over the chosen columns of a sheet, owned by the caller; null
-    // when the specification is not well formed or chooses no column.
+    // when the list is not well formed or chooses no column.
     QLXOLEDBXLSStmt* Columns(const TCHAR* pSheet, const TCHAR* pSpec);
     // Sets the connection's debug flag (each query is then shown); returns the previous one.
     bool Debug(bool bDebug) noexcept { return pODBC->Debug(bDebug); }
@@ -80,7 +80,7 @@ public:
     QLXOLEDBXLSStmt& operator=(const QLXOLEDBXLSStmt&) = delete;
 
     QLXOLEDBCol* Col(size_t iIndex) { return pStmt->Col(iIndex); }
-    // The column for letters of the specification; null for other letters.
+    // The column for letters of the list; null for other letters.
     QLXOLEDBCol* Col(const TCHAR* pLetters) noexcept;
     bool Fetch() { return pStmt->Fetch(); }
     int ColumnCount() const noexcept { return pStmt->ResultColumns(); }
@@ -92,7 +92,7 @@ public:
 
     static int NameToInt(const TCHAR* pLetters);
     static QLXString IntToName(int iValue);
-    // Parses a column specification into letters and field names (from the
+    // Parses a column list into letters and field names (from the
     // sheet's columns, or "F%d" without a sheet); false, the map unchanged,
     // when it is not well formed.
     static bool ParseColumnSpec(QLXOLEDBXLS* pXLS, QLXOLEDBXLSColumnMap& mapColumns, const TCHAR* pSpec,

@@ -1,4 +1,4 @@
-// The OLE DB workbook reader: column letters, column specifications, and
+// The OLE DB workbook reader: column letters, column lists, and
 // the reader over the workbook provider of the tests with the workbooks
 // LibreOffice made from oledb/*.csv (scores: four columns, wide: 28).
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ TEST(OLEDBXLSLetters, NamesAndNumbers)
     EXPECT_FALSE(QLXOLEDBXLSStmt::IsIdentifier(TEXT("")));
 }
 
-TEST(OLEDBXLSLetters, SpecificationsWithoutASheet)
+TEST(OLEDBXLSLetters, ColumnListsWithoutASheet)
 {
     const struct {
         const TCHAR* pSpec;
@@ -88,7 +88,7 @@ TEST(OLEDBXLSLetters, SpecificationsWithoutASheet)
     }
     QLXOLEDBXLSColumnMap m = {{TEXT("Z"), TEXT("kept")}};
     EXPECT_FALSE(QLXOLEDBXLSStmt::ParseColumnSpec(nullptr, m, TEXT("A,,B"), nullptr));
-    EXPECT_EQ(XLSMapText(m), TEXT("Z=kept")) << "a failed specification leaves the map as it was";
+    EXPECT_EQ(XLSMapText(m), TEXT("Z=kept")) << "a failed column list leaves the map as it was";
     EXPECT_EQ(QLXOLEDBTestThrown([&] { QLXOLEDBXLSStmt::ParseColumnSpec(nullptr, m, TEXT("-B"), nullptr); }),
               TEXT("iValue==0"));
     EXPECT_EQ(QLXOLEDBTestThrown([&] { QLXOLEDBXLSStmt::ParseColumnSpec(nullptr, m, TEXT("ABCDEFG"), nullptr); }),
@@ -141,7 +141,7 @@ TEST_F(OLEDBXLSTest, QueriesByLetters)
         EXPECT_EQ(p->Col(TEXT("D"))->ValueString(), TEXT("x"));
         EXPECT_EQ(p->Col(TEXT("C"))->ValueString(), TEXT("0.250000"));
         EXPECT_EQ(p->Col(TEXT("E")), nullptr);
-        EXPECT_EQ(p->Col(TEXT("d")), nullptr) << "letters as the specification gave them";
+        EXPECT_EQ(p->Col(TEXT("d")), nullptr) << "letters as the column list gave them";
         ASSERT_TRUE(p->Fetch());
         EXPECT_TRUE(p->Col(TEXT("B"))->IsNull());
     }
