@@ -35,7 +35,12 @@ QLXCRPEReportThread::QLXCRPEReportThread(const TCHAR* pTemplate, const TCHAR* pT
 {
 }
 
-QLXCRPEReportThread::~QLXCRPEReportThread() = default;
+QLXCRPEReportThread::~QLXCRPEReportThread()
+{
+    // A report whose thread never ran still holds the rows it was given.
+    if (bOwned)
+        delete pRecordSet;
+}
 
 void QLXCRPEReportThread::ParamInit(QLXCRPEJob*) {}
 

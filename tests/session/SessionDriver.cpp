@@ -432,7 +432,24 @@ void Type(HWND hProgramMain, HWND hControl, const QLXString& tText)
     }
     if (!v.empty())
         ::SendInput(static_cast<UINT>(v.size()), v.data(), sizeof(INPUT));
-    ::Sleep(100);
+    // The keys wait in the input queue behind whatever the program is doing:
+    // done when the field shows the text, or (a field that refuses some of
+    // it) once its text has changed and then stood still for half a second,
+    // or has not changed at all for three.
+    QLXString tLast = WindowText(hControl);
+    bool bChanged = false;
+    DWORD dwSince = ::GetTickCount();
+    const DWORD dwStart = dwSince;
+    while (tLast != tText && ::GetTickCount() - dwSince < (bChanged ? 500u : 3000u) &&
+           ::GetTickCount() - dwStart < 10000) {
+        ::Sleep(50);
+        const QLXString t = WindowText(hControl);
+        if (t != tLast) {
+            tLast = t;
+            bChanged = true;
+            dwSince = ::GetTickCount();
+        }
+    }
 }
 
 void Keys(const std::vector<WORD>& vKeys)

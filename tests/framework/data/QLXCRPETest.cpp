@@ -439,6 +439,25 @@ TEST_F(ReportEngineTest, AFailureMidRunReleasesEverythingAndReachesTheCaller)
     }
 }
 
+TEST_F(ReportEngineTest, AReportThatNeverRanFreesTheRowsItOwns)
+{
+    struct Rows : QLXCDORecordSet {
+        explicit Rows(bool* p) : pGone(p) {}
+        ~Rows() override { *pGone = true; }
+        bool* pGone;
+    };
+    bool bOwnedGone = false, bLentGone = false;
+    std::unique_ptr<Rows> pLent;
+    const QLXTestError e = QLXTestCatch([&] {
+        delete new QLXCRPEReportThread(TEXT("none.rpt"), TEXT("Rows"), new Rows(&bOwnedGone), true, TEXT(""));
+        pLent = std::make_unique<Rows>(&bLentGone);
+        delete new QLXCRPEReportThread(TEXT("none.rpt"), TEXT("Rows"), pLent.get(), false, TEXT(""));
+    });
+    ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+    EXPECT_TRUE(bOwnedGone);
+    EXPECT_FALSE(bLentGone) << "rows lent to the report stay the caller's";
+}
+
 TEST_F(ReportEngineTest, TwoReportsRunAtOnce)
 {
     const QLXString tA = dir / TEXT("a.rpt");
