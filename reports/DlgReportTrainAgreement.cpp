@@ -58,7 +58,7 @@ void DlgReportTrainAgreement::Init(int& iRow, int& iColumn, int iTreeWidth, int 
     InitTop(iRow, iColumn, iTreeWidth, iGapX, iGapY, iFieldChars, iRows);
     pPlans = new QLXDlgComboBox(2, tPlan, 65, 30, 10, TEXT("Training Plan Name"));
     RowAdd(iRow, pPlans, TEXT("Plan: "));
-    pStudentList = new QLXDlgComboBox(2, tStudent, 84, 40, 10, TEXT("Student"));
+    pStudentList = new QLXDlgComboBox(2, tStudent, 84, 30, 10, TEXT("Student"));
     RowAdd(iRow, pStudentList, TEXT("Student: "));
     RowAdd(iRow, new DlgReportTrainAgreementInfo(this));
     InitButtons(iRow);

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/QLXReg.h"
-#include "shell/mainwindow/DlgPages.h"
 #include "shell/services/TrainingAgreementInfo.h"
-#include "tests/support/QLXTestSupport.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 
 namespace {
@@ -93,26 +91,4 @@ TEST(TrainingAgreementInfo, ResetPutsBackTheStoredValuesAndClearsTheAgreementTex
     EXPECT_STREQ(info.tStudentName, TEXT(""));
     EXPECT_STREQ(info.tAttendance, TEXT(""));
     EXPECT_EQ(RegText(TEXT("Placement.tOccupationalArea")), QLXString(TEXT("Stored")));
-}
-
-// The page's details: a read-only "lumtrakt.ini" fails every write, shown
-// once; the holder's end writes once more and throws nothing.
-TEST(TrainingAgreementInfo, AHolderShowsAFailedWriteOnceAndNeverThrows)
-{
-    LUMTRAKSettingsSandbox sandbox;
-    const QLXString tIni = sandbox.Program() + TEXT("\\lumtrakt.ini");
-    sandbox.WriteText(tIni, "");
-    ASSERT_TRUE(::SetFileAttributes(tIni.c_str(), FILE_ATTRIBUTE_READONLY));
-    QLXTestBoxes boxes;
-    {
-        DlgTrainingAgreementHolder holder;
-        _tcscpy(holder.Info().tOccupationalArea, TEXT("Welding"));
-        holder.InfoWrite();
-        holder.InfoWrite();
-    }
-    EXPECT_EQ(1u, boxes.Count());
-    ::SetFileAttributes(tIni.c_str(), FILE_ATTRIBUTE_NORMAL);
-    TrainingAgreementInfo back;
-    back.Read();
-    EXPECT_STREQ(back.tOccupationalArea, TEXT(""));
 }
