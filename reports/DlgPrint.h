@@ -12,6 +12,9 @@
 // Course" gives the node's own page back.
 #pragma once
 
+#include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "framework/core/QLXString.h"
@@ -21,6 +24,8 @@
 class LUMReport;
 class LUMTRAKCourse;
 class LUMTRAKSeg;
+class LUMTRAKTrain;
+class TrainingAgreementInfo;
 class QLXCDORecordSet;
 class QLXDlgTabControlItem;
 
@@ -38,6 +43,47 @@ public:
     // segments are chosen (with a heading row each when asked).
     static void ExecuteTaskList(const LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool bSegmentHeadings,
                                 bool* pCancelled, const std::vector<LUMTRAKSeg*>* pSegments);
+
+    // ---- progress, achievement, certificates, summary, segments, training plans.
+    // Each assigns the task parents for its run.  Progress: one block per
+    // active student of the assessment cells under vertical task numbers, 40
+    // columns a page (20 when a printed task is graded).
+    static void ExecuteProgress(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                const std::vector<LUMTRAKSeg*>* pSegments);
+    static void ExecuteProgressWithoutNames(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                            const std::vector<LUMTRAKSeg*>* pSegments);
+    // The progress columns: task indices, -1 for a gap between runs of
+    // assessable tasks; by segment in the vector's order when one is given.
+    static void ColumnTasks(LUMTRAKCourse& rCourse, std::vector<int32_t>& vColumns,
+                            const std::vector<LUMTRAKSeg*>* pSegments);
+    static void ColumnTasks1(const LUMTRAKCourse& rCourse, std::vector<int32_t>& vColumns, const LUMTRAKSeg* pSeg);
+    static bool ColumnTasksGraded(LUMTRAKCourse& rCourse, const std::vector<LUMTRAKSeg*>* pSegments);
+    // "Student Achievement Report" and the certificate of the chosen students (none: every one).
+    static void ExecuteTRAK(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                            const std::set<QLXString>* pStudents);
+    static void ExecuteCertificate(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                   const std::set<QLXString>* pStudents);
+    // Forms the paths of the pathway's picture and "Pathway.jpg" beside the
+    // program; copies nothing ("Error copying watermark file" when they cannot be formed).
+    static void CopyWaterMark(const LUMTRAKCourse& rCourse);
+    // "Last, First, Rest" as "First Last Rest".
+    static std::wstring NameReadingOrder(const std::wstring& tName);
+    // At most 255 characters, in one buffer the next call overwrites.
+    static const wchar_t* AttendanceText(uint32_t eAttend);
+    static void ExecuteSummary(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                               const std::vector<LUMTRAKSeg*>* pSegments);
+    // Segments none: every segment of the course.
+    static void ExecuteSegmentation(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                    const std::vector<LUMTRAKSeg*>* pSegments);
+    static void ExecuteSegmentedProgress(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                         const std::vector<LUMTRAKSeg*>* pSegments);
+    // An empty student set: one blank plan.
+    static void ExecuteTrainingPlan(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                    const std::set<QLXString>* pStudents, LUMTRAKTrain* pPlan);
+    // Once, with the details' texts; a student set that is not empty is refused.
+    static void ExecuteTrainingAgreement(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                         const std::set<QLXString>* pStudents, LUMTRAKTrain* pPlan,
+                                         const TrainingAgreementInfo* pInfo);
 
     // The rows of the task list: "Type", "NoChildren", "TaskItemNumber",
     // "Description", "BackColor".  The caller owns the set.

@@ -2,6 +2,7 @@
 
 #include "reports/DlgPrint.h"
 #include "reports/DlgReportPages.h"
+#include "reports/DlgReportTrainAgreement.h"
 #include "shell/mainwindow/DlgPages.h"
 
 namespace {
@@ -31,6 +32,7 @@ const Installed kInstalled[] = {
     {pgDlgReportMastery, &Make<DlgReportMastery>},
     {pgDlgReportSegmentation, &Make<DlgReportSegmentation>},
     {pgDlgReportTrainPlan, &Make<DlgReportTrainPlan>},
+    {pgDlgReportTrainAgreement, &Make<DlgReportTrainAgreement>},
     {pgDlgReportAcadComp, &Make<DlgReportAcadComp>},
     {pgDlgReportArtic, &Make<DlgReportArtic>},
     {pgDlgPrint, &Make<DlgPrint>},

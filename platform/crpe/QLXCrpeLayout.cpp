@@ -138,6 +138,9 @@ std::string BodyStatement(QLXCrpeLayout& l, const std::vector<std::string>& w, i
             it.bWrap = true;
         else if (o == "Size" && i + 1 < w.size() && Number(w[i + 1], it.iSize) && it.iSize >= 4 && it.iSize <= 72)
             ++i;
+        else if (o == "Pitch" && i + 1 < w.size() && Number(w[i + 1], it.iPitch) && it.iPitch >= 1 && it.iPitch <= 72 &&
+                 !it.bWrap)
+            ++i;
         else if (o == "Formula" && it.kind == QLXCrpeItem::Kind::Field && i + 1 < w.size() &&
                  (w[i + 1] == "QLXDateToString" || w[i + 1] == "QLXTimeToString"))
             it.iFormula = w[++i] == "QLXDateToString" ? QLXCrpeItem::Date : QLXCrpeItem::Time;

@@ -49,6 +49,8 @@ struct QLXCrpeItem {
     int iAlign = Left;
     bool bWrap = false;
     int iFormula = None;
+    // Pitch: one character every so many points (0: the font's own widths).
+    int iPitch = 0;
     // A box's shade in percent of black (0: an outline).
     int iShade = 0;
     QLXCrpeCondition boldIf;

@@ -269,14 +269,26 @@ private:
             op.iFont = QLXCrpeFontIndex(it.iFamily, it.bBold || bBandBold || Holds(it.boldIf, row), it.bItalic);
             op.dSize = it.iSize;
             const bool bPageRef = it.kind == Item::Kind::Text && HasPageRef(s);
-            const std::vector<std::string> v =
-                bPageRef ? std::vector<std::string>{s} : Lines(s, op.iFont, op.dSize, it.w, it.bWrap);
+            const std::vector<std::string> v = bPageRef || it.iPitch > 0
+                                                   ? std::vector<std::string>{s}
+                                                   : Lines(s, op.iFont, op.dSize, it.w, it.bWrap);
             const double dLine = QLXCrpeLineHeight(op.dSize);
             for (size_t i = 0; i < v.size(); ++i) {
                 if (v[i].empty())
                     continue;
-                op.sText = v[i];
                 op.y = it.y + i * dLine + QLXCrpeBaseline(op.dSize);
+                if (it.iPitch > 0 && !bPageRef) {
+                    // One character a cell, each at its own place from the item's left.
+                    for (size_t k = 0; k < v[i].size() && static_cast<int>(k + 1) * it.iPitch <= it.w; ++k) {
+                        if (v[i][k] == ' ')
+                            continue;
+                        op.sText = v[i].substr(k, 1);
+                        op.x = dLeft + it.x + static_cast<double>(k) * it.iPitch;
+                        d.vOps.push_back(op);
+                    }
+                    continue;
+                }
+                op.sText = v[i];
                 op.x = AlignedX(it, op);
                 if (bPageRef)
                     d.vPageRefs.push_back({d.vOps.size(), &it});
@@ -381,7 +393,7 @@ private:
             for (const std::vector<QLXCrpeValue>& r : t.vRows) {
                 if (iArea != 8) {
                     const QLXCrpeValue* v = static_cast<size_t>(iLink) < r.size() ? &r[static_cast<size_t>(iLink)] : nullptr;
-                    if (v == nullptr || v->kind == QLXCrpeValue::Kind::Empty || v->iNumber != pParent->iNumber)
+                    if (v == nullptr || v->kind == QLXCrpeValue::Kind::Empty || v->Text() != pParent->Text())
                         continue;
                 }
                 for (const Band* b : vBands)

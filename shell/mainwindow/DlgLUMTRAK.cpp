@@ -256,6 +256,6 @@ void DlgLUMTRAK::Term()
         pLUMTRAKConfiguration->iPositionY = y;
         pLUMTRAKConfiguration->Write();
     }
-    if (auto* pPage = dynamic_cast<DlgReportTrainAgreementPage*>(Page(pgDlgReportTrainAgreement)))
+    if (auto* pPage = dynamic_cast<DlgTrainingAgreementHolder*>(Page(pgDlgReportTrainAgreement)))
         pPage->Info().Reset();
 }

@@ -31,11 +31,6 @@ DlgPane* MakePlaceholder(DlgLUMTRAK* pMain)
     return new DlgPagePlaceholder(pMain, E);
 }
 
-DlgPane* MakeTrainAgreement(DlgLUMTRAK* pMain)
-{
-    return new DlgReportTrainAgreementPage(pMain);
-}
-
 } // namespace
 
 const DlgPageEntry kDlgPages[pgCount] = {
@@ -132,7 +127,7 @@ const DlgPageEntry kDlgPages[pgCount] = {
     {TEXT("DlgReportMastery"), &MakePlaceholder<pgDlgReportMastery>},
     {TEXT("DlgReportSegmentation"), &MakePlaceholder<pgDlgReportSegmentation>},
     {TEXT("DlgReportTrainPlan"), &MakePlaceholder<pgDlgReportTrainPlan>},
-    {TEXT("DlgReportTrainAgreement"), &MakeTrainAgreement},
+    {TEXT("DlgReportTrainAgreement"), &MakePlaceholder<pgDlgReportTrainAgreement>},
     {TEXT("DlgReportAcadComp"), &MakePlaceholder<pgDlgReportAcadComp>},
     {TEXT("DlgReportArtic"), &MakePlaceholder<pgDlgReportArtic>},
     {TEXT("DlgPrint"), &MakePlaceholder<pgDlgPrint>},
@@ -266,8 +261,7 @@ void DlgPagePlaceholder::ListEditClose()
     vCalls.push_back({DlgPageCall::EditClose, false, 0});
 }
 
-DlgReportTrainAgreementPage::DlgReportTrainAgreementPage(DlgLUMTRAK* pMain)
-    : DlgPagePlaceholder(pMain, pgDlgReportTrainAgreement), pInfo(new TrainingAgreementInfo())
+DlgTrainingAgreementHolder::DlgTrainingAgreementHolder() : pInfo(new TrainingAgreementInfo())
 {
     try {
         pInfo->Read();
@@ -277,15 +271,27 @@ DlgReportTrainAgreementPage::DlgReportTrainAgreementPage(DlgLUMTRAK* pMain)
     }
 }
 
-DlgReportTrainAgreementPage::~DlgReportTrainAgreementPage()
+DlgTrainingAgreementHolder::~DlgTrainingAgreementHolder()
+{
+    InfoWrite();
+    delete pInfo;
+}
+
+void DlgTrainingAgreementHolder::InfoWrite() noexcept
 {
     try {
         pInfo->Write();
     } catch (...) {
-        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("DlgReportTrainAgreement::~DlgReportTrainAgreement()"),
-                                         TEXT("Uncaught exception")));
+        QLXError* pError = QLXErrorCurrent(TEXT("DlgReportTrainAgreement::InfoWrite()"), TEXT("Uncaught exception"));
+        auto* pFatal = dynamic_cast<QLXFatalError*>(pError);
+        if (bFailureShown || pFatal == nullptr) {
+            QLXErrorLogQuiet(pError);
+            return;
+        }
+        bFailureShown = true;
+        pFatal->Display();
+        delete pFatal;
     }
-    delete pInfo;
 }
 
 namespace {

@@ -114,21 +114,22 @@ private:
     QLXDlgListView* pList = nullptr;
 };
 
-// The training-agreement report page: the placeholder with the page's
-// details, read when it is made and written back when it goes.
-class DlgReportTrainAgreementPage : public DlgPagePlaceholder {
+// The training-agreement details that the page of its slot holds for the
+// whole run: read when the page is made, written when it goes (a failure is
+// shown once and never thrown); the main dialog resets them when it ends.
+class DlgTrainingAgreementHolder {
 public:
-    explicit DlgReportTrainAgreementPage(DlgLUMTRAK* pMain);
-    ~DlgReportTrainAgreementPage() override;
+    DlgTrainingAgreementHolder();
+    virtual ~DlgTrainingAgreementHolder();
+    DlgTrainingAgreementHolder(const DlgTrainingAgreementHolder&) = delete;
+    DlgTrainingAgreementHolder& operator=(const DlgTrainingAgreementHolder&) = delete;
     TrainingAgreementInfo& Info() noexcept { return *pInfo; }
-    const TCHAR* ReportTitle() const noexcept { return TEXT("LUMTRAK Training Agreement"); }
+    // Writes the details; the first failure is shown, none is thrown.
+    void InfoWrite() noexcept;
 
 private:
     TrainingAgreementInfo* pInfo;
-    TCHAR tTrainName[64] = {};
-    TCHAR tStudent[84] = {};
-    QLXDlgItem* pTrainField = nullptr;
-    QLXDlgItem* pStudentField = nullptr;
+    bool bFailureShown = false;
 };
 
 // Which page serves a selection, and what Enable then does with Delete.

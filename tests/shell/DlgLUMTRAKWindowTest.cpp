@@ -186,8 +186,21 @@ TEST_F(MainWindowTest, TermRunsOnceAndTheSavedPositionIsUsedNextTime)
     EXPECT_EQ(ptSecond.y, 60);
 }
 
+namespace dlglumtrak_window_test {
+
+// The page of the training-agreement slot as the reports make it: a page
+// holding the agreement's details.
+class TrainAgreementPage : public DlgPagePlaceholder, public DlgTrainingAgreementHolder {
+public:
+    explicit TrainAgreementPage(DlgLUMTRAK* pMain) : DlgPagePlaceholder(pMain, pgDlgReportTrainAgreement) {}
+    static DlgPane* Make(DlgLUMTRAK* pMain) { return new TrainAgreementPage(pMain); }
+};
+
+} // namespace dlglumtrak_window_test
+
 TEST_F(MainWindowTest, TheTrainingAgreementIsReadAtConstructionAndWrittenAtDestructionAfterTermResetIt)
 {
+    const DlgPageFactory pOldFactory = DlgPageFactorySet(pgDlgReportTrainAgreement, &dlglumtrak_window_test::TrainAgreementPage::Make);
     auto store = [](const TCHAR* pArea) {
         TrainingAgreementInfo t;
         t.Read();
@@ -202,10 +215,9 @@ TEST_F(MainWindowTest, TheTrainingAgreementIsReadAtConstructionAndWrittenAtDestr
     store(TEXT("Stored"));
     {
         DlgLUMTRAK dlg;
-        auto* pPage = dynamic_cast<DlgReportTrainAgreementPage*>(dlg.Page(pgDlgReportTrainAgreement));
+        auto* pPage = dynamic_cast<DlgTrainingAgreementHolder*>(dlg.Page(pgDlgReportTrainAgreement));
         ASSERT_NE(pPage, nullptr);
         EXPECT_STREQ(pPage->Info().tOccupationalArea, TEXT("Stored"));
-        EXPECT_STREQ(pPage->ReportTitle(), TEXT("LUMTRAK Training Agreement"));
         store(TEXT("Later"));
         EXPECT_STREQ(pPage->Info().tOccupationalArea, TEXT("Stored")) << "read once";
         _tcscpy(pPage->Info().tAgreementId, TEXT("A-1"));
@@ -216,6 +228,7 @@ TEST_F(MainWindowTest, TheTrainingAgreementIsReadAtConstructionAndWrittenAtDestr
         EXPECT_EQ(stored(), TEXT("Later"));
     }
     EXPECT_EQ(stored(), TEXT("Memory"));
+    DlgPageFactorySet(pgDlgReportTrainAgreement, pOldFactory);
 }
 
 namespace dlglumtrak_window_test {

@@ -5,6 +5,9 @@
 //                                performance elements and measurement
 //                                criteria, students with assessments and
 //                                curriculum elements cross-walked to tasks.
+//                                The first course also has two terms marked
+//                                for reports, a training plan with its
+//                                preamble and suffix, and two graded quizzes.
 //   TaskList\                    with the folders the import commands open.
 // Every value is one the windows accept: nine-digit student ids, levels
 // within the course's scale.
@@ -22,8 +25,10 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKCurrElem.h"
+#include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
 
@@ -45,6 +50,8 @@ struct Sample {
     std::vector<Topic> vTopics;
     std::vector<const wchar_t*> vStudents;
     std::vector<const wchar_t*> vStandards;
+    // Terms, a training plan and graded quizzes (ReportsAdd).
+    bool bReports = false;
 };
 
 const std::vector<Sample>& Samples()
@@ -60,7 +67,8 @@ const std::vector<Sample>& Samples()
            {{L"Set amperage for the electrode", L"Attach the work clamp", L"Strike and hold an arc"},
             {L"Run a stringer bead", L"Weld a lap joint", L"Weld a T-joint"}}}},
          {L"Ann Lee", L"Bo Chan", L"Carla Diaz", L"Dev Patel"},
-         {L"Apply workplace safety rules", L"Produce sound welds"}},
+         {L"Apply workplace safety rules", L"Produce sound welds"},
+         true},
         {L"2026\\jones", L"10102.lum", L"Auto Body Repair", L"PM", L"AB2", L"Mary Jones",
          {{L"Surface Preparation",
            {L"Damage analysis", L"Sanding"},
@@ -106,6 +114,53 @@ LUMTRAKTask* NewTask(LUMTRAKCourse& c, const wchar_t* pText, bool bHeading, bool
     p->bHeading = bHeading || bCategory;
     p->bIsCategory = bCategory;
     return new LUMTRAKTask(c.NextRecordId(), *p);
+}
+
+// Two terms marked for reports (a topic's criteria each), a training plan
+// over the first performance element with its preamble and suffix, and two
+// graded quizzes cross-walked to the first criteria.
+void ReportsAdd(LUMTRAKCourse& c, const std::vector<LUMTRAKTask*>& vItems)
+{
+    for (uint32_t k = 0; k < 2; ++k) {
+        LUMTRAKSeg::Data d;
+        std::memset(&d, 0, sizeof(d));
+        d.uNumber = k + 1;
+        d.tName.Set(k == 0 ? L"First term" : L"Second term");
+        d.uFirstWeek = 1 + 9 * k;
+        d.uLastWeek = 9 + 9 * k;
+        d.bIncluded = 1;
+        auto* p = new LUMTRAKSeg(c, d, nullptr, 0);
+        p->AssessInit(c);
+        for (size_t i = 6 * k; i < vItems.size() && i < 6 * (k + 1); ++i)
+            p->Assess(vItems[i]->Id())->ValueSet(1);
+        c.Add(p);
+    }
+    LUMTRAKTrain::Data t;
+    std::memset(&t, 0, sizeof(t));
+    t.tName.Set(L"Shop safety plan");
+    auto* pPlan = new LUMTRAKTrain(c, t, nullptr, 0);
+    pPlan->AssessInit(c);
+    for (size_t i = 0; i < 3 && i < vItems.size(); ++i)
+        pPlan->Assess(vItems[i]->Id())->ValueSet(1);
+    pPlan->tPreamble = L"The student will learn these tasks at the placement, under the supervision of the employer.";
+    pPlan->tSuffix = L"Progress on the plan is reviewed with the instructor every four weeks.";
+    c.Add(pPlan);
+    for (uint32_t k = 0; k < 2 && k < vItems.size(); ++k) {
+        auto d = std::make_unique<LUMTRAKAsgnElem::DATA>();
+        std::memset(d.get(), 0, sizeof(*d));
+        const std::wstring tId = L"QZ" + std::to_wstring(k + 1);
+        d->tId.Set(tId.c_str());
+        d->tDescription.Set(k == 0 ? L"Safety quiz" : L"Tools quiz");
+        d->tCategory.Set(L"Quiz");
+        auto* p = new LUMTRAKAsgnElem(c, c.NextRecordId(), *d);
+        p->Find(vItems[k]->Id())->ValueSet(100);
+        c.Add(p);
+        uint32_t uGrade = 95 - 5 * k;
+        for (LUMTRAKStudent* pStudent : c.vStudents) {
+            pStudent->mapGrade.Find(p->Id())->ValueSet(uGrade);
+            uGrade -= 7;
+        }
+    }
 }
 
 void Write(const QLXString& tPath, const Sample& s)
@@ -165,6 +220,8 @@ void Write(const QLXString& tPath, const Sample& s)
         c.Add(p);
         ++iStandard;
     }
+    if (s.bReports)
+        ReportsAdd(c, vItems);
     c.Save();
     c.Prune();
 }

@@ -678,3 +678,44 @@ TEST(ReportPages, WrapsCutsSuppressesBreaksAndNumbers)
 }
 
 } // namespace
+
+// A pitched field places one character a cell from its left, blanks left
+// out, none past its width; a sub-report joins its rows by the printed value
+// of a text link.
+TEST(ReportPages, PitchPlacesCharactersInCellsAndTextLinksJoinTheirOwnRows)
+{
+    QLXCrpeLayout l;
+    std::string sError;
+    ASSERT_TRUE(QLXCrpeLayoutParse("QLXLayout 1\nPage 200 200\nMargins 10 10 10 10\n"
+                                   "SubReport Details 0 0 0 Notes Link Id\n"
+                                   "Band Details 12\nField 20 0 30 Cells Courier Pitch 10\n"
+                                   "Band SubDetails Notes 12\nField 0 0 100 Note\n",
+                                   l, sError))
+        << sError;
+    auto value = [](const char* p) {
+        QLXCrpeValue v;
+        v.kind = QLXCrpeValue::Kind::Text;
+        v.sText = p;
+        return v;
+    };
+    QLXCrpeTable t;
+    t.vFields = {"Id", "Cells"};
+    t.vRows.push_back({value("A1"), value("3 -4")});
+    t.vRows.push_back({value("B2"), value("12")});
+    QLXCrpeTable notes;
+    notes.vFields = {"Id", "Note"};
+    notes.vRows.push_back({value("B2"), value("for B2")});
+    notes.vRows.push_back({value("A1"), value("for A1")});
+    QLXCrpeInput in;
+    in.pLayout = &l;
+    in.pMain = &t;
+    in.subReports["Notes"] = &notes;
+    const QLXCrpeDocument d = QLXCrpePagesWrite(in);
+    ASSERT_EQ(1u, d.vPages.size());
+    std::vector<std::pair<std::string, double>> v;
+    for (const QLXCrpeOp& op : d.vPages[0].vOps)
+        v.emplace_back(op.sText, op.x);
+    const std::vector<std::pair<std::string, double>> vExpected = {
+        {"3", 30}, {"-", 50}, {"for A1", 10}, {"1", 30}, {"2", 40}, {"for B2", 10}};
+    EXPECT_EQ(vExpected, v) << "the fourth character of A1 has no cell inside the width";
+}

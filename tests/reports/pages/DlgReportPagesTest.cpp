@@ -313,8 +313,12 @@ TEST_F(ReportPagesTest, EveryReportLeafShowsItsPageAndThePagesWithoutANodeOpenDi
             EXPECT_EQ(pTab, TabText(pPage->TabControl()));
             pPage->Enable(false, ReportSelection(e));
         }
-        // The training agreement keeps its own page until its report is written.
-        EXPECT_EQ(nullptr, dynamic_cast<DlgReport*>(dlg.Page(pgDlgReportTrainAgreement)));
+        // The training agreement has no node: its page is enabled directly.
+        DlgReport* pAgreement = ReportPage(dlg, pgDlgReportTrainAgreement);
+        pAgreement->Enable(true, ReportSelection(pgDlgReportTrainAgreement));
+        EXPECT_TRUE(dlg.IsCurrentPane(pAgreement));
+        EXPECT_EQ("Training Agreement Report", TabText(pAgreement->TabControl()));
+        pAgreement->Enable(false, ReportSelection(pgDlgReportTrainAgreement));
         EXPECT_NE(nullptr, dynamic_cast<DlgPrint*>(dlg.Page(pgDlgPrint)));
     });
 }
@@ -612,7 +616,7 @@ TEST_F(ReportPagesTest, OnWindows98NoPageOffersTheFileButton)
                 EXPECT_EQ(nullptr, dynamic_cast<DlgReportExecFile*>(p)) << Words(pPage->TabText());
             }
         }
-        EXPECT_EQ(15, iPages);
+        EXPECT_EQ(16, iPages);
     });
     QLXAppVersionInject(nullptr);
 }
