@@ -676,6 +676,9 @@ TEST_F(ReportPagesTest, TheHelpButtonOpensOneWindowPerClickOnThePagesHelpPage)
             EXPECT_EQ(L"LUMTRAK Help", QLXBrowserScope::Title(h));
         const std::string tPage = " Navigate http://www.lumtrak.com/help/Help\\Reports\\CrossWalk.htm";
         EXPECT_EQ((std::vector<std::string>{"1" + tPage, "2" + tPage}), browser.Calls({"1 Navigate", "2 Navigate"}));
+        // The main window opens the same page for the pages that ask it.
+        EXPECT_NE(nullptr, dlg.HelpShow(TEXT("       Report Help       "), TEXT("Help\\Reports\\CrossWalk")));
+        EXPECT_EQ((std::vector<std::string>{"3 title LUMTRAK Help", "3" + tPage}), browser.Calls({"3 title", "3 Navigate"}));
         // A failing call is shown once, by the page's dialog procedure.
         QLXBrowserScope::Fail("put_MenuBar=0x80004001");
         QLXTestBoxes boxes;
@@ -684,7 +687,7 @@ TEST_F(ReportPagesTest, TheHelpButtonOpensOneWindowPerClickOnThePagesHelpPage)
         ASSERT_EQ(1u, boxes.Count());
         EXPECT_NE(std::string::npos, Words(boxes.Shown()[0].tText).find("Unable to set MenuBar State: 0x80004001"))
             << Words(boxes.Shown()[0].tText);
-        EXPECT_EQ(2u, QLXBrowserScope::Windows().size());
+        EXPECT_EQ(3u, QLXBrowserScope::Windows().size()) << "the failed window is not left behind";
         QLXBrowserScope::Fail(nullptr);
     });
 }
