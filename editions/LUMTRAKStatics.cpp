@@ -16,6 +16,7 @@
 #include "panes/DlgPanesInstall.h"
 #include "reports/ReportsInstall.h"
 #include "shell/services/LUMTRAKGlobals.h"
+#include "web/imports/LUMWebImports.h"
 
 #ifndef LUMTRAK_WAREHOUSE
 #error "LUMTRAK_WAREHOUSE names the edition: 1 for LUMTRAKW, 0 for LUMTRAK"
@@ -54,6 +55,8 @@ struct NamedObjects {
             LUMPlugInHostsSetUp();
             // the task mapping, the articulation export and the student files
             LUMExchangeCoursesInstall();
+            // File > Import's commands from the product web server
+            LUMWebImportsInstall();
         });
     }
     std::optional<QLXAppMutex> tSingleInstance;

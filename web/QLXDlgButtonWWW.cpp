@@ -1,19 +1,6 @@
 #include "web/QLXDlgButtonWWW.h"
 
-#include "framework/core/QLXApp.h"
-
-namespace {
-
-QLXDlgButtonWWWPopupFn pPopup = nullptr;
-
-} // namespace
-
-QLXDlgButtonWWWPopupFn QLXDlgButtonWWWPopupSeamSet(QLXDlgButtonWWWPopupFn pMake) noexcept
-{
-    QLXDlgButtonWWWPopupFn p = pPopup;
-    pPopup = pMake;
-    return p;
-}
+#include "web/QLXHTMLViewPopup.h"
 
 QLXDlgButtonWWW::QLXDlgButtonWWW(const TCHAR* pWindowTitle, const TCHAR* pCaption, const TCHAR* pURL,
                                  const TCHAR* pToolTip, DWORD iId)
@@ -26,9 +13,5 @@ QLXDlgButtonWWW::QLXDlgButtonWWW(const TCHAR* pWindowTitle, const TCHAR* pCaptio
 
 void QLXDlgButtonWWW::Click()
 {
-    if (pPopup == nullptr) {
-        QLXAppInfoBox(TEXT("%s is not available yet"), tWindowTitle.empty() ? TEXT("Help") : tWindowTitle.c_str());
-        return;
-    }
-    pPopup(tWindowTitle.c_str(), tCaption.c_str(), tURL.c_str());
+    QLXHTMLViewPopup::Open(tWindowTitle.c_str(), tURL.c_str());
 }

@@ -6,8 +6,6 @@
 #include "framework/core/QLXString.h"
 #include "framework/ui/QLXDlgButton.h"
 
-class QLXWin;
-
 class QLXDlgButtonWWW : public QLXDlgButton {
 public:
     QLXDlgButtonWWW(const TCHAR* pWindowTitle, const TCHAR* pCaption, const TCHAR* pURL,
@@ -25,9 +23,3 @@ private:
     QLXString tCaption;
     QLXString tURL;
 };
-
-// Where the button's window comes from until the browser window is written:
-// without a maker a click says that the help window is not available yet.
-// Answers the maker installed before.
-using QLXDlgButtonWWWPopupFn = QLXWin* (*)(const TCHAR* pWindowTitle, const TCHAR* pCaption, const TCHAR* pURL);
-QLXDlgButtonWWWPopupFn QLXDlgButtonWWWPopupSeamSet(QLXDlgButtonWWWPopupFn pMake) noexcept;

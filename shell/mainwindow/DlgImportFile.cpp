@@ -394,9 +394,8 @@ void menuImportTrainingPlansList(QLXMenuItem*)
 
 void menuImportTasksWebUpdate(QLXMenuItem*)
 {
-    if (tSeams.pTasksWeb == nullptr) {
-        DlgCommandNotAvailable(TEXT("Tasks from Internet as Update"));
-        return;
-    }
+    // the web commands live above the shell; the programs install them
+    if (tSeams.pTasksWeb == nullptr)
+        throw new QLXFatalError(TEXT("menuImportTasksWebUpdate()"), TEXT("%s==NULL"), TEXT("pTasksWeb"));
     tSeams.pTasksWeb(true, TEXT("Import Tasks from Internet as Update"));
 }

@@ -57,7 +57,7 @@ void menuApplyGrades(QLXMenuItem* pItem);
 
 // What the commands reach in modules that come later.  An empty entry tells
 // the user that the reader "is not available yet" (the student-move dialog,
-// the student and web readers) or answers as though nothing was chosen (the
+// the student reader) or answers as though nothing was chosen (the
 // extra features of an imported task list).
 using DlgStudentRecordFn = bool (*)(const LUMTRAKStudentImportRecord& rRecord);
 struct DlgImportSeams {
@@ -70,7 +70,8 @@ struct DlgImportSeams {
     bool (*pLoadStudents)(DlgStudentRecordFn fRecord, const wchar_t* pCourseId) = nullptr;
     // Lets the user move students into the (locked) target; *pMoved when moved.
     void (*pMoveStudents)(LUMTRAKCourse* pTarget, bool* pMoved) = nullptr;
-    // Downloads a task list and hands it to lumtrakMenuImportTasksListEx.
+    // Downloads a task list and hands it to lumtrakMenuImportTasksListEx;
+    // always installed by the programs: an empty one is a fault.
     void (*pTasksWeb)(bool bUpdate, const TCHAR* pUndoDescription) = nullptr;
     // Runs the extra-features chooser: true when it ended with OK; Execute
     // imports what was chosen.

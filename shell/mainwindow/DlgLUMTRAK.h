@@ -34,6 +34,7 @@ class LUMTRAKTask;
 class QLXDlgText;
 class QLXMenuItem;
 class QLXToolTipTrack;
+class QLXHTMLViewPopup;
 class QLXToolBar;
 class TBDelete;
 class TBFind;
@@ -194,7 +195,10 @@ public:
     static void ToolTipSemaphore(bool bGrab, int iRetries);
     void FontBigger();
     void FontSmaller();
-    QLXWin* HelpShow(const TCHAR* pCaption, const TCHAR* pPage);
+    // Opens the help site's page pPage (".htm" added) in a new browser
+    // window titled "LUMTRAK Help" and returns it; the window stays until
+    // the user closes it.  The caption is the help button's.
+    QLXHTMLViewPopup* HelpShow(const TCHAR* pCaption, const TCHAR* pPage);
     // A help button for a page: a click opens the help site's page pPage
     // (".htm" added) in a window titled "LUMTRAK Help".  The caller places it.
     static QLXDlgButtonWWW* HelpButton(const TCHAR* pCaption, const TCHAR* pPage);
@@ -346,10 +350,6 @@ extern QLXToolTipTrack* pLUMTRAKToolTipTrack;
 // Set once the main window has been shown: from then on size changes are laid out.
 extern bool bLUMTRAKMainWindowShown;
 
-// Where the help pages open; the web module installs the embedded browser
-// window.  Without one HelpShow opens nothing and returns null.
-using DlgLUMTRAKHelpFn = QLXWin* (*)(const TCHAR* pWindowTitle, const TCHAR* pCaption, const TCHAR* pAddress);
-DlgLUMTRAKHelpFn DlgLUMTRAKHelpSeamSet(DlgLUMTRAKHelpFn pShow) noexcept;
 // Where assessment cell editors come from; the lists module installs the
 // maker (bGraded: a graded task's editor).  Without one no editor is made.
 using DlgAssessEditorFn = QLXDlgListViewField* (*)(bool bGraded, QLXDlgListView* pList, LUMTRAKCourse* pCourse,

@@ -11,10 +11,9 @@
 #include "nav/LUMNavTreeView.h"
 #include "shell/services/LUMTRAKGlobals.h"
 #include "web/QLXDlgButtonWWW.h"
+#include "web/QLXHTMLViewPopup.h"
 
 namespace {
-
-DlgLUMTRAKHelpFn pHelpShow = nullptr;
 
 // The help site's page: the base, the page name and ".htm".
 QLXString HelpAddress(const TCHAR* pPage)
@@ -28,13 +27,6 @@ QLXString HelpAddress(const TCHAR* pPage)
 } // namespace
 
 const TCHAR* pDlgLUMTRAKHelpBase = TEXT("http://") TEXT(LUMTRAK_PRODUCT_HOST) TEXT("/help/");
-
-DlgLUMTRAKHelpFn DlgLUMTRAKHelpSeamSet(DlgLUMTRAKHelpFn pShow) noexcept
-{
-    DlgLUMTRAKHelpFn p = pHelpShow;
-    pHelpShow = pShow;
-    return p;
-}
 
 LRESULT DlgLUMTRAK::WindowProc(const QLXMesg& rMsg)
 {
@@ -251,9 +243,7 @@ QLXDlgButtonWWW* DlgLUMTRAK::HelpButton(const TCHAR* pCaption, const TCHAR* pPag
     return new QLXDlgButtonWWW(TEXT("LUMTRAK Help"), pCaption, HelpAddress(pPage).c_str(), nullptr, 0);
 }
 
-QLXWin* DlgLUMTRAK::HelpShow(const TCHAR* pCaption, const TCHAR* pPage)
+QLXHTMLViewPopup* DlgLUMTRAK::HelpShow(const TCHAR*, const TCHAR* pPage)
 {
-    if (pHelpShow == nullptr)
-        return nullptr;
-    return pHelpShow(TEXT("LUMTRAK Help"), pCaption, HelpAddress(pPage).c_str());
+    return QLXHTMLViewPopup::Open(TEXT("LUMTRAK Help"), HelpAddress(pPage).c_str());
 }

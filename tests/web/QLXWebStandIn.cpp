@@ -156,6 +156,12 @@ bool QLXWebStandIn::ReadRequest(SOCKET s, std::string& tHead, std::string& tBody
     return true;
 }
 
+void QLXWebStandIn::Serve(const std::string& tPath, const std::string& tBytes)
+{
+    std::lock_guard<std::mutex> g(mLock);
+    vFiles.emplace_back(tPath, tBytes);
+}
+
 void QLXWebStandIn::Answer(SOCKET s) noexcept
 {
     std::string tHead, tBody;
@@ -182,8 +188,22 @@ void QLXWebStandIn::Answer(SOCKET s) noexcept
     case Mode::NoAnswer: return;
     case Mode::NotFound: tReply = "not here"; break;
     case Mode::ProxyAuth: break;
+    case Mode::Files: break;
     }
     std::string tLine = e == Mode::NotFound ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK";
+    if (e == Mode::Files) {
+        // "GET /path HTTP/1.1"
+        const size_t iFrom = tHead.find(' ') + 1;
+        const std::string tPath = tHead.substr(iFrom, tHead.find(' ', iFrom) - iFrom);
+        tLine = "HTTP/1.1 404 Not Found";
+        tReply = "not here";
+        std::lock_guard<std::mutex> g(mLock);
+        for (const auto& r : vFiles)
+            if (r.first == tPath) {
+                tLine = "HTTP/1.1 200 OK";
+                tReply = r.second;
+            }
+    }
     if (e == Mode::ProxyAuth) {
         bool bCredentials = false;
         for (size_t i = 0; i + 20 <= tHead.size(); ++i)

@@ -23,6 +23,7 @@ public:
         NotFound,    // status 404 with a short body
         ProxyAuth,   // 407 asking for Basic credentials until a request
                      // carries Proxy-Authorization, then as NoPrefix
+        Files,       // the files given to Serve by their paths, 404 for others
     };
 
     QLXWebStandIn(Mode eMode, int iMaxRequests = 32, int iMaxSeconds = 20);
@@ -38,6 +39,8 @@ public:
     // Every request line and headers, in order.
     std::vector<std::string> Heads() const;
     void SetMode(Mode e) noexcept { eMode.store(e); }
+    // What Files mode answers for a path ("/tasks/a.lum").
+    void Serve(const std::string& tPath, const std::string& tBytes);
 
     static const wchar_t* Id() noexcept { return L"0123abcd-4567-89ef-0123-456789abcdef"; }
     // A port on 127.0.0.1 that nothing listens on.
@@ -63,5 +66,6 @@ private:
     std::string tLastBody;
     std::string tLastHead;
     std::vector<std::string> vHeads;
+    std::vector<std::pair<std::string, std::string>> vFiles;
     std::thread tThread;
 };

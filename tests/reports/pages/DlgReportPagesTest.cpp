@@ -30,6 +30,7 @@
 #include "tests/panes/PaneFixtureCourse.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/shell/DlgLUMTRAKTestFixture.h"
+#include "tests/web/QLXBrowserTestSupport.h"
 #include "web/QLXDlgButtonWWW.h"
 
 namespace {
@@ -195,16 +196,6 @@ void Opened(HWND, const TCHAR*, const TCHAR* pFile)
     gSeen.vOpened.emplace_back(pFile);
 }
 
-struct Popup {
-    QLXString tTitle, tCaption, tURL;
-};
-std::vector<Popup> gPopups;
-QLXWin* PopupRecord(const TCHAR* pTitle, const TCHAR* pCaption, const TCHAR* pURL)
-{
-    gPopups.push_back({pTitle, pCaption, pURL});
-    return nullptr;
-}
-
 class ReportEngine : public reporttest::ReportTest {
 public:
     using ReportTest::SetUpTestSuite;
@@ -226,16 +217,13 @@ protected:
         gCancel = false;
         gSeen = Seen();
         gSaveAs.clear();
-        gPopups.clear();
         tOldDialogs = QLXWinFileDialogSeamSet({nullptr, &SaveAnswer, nullptr});
         pOldOpen = dsp::ShellFileOpenHandlerSet(&Opened);
-        pOldPopup = QLXDlgButtonWWWPopupSeamSet(&PopupRecord);
     }
 
     void TearDown() override
     {
         Record(false);
-        QLXDlgButtonWWWPopupSeamSet(pOldPopup);
         dsp::ShellFileOpenHandlerSet(pOldOpen);
         QLXWinFileDialogSeamSet(tOldDialogs);
         ReportsRemove();
@@ -267,7 +255,6 @@ protected:
 
     QLXWinFileDialogSeam tOldDialogs;
     dsp::ShellFileOpenHandler pOldOpen = nullptr;
-    QLXDlgButtonWWWPopupFn pOldPopup = nullptr;
     DlgReportBuilderFn aOld[kBuilders] = {};
     bool bRecording = false;
 };
@@ -676,6 +663,7 @@ TEST_F(ReportPagesTest, ThePrintPaneReturnsToThePageItWasOpenedFor)
 
 TEST_F(ReportPagesTest, TheHelpButtonOpensOneWindowPerClickOnThePagesHelpPage)
 {
+    QLXBrowserScope browser;
     Run([&](DlgLUMTRAK& dlg, LUMNavCourse*) {
         DlgReport* pPage = ReportPage(dlg, pgDlgReportCrossWalk);
         QLXDlgButtonWWW* pHelp = nullptr;
@@ -683,21 +671,28 @@ TEST_F(ReportPagesTest, TheHelpButtonOpensOneWindowPerClickOnThePagesHelpPage)
             if (auto* b = dynamic_cast<QLXDlgButtonWWW*>(p))
                 pHelp = b;
         ASSERT_NE(nullptr, pHelp);
+        EXPECT_EQ("       Report Help       ", Words(pHelp->PageCaption()));
         pHelp->Click();
         pHelp->Click();
-        ASSERT_EQ(2u, gPopups.size());
-        for (const Popup& r : gPopups) {
-            EXPECT_EQ("LUMTRAK Help", Words(r.tTitle));
-            EXPECT_EQ("       Report Help       ", Words(r.tCaption));
-            EXPECT_EQ("http://www.lumtrak.com/help/Help\\Reports\\CrossWalk.htm", Words(r.tURL));
-        }
-        // Without a browser window the click says so.
-        QLXDlgButtonWWWPopupSeamSet(nullptr);
+        const std::vector<HWND> v = QLXBrowserScope::Windows();
+        ASSERT_EQ(2u, v.size());
+        for (HWND h : v)
+            EXPECT_EQ(L"LUMTRAK Help", QLXBrowserScope::Title(h));
+        const std::string tPage = " Navigate http://www.lumtrak.com/help/Help\\Reports\\CrossWalk.htm";
+        EXPECT_EQ((std::vector<std::string>{"1" + tPage, "2" + tPage}), browser.Calls({"1 Navigate", "2 Navigate"}));
+        // The main window opens the same page for the pages that ask it.
+        EXPECT_NE(nullptr, dlg.HelpShow(TEXT("       Report Help       "), TEXT("Help\\Reports\\CrossWalk")));
+        EXPECT_EQ((std::vector<std::string>{"3 title LUMTRAK Help", "3" + tPage}), browser.Calls({"3 title", "3 Navigate"}));
+        // A failing call is shown once, by the page's dialog procedure.
+        QLXBrowserScope::Fail("put_MenuBar=0x80004001");
         QLXTestBoxes boxes;
-        pHelp->Click();
+        ::SendMessage(::GetParent(pHelp->Handle()), WM_COMMAND, MAKEWPARAM(pHelp->Id(), BN_CLICKED),
+                      reinterpret_cast<LPARAM>(pHelp->Handle()));
         ASSERT_EQ(1u, boxes.Count());
-        EXPECT_EQ("LUMTRAK Help is not available yet", Words(boxes.Shown()[0].tText));
-        QLXDlgButtonWWWPopupSeamSet(&PopupRecord);
+        EXPECT_NE(std::string::npos, Words(boxes.Shown()[0].tText).find("Unable to set MenuBar State: 0x80004001"))
+            << Words(boxes.Shown()[0].tText);
+        EXPECT_EQ(3u, QLXBrowserScope::Windows().size()) << "the failed window is not left behind";
+        QLXBrowserScope::Fail(nullptr);
     });
 }
 
