@@ -25,7 +25,7 @@ const EnumTypeTable kEnumStudentYear{kStudentYearItems, QLXCount(kStudentYearIte
 const EnumTypeTable kEnumRuleType{kRuleTypeItems, QLXCount(kRuleTypeItems), 15, nullptr};
 // Wide enough for "Category Is Any Value" whole, short of the rule panes'
 // expression column.
-const EnumTypeTable kEnumRuleCategory{kRuleCategoryItems, QLXCount(kRuleCategoryItems), 18, nullptr};
+const EnumTypeTable kEnumRuleCategory{kRuleCategoryItems, QLXCount(kRuleCategoryItems), 16, nullptr};
 
 QLXString EnumTypeText(const EnumTypeItem& rItem)
 {
