@@ -23,7 +23,9 @@ const EnumTypeTable kEnumPathway{kPathwayItems, QLXCount(kPathwayItems), 27, L"C
 const EnumTypeTable kEnumAttendance{kAttendanceItems, QLXCount(kAttendanceItems), 15, L"Student Attendance"};
 const EnumTypeTable kEnumStudentYear{kStudentYearItems, QLXCount(kStudentYearItems), 15, L"Student Year"};
 const EnumTypeTable kEnumRuleType{kRuleTypeItems, QLXCount(kRuleTypeItems), 15, nullptr};
-const EnumTypeTable kEnumRuleCategory{kRuleCategoryItems, QLXCount(kRuleCategoryItems), 15, nullptr};
+// Wide enough for "Category Is Any Value" whole, short of the rule panes'
+// expression column.
+const EnumTypeTable kEnumRuleCategory{kRuleCategoryItems, QLXCount(kRuleCategoryItems), 16, nullptr};
 
 QLXString EnumTypeText(const EnumTypeItem& rItem)
 {

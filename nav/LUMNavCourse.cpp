@@ -276,6 +276,7 @@ void LUMNavCourse::Select(bool bSelected)
     LUMNavMainWindow& rMain = LUMNavMain();
     if (bSelected) {
         try {
+            LUMNavOpenAbove(this);
             Select(this);
         } catch (QLXError* pError) {
             // Shown here: the tree's notification must not end the main

@@ -127,7 +127,7 @@ void LUMNavCourseList::InitFields()
         pCourseNew = new LUMNavCourseNew(pNavTreeView, this);
         AddLast(pCourseNew);
     }
-    pNavTreeView->Expand(this, true);
+    ExpandFilled();
 }
 
 bool LUMNavCourseList::IsCourseList() { return true; }
@@ -201,6 +201,8 @@ const TCHAR* LUMNavCourseNew::Label() { return TEXT("New Course ..."); }
 
 void LUMNavCourseNew::Select(bool bSelected)
 {
+    if (bSelected)
+        LUMNavOpenAbove(this);
     LUMNavCourse::Select(nullptr);
     LUMNavMainWindow& rMain = LUMNavMain();
     rMain.ItemSelect(bSelected, this);

@@ -10,6 +10,7 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavMain.h"
 #include "nav/LUMNavTreeView.h"
+#include "nav/LUMNavYear.h"
 
 LUMNavInstructor* LUMNavInstructor::pLastSelected = nullptr;
 
@@ -143,7 +144,7 @@ void LUMNavInstructorList::InitFields()
     pProf.reset();
     pInstructorNew = new LUMNavInstructorNew(pNavTreeView, this);
     AddLast(pInstructorNew);
-    pNavTreeView->Expand(this, true);
+    ExpandFilled();
 }
 
 bool LUMNavInstructorList::NewAllowed() { return true; }
@@ -205,6 +206,18 @@ LUMNavInstructor::~LUMNavInstructor()
 
 const TCHAR* LUMNavInstructor::Label() { return tName.c_str(); }
 
+unsigned LUMNavInstructor::ItemCount()
+{
+    return 1;
+}
+
+bool LUMNavInstructor::Expanding(bool bExpand)
+{
+    if (!FillOnExpand(bExpand))
+        Prune();
+    return LUMNavItem::Expanding(bExpand);
+}
+
 void LUMNavInstructor::Delete()
 {
     throw new QLXFatalError(TEXT("LUMNavInstructor::Delete()"), TEXT("true"));
@@ -244,16 +257,19 @@ LUMNavInstructor* LUMNavInstructor::CurrentInstructor(bool bRequired)
 
 void LUMNavInstructor::Select(LUMNavInstructor* pInstructor)
 {
+    if (pInstructor != nullptr)
+        LUMNavOpenAbove(pInstructor);
     LUMNavInstructor* pOld = pLastSelected;
     if (pOld != nullptr && pOld != pInstructor) {
         LUMNavCourse::Select(nullptr);
         pOld->Prune();
         pLastSelected = nullptr;
-        pOld->TreeView()->Expand(pOld, false);
+        pOld->TreeView()->CollapseEmptied(pOld);
         LUMNavMain().UndoPush(nullptr);
     }
     if (pInstructor != nullptr) {
-        if (pInstructor != pOld)
+        // Filled already when its expand button opened it.
+        if (pInstructor != pOld && pInstructor->ChildCount() == 0)
             pInstructor->InitFields();
         pInstructor->TreeView()->Expand(pInstructor, true);
     }
@@ -283,6 +299,8 @@ const TCHAR* LUMNavInstructorNew::Label() { return TEXT("New Instructor ..."); }
 
 void LUMNavInstructorNew::Select(bool bSelected)
 {
+    if (bSelected)
+        LUMNavOpenAbove(this);
     LUMNavInstructor::Select(nullptr);
     LUMNavMainWindow& rMain = LUMNavMain();
     rMain.ItemSelect(bSelected, this);

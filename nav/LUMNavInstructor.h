@@ -53,6 +53,10 @@ public:
     ~LUMNavInstructor() override;
 
     const TCHAR* Label() override;
+    // An open instructor always holds at least its "New Course ..." node, so
+    // a closed one shows its expand button too; expanding it fills it.
+    unsigned ItemCount() override;
+    bool Expanding(bool bExpand) override;
     // Instructors are not deleted from the tree: "true".
     void Delete() override;
     using LUMNavItem::Delete;

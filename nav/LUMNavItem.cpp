@@ -2,6 +2,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXMenu.h"
 #include "nav/LUMNavMain.h"
 #include "nav/LUMNavTreeView.h"
@@ -114,6 +115,38 @@ bool LUMNavItem::Expanding(bool bExpand)
 {
     bExpanded = bExpand;
     return false;
+}
+
+namespace {
+
+// The node whose children are being filled inside the control's expanding.
+const LUMNavItem* gFillingOnExpand = nullptr;
+
+} // namespace
+
+bool LUMNavItem::FillOnExpand(bool bExpand)
+{
+    if (bExpand && ChildCount() == 0 && Handle() != nullptr && gFillingOnExpand == nullptr) {
+        gFillingOnExpand = this;
+        try {
+            InitFields();
+        } catch (QLXError* pError) {
+            // Shown here: the control's notification must not end the main
+            // window's loop; the node stays closed.
+            gFillingOnExpand = nullptr;
+            QLXErrorDisplay(pError);
+            QLXErrorEnd(pError);
+            return false;
+        }
+        gFillingOnExpand = nullptr;
+    }
+    return true;
+}
+
+void LUMNavItem::ExpandFilled()
+{
+    if (gFillingOnExpand != this)
+        pNavTreeView->Expand(this, true);
 }
 
 LUMNavItem* LUMNavItem::FindByParam(HTREEITEM h)

@@ -109,6 +109,13 @@ public:
     virtual LUMNavPtr NavPtr() = 0;
 
 protected:
+    // A closed year or instructor being expanded by its button: its children
+    // are filled there and then, without selecting it (false when that
+    // failed, shown already; the caller prunes what was filled).  ExpandFilled
+    // expands a list just filled unless the control is expanding it already.
+    bool FillOnExpand(bool bExpand);
+    void ExpandFilled();
+
     // Replaces the children (the lists that keep them in tree order).
     void ChildrenSet(std::vector<LUMNavItem*> v) { vItems = std::move(v); }
     // Detaches every child, first to last, and hands each to Retire.

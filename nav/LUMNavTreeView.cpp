@@ -110,6 +110,14 @@ void LUMNavTreeView::FontsDrop(HDC hDC) noexcept
     bFontsStale = false;
 }
 
+void LUMNavTreeView::CollapseEmptied(LUMNavItem* pNode)
+{
+    if (pNode == nullptr || pNode->Handle() == nullptr || LiveHandle() == nullptr)
+        return;
+    Expand(pNode, false);
+    StateWrite(pNode, 0, TVIS_EXPANDED | TVIS_EXPANDEDONCE, TEXT("LUMNavTreeView::CollapseEmptied()"));
+}
+
 void LUMNavTreeView::FontChanged() noexcept
 {
     bFontsStale = true;

@@ -39,6 +39,10 @@ public:
     // rows go back to the control's own height first (the new fonts set theirs).
     void FontChanged() noexcept;
 
+    // Collapses a node just emptied and forgets it was ever expanded, so
+    // that expanding it again (its button, or a message) tells it again.
+    void CollapseEmptied(LUMNavItem* pNode);
+
     QLXDlgTreeViewItem* FindByParam(HTREEITEM hItem) override;
     LRESULT CustomDraw(NMTVCUSTOMDRAW* pDraw) override;
     HBRUSH Color(HDC hDC) override;

@@ -99,6 +99,18 @@ const TCHAR* LUMNavYear::Label()
     return tLabel.c_str();
 }
 
+unsigned LUMNavYear::ItemCount()
+{
+    return 1;
+}
+
+bool LUMNavYear::Expanding(bool bExpand)
+{
+    if (!FillOnExpand(bExpand))
+        Prune();
+    return LUMNavItem::Expanding(bExpand);
+}
+
 void LUMNavYear::Delete()
 {
     LUMNavMainWindow& rMain = LUMNavMain();
@@ -199,15 +211,32 @@ void LUMNavYear::Select(LUMNavYear* pYear)
         LUMNavInstructor::Select(nullptr);
         pOld->Prune();
         pLastSelected = nullptr;
-        pOld->TreeView()->Expand(pOld, false);
+        pOld->TreeView()->CollapseEmptied(pOld);
         LUMNavMain().UndoPush(nullptr);
     }
     if (pYear != nullptr) {
-        if (pYear != pOld)
+        // Filled already when its expand button opened it.
+        if (pYear != pOld && pYear->ChildCount() == 0)
             pYear->InitFields();
         pYear->TreeView()->Expand(pYear, true);
     }
     pLastSelected = pYear;
+}
+
+void LUMNavOpenAbove(LUMNavItem* pNode)
+{
+    LUMNavInstructor* pInstructor = nullptr;
+    LUMNavYear* pYear = nullptr;
+    for (LUMNavItem* p = pNode != nullptr ? pNode->Parent() : nullptr; p != nullptr && pYear == nullptr;
+         p = p->Parent()) {
+        if (pInstructor == nullptr)
+            pInstructor = dynamic_cast<LUMNavInstructor*>(p);
+        pYear = dynamic_cast<LUMNavYear*>(p);
+    }
+    if (pYear != nullptr && pYear != LUMNavYear::pLastSelected)
+        LUMNavYear::Select(pYear);
+    if (pInstructor != nullptr && pInstructor != LUMNavInstructor::pLastSelected)
+        LUMNavInstructor::Select(pInstructor);
 }
 
 QLXString LUMNavYear::FileNameYear() const

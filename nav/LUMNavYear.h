@@ -37,6 +37,10 @@ public:
     ~LUMNavYear() override;
 
     const TCHAR* Label() override;
+    // An open year always holds at least its "New Instructor ..." node, so a
+    // closed one shows its expand button too; expanding it fills it.
+    unsigned ItemCount() override;
+    bool Expanding(bool bExpand) override;
     void Delete() override;
     using LUMNavItem::Delete;
     void Select(bool bSelected) override;
@@ -64,6 +68,11 @@ private:
     QLXString tYearPath;
     LUMNavYearList* pYearList;
 };
+
+// A node chosen below a year or instructor that its expand button filled
+// without opening: the year, then the instructor, open first (each closing
+// the one open before it), as choosing them would.
+void LUMNavOpenAbove(LUMNavItem* pNode);
 
 class LUMNavYearNew : public LUMNavItem {
 public:

@@ -7,7 +7,7 @@
 
 QLXDlgItem* QLXDlg::AddLabeled(int iRow, int iColumn, const TCHAR* pLabel, QLXDlgItem* pItem)
 {
-    auto* pText = new QLXDlgText(pLabel, 1, -1, 2);
+    auto* pText = new QLXDlgText(pLabel, QLXDlgText::LineCount(pLabel), -1, 2);
     Add(iRow, iColumn, pText);
     Add(iRow, iColumn, pItem);
     pItem->LabelSet(pText);

@@ -216,7 +216,7 @@ QLXDlgItem* QLXDlgGroupBox::Add(int iRow, int iColumn, QLXDlgItem* pControl)
 
 QLXDlgItem* QLXDlgGroupBox::AddLabeled(int iRow, int iColumn, const TCHAR* pText, QLXDlgItem* pControl)
 {
-    auto* pLabelText = new QLXDlgText(pText, 1, -1, 2);
+    auto* pLabelText = new QLXDlgText(pText, QLXDlgText::LineCount(pText), -1, 2);
     Add(iRow, iColumn, pLabelText);
     Add(iRow, iColumn, pControl);
     pControl->LabelSet(pLabelText);

@@ -2,12 +2,15 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "framework/core/QLXError.h"
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgModule.h"
 
 namespace {
 
+// The widest of the text's lines: a label of several rows breaks at '\n'.
 int MeasureDU(const TCHAR* pText)
 {
     HDC hDC = ::CreateCompatibleDC(nullptr);
@@ -15,7 +18,17 @@ int MeasureDU(const TCHAR* pText)
     BOOL bOk = FALSE;
     if (hDC != nullptr) {
         HGDIOBJ hOld = ::SelectObject(hDC, ::GetStockObject(SYSTEM_FONT));
-        bOk = ::GetTextExtentPoint32(hDC, pText, static_cast<int>(_tcslen(pText)), &tSize);
+        bOk = TRUE;
+        for (const TCHAR* pLine = pText; bOk;) {
+            const TCHAR* pEnd = _tcschr(pLine, TEXT('\n'));
+            const int iChars = pEnd != nullptr ? static_cast<int>(pEnd - pLine) : static_cast<int>(_tcslen(pLine));
+            SIZE tLine{};
+            bOk = ::GetTextExtentPoint32(hDC, pLine, iChars, &tLine);
+            tSize.cx = std::max(tSize.cx, tLine.cx);
+            if (pEnd == nullptr)
+                break;
+            pLine = pEnd + 1;
+        }
         ::SelectObject(hDC, hOld);
     }
     DWORD iError = ::GetLastError();
@@ -47,6 +60,15 @@ QLXDlgText::QLXDlgText(const TCHAR* pLabel, int iRowCount, int iChars, int iAlig
     tItem.cy = static_cast<short>(iRowCount * 10 + 2 * ::GetSystemMetrics(SM_CYBORDER));
     tItem.y = static_cast<short>(::GetSystemMetrics(SM_CYBORDER));
     tItem.x = static_cast<short>(iAlign == 1 ? -(cx + 1) / 2 : iAlign == 2 ? -cx : 0);
+}
+
+int QLXDlgText::LineCount(const TCHAR* pLabel) noexcept
+{
+    int n = 1;
+    for (const TCHAR* p = pLabel; p != nullptr && *p != 0; ++p)
+        if (*p == TEXT('\n'))
+            ++n;
+    return n;
 }
 
 HBRUSH QLXDlgText::Color(HDC hDC)

@@ -11,6 +11,8 @@ public:
                DWORD iHelpId = 0);
     HBRUSH Color(HDC hDC) override;
     bool IsANSIControl() override;
+    // The rows a label needs: one, and one more for each '\n' in it.
+    static int LineCount(const TCHAR* pText) noexcept;
 
 protected:
     const TCHAR* pText;

@@ -9,6 +9,7 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCourseList.h"
 #include "nav/LUMNavInstructor.h"
+#include "nav/LUMNavTreeView.h"
 #include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
@@ -206,16 +207,26 @@ void DlgCourseSelectUser::ChangeSelection()
     if (pChosen == LUMNavInstructor::CurrentInstructor(false)) {
         pCourses->Fill(pChosen, true);
     } else {
-        // Another instructor's course nodes exist only while they are read:
-        // the chooser keeps their paths and names, not the nodes.
-        pChosen->InitFields();
+        // Another instructor's course nodes exist only while they are read
+        // (unless its expand button filled them): the chooser keeps their
+        // paths and names, not the nodes.
+        const bool bFilled = pChosen->ChildCount() != 0;
+        auto fPrune = [&] {
+            if (bFilled)
+                return;
+            pChosen->Prune();
+            if (pChosen->TreeView() != nullptr)
+                pChosen->TreeView()->CollapseEmptied(pChosen);
+        };
+        if (!bFilled)
+            pChosen->InitFields();
         try {
             pCourses->Fill(pChosen, true, false);
         } catch (...) {
-            pChosen->Prune();
+            fPrune();
             throw;
         }
-        pChosen->Prune();
+        fPrune();
     }
     pCourses->SelectionReset();
     pInstructor = pChosen;

@@ -62,6 +62,7 @@ DlgLUMTRAK::~DlgLUMTRAK()
     UndoPush(nullptr);
     tUndo.UndoPendingDelete();
     ToolBarDelete();
+    PageBrushDelete();
     if (pLUMNavMainWindow == this)
         pLUMNavMainWindow = nullptr;
     PanesDelete();

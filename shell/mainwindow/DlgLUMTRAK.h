@@ -291,6 +291,10 @@ private:
     void ItemRectSet(QLXDlgItem* pControl, const RECT& rScreen) const;
     void FollowersMove(QLXDlgItem* pControl, POINT ptOffset) const;
     RECT ClientRect() const;
+    // A label or check box of the shown pane paints as the tab page under
+    // it: the brush of the page's own colour, or null for any other control.
+    HBRUSH PageBrush(HWND hControl, HDC hDC);
+    void PageBrushDelete() noexcept;
     void PageRefresh(DlgPageId ePage);
     void PageEditClose(DlgPageId ePage);
     void MoveStep(bool bUp);
@@ -311,6 +315,9 @@ private:
     DlgUndoStack tUndo{*this};
     std::vector<DlgPane*> vPages;
     DlgLUMTRAKLayout tLayout;
+    // The tab page's colour, read from the tab control once it has painted.
+    HBRUSH hPageBrush = nullptr;
+    COLORREF cPage = 0;
     DlgLUMTRAKTier tTier{};
     std::vector<DlgPane*> vPanes;
     std::vector<unsigned char> vEnableState;

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "framework/ui/QLXDlgListView.h"
 #include "framework/ui/QLXDlgTabControl.h"
 #include "framework/ui/QLXToolTipTrack.h"
@@ -60,6 +62,15 @@ LRESULT DlgLUMTRAK::WindowProc(const QLXMesg& rMsg)
         WindowPosChanged(&tPos, true);
         return r;
     }
+    case WM_CTLCOLORSTATIC: {
+        const LRESULT r = QLXDlgWin::WindowProc(rMsg);
+        HBRUSH h = PageBrush(reinterpret_cast<HWND>(rMsg.lParam), reinterpret_cast<HDC>(rMsg.wParam));
+        return h != nullptr ? reinterpret_cast<LRESULT>(h) : r;
+    }
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+        PageBrushDelete();
+        break;
     case WM_GETMINMAXINFO:
         if (tLayout.Captured()) {
             auto* pInfo = reinterpret_cast<MINMAXINFO*>(rMsg.lParam);
@@ -109,6 +120,105 @@ void DlgLUMTRAK::ItemRectSet(QLXDlgItem* pControl, const RECT& rScreen) const
     ::SetWindowPos(h, nullptr, pt.x, pt.y, RectWidth(rScreen), RectHeight(rScreen), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+namespace {
+
+// What the tab control paints in the middle of its page, drawn into a
+// bitmap of its own; CLR_INVALID when it cannot be read.
+COLORREF TabPageColour(HWND hTab)
+{
+    RECT rClient{};
+    if (!::GetClientRect(hTab, &rClient) || RectWidth(rClient) <= 0 || RectHeight(rClient) <= 0)
+        return CLR_INVALID;
+    RECT rPage = rClient;
+    TabCtrl_AdjustRect(hTab, FALSE, &rPage);
+    if (RectWidth(rPage) <= 0 || RectHeight(rPage) <= 0)
+        return CLR_INVALID;
+    COLORREF c = CLR_INVALID;
+    HDC hWindow = ::GetDC(hTab);
+    if (hWindow == nullptr)
+        return c;
+    HDC hMemory = ::CreateCompatibleDC(hWindow);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hWindow, RectWidth(rClient), RectHeight(rClient));
+    if (hMemory != nullptr && hBitmap != nullptr) {
+        HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+        ::SendMessage(hTab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(hMemory), PRF_CLIENT | PRF_ERASEBKGND);
+        c = ::GetPixel(hMemory, (rPage.left + rPage.right) / 2, (rPage.top + rPage.bottom) / 2);
+        ::SelectObject(hMemory, hOld);
+    }
+    if (hBitmap != nullptr)
+        ::DeleteObject(hBitmap);
+    if (hMemory != nullptr)
+        ::DeleteDC(hMemory);
+    ::ReleaseDC(hTab, hWindow);
+    return c;
+}
+
+// Labels, check boxes, radio buttons and group boxes; not the read-only
+// fields, which keep their own display-only colour.
+bool PaintsAsPage(HWND hControl)
+{
+    TCHAR tClass[32] = {};
+    if (::GetClassName(hControl, tClass, static_cast<int>(QLXCount(tClass))) == 0)
+        return false;
+    if (::lstrcmpi(tClass, TEXT("Static")) == 0)
+        return true;
+    // The toolkit's buttons and check boxes are superclasses of the button.
+    if (::lstrcmpi(tClass, TEXT("Button")) != 0 && ::lstrcmpi(tClass, TEXT("qlxbutton")) != 0 &&
+        ::lstrcmpi(tClass, TEXT("qlxcheckbox")) != 0)
+        return false;
+    switch (::GetWindowLongPtr(hControl, GWL_STYLE) & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+    case BS_GROUPBOX:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+HBRUSH DlgLUMTRAK::PageBrush(HWND hControl, HDC hDC)
+{
+    if (pCurrentPane == nullptr || pCurrentPane->TabControl() == nullptr || hControl == nullptr || hDC == nullptr)
+        return nullptr;
+    HWND hTab = pCurrentPane->TabControl()->LiveHandle();
+    if (hTab == nullptr || !::IsWindowVisible(hTab) || !PaintsAsPage(hControl))
+        return nullptr;
+    RECT rPage{};
+    ::GetWindowRect(hTab, &rPage);
+    ::MapWindowPoints(nullptr, hTab, reinterpret_cast<POINT*>(&rPage), 2);
+    TabCtrl_AdjustRect(hTab, FALSE, &rPage);
+    ::MapWindowPoints(hTab, nullptr, reinterpret_cast<POINT*>(&rPage), 2);
+    RECT rControl{};
+    ::GetWindowRect(hControl, &rControl);
+    const POINT ptMiddle{(rControl.left + rControl.right) / 2, (rControl.top + rControl.bottom) / 2};
+    if (!::PtInRect(&rPage, ptMiddle))
+        return nullptr;
+    if (hPageBrush == nullptr) {
+        const COLORREF c = TabPageColour(hTab);
+        if (c == CLR_INVALID)
+            return nullptr;
+        cPage = c;
+        hPageBrush = ::CreateSolidBrush(c);
+        if (hPageBrush == nullptr)
+            return nullptr;
+    }
+    ::SetBkColor(hDC, cPage);
+    return hPageBrush;
+}
+
+void DlgLUMTRAK::PageBrushDelete() noexcept
+{
+    if (hPageBrush != nullptr)
+        ::DeleteObject(hPageBrush);
+    hPageBrush = nullptr;
+}
+
 void DlgLUMTRAK::FollowersMove(QLXDlgItem* pControl, POINT ptOffset) const
 {
     // A control's label travels with it.
@@ -123,6 +233,20 @@ void DlgLUMTRAK::WindowPosCapture()
     ::GetWindowRect(QLXWin::hWnd, &rWindow);
     if (pNavTree != nullptr)
         rTree = ItemRect(pNavTree);
+    // The pane frames reach to the window's right edge, as far from it as
+    // they stand from the tree, so that the widest page's fields are inside.
+    RECT rClient = ClientRect();
+    ::MapWindowPoints(QLXWin::hWnd, nullptr, reinterpret_cast<POINT*>(&rClient), 2);
+    for (DlgPane* p : vPanes) {
+        QLXDlgTabControl* pTab = p->TabControl();
+        if (pTab == nullptr || pTab->LiveHandle() == nullptr)
+            continue;
+        RECT r = ItemRect(pTab);
+        const LONG iRight = rClient.right - std::max(4L, r.left - rTree.right);
+        if (iRight > r.right)
+            r.right = iRight;
+        ItemRectSet(pTab, r);
+    }
     if (QLXDlgTabControl* pTab = Page(pgDlgCourseEdit)->TabControl())
         rPane = ItemRect(pTab);
     // The reference list: the first list of the task item assess pane,

@@ -181,3 +181,78 @@ TEST_F(NavInstructorTest, TeacherEditionListsTheDataFolder)
     pWindow->Pick(pWindow->Root());
     EXPECT_EQ(TEXT("LUMTRAK: Learner Unit Mastery Tracking Record"), pWindow->tTitle);
 }
+
+// A closed year or instructor shows its expand button; the button fills it
+// without selecting it, and choosing a node below it opens the year and the
+// instructor above, closing the ones open before.
+TEST_F(NavInstructorTest, ExpandButtonFillsAClosedNodeAndAChoiceBelowOpensIt)
+{
+    Start();
+    LUMNavTreeView* pTree = pWindow->Tree();
+    HWND hTree = pTree->LiveHandle();
+    ASSERT_NE(nullptr, hTree);
+    auto button = [&](LUMNavItem* p) {
+        TVITEM tv{};
+        tv.mask = TVIF_CHILDREN | TVIF_HANDLE | TVIF_STATE;
+        tv.stateMask = TVIS_EXPANDED;
+        tv.hItem = p->Handle();
+        EXPECT_TRUE(TreeView_GetItem(hTree, &tv));
+        return std::make_pair(tv.cChildren != 0, (tv.state & TVIS_EXPANDED) != 0);
+    };
+    LUMNavItem* p2006 = Year(TEXT("2006-2007"));
+    LUMNavItem* p2007 = TestWindow::ChildNamed(pWindow->Root(), TEXT("2007-2008"));
+    ASSERT_NE(nullptr, p2007);
+    EXPECT_EQ(0u, p2007->ChildCount());
+    EXPECT_EQ(std::make_pair(true, false), button(p2007));
+
+    const std::vector<QLXString> vInstructors{TEXT("Mary Jones"), TEXT("Tom Smith"), TEXT("New Instructor ...")};
+    pWindow->vCalls.clear();
+    pTree->Expand(p2007, true);
+    EXPECT_EQ(vInstructors, TestWindow::Labels(p2007));
+    EXPECT_EQ(vInstructors, pWindow->TreeLabels(p2007));
+    EXPECT_EQ(std::make_pair(true, true), button(p2007));
+    EXPECT_EQ(p2006, pTree->Selected());
+    EXPECT_EQ(p2006, LUMNavYear::CurrentYear(false));
+    EXPECT_TRUE(pWindow->vCalls.empty()) << pWindow->vCalls.front();
+
+    LUMNavItem* pJones = TestWindow::ChildNamed(p2007, TEXT("Mary Jones"));
+    LUMNavItem* pSmith = TestWindow::ChildNamed(p2007, TEXT("Tom Smith"));
+    EXPECT_EQ(std::make_pair(true, false), button(pJones));
+    pTree->Expand(pJones, true);
+    const std::vector<QLXString> vCourses{TEXT("Auto Body - AB2"), TEXT("Welding I, AM - W1"), TEXT("New Course ...")};
+    EXPECT_EQ(vCourses, TestWindow::Labels(pJones));
+    EXPECT_EQ(nullptr, LUMNavInstructor::CurrentInstructor(false));
+    pTree->Expand(pSmith, true);
+
+    // a course of the filled instructor: its year and instructor open, the
+    // other year closes, and nothing is filled twice
+    pWindow->Pick(TestWindow::ChildNamed(pJones, TEXT("Welding I, AM - W1")));
+    EXPECT_EQ(p2007, LUMNavYear::CurrentYear(false));
+    EXPECT_EQ(pJones, LUMNavInstructor::CurrentInstructor(false));
+    ASSERT_NE(nullptr, LUMNavCourse::CurrentCourse(false));
+    EXPECT_EQ(TEXT("LUMTRAK-DW: 2007-2008: Welding I, AM - W1"), pWindow->tTitle);
+    EXPECT_EQ(0u, p2006->ChildCount());
+    EXPECT_EQ(vInstructors, pWindow->TreeLabels(p2007));
+    EXPECT_EQ(vCourses, pWindow->TreeLabels(pJones));
+
+    // expanding the closed year again leaves the open course alone
+    pTree->Expand(p2006, true);
+    EXPECT_EQ((std::vector<QLXString>{TEXT("Adams"), TEXT("New Instructor ...")}), TestWindow::Labels(p2006));
+    ASSERT_NE(nullptr, LUMNavCourse::CurrentCourse(false));
+    EXPECT_EQ(p2007, LUMNavYear::CurrentYear(false));
+
+    // the other instructor's placeholder: that instructor opens, the course closes
+    pWindow->Pick(TestWindow::ChildNamed(pSmith, TEXT("New Course ...")));
+    EXPECT_EQ(pSmith, LUMNavInstructor::CurrentInstructor(false));
+    EXPECT_EQ(nullptr, LUMNavCourse::CurrentCourse(false));
+    EXPECT_EQ(0u, pJones->ChildCount());
+    EXPECT_EQ((std::vector<QLXString>{TEXT("Carpentry - C3"), TEXT("New Course ...")}), pWindow->TreeLabels(pSmith));
+
+    // an instructor of the year filled by its button
+    LUMNavItem* pAdams = TestWindow::ChildNamed(p2006, TEXT("Adams"));
+    pWindow->Pick(pAdams);
+    EXPECT_EQ(p2006, LUMNavYear::CurrentYear(false));
+    EXPECT_EQ(pAdams, LUMNavInstructor::CurrentInstructor(false));
+    EXPECT_EQ(0u, p2007->ChildCount());
+    EXPECT_EQ((std::vector<QLXString>{TEXT("Adams"), TEXT("New Instructor ...")}), pWindow->TreeLabels(p2006));
+}

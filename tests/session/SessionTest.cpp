@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace session;
@@ -368,6 +369,94 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
                  }
                  Settle();
              }
+         }},
+        {"a closed instructor shows its expand button, which fills it without choosing it",
+         [&] {
+             const HTREEITEM hCourse = Go(Course(kJones, kWelding));
+             ASSERT_NE(nullptr, hCourse);
+             const HTREEITEM hJones = pTree->Parent(hCourse);
+             const HTREEITEM hSmith = pTree->Child(pTree->Parent(hJones), kSmith, 0);
+             ASSERT_NE(nullptr, hSmith);
+             EXPECT_TRUE(pTree->ChildrenOf(hSmith).empty()) << "closed";
+             EXPECT_TRUE(pTree->HasButton(hSmith));
+             pTree->Expand(hSmith);
+             Settle();
+             EXPECT_EQ(hCourse, pTree->Selected()) << "the open course stays chosen";
+             EXPECT_EQ(TEXT("Edit Course"), ShownPanes());
+             EXPECT_NE(nullptr, pTree->Child(hSmith, TEXT("Carpentry - C3"), 0));
+             EXPECT_NE(nullptr, pTree->Child(hSmith, TEXT("New Course ..."), 0));
+             // a course of the instructor filled so opens him and closes the other
+             EXPECT_NE(nullptr, Go(Course(kSmith, TEXT("Carpentry - C3"), {TEXT("Students")})));
+             Settle();
+             EXPECT_EQ(TEXT("(none)"), ShownPanes());
+             EXPECT_TRUE(pTree->ChildrenOf(hJones).empty()) << "closed";
+             EXPECT_TRUE(pTree->HasButton(hJones));
+             EXPECT_NE(nullptr, Go(Course(kJones, kWelding, {TEXT("Students"), TEXT("Bo Chan")})));
+             Settle();
+             EXPECT_NE(QLXString::npos, ShownPanes().find(TEXT("Edit Student"))) << ShownPanes();
+         }},
+        {"the tree and the pane share the window's width; no control of a pane leaves its page",
+         [&] {
+             auto c = [](const std::vector<QLXString>& v) { return Course(kJones, kWelding, v); };
+             const std::vector<std::vector<QLXString>> vNodes = {
+                 c({}),
+                 c({TEXT("Task List Topics"), TEXT("Shop Safety"), TEXT("Protective equipment"),
+                    TEXT("Wear approved eye protection")}),
+                 c({TEXT("Students"), TEXT("Bo Chan")}),
+                 c({TEXT("Students"), TEXT("New Student ...")}),
+                 c({TEXT("Segments"), TEXT("New Segment ...")}),
+                 c({TEXT("Rules"), TEXT("New Rule Item ...")}),
+                 c({TEXT("Curriculum Frameworks"), TEXT("Forced Category"), TEXT("Forced Heading")}),
+             };
+             const RECT rStart = RectOf(hMain);
+             int iTreeStart = 0;
+             const SIZE kGrowth[] = {{0, 0}, {120, 40}};
+             for (const SIZE& g : kGrowth) {
+                 ::SetWindowPos(hMain, nullptr, 0, 0, rStart.right - rStart.left + g.cx,
+                                rStart.bottom - rStart.top + g.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 Settle();
+                 if (g.cx == 0)
+                     iTreeStart = RectOf(pTree->Handle()).right - RectOf(pTree->Handle()).left;
+                 for (const std::vector<QLXString>& vPath : vNodes) {
+                     ASSERT_NE(nullptr, Go(vPath));
+                     Settle();
+                     const RECT rTree = RectOf(pTree->Handle());
+                     EXPECT_NEAR(iTreeStart + g.cx / 2, rTree.right - rTree.left, 2) << "the tree takes half";
+                     QLXString tTabs = ShownPanes();
+                     tTabs = tTabs.substr(0, tTabs.find(TEXT(';')));
+                     std::vector<QLXString> vTabs;
+                     for (size_t i = 0; i <= tTabs.size();) {
+                         const size_t j = std::min(tTabs.find(TEXT('|'), i), tTabs.size());
+                         vTabs.push_back(tTabs.substr(i, j - i));
+                         i = j + 1;
+                     }
+                     for (const QLXString& tTab : vTabs) {
+                         if (vTabs.size() > 1)
+                             ChooseTab(tTab);
+                         SCOPED_TRACE(testing::Message() << tTab << ", " << g.cx << " wider");
+                         HWND hTab = PaneTab();
+                         ASSERT_NE(nullptr, hTab);
+                         const RECT rTab = RectOf(hTab);
+                         EXPECT_LE(rTree.right, rTab.left);
+                         EXPECT_LE(rTab.right, RectOf(hMain).right);
+                         for (HWND h : PaneControls()) {
+                             const RECT r = RectOf(h);
+                             EXPECT_TRUE(r.left >= rTab.left && r.right <= rTab.right && r.bottom <= rTab.bottom)
+                                 << ClassOf(h) << " \"" << WindowText(h) << "\" at " << r.left << ".." << r.right
+                                 << " x " << r.top << ".." << r.bottom << " outside the page " << rTab.left << ".."
+                                 << rTab.right << " x " << rTab.top << ".." << rTab.bottom;
+                         }
+                         QLXString tName = tTab + TEXT("_") + std::to_wstring(g.cx);
+                         for (TCHAR& ch : tName)
+                             if (!_istalnum(ch))
+                                 ch = TEXT('_');
+                         Picture(tName.c_str());
+                     }
+                 }
+             }
+             ::SetWindowPos(hMain, nullptr, 0, 0, rStart.right - rStart.left, rStart.bottom - rStart.top,
+                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+             Settle();
          }},
     };
     for (const Row& r : vRows) {
