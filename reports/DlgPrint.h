@@ -75,6 +75,11 @@ public:
     static void ExecuteAcademicCompetencies(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
                                             const std::set<QLXString>* pStudents,
                                             const std::set<QLXString>& rSubjects, bool bAllItems, bool bAssignments);
+    // The full form's record sets alone, freed again (the benchmark); answers
+    // how many framework elements were walked.
+    static size_t AcademicCompetenciesRowCount(LUMTRAKCourse& rCourse, const std::set<QLXString>* pStudents,
+                                               const std::set<QLXString>& rSubjects, bool bAllItems,
+                                               bool bAssignments);
     static void ExecuteAcademicCompetencies1(DlgPrintAcadRows& rRows, const LUMTRAKStudent& rStudent,
                                              const QLXString& tSubject);
     static void ExecuteAcademicCompetenciesSummary(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,

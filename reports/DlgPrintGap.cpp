@@ -179,6 +179,41 @@ public:
         vAssessable.reserve(rCourse.vTasks.size());
         for (const LUMTRAKTask* p : rCourse.vTasks)
             vAssessable.push_back(p->IsAssessable(rCourse));
+        vNumbers.resize(rCourse.vTasks.size());
+        vDescriptions.resize(rCourse.vTasks.size());
+    }
+
+    // The assignment elements with a weight for the task, in course order, found once.
+    const std::vector<const LUMTRAKAsgnElem*>& Assignments(size_t iTask)
+    {
+        if (vAsgnFound.empty())
+            vAsgnFound.assign(rCourse.vTasks.size(), false);
+        if (vAsgn.empty())
+            vAsgn.resize(rCourse.vTasks.size());
+        if (!vAsgnFound[iTask]) {
+            const uint32_t uId = rCourse.vTasks[iTask]->Id();
+            for (const LUMTRAKAsgnElem* p : rCourse.vAsgnElems)
+                if (p->AsgnRef(uId)->Value() != 0)
+                    vAsgn[iTask].push_back(p);
+            vAsgnFound[iTask] = true;
+        }
+        return vAsgn[iTask];
+    }
+
+    // A task's "TaskItemNumber" and trimmed description, made once.
+    const std::wstring& Number(size_t iTask)
+    {
+        std::wstring& r = vNumbers[iTask];
+        if (r.empty())
+            r = TaskNumber(rCourse, *rCourse.vTasks[iTask]);
+        return r;
+    }
+    const std::wstring& Description(size_t iTask)
+    {
+        std::wstring& r = vDescriptions[iTask];
+        if (r.empty())
+            r = TrimmedDescription(*rCourse.vTasks[iTask]);
+        return r;
     }
 
     bool Assessable(size_t iTask) const { return vAssessable[iTask]; }
@@ -196,11 +231,29 @@ public:
         return false;
     }
 
+    // The indices of the tasks aligned with the element, found on the first call.
+    const std::vector<size_t>& AlignedTasks(const LUMTRAKCurrElem& rElem)
+    {
+        auto it = mAligned.find(&rElem);
+        if (it != mAligned.end())
+            return it->second;
+        std::vector<size_t> v;
+        for (size_t i = 0; i < rCourse.vTasks.size(); i++)
+            if (Aligned(i, rElem))
+                v.push_back(i);
+        return mAligned.emplace(&rElem, std::move(v)).first->second;
+    }
+
 private:
     const LUMTRAKCourse& rCourse;
+    std::map<const LUMTRAKCurrElem*, std::vector<size_t>> mAligned;
     std::map<const LUMTRAKTask*, size_t> mIndex;
     std::vector<std::vector<LUMTRAKTask*>> vChildren;
     std::vector<bool> vAssessable;
+    std::vector<std::wstring> vNumbers;
+    std::vector<std::wstring> vDescriptions;
+    std::vector<std::vector<const LUMTRAKAsgnElem*>> vAsgn;
+    std::vector<bool> vAsgnFound;
 };
 
 // ---- the gap analysis
@@ -526,16 +579,14 @@ void DlgPrint::ExecuteAcademicCompetencies1(DlgPrintAcadRows& r, const LUMTRAKSt
             continue;
         long iItems = 0;
         Stripe stripe;
-        for (size_t i = 0; i < c.vTasks.size(); i++) {
-            if (!r.pAlignment->Aligned(i, e))
-                continue;
+        for (size_t i : r.pAlignment->AlignedTasks(e)) {
             const LUMTRAKTask& t = *c.vTasks[i];
             iItems++;
             r.item.Clear();
             r.item.Add(r.iLink);
             r.item.Add(TaskType(t));
-            r.item.Add(TaskNumber(c, t).c_str());
-            r.item.Add(TrimmedDescription(t).c_str());
+            r.item.Add(r.pAlignment->Number(i).c_str());
+            r.item.Add(r.pAlignment->Description(i).c_str());
             r.item.Add(stripe.Row(t));
             if (!r.pAlignment->Assessable(i)) {
                 r.item.Add(TEXT(""));
@@ -551,10 +602,8 @@ void DlgPrint::ExecuteAcademicCompetencies1(DlgPrintAcadRows& r, const LUMTRAKSt
             if (!r.bAssignments)
                 continue;
             summ.Init();
-            for (const LUMTRAKAsgnElem* pAsgn : c.vAsgnElems) {
+            for (const LUMTRAKAsgnElem* pAsgn : r.pAlignment->Assignments(i)) {
                 const LUMTRAKAsgnRef* pRef = pAsgn->AsgnRef(t.Id());
-                if (pRef->Value() == 0)
-                    continue;
                 if (pAsgn->IsSummarize()) {
                     summ.Summarize(*pAsgn, pRef, &rStudent);
                     continue;
@@ -611,15 +660,13 @@ void DlgPrint::ExecuteAcademicCompetencies1(DlgPrintAcadRows& r, const LUMTRAKSt
     r.pTallies->Add(r.tally);
 }
 
-void DlgPrint::ExecuteAcademicCompetencies(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
-                                           const std::set<QLXString>* pStudents, const std::set<QLXString>& rSubjects,
-                                           bool bAllItems, bool bAssignments)
+namespace {
+
+// The three sets of the full form, filled for the chosen students and subjects.
+void AcademicCompetenciesFill(DlgPrintAcadRows& r, const std::set<QLXString>* pStudents,
+                              const std::set<QLXString>& rSubjects)
 {
-    static const TCHAR* const kLocation = TEXT("DlgPrint::ExecuteAcademicCompetencies()");
-    if (pCourse == nullptr)
-        throw new QLXFatalError(kLocation, TEXT("pCourse==NULL"));
-    LUMTRAKCourse& c = *pCourse;
-    DlgPrintAcadRows r(c, bAllItems, bAssignments);
+    LUMTRAKCourse& c = r.rCourse;
     r.pElements.reset(NewSet());
     r.pElements->FieldAdd(TEXT("Link"), 0L);
     r.pElements->FieldAdd(TEXT("LinkStudent"), 0L);
@@ -637,27 +684,47 @@ void DlgPrint::ExecuteAcademicCompetencies(LUMTRAKCourse* pCourse, const TCHAR* 
     r.pTallies->FieldAdd(TEXT("LinkStudent"), 0L);
     TextFields(*r.pTallies, {TEXT("Student"), TEXT("StudentId"), TEXT("Subject")});
     TallyFields(*r.pTallies);
-    {
-        BuilderBusy busy(TEXT("Generate Academic Competencies Report Data ..."));
-        TaskStateKeep keep(c);
-        c.AssignParentsTask();
-        r.pAlignment = std::make_unique<DlgPrintAlignment>(c);
-        const int n = static_cast<int>(c.vStudents.size());
-        for (int i = 0; i < n; i++) {
-            const LUMTRAKStudent& s = *c.vStudents[static_cast<size_t>(i)];
-            if (!Chosen(pStudents, s))
-                continue;
-            for (const QLXString& tSubject : rSubjects) {
-                QLXProgress(i, n, TEXT("%s,%s"), tSubject.c_str(), s.d.tName.Get().c_str());
-                ExecuteAcademicCompetencies1(r, s, tSubject);
-            }
-            r.iStudentLink++;
+    BuilderBusy busy(TEXT("Generate Academic Competencies Report Data ..."));
+    TaskStateKeep keep(c);
+    c.AssignParentsTask();
+    r.pAlignment = std::make_unique<DlgPrintAlignment>(c);
+    const int n = static_cast<int>(c.vStudents.size());
+    for (int i = 0; i < n; i++) {
+        const LUMTRAKStudent& s = *c.vStudents[static_cast<size_t>(i)];
+        if (!Chosen(pStudents, s))
+            continue;
+        for (const QLXString& tSubject : rSubjects) {
+            QLXProgress(i, n, TEXT("%s,%s"), tSubject.c_str(), s.d.tName.Get().c_str());
+            DlgPrint::ExecuteAcademicCompetencies1(r, s, tSubject);
         }
+        r.iStudentLink++;
     }
+}
+
+} // namespace
+
+void DlgPrint::ExecuteAcademicCompetencies(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                           const std::set<QLXString>* pStudents, const std::set<QLXString>& rSubjects,
+                                           bool bAllItems, bool bAssignments)
+{
+    static const TCHAR* const kLocation = TEXT("DlgPrint::ExecuteAcademicCompetencies()");
+    if (pCourse == nullptr)
+        throw new QLXFatalError(kLocation, TEXT("pCourse==NULL"));
+    DlgPrintAcadRows r(*pCourse, bAllItems, bAssignments);
+    AcademicCompetenciesFill(r, pStudents, rSubjects);
     auto* pReport = new ReportAcademicCompetencies(pCourse, r.pElements.get(), r.pItems.get(), r.pTallies.get(),
                                                    pOutput, &r.count);
     r.pElements.release();
     Run(pReport, kLocation, pCancelled);
+}
+
+size_t DlgPrint::AcademicCompetenciesRowCount(LUMTRAKCourse& rCourse, const std::set<QLXString>* pStudents,
+                                              const std::set<QLXString>& rSubjects, bool bAllItems,
+                                              bool bAssignments)
+{
+    DlgPrintAcadRows r(rCourse, bAllItems, bAssignments);
+    AcademicCompetenciesFill(r, pStudents, rSubjects);
+    return static_cast<size_t>(r.iLink);
 }
 
 void DlgPrint::ExecuteAcademicCompetenciesSummary1(DlgPrintAcadRows& r, const LUMTRAKStudent& rStudent,
@@ -668,8 +735,8 @@ void DlgPrint::ExecuteAcademicCompetenciesSummary1(DlgPrintAcadRows& r, const LU
     for (const LUMTRAKCurrElem* pElem : c.vCurrElems) {
         if (!SameNoCase(pElem->d.tSubjectAbbrev.Get(), tSubject))
             continue;
-        for (size_t i = 0; i < c.vTasks.size(); i++) {
-            if (!r.pAlignment->Aligned(i, *pElem) || !r.pAlignment->Assessable(i))
+        for (size_t i : r.pAlignment->AlignedTasks(*pElem)) {
+            if (!r.pAlignment->Assessable(i))
                 continue;
             const LUMTRAKTask& t = *c.vTasks[i];
             sum.Assess(rStudent.Assess(t.Id())->Value(), t);
