@@ -7,7 +7,9 @@
 #include <map>
 #include <set>
 
+#include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/data/QLXCRPEReportThread.h"
 #include "model/LUMTRAKArtic.h"
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKCurrElem.h"
@@ -559,6 +561,27 @@ TEST_F(GapAcademicTest, TheReportsGoToPdfs)
         EXPECT_FALSE(bCancelled);
         EXPECT_EQ(0u, QLXTestReadFile(tOut).rfind("%PDF-1.4", 0)) << QLXTestNarrow(tOut);
     }
+}
+
+// The gap analysis to the screen: the preview on its own thread, kept as a
+// picture beside the tests (gap_preview.png).
+TEST_F(GapAcademicTest, GapAnalysisPreview)
+{
+    QLXTestBoxes boxes;
+    bool bCancelled = true;
+    const QLXTestError e =
+        QLXTestCatch([&] { DlgPrint::ExecuteGapAnalysis(pCourse.get(), false, nullptr, &bCancelled); });
+    ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+    EXPECT_FALSE(bCancelled);
+    HWND h = ::FindWindowA("QLXCrpePreview", "Gap Analysis");
+    ASSERT_NE(nullptr, h) << "the builder returns with the preview up";
+    EXPECT_TRUE(QLXTestSaveWindowPicture(h, TEXT("gap_preview.bmp")));
+    QLXTestPngFromBitmap(TEXT("gap_preview.bmp"), TEXT("gap_preview.png"));
+    ::PostMessage(h, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 200 && QLXCRPEReportThread::PreviewsKept() != 0; ++i)
+        QLXApp::ExecMessageAvail(50);
+    EXPECT_EQ(0u, QLXCRPEReportThread::PreviewsKept());
+    EXPECT_EQ(0u, boxes.Count());
 }
 
 } // namespace gapacademic
