@@ -662,11 +662,34 @@ void DlgPrint::ExecuteAcademicCompetencies1(DlgPrintAcadRows& r, const LUMTRAKSt
 
 namespace {
 
+// The chosen students in course order, each with the chosen subjects in
+// ascending order, tasks linked to their parents meanwhile.
+void EachStudentAndSubject(DlgPrintAcadRows& r, const TCHAR* pTitle, const std::set<QLXString>* pStudents,
+                           const std::set<QLXString>& rSubjects,
+                           void (*pOne)(DlgPrintAcadRows&, const LUMTRAKStudent&, const QLXString&))
+{
+    LUMTRAKCourse& c = r.rCourse;
+    BuilderBusy busy(pTitle);
+    TaskStateKeep keep(c);
+    c.AssignParentsTask();
+    r.pAlignment = std::make_unique<DlgPrintAlignment>(c);
+    const int n = static_cast<int>(c.vStudents.size());
+    for (int i = 0; i < n; i++) {
+        const LUMTRAKStudent& s = *c.vStudents[static_cast<size_t>(i)];
+        if (!Chosen(pStudents, s))
+            continue;
+        for (const QLXString& tSubject : rSubjects) {
+            QLXProgress(i, n, TEXT("%s,%s"), tSubject.c_str(), s.d.tName.Get().c_str());
+            pOne(r, s, tSubject);
+        }
+        r.iStudentLink++;
+    }
+}
+
 // The three sets of the full form, filled for the chosen students and subjects.
 void AcademicCompetenciesFill(DlgPrintAcadRows& r, const std::set<QLXString>* pStudents,
                               const std::set<QLXString>& rSubjects)
 {
-    LUMTRAKCourse& c = r.rCourse;
     r.pElements.reset(NewSet());
     r.pElements->FieldAdd(TEXT("Link"), 0L);
     r.pElements->FieldAdd(TEXT("LinkStudent"), 0L);
@@ -684,21 +707,8 @@ void AcademicCompetenciesFill(DlgPrintAcadRows& r, const std::set<QLXString>* pS
     r.pTallies->FieldAdd(TEXT("LinkStudent"), 0L);
     TextFields(*r.pTallies, {TEXT("Student"), TEXT("StudentId"), TEXT("Subject")});
     TallyFields(*r.pTallies);
-    BuilderBusy busy(TEXT("Generate Academic Competencies Report Data ..."));
-    TaskStateKeep keep(c);
-    c.AssignParentsTask();
-    r.pAlignment = std::make_unique<DlgPrintAlignment>(c);
-    const int n = static_cast<int>(c.vStudents.size());
-    for (int i = 0; i < n; i++) {
-        const LUMTRAKStudent& s = *c.vStudents[static_cast<size_t>(i)];
-        if (!Chosen(pStudents, s))
-            continue;
-        for (const QLXString& tSubject : rSubjects) {
-            QLXProgress(i, n, TEXT("%s,%s"), tSubject.c_str(), s.d.tName.Get().c_str());
-            DlgPrint::ExecuteAcademicCompetencies1(r, s, tSubject);
-        }
-        r.iStudentLink++;
-    }
+    EachStudentAndSubject(r, TEXT("Generate Academic Competencies Report Data ..."), pStudents, rSubjects,
+                          &DlgPrint::ExecuteAcademicCompetencies1);
 }
 
 } // namespace
@@ -767,23 +777,8 @@ void DlgPrint::ExecuteAcademicCompetenciesSummary(LUMTRAKCourse* pCourse, const 
     r.pTallies->FieldAdd(TEXT("LinkStudent"), 0L);
     TextFields(*r.pTallies, {TEXT("Student"), TEXT("StudentId"), TEXT("Subject")});
     TallyFields(*r.pTallies);
-    {
-        BuilderBusy busy(TEXT("Generate Academic Competency Summary Report Data ..."));
-        TaskStateKeep keep(c);
-        c.AssignParentsTask();
-        r.pAlignment = std::make_unique<DlgPrintAlignment>(c);
-        const int n = static_cast<int>(c.vStudents.size());
-        for (int i = 0; i < n; i++) {
-            const LUMTRAKStudent& s = *c.vStudents[static_cast<size_t>(i)];
-            if (!Chosen(pStudents, s))
-                continue;
-            for (const QLXString& tSubject : rSubjects) {
-                QLXProgress(i, n, TEXT("%s,%s"), tSubject.c_str(), s.d.tName.Get().c_str());
-                ExecuteAcademicCompetenciesSummary1(r, s, tSubject);
-            }
-            r.iStudentLink++;
-        }
-    }
+    EachStudentAndSubject(r, TEXT("Generate Academic Competency Summary Report Data ..."), pStudents, rSubjects,
+                          &DlgPrint::ExecuteAcademicCompetenciesSummary1);
     auto* pReport = new ReportAcademicCompetenciesSummary(pCourse, r.pTallies.get(), pOutput, &r.count);
     r.pTallies.release();
     Run(pReport, kLocation, pCancelled);
