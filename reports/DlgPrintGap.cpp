@@ -12,6 +12,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXRoman.h"
 #include "framework/core/QLXStr.h"
@@ -97,8 +98,10 @@ public:
     }
     ~BuilderBusy()
     {
-        QLXProgressDone();
-        QLXApp::WaitCursorRestore();
+        QLXRunLogged(TEXT("DlgPrint::BuilderBusy()"), [] {
+            QLXProgressDone();
+            QLXApp::WaitCursorRestore();
+        });
     }
     BuilderBusy(const BuilderBusy&) = delete;
     BuilderBusy& operator=(const BuilderBusy&) = delete;
