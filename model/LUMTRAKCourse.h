@@ -230,6 +230,20 @@ public:
     LUMTRAKRuleElem* FindRuleElem(uint32_t uType, const wchar_t* pExpr, uint32_t uCatType,
                                   const wchar_t* pCatExpr) const;
     uint32_t GridLevelMax(const LUMTRAKGridElem* pElem) const;
+    // The level another course's grid element has here: the highest of the
+    // matching grid elements, 0 when none matches.
+    uint32_t GridLevel(const LUMTRAKGridElem& rElem) const { return GridLevelMax(&rElem); }
+    // The gap analysis's numbering: parents linked, each task's number its
+    // place within its level (categories over the course, headings without
+    // children within their category, headings within the category or such a
+    // heading above them, tasks within their heading) and its outline text in
+    // Roman numerals, letters, decimals and lower-case letters; a category
+    // without children gets 0 and no text.  AssignTaskNumbers undoes it.
+    void AssignTaskNumbersGap()
+    {
+        AssignParentsTask();
+        AssignTaskNumbersOutline();
+    }
     bool IsAsgnRefEmpty() const;
     bool IsCurrRefEmpty() const;
     bool IsGridRefEmpty() const;

@@ -23,6 +23,10 @@
 
 class LUMReport;
 class LUMTRAKCourse;
+class LUMTRAKCurrElem;
+class LUMTRAKStudent;
+class LUMTRAKTask;
+struct DlgPrintAcadRows;
 class LUMTRAKSeg;
 class LUMTRAKTrain;
 class TrainingAgreementInfo;
@@ -94,6 +98,47 @@ public:
     // job has started ("Report Generation Cancelled" on a cancel, the flag
     // stored through pCancelled), wait for an export file.  Takes the report.
     static void Run(LUMReport* pReport, const TCHAR* pLocation, bool* pCancelled, bool bGroupTree = false);
+
+    // ---- the gap analysis, the mastery-level grid, the academic
+    // competencies and the articulated transcript (reports/DlgPrintGap.cpp)
+
+    // "Gap Analysis": every task numbered level by level, its academic
+    // standards (none with bWithoutAcademic), delivery levels and points and
+    // segments.  The course's numbering and parents are back afterwards.
+    static void ExecuteGapAnalysis(LUMTRAKCourse* pCourse, bool bWithoutAcademic, const TCHAR* pOutput,
+                                   bool* pCancelled);
+    // "Mastery Level Grid": each grid element with its tasks, its level and
+    // the levels the comparison courses (each may be null) give it.
+    static void ExecuteMasteryLevelGrid(const LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                        const LUMTRAKCourse* pCourse1, const LUMTRAKCourse* pCourse2,
+                                        const LUMTRAKCourse* pCourse3, const LUMTRAKCourse* pCourse4);
+    // Whether the element cross-walks the task, or, for an assessable
+    // heading that is no category, one of its tasks (parents linked).
+    static bool IsTaskAligned(const LUMTRAKCourse& rCourse, const LUMTRAKTask& rTask, const LUMTRAKCurrElem& rElem);
+    // The chosen students (null: every student) by the chosen subject
+    // abbreviations: elements, aligned tasks, assignments, tallies.
+    static void ExecuteAcademicCompetencies(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                            const std::set<QLXString>* pStudents,
+                                            const std::set<QLXString>& rSubjects, bool bAllItems, bool bAssignments);
+    // The full form's record sets alone, freed again (the benchmark); answers
+    // how many framework elements were walked.
+    static size_t AcademicCompetenciesRowCount(LUMTRAKCourse& rCourse, const std::set<QLXString>* pStudents,
+                                               const std::set<QLXString>& rSubjects, bool bAllItems,
+                                               bool bAssignments);
+    static void ExecuteAcademicCompetencies1(DlgPrintAcadRows& rRows, const LUMTRAKStudent& rStudent,
+                                             const QLXString& tSubject);
+    static void ExecuteAcademicCompetenciesSummary(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                                   const std::set<QLXString>* pStudents,
+                                                   const std::set<QLXString>& rSubjects);
+    static void ExecuteAcademicCompetenciesSummary1(DlgPrintAcadRows& rRows, const LUMTRAKStudent& rStudent,
+                                                    const QLXString& tSubject);
+    // The institution's articulation elements for each chosen student (a
+    // blank transcript when none matches), with pass marks and averages.
+    static void ExecuteArticulatedTranscriptArtic(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                                  const std::set<QLXString>* pStudents, const TCHAR* pInstitution,
+                                                  bool bAssignments);
+    static void ExecuteArticulatedTranscriptArtic1(DlgPrintAcadRows& rRows, const LUMTRAKStudent* pStudent,
+                                                   const QLXString& tInstitution);
 
 private:
     LUMNavPtr navOpened;

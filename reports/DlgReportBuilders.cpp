@@ -71,6 +71,50 @@ struct Table {
 constinit Table gTable;
 DlgReportBuilderFn* const gBuilders = gTable.a;
 
+// The gap analysis, the mastery grid, the academic competencies and the transcript.
+void GapAnalysis(const DlgReportArgs& r)
+{
+    DlgPrint::ExecuteGapAnalysis(r.pCourse, !r.vFlags.empty() && r.vFlags[0], r.pPath, r.pCancelled);
+}
+
+void MasteryLevelGrid(const DlgReportArgs& r)
+{
+    DlgPrint::ExecuteMasteryLevelGrid(r.pCourse, r.pPath, r.pCancelled, r.apCourses[0], r.apCourses[1],
+                                      r.apCourses[2], r.apCourses[3]);
+}
+
+const std::set<QLXString>& Subjects(const DlgReportArgs& r)
+{
+    static const std::set<QLXString> kNone;
+    return r.pFrameworks != nullptr ? *r.pFrameworks : kNone;
+}
+
+void AcademicCompetencies(const DlgReportArgs& r)
+{
+    DlgPrint::ExecuteAcademicCompetencies(r.pCourse, r.pPath, r.pCancelled, r.pStudents, Subjects(r),
+                                          r.vFlags.size() > 0 && r.vFlags[0], r.vFlags.size() > 1 && r.vFlags[1]);
+}
+
+void AcademicCompetenciesSummary(const DlgReportArgs& r)
+{
+    DlgPrint::ExecuteAcademicCompetenciesSummary(r.pCourse, r.pPath, r.pCancelled, r.pStudents, Subjects(r));
+}
+
+void ArticulatedTranscriptArtic(const DlgReportArgs& r)
+{
+    DlgPrint::ExecuteArticulatedTranscriptArtic(r.pCourse, r.pPath, r.pCancelled, r.pStudents, r.pInstitution,
+                                                r.vFlags.size() > 1 && r.vFlags[1]);
+}
+
+const bool bGapGridAcademic = [] {
+    gBuilders[static_cast<int>(DlgReportBuilder::GapAnalysis)] = &GapAnalysis;
+    gBuilders[static_cast<int>(DlgReportBuilder::MasteryLevelGrid)] = &MasteryLevelGrid;
+    gBuilders[static_cast<int>(DlgReportBuilder::AcademicCompetencies)] = &AcademicCompetencies;
+    gBuilders[static_cast<int>(DlgReportBuilder::AcademicCompetenciesSummary)] = &AcademicCompetenciesSummary;
+    gBuilders[static_cast<int>(DlgReportBuilder::ArticulatedTranscriptArtic)] = &ArticulatedTranscriptArtic;
+    return true;
+}();
+
 } // namespace
 
 DlgReportBuilderFn DlgReportBuilderSet(DlgReportBuilder e, DlgReportBuilderFn pBuild) noexcept

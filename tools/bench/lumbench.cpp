@@ -55,6 +55,8 @@ bool CrossWalkBench(const QLXString& tFolder);
 bool AssessBench(const QLXString& tFolder, std::string* pResult = nullptr);
 // The print engine writing a 10,000-row report to PDF (ReportBench.cpp).
 bool ReportBench(const QLXString& tFolder);
+// The academic-competencies builder's record sets (AcadBench.cpp).
+bool AcadBench(const QLXString& tFolder);
 } // namespace lumbench
 
 namespace {
@@ -882,6 +884,8 @@ int Parent(int iRuns)
     lumbenchUndo(tFolder);
     Target("cross-walk pane visits within their targets (one run)", CrossWalkBench(tFolder));
     Target("report of 10,000 detail rows to PDF in < 2 s (one run)", ReportBench(tFolder));
+    Target("academic competencies record sets (30 students, 300 elements, 500 tasks) in < 2 s (one run)",
+           AcadBench(tFolder));
     ::RemoveDirectory(tFolder.c_str());
 
     Target("load slope <= 1.1 over 1x..8x", dLoadSlope <= 1.1);
@@ -924,6 +928,9 @@ int wmain(int argc, wchar_t** argv)
         // The report engine's PDF figure alone.
         if (argc > 1 && std::wstring(argv[1]) == L"--report")
             return ReportBench(QLXWinFile::TempDirectory()) ? 0 : 1;
+        // The academic-competencies builder's figure alone.
+        if (argc > 1 && std::wstring(argv[1]) == L"--acad")
+            return AcadBench(QLXWinFile::TempDirectory()) ? 0 : 1;
         int iRuns = 3;
         if (argc > 2 && std::wstring(argv[1]) == L"--runs")
             iRuns = std::max(1, _wtoi(argv[2]));

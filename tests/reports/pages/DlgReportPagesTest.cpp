@@ -638,6 +638,48 @@ TEST_F(ReportPagesTest, TheTaskListReachesThePreviewAndAPdfFromItsPage)
     EXPECT_EQ(0, reporttest::Engine("jobs")) << "no job left open";
 }
 
+// ---- the gap analysis and the mastery grid for real
+
+TEST_F(ReportPagesTest, TheGapAnalysisAndTheGridReachThePreviewAndAPdfFromTheirPages)
+{
+    Run([&](DlgLUMTRAK& dlg, LUMNavCourse*) {
+        const struct {
+            int iPage;
+            const char* pTitle;
+            const TCHAR* pFile;
+        } kPages[] = {{pgDlgReportGapAnalysis, "Gap Analysis", TEXT("\\gap_page.pdf")},
+                      {pgDlgReportMastery, "Mastery Level Grid", TEXT("\\grid_page.pdf")}};
+        for (const auto& k : kPages) {
+            SCOPED_TRACE(k.pTitle);
+            const auto e = static_cast<DlgPageId>(k.iPage);
+            DlgReport* pPage = ReportPage(dlg, e);
+            pPage->Enable(true, ReportSelection(e));
+            QLXTestBoxes boxes;
+            for (QLXDlgItem* p : pPage->Items())
+                if (auto* b = dynamic_cast<DlgReportExecScreen*>(p))
+                    b->Click();
+            HWND h = ::FindWindowA("QLXCrpePreview", k.pTitle);
+            ASSERT_NE(nullptr, h) << "the preview is up";
+            if (k.iPage == pgDlgReportGapAnalysis)
+                Picture(h, TEXT("report_page_gap_preview"));
+            ::PostMessage(h, WM_CLOSE, 0, 0);
+            for (int i = 0; i < 200 && QLXCRPEReportThread::PreviewsKept() != 0; ++i)
+                QLXApp::ExecMessageAvail(50);
+            gSaveAs = reporttest::TestFolder() + k.pFile;
+            ::DeleteFile(gSaveAs.c_str());
+            gSeen.vOpened.clear();
+            for (QLXDlgItem* p : pPage->Items())
+                if (auto* b = dynamic_cast<DlgReportExecFile*>(p))
+                    b->Click();
+            EXPECT_EQ(0u, QLXTestReadFile(gSaveAs).rfind("%PDF-1.4", 0));
+            EXPECT_EQ(std::vector<QLXString>{gSaveAs}, gSeen.vOpened);
+            EXPECT_EQ(0u, boxes.Count());
+            pPage->Enable(false, ReportSelection(e));
+        }
+    });
+    EXPECT_EQ(0, reporttest::Engine("jobs")) << "no job left open";
+}
+
 // ---- the print pane and the help button
 
 TEST_F(ReportPagesTest, ThePrintPaneReturnsToThePageItWasOpenedFor)

@@ -1,0 +1,87 @@
+// The academic-competencies builder's record sets (no report) over 30
+// students, 300 curriculum elements of three subjects and 500 tasks: every
+// student, every subject, the assignments.  The data object the record sets
+// use is registered from beside the program for the run.  One run in the
+// benchmark's process.
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <set>
+
+#include "framework/core/QLXError.h"
+#include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKCurrElem.h"
+#include "reports/DlgPrint.h"
+#include "tools/bench/BenchCourse.h"
+
+namespace lumbench {
+
+namespace {
+
+double Seconds()
+{
+    LARGE_INTEGER f, t;
+    ::QueryPerformanceFrequency(&f);
+    ::QueryPerformanceCounter(&t);
+    return double(t.QuadPart) / double(f.QuadPart);
+}
+
+// Registers the data object beside the program (bRegister) or removes it.
+bool DataObject(bool bRegister)
+{
+    wchar_t a[MAX_PATH + 1] = {};
+    ::GetModuleFileNameW(nullptr, a, MAX_PATH);
+    const QLXString t = QLXWinFile::PathSplice(QLXWinFile::RemoveLastFileName(a), TEXT("cdo32.dll"));
+    HMODULE h = ::LoadLibraryW(t.c_str());
+    if (h == nullptr)
+        return false;
+    using Fn = HRESULT(WINAPI*)();
+    auto f = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(::GetProcAddress(h, bRegister ? "DllRegisterServer" : "DllUnregisterServer")));
+    const bool b = f != nullptr && SUCCEEDED(f());
+    ::FreeLibrary(h);
+    return b;
+}
+
+} // namespace
+
+bool AcadBench(const QLXString& tFolder)
+{
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) || !DataObject(true)) {
+        std::printf("academic competencies: the data object cdo32.dll could not be registered\n");
+        return false;
+    }
+    bool bMet = false;
+    {
+        BenchCourse c(tFolder + TEXT("\\bench-acad.lum"));
+        BenchCourseBuild(c, BenchSizes{500, 30, 40, 300}, kBenchSeed);
+        static const wchar_t* const kSubjects[3] = {L"ELA", L"Alg1", L"Bio"};
+        for (size_t i = 0; i < c.vCurrElems.size(); i++)
+            c.vCurrElems[i]->d.tSubjectAbbrev.Set(kSubjects[i % 3]);
+        const std::set<QLXString> setSubjects = {TEXT("ELA"), TEXT("Alg1"), TEXT("Bio")};
+        try {
+            // The target is for the page's default (no assignment rows); with
+            // them the figure is printed as well.
+            for (bool bAssignments : {false, true}) {
+                const double dStart = Seconds();
+                const size_t n = DlgPrint::AcademicCompetenciesRowCount(c, nullptr, setSubjects, true, bAssignments);
+                const double dSeconds = Seconds() - dStart;
+                std::printf("academic competencies record sets, 30 students x 300 elements x 500 tasks%s: %.3f s "
+                            "(%u elements walked)\n",
+                            bAssignments ? " with assignments" : "", dSeconds, static_cast<unsigned>(n));
+                if (!bAssignments)
+                    bMet = dSeconds < 2.0;
+            }
+        } catch (QLXError* p) {
+            std::printf("academic competencies: %S %S\n", p->Location(), p->Message());
+            QLXErrorEnd(p);
+        }
+    }
+    DataObject(false);
+    ::CoUninitialize();
+    std::fflush(stdout);
+    return bMet;
+}
+
+} // namespace lumbench
