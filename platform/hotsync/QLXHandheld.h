@@ -11,7 +11,9 @@
 //                        folder) answers the result,
 //                        waits for the event NAME (after setting "NAME reached"),
 //                        or ends the process at once
-//   calls.log            one line per call: library, entry, arguments, result
+//   calls.log            one line per call: library, entry, arguments, result;
+//                        the installer's libraries write "library@path", the
+//                        file that answered
 //   users\<user>\        conduit folders, "HotSync.log", "progress.log"
 //   handheld\<user>\     one file per database, named by the database
 //
