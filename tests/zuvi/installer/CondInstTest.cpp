@@ -253,6 +253,8 @@ TEST_F(Installer, EachResultGivesItsMessageAndAFailedInstallLeavesNothingRegiste
     const std::vector<Case> vCases = {
         {{}, true, "", 0, true, true},
         {{"[CmInstallCreator]", "2=result -1005"}, true, "Creator Id Already In Use: LUM*", 1, false, false},
+        // registered again after the earlier one was removed, then failing: no half-set creator stays
+        {fail("CmSetCreatorTitle"), true, "Unable to set cretor title: LUM*, -7", 1, false, false},
         {fail("CmInstallCreator"), false, "Error Installing Creator: LUM*, -7", 1, false, false},
         {fail("CmSetCreatorName"), false, "Unable to set creator name: LUM*, -7", 1, false, false},
         {fail("CmSetCreatorDirectory"), false, "Unable to set creator directory: LUM*, -7", 1, false, false},
