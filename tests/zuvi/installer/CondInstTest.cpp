@@ -431,14 +431,14 @@ TEST_F(Installer, ALibraryPlantedInTheCurrentFolderAnswersNoCall)
     const std::string sPlanted = QLXTestNarrow(planted.Path());
     for (const char* p : {"CondMgr.dll", "HSAPI.dll", "InstAide.dll", "UserData.dll"})
         ASSERT_TRUE(Copy(StandIn() + "\\" + p, sPlanted + "\\" + p)) << p;
-    char aBefore[MAX_PATH] = {};
-    ::GetCurrentDirectoryA(MAX_PATH, aBefore);
-    ASSERT_TRUE(::SetCurrentDirectoryA(sPlanted.c_str()));
     // HotSync Manager's folder lacks the libraries: the installer's own folder
     // is the only other place searched
     Ini("[Users]\r\nAnn=0x1001\r\n[HotSync]\r\nExec=" + Root() + "\\hshost.exe\r\n");
     for (const char* p : {"HSAPI.dll", "InstAide.dll", "UserData.dll"})
         ASSERT_TRUE(Copy(StandIn() + "\\" + p, Folder() + "\\" + p)) << p;
+    char aBefore[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(MAX_PATH, aBefore);
+    ASSERT_TRUE(::SetCurrentDirectoryA(sPlanted.c_str()));
     const int iExit = Run("-Install");
     ::SetCurrentDirectoryA(aBefore);
     EXPECT_EQ(0, iExit) << AllShown();
