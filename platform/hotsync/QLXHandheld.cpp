@@ -67,17 +67,39 @@ std::string Lower(std::string s)
 
 std::string ModuleFolder()
 {
-    HMODULE h = nullptr;
-    ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCSTR>(&ModuleFolder), &h);
-    char a[MAX_PATH] = {};
-    const DWORD n = ::GetModuleFileNameA(h, a, MAX_PATH);
-    std::string s(a, n);
+    const std::string s = ModulePath();
     const size_t i = s.find_last_of('\\');
     return i == std::string::npos ? std::string(".") : s.substr(0, i);
 }
 
 } // namespace
+
+std::string ModulePath()
+{
+    HMODULE h = nullptr;
+    ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         reinterpret_cast<LPCSTR>(&ModulePath), &h);
+    char a[MAX_PATH] = {};
+    const DWORD n = ::GetModuleFileNameA(h, a, MAX_PATH);
+    return std::string(a, n);
+}
+
+std::string Ini()
+{
+    return Root() + "\\hotsync.ini";
+}
+
+std::string Setting(const std::string& sSection, const std::string& sKey)
+{
+    char a[1024] = {};
+    ::GetPrivateProfileStringA(sSection.c_str(), sKey.c_str(), "", a, sizeof(a), Ini().c_str());
+    return a;
+}
+
+void SettingSet(const std::string& sSection, const char* pKey, const char* pValue)
+{
+    ::WritePrivateProfileStringA(sSection.c_str(), pKey, pValue, Ini().c_str());
+}
 
 DWORD Code(const char* p)
 {

@@ -11,7 +11,9 @@
 //                        folder) answers the result,
 //                        waits for the event NAME (after setting "NAME reached"),
 //                        or ends the process at once
-//   calls.log            one line per call: library, entry, arguments, result
+//   calls.log            one line per call: library, entry, arguments, result;
+//                        the installer's libraries write "library@path", the
+//                        file that answered
 //   users\<user>\        conduit folders, "HotSync.log", "progress.log"
 //   handheld\<user>\     one file per database, named by the database
 //
@@ -82,6 +84,24 @@ void Call(const char* pLibrary, const char* pEntry, const std::string& sArgument
 // The script's word for the next call of an entry: true with the result to
 // answer, false to go on; waits or ends the process as scripted.
 bool Scripted(const char* pLibrary, const char* pEntry, const std::string& sArguments, long& rResult);
+// The full path of the stand-in library (or program) this code is linked into.
+std::string ModulePath();
+// hotsync.ini in the root, and one of its values ("" when missing); a null
+// value deletes the key, a null key the whole section.
+std::string Ini();
+std::string Setting(const std::string& sSection, const std::string& sKey);
+void SettingSet(const std::string& sSection, const char* pKey, const char* pValue);
+// One call of an installer-side entry: the script's result when it has one,
+// else fAnswer's; logged with the path of the file that answered.
+template <class F>
+long Answer(const char* pLibrary, const char* pEntry, const std::string& sArguments, F&& fAnswer)
+{
+    long iResult = 0;
+    if (!Scripted(pLibrary, pEntry, sArguments, iResult))
+        iResult = fAnswer();
+    Call((std::string(pLibrary) + "@" + ModulePath()).c_str(), pEntry, sArguments, iResult);
+    return iResult;
+}
 // "0x" and at least four hexadecimal digits.
 std::string Hex(unsigned long iValue);
 // A text in double quotes, for calls.log ("(null)" for none).
