@@ -50,27 +50,6 @@ void TrainingPlan(const DlgReportArgs& r)
     DlgPrint::ExecuteTrainingPlan(r.pCourse, r.pPath, r.pCancelled, r.pStudents, r.pPlan);
 }
 
-// The table, one entry a builder; a builder not written yet stays empty.
-struct Table {
-    DlgReportBuilderFn a[static_cast<int>(DlgReportBuilder::Count)] = {};
-    constexpr void Set(DlgReportBuilder e, DlgReportBuilderFn p) noexcept { a[static_cast<int>(e)] = p; }
-    constexpr Table() noexcept
-    {
-        Set(DlgReportBuilder::TaskList, &TaskList);
-        Set(DlgReportBuilder::Progress, &Progress);
-        Set(DlgReportBuilder::ProgressWithoutNames, &ProgressWithoutNames);
-        Set(DlgReportBuilder::SegmentedProgress, &SegmentedProgress);
-        Set(DlgReportBuilder::TRAK, &TRAK);
-        Set(DlgReportBuilder::Certificate, &Certificate);
-        Set(DlgReportBuilder::Summary, &Summary);
-        Set(DlgReportBuilder::Segmentation, &Segmentation);
-        Set(DlgReportBuilder::TrainingPlan, &TrainingPlan);
-    }
-};
-
-constinit Table gTable;
-DlgReportBuilderFn* const gBuilders = gTable.a;
-
 // The gap analysis, the mastery grid, the academic competencies and the transcript.
 void GapAnalysis(const DlgReportArgs& r)
 {
@@ -106,14 +85,32 @@ void ArticulatedTranscriptArtic(const DlgReportArgs& r)
                                                 r.vFlags.size() > 1 && r.vFlags[1]);
 }
 
-const bool bGapGridAcademic = [] {
-    gBuilders[static_cast<int>(DlgReportBuilder::GapAnalysis)] = &GapAnalysis;
-    gBuilders[static_cast<int>(DlgReportBuilder::MasteryLevelGrid)] = &MasteryLevelGrid;
-    gBuilders[static_cast<int>(DlgReportBuilder::AcademicCompetencies)] = &AcademicCompetencies;
-    gBuilders[static_cast<int>(DlgReportBuilder::AcademicCompetenciesSummary)] = &AcademicCompetenciesSummary;
-    gBuilders[static_cast<int>(DlgReportBuilder::ArticulatedTranscriptArtic)] = &ArticulatedTranscriptArtic;
-    return true;
-}();
+// The table, one entry a builder; a builder not written yet stays empty.
+struct Table {
+    DlgReportBuilderFn a[static_cast<int>(DlgReportBuilder::Count)] = {};
+    constexpr void Set(DlgReportBuilder e, DlgReportBuilderFn p) noexcept { a[static_cast<int>(e)] = p; }
+    constexpr Table() noexcept
+    {
+        Set(DlgReportBuilder::TaskList, &TaskList);
+        Set(DlgReportBuilder::Progress, &Progress);
+        Set(DlgReportBuilder::ProgressWithoutNames, &ProgressWithoutNames);
+        Set(DlgReportBuilder::SegmentedProgress, &SegmentedProgress);
+        Set(DlgReportBuilder::TRAK, &TRAK);
+        Set(DlgReportBuilder::Certificate, &Certificate);
+        Set(DlgReportBuilder::Summary, &Summary);
+        Set(DlgReportBuilder::Segmentation, &Segmentation);
+        Set(DlgReportBuilder::TrainingPlan, &TrainingPlan);
+        Set(DlgReportBuilder::GapAnalysis, &GapAnalysis);
+        Set(DlgReportBuilder::MasteryLevelGrid, &MasteryLevelGrid);
+        Set(DlgReportBuilder::AcademicCompetencies, &AcademicCompetencies);
+        Set(DlgReportBuilder::AcademicCompetenciesSummary, &AcademicCompetenciesSummary);
+        Set(DlgReportBuilder::ArticulatedTranscriptArtic, &ArticulatedTranscriptArtic);
+    }
+};
+
+constinit Table gTable;
+DlgReportBuilderFn* const gBuilders = gTable.a;
+
 
 } // namespace
 
