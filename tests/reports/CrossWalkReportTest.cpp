@@ -19,7 +19,7 @@
 #include "tests/reports/CrossWalkFixture.h"
 #include "tests/reports/ReportTestSupport.h"
 
-namespace {
+namespace crosswalkreporttest {
 
 using reporttest::ImageLines;
 using reporttest::ImageRows;
@@ -478,4 +478,4 @@ TEST_F(CrossWalkReportTest, EveryReportGoesToAPdfAndTheCrossWalkToThePreview)
     EXPECT_EQ(0u, QLXCRPEReportThread::PreviewsKept());
     EXPECT_EQ(0u, boxes.Count());
 }
-} // namespace
+} // namespace crosswalkreporttest
