@@ -5,6 +5,7 @@
 // (read back by CrossWalkPdfCheck.sh) and once to the preview.
 #include <functional>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "framework/core/QLXApp.h"
@@ -15,6 +16,7 @@
 #include "model/LUMTRAKCurrElem.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKTask.h"
+#include "framework/core/QLXStr.h"
 #include "reports/DlgPrint.h"
 #include "tests/reports/CrossWalkFixture.h"
 #include "tests/reports/ReportTestSupport.h"
@@ -75,7 +77,10 @@ protected:
         const QLXTestError e = QLXTestCatch([&] { fBuild(tOut.c_str(), &bCancelled); });
         EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
         EXPECT_FALSE(bCancelled);
-        return QLXTestReadFile(tOut);
+        const std::string s = QLXTestReadFile(tOut);
+        EXPECT_EQ(std::string::npos, s.find("(not set)")) << "every parameter of the layout is set";
+        EXPECT_EQ(std::string::npos, s.find("Not opened")) << "every sub-report of the layout is filled";
+        return s;
     }
 
     // No task keeps a parent link or a report mark.
@@ -90,6 +95,50 @@ protected:
     QLXString tPath;
     std::unique_ptr<LUMTRAKCourse> pCourse;
 };
+
+// Every layout declares what its report class sets: the course group (and
+// the subtitle of the assignment cross-walks) and its sub-reports; the two
+// numberings' variants declare the same.
+TEST_F(CrossWalkReportTest, EveryLayoutDeclaresItsClassesParametersAndSubReports)
+{
+    const Rows vCourse = {"Parameter Course String",     "Parameter Facility String", "Parameter Instructor String",
+                          "Parameter Number String",     "Parameter HostSchool String", "Parameter Pathway String",
+                          "Parameter Section String"};
+    auto plus = [](Rows v, const Rows& w) {
+        v.insert(v.end(), w.begin(), w.end());
+        return v;
+    };
+    const std::string sTasks = "SubReport Details 0 0 0 Tasks Link Link";
+    const std::string sElements = "SubReport Details 0 0 0 Elements Link Link";
+    const std::string sSummary = "SubReport ReportFooter 0 0 0 Summary Link Link";
+    const std::vector<std::pair<std::string, Rows>> vLayouts = {
+        {"lumxwalk", plus(vCourse, {sTasks, sSummary})},
+        {"lumxwal2", plus(vCourse, {sElements})},
+        {"lumxasg0", plus(vCourse, {"Parameter ReportModifications String", sTasks, sSummary})},
+        {"lumxasg2", plus(vCourse, {"Parameter ReportModifications String", sElements})},
+        {"lumxgap", plus(vCourse, {sTasks, sSummary})},
+        {"lumxgap2", plus(vCourse, {sElements})},
+        {"lumxwal7.rpt", {"Group Program"}},
+        {"lumxwq.rpt", {}},
+    };
+    for (const auto& [sName, vWant] : vLayouts) {
+        const bool bFixed = sName.find(".rpt") != std::string::npos;
+        for (const std::string& sFile : bFixed ? Rows{sName} : Rows{sName + ".rpt", sName + "001.rpt"}) {
+            SCOPED_TRACE(sFile);
+            const std::string s = QLXTestReadFile(TestFolder() + TEXT("\\") + QLXStringFromANSI(sFile.c_str()));
+            Rows vHeader;
+            std::istringstream in(s);
+            for (std::string t; std::getline(in, t);) {
+                if (!t.empty() && t.back() == '\r')
+                    t.pop_back();
+                if (t.rfind("Parameter ", 0) == 0 || t.rfind("SubReport ", 0) == 0 || t.rfind("Group ", 0) == 0)
+                    vHeader.push_back(t);
+            }
+            EXPECT_EQ(vWant, vHeader);
+            EXPECT_EQ(0u, s.rfind("QLXLayout 1", 0));
+        }
+    }
+}
 
 // Element rows, aligned-task rows and the summary by subject, by the options.
 TEST_F(CrossWalkReportTest, TheCrossWalkByStandardFollowsItsOptions)
