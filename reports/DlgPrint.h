@@ -21,6 +21,8 @@
 #include "framework/ui/QLXDlgButton.h"
 #include "shell/mainwindow/DlgPane.h"
 
+class CrossWalkSummary;
+class CrossWalkTaskRows;
 class LUMReport;
 class LUMTRAKCourse;
 class LUMTRAKCurrElem;
@@ -30,6 +32,7 @@ struct DlgPrintAcadRows;
 class LUMTRAKSeg;
 class LUMTRAKTrain;
 class TrainingAgreementInfo;
+class LUMTRAKTask;
 class QLXCDORecordSet;
 class QLXDlgTabControlItem;
 
@@ -139,6 +142,50 @@ public:
                                                   bool bAssignments);
     static void ExecuteArticulatedTranscriptArtic1(DlgPrintAcadRows& rRows, const LUMTRAKStudent* pStudent,
                                                    const QLXString& tInstitution);
+    // ---- the cross-walks.  A subject set holds framework abbreviations; with
+    // bAllSubjects it is not asked (and may be null).
+
+    // "Curriculum Cross-Walk": every element with its aligned tasks, and the
+    // summary by subject.
+    static void ExecuteCrossWalk(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled, bool bAllSubjects,
+                                 const std::set<QLXString>* pSubjects, bool bIncludeUnaligned, bool bDetail,
+                                 bool bTasks);
+    // The cross-walk's rows of one course: element rows to pElems and task
+    // rows to pTasks (either null: none written), links numbered on from
+    // rLink; every element the subjects pass goes to the tallies.
+    static void CrossWalkRows(const LUMTRAKCourse& rCourse, bool bAllSubjects, const std::set<QLXString>* pSubjects,
+                              bool bIncludeUnaligned, bool bDetail, bool bTasks, QLXCDORecordSet* pElems,
+                              QLXCDORecordSet* pTasks, CrossWalkSummary& rTallies, long& rLink);
+    // The empty record sets of the cross-walk: elements, aligned tasks, and
+    // the summary (with "Program" first when bProgram).
+    static QLXCDORecordSet* CrossWalkElemSet();
+    static QLXCDORecordSet* CrossWalkTaskSet();
+    static QLXCDORecordSet* CrossWalkSummarySet(bool bProgram);
+    // "Curriculum Cross-Walk by Task", of the whole course or by segment
+    // (none given: the segments marked for reports).
+    static void ExecuteCrossWalkTaskList(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                         bool bAllSubjects, const std::set<QLXString>* pSubjects);
+    static void ExecuteCrossWalkTaskListSegmented(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                                  bool bAllSubjects, const std::set<QLXString>* pSubjects,
+                                                  const std::vector<LUMTRAKSeg*>* pSegments);
+    // Its two steps: every task offered to the segment's filter, and the rows of one released task.
+    static void ExecuteCrossWalkTaskListSegmented0(CrossWalkTaskRows& rRows, const LUMTRAKSeg& rSeg);
+    static void ExecuteCrossWalkTaskListSegmented2(CrossWalkTaskRows& rRows, const LUMTRAKTask& rTask);
+    // The summary by subject over course files, one block per program.
+    static void ExecuteCrossWalkSummary(const std::vector<QLXString>& vCourses, const TCHAR* pOutput,
+                                        bool* pCancelled, bool bAllSubjects, const std::set<QLXString>* pSubjects);
+    // One line: how much of the course's tasks, assignments and articulation is cross-walked.
+    static void ExecuteCrossWalkQuality(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled);
+    // "Assignment to Task Cross-Walk" and its by-task form.
+    static void ExecuteCrossWalkAsgn(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                     bool bOnlyUnlinked);
+    static void ExecuteCrossWalkAsgnTaskList(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                             bool bOnlyUnlinked);
+    // "Gap Analysis Cross-Walk" and its by-task form.
+    static void ExecuteCrossWalkGap(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                    bool bAllSubjects, const std::set<QLXString>* pSubjects);
+    static void ExecuteCrossWalkGapTaskList(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
+                                            bool bAllSubjects, const std::set<QLXString>* pSubjects);
 
 private:
     LUMNavPtr navOpened;

@@ -85,6 +85,49 @@ void ArticulatedTranscriptArtic(const DlgReportArgs& r)
                                                 r.vFlags.size() > 1 && r.vFlags[1]);
 }
 
+bool Flag(const DlgReportArgs& r, size_t i)
+{
+    return i < r.vFlags.size() && r.vFlags[i];
+}
+
+// The cross-walks: all frameworks first, then the report's own flags.
+void CrossWalk(const DlgReportArgs& r)
+{
+    DlgPrint::ExecuteCrossWalk(r.pCourse, r.pPath, r.pCancelled, Flag(r, 0), r.pFrameworks, Flag(r, 1), Flag(r, 2),
+                               Flag(r, 3));
+}
+
+void CrossWalkTaskList(const DlgReportArgs& r)
+{
+    DlgPrint::ExecuteCrossWalkTaskList(r.pCourse, r.pPath, r.pCancelled, Flag(r, 0), r.pFrameworks);
+}
+
+void CrossWalkTaskListSegmented(const DlgReportArgs& r)
+{
+    DlgPrint::ExecuteCrossWalkTaskListSegmented(r.pCourse, r.pPath, r.pCancelled, Flag(r, 0), r.pFrameworks,
+                                                r.pSegments);
+}
+
+void CrossWalkAsgn(const DlgReportArgs& r)
+{
+    DlgPrint::ExecuteCrossWalkAsgn(r.pCourse, r.pPath, r.pCancelled, Flag(r, 0));
+}
+
+void CrossWalkAsgnTaskList(const DlgReportArgs& r)
+{
+    DlgPrint::ExecuteCrossWalkAsgnTaskList(r.pCourse, r.pPath, r.pCancelled, Flag(r, 0));
+}
+
+void CrossWalkGap(const DlgReportArgs& r)
+{
+    DlgPrint::ExecuteCrossWalkGap(r.pCourse, r.pPath, r.pCancelled, Flag(r, 0), r.pFrameworks);
+}
+
+void CrossWalkQuality(const DlgReportArgs& r)
+{
+    DlgPrint::ExecuteCrossWalkQuality(r.pCourse, r.pPath, r.pCancelled);
+}
+
 // The table, one entry a builder; a builder not written yet stays empty.
 struct Table {
     DlgReportBuilderFn a[static_cast<int>(DlgReportBuilder::Count)] = {};
@@ -100,6 +143,13 @@ struct Table {
         Set(DlgReportBuilder::Summary, &Summary);
         Set(DlgReportBuilder::Segmentation, &Segmentation);
         Set(DlgReportBuilder::TrainingPlan, &TrainingPlan);
+        Set(DlgReportBuilder::CrossWalk, &CrossWalk);
+        Set(DlgReportBuilder::CrossWalkTaskList, &CrossWalkTaskList);
+        Set(DlgReportBuilder::CrossWalkTaskListSegmented, &CrossWalkTaskListSegmented);
+        Set(DlgReportBuilder::CrossWalkAsgn, &CrossWalkAsgn);
+        Set(DlgReportBuilder::CrossWalkAsgnTaskList, &CrossWalkAsgnTaskList);
+        Set(DlgReportBuilder::CrossWalkGap, &CrossWalkGap);
+        Set(DlgReportBuilder::CrossWalkQuality, &CrossWalkQuality);
         Set(DlgReportBuilder::GapAnalysis, &GapAnalysis);
         Set(DlgReportBuilder::MasteryLevelGrid, &MasteryLevelGrid);
         Set(DlgReportBuilder::AcademicCompetencies, &AcademicCompetencies);
@@ -110,7 +160,6 @@ struct Table {
 
 constinit Table gTable;
 DlgReportBuilderFn* const gBuilders = gTable.a;
-
 
 } // namespace
 

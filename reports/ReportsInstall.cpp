@@ -4,6 +4,7 @@
 #include "reports/DlgReportPages.h"
 #include "reports/DlgReportTrainAgreement.h"
 #include "shell/mainwindow/DlgPages.h"
+#include "shell/services/LUMTRAKMainHooks.h"
 
 namespace {
 
@@ -44,10 +45,22 @@ void ReportsInstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, r.pMake);
+    // The headless cross-walks: every framework; the three flags are the
+    // report's unaligned elements, detail and tasks.
+    LUMTRAKMainHooks& h = lumtrakMainHooks();
+    h.fExecuteCrossWalk = [](LUMTRAKCourse& rCourse, const TCHAR* pOutput, int iA, int iB, int iC) {
+        DlgPrint::ExecuteCrossWalk(&rCourse, pOutput, nullptr, true, nullptr, iA != 0, iB != 0, iC != 0);
+    };
+    h.fExecuteCrossWalkSummary = [](const std::vector<QLXString>& vCourses, const TCHAR* pOutput) {
+        DlgPrint::ExecuteCrossWalkSummary(vCourses, pOutput, nullptr, true, nullptr);
+    };
 }
 
 void ReportsRemove()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, nullptr);
+    LUMTRAKMainHooks& h = lumtrakMainHooks();
+    h.fExecuteCrossWalk = [](LUMTRAKCourse&, const TCHAR*, int, int, int) {};
+    h.fExecuteCrossWalkSummary = [](const std::vector<QLXString>&, const TCHAR*) {};
 }

@@ -211,6 +211,10 @@ void Write(const QLXString& tPath, const Sample& s)
         auto d = std::make_unique<LUMTRAKCurrElem::Data>();
         std::memset(d.get(), 0, sizeof(*d));
         d->tDescription.Set(pStandard);
+        // Under a named subject, so that the framework lists and the
+        // cross-walk reports name it.
+        d->tSubject.Set(L"State Standards");
+        d->tSubjectAbbrev.Set(L"SS");
         const std::wstring tNumber = L"STD " + std::to_wstring(iStandard + 1);
         d->tStandard.Set(tNumber.c_str());
         auto* p = new LUMTRAKCurrElem(c, c.NextRecordIdCurrElem(), *d);
