@@ -318,7 +318,8 @@ namespace {
 
 // Reads stored bytes back in blocks of the given sizes (taken in turn) into
 // a buffer full of other bytes, as ReadBlock is used on records.
-QLXTestLoaded LoadInBlocks(const QLXBytes& stored, std::initializer_list<std::uint32_t> sizes)
+// bZeroed: into blocks of zeros, which zero runs leave as they are.
+QLXTestLoaded LoadInBlocks(const QLXBytes& stored, std::initializer_list<std::uint32_t> sizes, bool bZeroed = false)
 {
     QLXTestLoaded r;
     Stack s;
@@ -327,8 +328,8 @@ QLXTestLoaded LoadInBlocks(const QLXBytes& stored, std::initializer_list<std::ui
         std::vector<std::uint8_t> block;
         for (std::size_t i = 0;; ++i) {
             const std::uint32_t n = *(sizes.begin() + i % sizes.size());
-            block.assign(n, 0xA5);
-            const std::uint32_t uGot = s.ReadBlock(block.data(), n);
+            block.assign(n, bZeroed ? 0x00 : 0xA5);
+            const std::uint32_t uGot = s.ReadBlock(block.data(), n, bZeroed);
             r.data.append(reinterpret_cast<const char*>(block.data()), uGot);
             if (uGot < n)
                 break;
@@ -361,9 +362,11 @@ TEST(QLXWinFile3, BlockReadsAndWritesMatchTheByteForms)
             EXPECT_TRUE(stored == QLXBytes(reinterpret_cast<const char*>(pStored), uStored)) << int(k) << " " << n;
             // runs and phrases cut at every kind of block edge
             for (auto sizes : {std::initializer_list<std::uint32_t>{1}, {7, 253, 1}, {4096}, {1u << 20}}) {
-                QLXTestLoaded r = LoadInBlocks(stored, sizes);
-                EXPECT_EQ(QLXString(), r.tError) << int(k) << " " << n;
-                EXPECT_TRUE(in == r.data) << int(k) << " " << n << " " << *sizes.begin();
+                for (bool bZeroed : {false, true}) {
+                    QLXTestLoaded r = LoadInBlocks(stored, sizes, bZeroed);
+                    EXPECT_EQ(QLXString(), r.tError) << int(k) << " " << n;
+                    EXPECT_TRUE(in == r.data) << int(k) << " " << n << " " << *sizes.begin() << " " << bZeroed;
+                }
             }
         }
     }
