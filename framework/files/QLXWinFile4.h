@@ -125,6 +125,20 @@ public:
     // Takes k of the bytes Decoded offered.
     void DecodedTake(std::uint32_t k) noexcept { uTokenPos += k; }
 
+    // The stored bytes the coder has taken (a byte partly decoded counts)
+    // or, writing, those it has made: the sink's own position runs up to
+    // a block ahead of reading and behind writing.  A load's progress is
+    // measured by it, and closes its window when it reaches the size.
+    std::uint32_t Position()
+    {
+        const std::uint32_t u = Sink::Position();
+        if (!this->IsOpen())
+            return u;
+        if (!this->IsReadOnly())
+            return u + uIoEnd;
+        return u - (uIoEnd - uIoPos) - uBitCount / 8;
+    }
+
     void Flush()
     {
         if (this->IsOpen() && !this->IsReadOnly()) {
