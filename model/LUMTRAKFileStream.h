@@ -27,6 +27,12 @@ public:
         return ReadBlock(static_cast<std::uint8_t*>(pDestination), n);
     }
 
+    // The same into a block that holds zeros already.
+    std::uint32_t ReadBytesOverZeros(void* pDestination, std::uint32_t n)
+    {
+        return ReadBlock(static_cast<std::uint8_t*>(pDestination), n, true);
+    }
+
     void WriteBytes(const void* pSource, std::uint32_t n)
     {
         WriteBlock(static_cast<const std::uint8_t*>(pSource), n);

@@ -73,7 +73,7 @@ uint32_t LUMTRAKRecord::ReadData(LUMTRAKRecordStream& rStream, LUMTRAKRecordHead
 }
 
 void LUMTRAKRecord::Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader, void* pImage,
-                         uint32_t uExpectedSize)
+                         uint32_t uExpectedSize, bool bZeroed)
 {
     if (rHeader.uSize != uExpectedSize)
         throw new QLXFatalError(TEXT("LUMTRAKRecord::Read()"), TEXT("Data Size Mismatch: %d, %d"),
@@ -81,7 +81,8 @@ void LUMTRAKRecord::Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader
     std::memcpy(pImage, &rHeader, sizeof(rHeader));
     uint32_t n = uExpectedSize - sizeof(rHeader);
     ::SetLastError(0);
-    if (rStream.ReadBytes(static_cast<uint8_t*>(pImage) + sizeof(rHeader), n) != n) {
+    uint8_t* pRest = static_cast<uint8_t*>(pImage) + sizeof(rHeader);
+    if ((bZeroed ? rStream.ReadBytesOverZeros(pRest, n) : rStream.ReadBytes(pRest, n)) != n) {
         const QLXOSCode e = ReadError();
         throw new QLXFatalError(e, TEXT("LUMTRAKRecord::Read()"), TEXT("Unable to read data: %d"), e.Int());
     }
@@ -118,7 +119,8 @@ void LUMTRAKRecord::ReadVarSize(LUMTRAKRecordStream& rStream, const LUMTRAKRecor
         uint32_t uPart = std::min(uChunk, uRest - uDone);
         vVarData.resize(uDone + uPart);
         ::SetLastError(0);
-        if (rStream.ReadBytes(vVarData.data() + uDone, uPart) != uPart) {
+        // resize gave zeros
+        if (rStream.ReadBytesOverZeros(vVarData.data() + uDone, uPart) != uPart) {
             const QLXOSCode e = ReadError();
             vVarData.clear();
             throw new QLXFatalError(e, TEXT("LUMTRAKRecord::ReadVarSize()"),

@@ -42,6 +42,9 @@ class LUMTRAKRecordStream {
 public:
     virtual ~LUMTRAKRecordStream();
     virtual uint32_t ReadBytes(void* pDestination, uint32_t n) = 0;
+    // The same into a block that holds zeros already: a stream may leave
+    // its zero bytes untouched.
+    virtual uint32_t ReadBytesOverZeros(void* pDestination, uint32_t n) { return ReadBytes(pDestination, n); }
     virtual void WriteBytes(const void* pSource, uint32_t n) = 0;
     // Bytes certainly left to read, or UINT64_MAX when the stream cannot know
     // (a compressed stream can expand a short file).
@@ -57,6 +60,13 @@ public:
     uint32_t ReadBytes(void* pDestination, uint32_t n) override
     {
         return static_cast<uint32_t>(r.ReadBytes(static_cast<uint8_t*>(pDestination), n));
+    }
+    uint32_t ReadBytesOverZeros(void* pDestination, uint32_t n) override
+    {
+        if constexpr (requires { r.ReadBytesOverZeros(pDestination, n); })
+            return static_cast<uint32_t>(r.ReadBytesOverZeros(pDestination, n));
+        else
+            return ReadBytes(pDestination, n);
     }
     void WriteBytes(const void* pSource, uint32_t n) override { r.WriteBytes(static_cast<const uint8_t*>(pSource), n); }
 
@@ -258,8 +268,9 @@ public:
 
     // Record input and output.
     static uint32_t ReadData(LUMTRAKRecordStream& rStream, LUMTRAKRecordHeader& rHeader);
+    // bZeroed: the image holds zeros already (see ReadBytesOverZeros).
     static void Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader, void* pImage,
-                     uint32_t uExpectedSize);
+                     uint32_t uExpectedSize, bool bZeroed = false);
     // The variable block is allocated only after pCheck accepted its length
     // and is filled as it arrives, so a corrupt size never allocates much.
     static void ReadVarSize(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader, void* pImage,

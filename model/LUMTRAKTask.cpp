@@ -1,6 +1,8 @@
 #include "model/LUMTRAKTask.h"
 
 #include <algorithm>
+#include <mutex>
+#include <new>
 #include <rpc.h>
 
 #include "framework/core/QLXStr.h"
@@ -8,6 +10,77 @@
 #include "framework/core/QLXFormat.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudent.h"
+
+namespace {
+
+// Tasks live in runs of fresh pages taken from the system, each handed out
+// holding zeros.  A task's image is 12 KB, mostly zeros on disk and in
+// memory: read into such a slot (Read), its zero runs are never touched,
+// and the pages that only they cover take no memory.  A freed slot is
+// kept for the next task and cleared when it is handed out again.
+class TaskPool {
+public:
+    static constexpr std::size_t Slot = (sizeof(LUMTRAKTask) + 15) & ~std::size_t(15);
+    static constexpr std::size_t Chunk = 2u << 20;
+
+    void* Take()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (pFree != nullptr) {
+            void* p = pFree;
+            std::memcpy(&pFree, p, sizeof(pFree));
+            std::memset(p, 0, Slot);
+            return p;
+        }
+        if (uLeft < Slot) {
+            void* p = ::VirtualAlloc(nullptr, Chunk, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+            if (p == nullptr)
+                throw std::bad_alloc();
+            pNext = static_cast<uint8_t*>(p);
+            uLeft = Chunk;
+        }
+        void* p = pNext;
+        pNext += Slot;
+        uLeft -= Slot;
+        return p;
+    }
+    void Give(void* p) noexcept
+    {
+        std::lock_guard<std::mutex> lock(m);
+        std::memcpy(p, &pFree, sizeof(pFree));
+        pFree = p;
+    }
+
+private:
+    std::mutex m;
+    uint8_t* pNext = nullptr;
+    std::size_t uLeft = 0;
+    void* pFree = nullptr;
+};
+
+// Never destroyed: a task may outlive the statics.
+TaskPool& Pool()
+{
+    static TaskPool* p = new TaskPool;
+    return *p;
+}
+
+} // namespace
+
+void* LUMTRAKTask::operator new(std::size_t n)
+{
+    return n == sizeof(LUMTRAKTask) ? Pool().Take() : ::operator new(n);
+}
+
+void LUMTRAKTask::operator delete(void* p, std::size_t n) noexcept
+{
+    if (p == nullptr)
+        return;
+    if (n == sizeof(LUMTRAKTask))
+        Pool().Give(p);
+    else
+        ::operator delete(p);
+}
 
 LUMTRAKTask::LUMTRAKTask(uint32_t uIdValue, const Data& rData) : uId(uIdValue), d(rData) {}
 
@@ -51,7 +124,8 @@ LUMTRAKTask* LUMTRAKTask::Read(uint32_t uIdValue, LUMTRAKRecordStream& rStream, 
         // Straight into the task: a scratch copy per task would leave the
         // heap a trail of freed blocks just too small for the next task.
         std::unique_ptr<LUMTRAKTask> p(new LUMTRAKTask(uIdValue, ReadTag{}));
-        LUMTRAKRecord::Read(rStream, rHeader, &p->d, sizeof(Data));
+        // The pool's slot holds zeros: the image's zero runs stay untouched.
+        LUMTRAKRecord::Read(rStream, rHeader, &p->d, sizeof(Data), true);
         return p.release();
     }
     default:

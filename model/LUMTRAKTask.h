@@ -76,6 +76,10 @@ public:
     LUMTRAKTask(uint32_t uIdValue, const DataV1& rOld);
     LUMTRAKTask(uint32_t uIdValue, const DataV2& rOld);
     ~LUMTRAKTask() override;
+    // From a pool of the task's own (see LUMTRAKTask.cpp); another size
+    // (a derived class) from the global heap.
+    static void* operator new(std::size_t n);
+    static void operator delete(void* p, std::size_t n) noexcept;
 
     static LUMTRAKTask* Read(uint32_t uIdValue, LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader);
     void Write(LUMTRAKRecordStream& rStream) override;

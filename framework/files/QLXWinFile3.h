@@ -82,27 +82,54 @@ public:
 
     // Up to n decoded bytes in one go, the layers below called directly:
     // the same bytes as n calls of ReadByte.  Fewer than asked: the end of
-    // the data.
-    std::uint32_t ReadBlock(std::uint8_t* p, std::uint32_t n)
+    // the data.  bZeroed: p holds zeros already, so runs of zeros leave it
+    // untouched (fresh pages that stay zero take no memory).
+    std::uint32_t ReadBlock(std::uint8_t* p, std::uint32_t n, bool bZeroed = false)
     {
         std::uint32_t i = 0;
         while (i < n) {
             if (uPending > 0) {
                 const std::uint32_t k = uPending < n - i ? uPending : n - i;
-                if (uLastByte == 0)
-                    ZeroWhereNot(p + i, k);
-                else
+                if (uLastByte == 0) {
+                    if (!bZeroed)
+                        ZeroWhereNot(p + i, k);
+                } else {
                     std::memset(p + i, uLastByte, k);
+                }
                 uPending -= k;
                 i += k;
                 continue;
             }
-            bool bEof = false;
-            std::uint8_t b = Below::ReadByte(bEof);
-            if (bEof)
+            // The coder's bytes up to the next escape, copied as they are.
+            std::uint32_t m = 0;
+            const std::uint8_t* q = Below::Decoded(m);
+            if (m == 0)
                 break;
-            uLastByte = b;
-            p[i++] = b != 0xFF ? b : ReadEscape();
+            if (m > n - i)
+                m = n - i;
+            std::uint32_t k = 0;
+            if (m < 32) {
+                for (; k < m && q[k] != 0xFF; ++k)
+                    p[i + k] = q[k];
+            } else {
+                const void* pEscape = std::memchr(q, 0xFF, m);
+                k = pEscape != nullptr ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(pEscape) - q) : m;
+                std::memcpy(p + i, q, k);
+            }
+            if (k > 0) {
+                uLastByte = q[k - 1];
+                i += k;
+                Below::DecodedTake(k);
+            }
+            if (k < m) {
+                Below::DecodedTake(1);
+                uLastByte = 0xFF;
+                // A run's first byte too stays untouched when it is a zero.
+                const std::uint8_t c = ReadEscape();
+                if (c != 0 || !bZeroed)
+                    p[i] = c;
+                ++i;
+            }
         }
         return i;
     }

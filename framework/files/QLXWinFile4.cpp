@@ -34,6 +34,8 @@ QLXWinFile4Tables::~QLXWinFile4Tables()
     std::free(pByte);
     std::free(pParent);
     std::free(pStack);
+    std::free(pLength);
+    std::free(pIo);
 }
 
 void QLXWinFile4Tables::Allocate()
@@ -46,8 +48,12 @@ void QLXWinFile4Tables::Allocate()
         pByte = static_cast<std::uint8_t*>(std::malloc(Limit));
     if (pParent == nullptr)
         pParent = static_cast<std::uint16_t*>(std::malloc(Limit * sizeof(std::uint16_t)));
+    if (pLength == nullptr)
+        pLength = static_cast<std::uint16_t*>(std::malloc(Limit * sizeof(std::uint16_t)));
     if (pSlot == nullptr)
         pSlot = static_cast<std::uint32_t*>(std::malloc(Slots * sizeof(*pSlot)));
-    if (pByte == nullptr || pParent == nullptr || pSlot == nullptr)
+    if (pIo == nullptr)
+        pIo = static_cast<std::uint8_t*>(std::malloc(IoBytes));
+    if (pByte == nullptr || pParent == nullptr || pLength == nullptr || pSlot == nullptr || pIo == nullptr)
         QLXWinFileThrow(TEXT("QLXWinFile4::Reset()"), TEXT("Unable to allocate dictionary"));
 }

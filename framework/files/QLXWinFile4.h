@@ -9,9 +9,12 @@
 //
 // The decoder keeps its dictionary in flat arrays indexed by code: a
 // phrase's code is its position, its parent always has a smaller code, so the
-// decoder's walk up the tree ends and never needs more than the 4096-byte
-// stack, whatever the input.  The encoder finds a phrase's child for a byte
-// in a small hash table.
+// decoder's walk up the tree ends and a phrase (with its length kept beside
+// it) never needs more than the 4096-byte buffer, whatever the input.  A
+// token's bytes are decoded when the first of them is asked for, never
+// sooner, so a damaged stream fails where reading byte by byte would.  The
+// encoder finds a phrase's child for a byte in a small hash table; both
+// directions move the stored bytes through the layers below in blocks.
 #pragma once
 
 #include <cstdint>
@@ -44,11 +47,16 @@ struct QLXWinFile4Tables {
     static constexpr std::uint32_t SlotBits = 13;
     static constexpr std::uint32_t Slots = 1u << SlotBits;
     std::uint32_t* pSlot = nullptr;
-    // Decoder: last byte and parent of each phrase.
+    // Decoder: last byte, parent and length of each phrase.
     std::uint8_t* pByte = nullptr;
     std::uint16_t* pParent = nullptr;
-    // The decoder's output stack.
+    std::uint16_t* pLength = nullptr;
+    // The decoder's last token, in order.
     std::uint8_t* pStack = nullptr;
+    // Stored bytes on their way: read ahead of the bit buffer, or written
+    // out in one block.
+    static constexpr std::uint32_t IoBytes = 4096;
+    std::uint8_t* pIo = nullptr;
 };
 
 template <class Sink>
@@ -66,11 +74,13 @@ public:
         uNextCode = 0;
         std::memset(tables.pSlot, 0, QLXWinFile4Tables::Slots * sizeof(*tables.pSlot));
         NewPhrase(0, 0);   // the root, the empty phrase
+        tables.pLength[0] = 0;
         uEncodeCurrent = 0;
         uCodeWidth = 12;
         uBitCount = 0;
         uBitBuffer = 0;
-        iDecodeTop = -1;
+        uIoPos = uIoEnd = 0;
+        uTokenPos = uTokenEnd = 0;
     }
 
     void WriteByte(std::uint8_t b)
@@ -83,7 +93,7 @@ public:
                 return;
             }
         }
-        // 1, code, 0, byte in one go: at most 7 bits wait, so 29 fit.
+        // 1, code, 0, byte in one go.
         WriteBits((1u << (uCodeWidth + 9)) | (uEncodeCurrent << 9) | b, uCodeWidth + 10);
         if (uNextCode < QLXWinFile4Tables::Limit) {
             tables.pSlot[i] = (uKey << 12) | uNextCode;
@@ -94,11 +104,39 @@ public:
 
     std::uint8_t ReadByte(bool& bEof)
     {
-        if (iDecodeTop >= 0) {
-            bEof = false;
-            return tables.pStack[iDecodeTop--];
+        if (uTokenPos == uTokenEnd && !Decode(bEof))
+            return 0;
+        bEof = false;
+        return tables.pStack[uTokenPos++];
+    }
+
+    // The decoded bytes not yet taken, decoding the next token when there
+    // are none; nullptr with n = 0 at the end of the data.
+    const std::uint8_t* Decoded(std::uint32_t& n)
+    {
+        bool bEof = false;
+        if (uTokenPos == uTokenEnd && !Decode(bEof)) {
+            n = 0;
+            return nullptr;
         }
-        return ReadToken(bEof);
+        n = uTokenEnd - uTokenPos;
+        return tables.pStack + uTokenPos;
+    }
+    // Takes k of the bytes Decoded offered.
+    void DecodedTake(std::uint32_t k) noexcept { uTokenPos += k; }
+
+    // The stored bytes the coder has taken (a byte partly decoded counts)
+    // or, writing, those it has made: the sink's own position runs up to
+    // a block ahead of reading and behind writing.  A load's progress is
+    // measured by it, and closes its window when it reaches the size.
+    std::uint32_t Position()
+    {
+        const std::uint32_t u = Sink::Position();
+        if (!this->IsOpen())
+            return u;
+        if (!this->IsReadOnly())
+            return u + uIoEnd;
+        return u - (uIoEnd - uIoPos) - uBitCount / 8;
     }
 
     void Flush()
@@ -113,6 +151,7 @@ public:
                     QLXWinFileThrow(TEXT("QLXWinFile4::Flush()"), TEXT("Too many bits to flush: %u"), uBitCount);
                 WriteBits(0, 8 - uBitCount);
             }
+            StoredFlush();
         }
         Below::Flush();
     }
@@ -121,28 +160,24 @@ public:
     {
         if (n + uBitCount > 32)
             QLXWinFileThrow(TEXT("QLXWinFile4::WriteBits()"), TEXT("Bit Overflow: %d, %d"), n, uBitCount);
-        uBitBuffer = n < 32 ? (uBitBuffer << n) | v : v;
+        uBitBuffer = (uBitBuffer << n) | v;
         uBitCount += n;
+        std::uint8_t* p = tables.pIo + uIoEnd;
         while (uBitCount > 7) {
             uBitCount -= 8;
-            Below::WriteByte(static_cast<std::uint8_t>(uBitBuffer >> uBitCount));
+            *p++ = static_cast<std::uint8_t>(uBitBuffer >> uBitCount);
         }
+        uIoEnd = static_cast<std::uint32_t>(p - tables.pIo);
+        if (uIoEnd > QLXWinFile4Tables::IoBytes - 8)
+            StoredFlush();
     }
 
     std::uint32_t ReadBits(std::uint32_t n, bool& bEof)
     {
         if (n > 32)
             QLXWinFileThrow(TEXT("QLXWinFile4::ReadBits()"), TEXT("Attempt to read too many bits: %d"), n);
-        bool bEnd = false;
-        while (uBitCount < n) {
-            if (uBitCount + 8 > 32)
-                QLXWinFileThrow(TEXT("QLXWinFile4::ReadBits()"), TEXT("Bit Overflow: %u"), uBitCount);
-            std::uint8_t b = Below::ReadByte(bEnd);
-            if (bEnd)
-                break;
-            uBitBuffer = (uBitBuffer << 8) | b;
-            uBitCount += 8;
-        }
+        if (uBitCount < n)
+            BitsFill();
         if (uBitCount < n) {
             // The zero bits that complete the last byte are no token.
             if (uBitCount < 8) {
@@ -151,10 +186,8 @@ public:
             }
             QLXWinFileThrow(TEXT("QLXWinFile4::ReadBits()"), TEXT("Bit Alignment Error: %u"), uBitCount);
         }
-        uBitCount -= n;
         bEof = false;
-        std::uint32_t uMask = n < 32 ? (1u << n) - 1 : 0xFFFFFFFFu;
-        return (uBitBuffer >> uBitCount) & uMask;
+        return TakeBits(n);
     }
 
 private:
@@ -165,20 +198,30 @@ private:
         tables.pParent[c] = static_cast<std::uint16_t>(uParent);
     }
 
-    void Push(std::uint8_t b) noexcept { tables.pStack[++iDecodeTop] = b; }
-
     // The longest token (1 + code + 0 + byte) with the code width of 12.
     static constexpr std::uint32_t TokenBitsMax = 22;
 
-    // Tops the bit buffer up to more than 24 bits while stored bytes last.
+    // The bytes written so far handed down in one block.
+    void StoredFlush()
+    {
+        if (uIoEnd == 0)
+            return;
+        const std::uint32_t n = uIoEnd;
+        uIoEnd = 0;
+        Below::WriteRaw(tables.pIo, n);
+    }
+
+    // Tops the bit buffer up to more than 56 bits while stored bytes last.
     void BitsFill()
     {
-        while (uBitCount <= 24) {
-            bool bEnd = false;
-            std::uint8_t b = Below::ReadByte(bEnd);
-            if (bEnd)
-                return;
-            uBitBuffer = (uBitBuffer << 8) | b;
+        while (uBitCount <= 56) {
+            if (uIoPos == uIoEnd) {
+                uIoPos = 0;
+                uIoEnd = Below::ReadRaw(tables.pIo, QLXWinFile4Tables::IoBytes);
+                if (uIoEnd == 0)
+                    return;
+            }
+            uBitBuffer = (uBitBuffer << 8) | tables.pIo[uIoPos++];
             uBitCount += 8;
         }
     }
@@ -186,57 +229,75 @@ private:
     std::uint32_t TakeBits(std::uint32_t n) noexcept
     {
         uBitCount -= n;
-        return (uBitBuffer >> uBitCount) & ((1u << n) - 1);
+        return static_cast<std::uint32_t>((uBitBuffer >> uBitCount) & ((std::uint64_t(1) << n) - 1));
     }
 
-    std::uint8_t ReadToken(bool& bEof)
+    // The phrase of uCode, then b when bExtend, as the token's bytes.
+    void TokenSet(std::uint32_t uCode, bool bExtend, std::uint8_t b) noexcept
+    {
+        std::uint32_t n = tables.pLength[uCode];
+        std::uint8_t* p = tables.pStack;
+        if (bExtend)
+            p[n] = b;
+        uTokenPos = 0;
+        uTokenEnd = n + (bExtend ? 1 : 0);
+        for (std::uint32_t c = uCode; n > 0; c = tables.pParent[c])
+            p[--n] = tables.pByte[c];
+    }
+
+    void TokenLiteral(std::uint8_t b) noexcept
+    {
+        tables.pStack[0] = b;
+        uTokenPos = 0;
+        uTokenEnd = 1;
+    }
+
+    // The next token's bytes; false (bEof set) at the end of the data.
+    bool Decode(bool& bEof)
     {
         BitsFill();
         // A whole token is in the buffer: taken without a check per field.
         // Near the end of the data the careful path below decides.
-        if (uBitCount >= TokenBitsMax && uCodeWidth == 12) {
-            if (TakeBits(1) == 0) {
-                bEof = false;
-                return static_cast<std::uint8_t>(TakeBits(8));
-            }
-            const std::uint32_t uCode = TakeBits(12);
-            if (uCode >= uNextCode)
-                QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Unexpected table entry empty: %u, %s"), uCode,
-                                this->Name().c_str());
-            if (uNextCode < QLXWinFile4Tables::Limit) {
-                if (TakeBits(1) != 0)
-                    QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Error"));
-                auto b = static_cast<std::uint8_t>(TakeBits(8));
-                Push(b);
-                NewDecoded(uCode, b);
-            }
-            for (std::uint32_t c = uCode; c != 0; c = tables.pParent[c])
-                Push(tables.pByte[c]);
-            if (iDecodeTop >= 0) {
-                bEof = false;
-                return tables.pStack[iDecodeTop--];
-            }
-            // Code 0 without extension: only a literal may follow.
-            std::uint32_t uBit = ReadBits(1, bEof);
-            if (bEof)
-                return 0;
-            if (uBit != 0)
-                QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Problem"));
-            return static_cast<std::uint8_t>(ReadBits(8, bEof));
+        if (uBitCount < TokenBitsMax || uCodeWidth != 12)
+            return DecodeCareful(bEof);
+        if (TakeBits(1) == 0) {
+            TokenLiteral(static_cast<std::uint8_t>(TakeBits(8)));
+            return true;
         }
-        return ReadTokenCareful(bEof);
+        const std::uint32_t uCode = TakeBits(12);
+        if (uCode >= uNextCode)
+            QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Unexpected table entry empty: %u, %s"), uCode,
+                            this->Name().c_str());
+        if (uNextCode < QLXWinFile4Tables::Limit) {
+            if (TakeBits(1) != 0)
+                QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Error"));
+            const auto b = static_cast<std::uint8_t>(TakeBits(8));
+            TokenSet(uCode, true, b);
+            NewDecoded(uCode, b);
+            return true;
+        }
+        if (uCode != 0) {
+            TokenSet(uCode, false, 0);
+            return true;
+        }
+        return LiteralAfterRoot(bEof);
     }
 
-    std::uint8_t ReadTokenCareful(bool& bEof)
+    bool DecodeCareful(bool& bEof)
     {
         std::uint32_t uBit = ReadBits(1, bEof);
         if (bEof)
-            return 0;
-        if (uBit == 0)
-            return static_cast<std::uint8_t>(ReadBits(8, bEof));
+            return false;
+        if (uBit == 0) {
+            const auto b = static_cast<std::uint8_t>(ReadBits(8, bEof));
+            if (bEof)
+                return false;
+            TokenLiteral(b);
+            return true;
+        }
         std::uint32_t uCode = ReadBits(uCodeWidth, bEof);
         if (bEof)
-            return 0;
+            return false;
         if (uCode >= uNextCode)
             QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Unexpected table entry empty: %u, %s"), uCode,
                             this->Name().c_str());
@@ -247,25 +308,32 @@ private:
                     QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Error"));
                 auto b = static_cast<std::uint8_t>(ReadBits(8, bEof));
                 if (!bEof) {
-                    Push(b);
+                    TokenSet(uCode, true, b);
                     NewDecoded(uCode, b);
+                    return true;
                 }
             }
         }
-        // Pushed last byte first, so the stack delivers the phrase in order.
-        for (std::uint32_t c = uCode; c != 0; c = tables.pParent[c])
-            Push(tables.pByte[c]);
-        if (iDecodeTop < 0) {
-            // Code 0 without extension: only a literal may follow.
-            uBit = ReadBits(1, bEof);
-            if (bEof)
-                return 0;
-            if (uBit != 0)
-                QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Problem"));
-            return static_cast<std::uint8_t>(ReadBits(8, bEof));
+        if (uCode != 0) {
+            TokenSet(uCode, false, 0);
+            return true;
         }
-        bEof = false;
-        return tables.pStack[iDecodeTop--];
+        return LiteralAfterRoot(bEof);
+    }
+
+    // Code 0 without extension: only a literal may follow.
+    bool LiteralAfterRoot(bool& bEof)
+    {
+        std::uint32_t uBit = ReadBits(1, bEof);
+        if (bEof)
+            return false;
+        if (uBit != 0)
+            QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Problem"));
+        const auto b = static_cast<std::uint8_t>(ReadBits(8, bEof));
+        if (bEof)
+            return false;
+        TokenLiteral(b);
+        return true;
     }
 
     void NewDecoded(std::uint32_t uParent, std::uint8_t b) noexcept
@@ -273,15 +341,19 @@ private:
         std::uint32_t c = uNextCode++;
         tables.pByte[c] = b;
         tables.pParent[c] = static_cast<std::uint16_t>(uParent);
+        tables.pLength[c] = static_cast<std::uint16_t>(tables.pLength[uParent] + 1);
     }
 
     std::uint32_t uCodeWidth = 12;
     // Shared by both directions: an object codes one way between resets.
     std::uint32_t uNextCode = 0;
-    std::uint32_t uBitBuffer = 0;
+    std::uint64_t uBitBuffer = 0;
     std::uint32_t uBitCount = 0;
     // The phrase matched so far; 0 (the root) when none.
     std::uint32_t uEncodeCurrent = 0;
-    std::int32_t iDecodeTop = -1;
+    // Reader: the stored bytes read ahead; writer: those not yet passed down.
+    std::uint32_t uIoPos = 0, uIoEnd = 0;
+    // Reader: the last token's bytes not yet delivered.
+    std::uint32_t uTokenPos = 0, uTokenEnd = 0;
     QLXWinFile4Tables tables;
 };

@@ -47,6 +47,10 @@ public:
     void Write(const void* pSource, std::uint32_t n, bool bFinalFlush);
     void FillBuffer();
     void FlushBuffer();
+    // The stored bytes themselves, in blocks, for the layers above (which
+    // Read and Write are here already).
+    std::uint32_t ReadRaw(std::uint8_t* p, std::uint32_t n) { return Read(p, n); }
+    void WriteRaw(const std::uint8_t* p, std::uint32_t n) { Write(p, n, false); }
 
     std::uint32_t Position();
     std::uint64_t Size();

@@ -41,6 +41,30 @@ public:
         return x;
     }
 
+    // Up to n bytes in one go, as n calls of ReadByte before the end.
+    std::uint32_t ReadRaw(std::uint8_t* p, std::uint32_t n)
+    {
+        n = Sink::ReadRaw(p, n);
+        std::uint8_t uPrev = uPrevious;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint8_t s = p[i];
+            p[i] = static_cast<std::uint8_t>(s ^ uPrev);
+            uPrev = s;
+        }
+        uPrevious = uPrev;
+        return n;
+    }
+
+    // n bytes as n calls of WriteByte; p is scrambled in place.
+    void WriteRaw(std::uint8_t* p, std::uint32_t n)
+    {
+        std::uint8_t uPrev = uPrevious;
+        for (std::uint32_t i = 0; i < n; ++i)
+            uPrev = p[i] = static_cast<std::uint8_t>(p[i] ^ uPrev);
+        uPrevious = uPrev;
+        Sink::WriteRaw(p, n);
+    }
+
     void Flush() { Sink::Flush(); }
 
     void Reset()
@@ -83,6 +107,21 @@ public:
         return static_cast<std::uint8_t>(y ^ NextKey());
     }
 
+    // Up to n bytes in one go, as n calls of ReadByte before the end.
+    std::uint32_t ReadRaw(std::uint8_t* p, std::uint32_t n)
+    {
+        n = Below::ReadRaw(p, n);
+        KeyApply(p, n);
+        return n;
+    }
+
+    // n bytes as n calls of WriteByte; p is scrambled in place.
+    void WriteRaw(std::uint8_t* p, std::uint32_t n)
+    {
+        KeyApply(p, n);
+        Below::WriteRaw(p, n);
+    }
+
     void Flush() { Below::Flush(); }
 
     void Reset()
@@ -92,6 +131,19 @@ public:
     }
 
 private:
+    void KeyApply(std::uint8_t* p, std::uint32_t n) noexcept
+    {
+        if (uKeyLength == 0)
+            return;
+        std::uint32_t k = uKeyIndex;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            p[i] = static_cast<std::uint8_t>(p[i] ^ (pKey[k] & 0xFF));
+            if (++k >= uKeyLength)
+                k = 0;
+        }
+        uKeyIndex = k;
+    }
+
     std::uint8_t NextKey() noexcept
     {
         // An empty (or unset) text leaves the bytes as they are.

@@ -1,5 +1,7 @@
 #include "framework/files/QLXWinMemSerial.h"
 
+#include <cstring>
+
 #include "framework/core/QLXError.h"
 
 QLXWinMemSerial::QLXWinMemSerial() noexcept = default;
@@ -68,6 +70,39 @@ std::uint32_t QLXWinMemSerial::Read(void* pDestination, std::uint32_t n)
         p[uDone++] = b;
     }
     return uDone;
+}
+
+std::uint32_t QLXWinMemSerial::ReadRaw(std::uint8_t* p, std::uint32_t n)
+{
+    if (bIsOpen == 0)
+        Fail(TEXT("QLXWinMemSerial::ReadByte()"), TEXT("!bIsOpen"));
+    if (bReadOnly == 0)
+        Fail(TEXT("QLXWinMemSerial::ReadByte()"), TEXT("!bReadOnly"));
+    if (dwPosition > uSize)
+        Fail(TEXT("QLXWinMemSerial::ReadByte()"), TEXT("Read beyond End-Of-File"));
+    const std::uint32_t k = n < uSize - dwPosition ? n : uSize - dwPosition;
+    if (k > 0)
+        std::memcpy(p, pBuffer + dwPosition, k);
+    dwPosition += k;
+    return k;
+}
+
+void QLXWinMemSerial::WriteRaw(const std::uint8_t* p, std::uint32_t n)
+{
+    if (bIsOpen == 0)
+        Fail(TEXT("QLXWinMemSerial::WriteByte()"), TEXT("!bIsOpen"));
+    if (bReadOnly != 0)
+        Fail(TEXT("QLXWinMemSerial::WriteByte()"), TEXT("bReadOnly"));
+    if (n == 0)
+        return;
+    if (n > UINT32_MAX - dwPosition)
+        Fail(TEXT("QLXWinMemSerial::WriteByte()"), TEXT("pBuffer==NULL"));
+    while (dwPosition + n > uBufferAlloc)
+        Grow();
+    std::memcpy(pBuffer + dwPosition, p, n);
+    dwPosition += n;
+    if (dwPosition > uSize)
+        uSize = dwPosition;
 }
 
 void QLXWinMemSerial::Write(const void* pSource, std::uint32_t n)

@@ -34,6 +34,11 @@ public:
     std::uint32_t Read(void* pDestination, std::uint32_t n);
     void Write(const void* pSource, std::uint32_t n);
 
+    // The stored bytes themselves, in blocks, for the layers above; Read
+    // and Write go through the virtual byte operations.
+    std::uint32_t ReadRaw(std::uint8_t* p, std::uint32_t n);
+    void WriteRaw(const std::uint8_t* p, std::uint32_t n);
+
     std::uint32_t Position() const;
     std::uint64_t Size() const noexcept { return bReadOnly ? uSize : dwPosition; }
     void Rewind() noexcept;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "framework/core/QLXStr.h"
@@ -490,6 +491,41 @@ TEST(LUMTRAKCourseQuery, LoadShowsTheWaitCursorAndRestoresIt)
     }
     ::SetCursor(hBefore);
     QLXFileProgressHookSet(&previous);
+}
+
+TEST(LUMTRAKCourseQuery, LoadClosesItsProgressWindowOnceAtTheEnd)
+{
+    // Closing the window pumps the program's messages: one closed while
+    // records remain, and opened again for the next, would run the user's
+    // next command in the middle of the load.  A small file is read ahead
+    // whole by the stream below the records.
+    QLXTestTempDir d;
+    const QLXString tPath = d / TEXT("c.lum");
+    {
+        Course c(tPath);
+        for (int i = 0; i < 12; i++)
+            AddTask(c, L"Task " + std::to_wstring(i), i % 4 == 0 ? Heading : Item);
+        AddStudent(c, L"Ann");
+        AddStudent(c, L"Bob");
+        c.CloseFileHeldOpen();
+        c.Save();
+    }
+    const uint64_t uSize = QLXWinFile::FileSize(tPath.c_str());
+    ASSERT_LT(uSize, 4096u);
+    ProgressLog log;
+    Course c(tPath);
+    c.ShowProgressSet(true);
+    c.Load(true, true);
+    ASSERT_EQ(12u, c.vTasks.size());
+    ASSERT_GE(log.v.size(), 17u);
+    EXPECT_EQ(L"title LUMTRAK File Load ...", log.v.front());
+    EXPECT_EQ(L"close", log.v.back());
+    EXPECT_EQ(1, std::count(log.v.begin(), log.v.end(), std::wstring(L"close")));
+    EXPECT_EQ(1, std::count(log.v.begin(), log.v.end(), std::wstring(L"title LUMTRAK File Load ...")));
+    // every step before the last short of the end
+    const std::wstring tEnd = L"/" + std::to_wstring(uSize) + L" ";
+    for (size_t i = 1; i + 2 < log.v.size(); i++)
+        EXPECT_EQ(std::wstring::npos, log.v[i].find(std::to_wstring(uSize) + tEnd)) << i << " " << log.v[i];
 }
 
 TEST(LUMTRAKCourse, MarkEmptyHeadingsAssessable)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -318,7 +319,8 @@ namespace {
 
 // Reads stored bytes back in blocks of the given sizes (taken in turn) into
 // a buffer full of other bytes, as ReadBlock is used on records.
-QLXTestLoaded LoadInBlocks(const QLXBytes& stored, std::initializer_list<std::uint32_t> sizes)
+// bZeroed: into blocks of zeros, which zero runs leave as they are.
+QLXTestLoaded LoadInBlocks(const QLXBytes& stored, std::initializer_list<std::uint32_t> sizes, bool bZeroed = false)
 {
     QLXTestLoaded r;
     Stack s;
@@ -327,8 +329,8 @@ QLXTestLoaded LoadInBlocks(const QLXBytes& stored, std::initializer_list<std::ui
         std::vector<std::uint8_t> block;
         for (std::size_t i = 0;; ++i) {
             const std::uint32_t n = *(sizes.begin() + i % sizes.size());
-            block.assign(n, 0xA5);
-            const std::uint32_t uGot = s.ReadBlock(block.data(), n);
+            block.assign(n, bZeroed ? 0x00 : 0xA5);
+            const std::uint32_t uGot = s.ReadBlock(block.data(), n, bZeroed);
             r.data.append(reinterpret_cast<const char*>(block.data()), uGot);
             if (uGot < n)
                 break;
@@ -340,6 +342,47 @@ QLXTestLoaded LoadInBlocks(const QLXBytes& stored, std::initializer_list<std::ui
 }
 
 } // namespace
+
+TEST(QLXWinFile3, PositionCountsTheStoredBytesTakenNotThoseReadAhead)
+{
+    // A load's progress is the position over the file's size: it may reach
+    // the size only with the last bytes, whatever the coder has read ahead.
+    for (std::size_t n : {std::size_t(3000), std::size_t(70000)}) {
+        const QLXBytes in = QLXTestData(QLXTestPattern::Records, n, 9);
+        const QLXBytes stored = QLXTestStore<Stack>(in, QLXWinFileKeyCourse);
+        Stack r;
+        QLXTestOpenStored(r, stored, QLXWinFileKeyCourse);
+        std::vector<std::uint8_t> block(437);
+        std::size_t uDone = 0;
+        std::uint32_t uLast = r.Position();
+        EXPECT_EQ(0u, uLast);
+        while (uDone < in.size()) {
+            uDone += r.ReadBlock(block.data(), static_cast<std::uint32_t>(block.size()));
+            const std::uint32_t u = r.Position();
+            EXPECT_LE(uLast, u) << n << " " << uDone;
+            if (uDone < in.size()) {
+                EXPECT_LT(u, stored.size()) << n << " " << uDone;
+            }
+            uLast = u;
+        }
+        EXPECT_EQ(stored.size(), r.Position()) << n;
+
+        // writing: the bytes made so far, also those not yet handed down
+        Stack w;
+        w.Open(TEXT("mem"), false);
+        w.KeySet(QLXWinFileKeyCourse);
+        uLast = 0;
+        for (std::size_t i = 0; i < in.size(); i += 437) {
+            const auto k = static_cast<std::uint32_t>(std::min<std::size_t>(437, in.size() - i));
+            w.WriteBlock(reinterpret_cast<const std::uint8_t*>(in.data()) + i, k);
+            EXPECT_LE(uLast, w.Position()) << n << " " << i;
+            uLast = w.Position();
+        }
+        EXPECT_GT(uLast, stored.size() / 2) << n;
+        w.Flush();
+        EXPECT_EQ(stored.size(), w.Position()) << n;
+    }
+}
 
 TEST(QLXWinFile3, BlockReadsAndWritesMatchTheByteForms)
 {
@@ -361,9 +404,11 @@ TEST(QLXWinFile3, BlockReadsAndWritesMatchTheByteForms)
             EXPECT_TRUE(stored == QLXBytes(reinterpret_cast<const char*>(pStored), uStored)) << int(k) << " " << n;
             // runs and phrases cut at every kind of block edge
             for (auto sizes : {std::initializer_list<std::uint32_t>{1}, {7, 253, 1}, {4096}, {1u << 20}}) {
-                QLXTestLoaded r = LoadInBlocks(stored, sizes);
-                EXPECT_EQ(QLXString(), r.tError) << int(k) << " " << n;
-                EXPECT_TRUE(in == r.data) << int(k) << " " << n << " " << *sizes.begin();
+                for (bool bZeroed : {false, true}) {
+                    QLXTestLoaded r = LoadInBlocks(stored, sizes, bZeroed);
+                    EXPECT_EQ(QLXString(), r.tError) << int(k) << " " << n;
+                    EXPECT_TRUE(in == r.data) << int(k) << " " << n << " " << *sizes.begin() << " " << bZeroed;
+                }
             }
         }
     }
