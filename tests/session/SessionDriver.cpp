@@ -204,7 +204,7 @@ bool Program::Idle(DWORD iMs)
         } else {
             iQuick = 0;
         }
-        ::Sleep(15);
+        ::Sleep(30);
     }
     return false;
 }
