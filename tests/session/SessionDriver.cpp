@@ -407,8 +407,18 @@ void Type(HWND hProgramMain, HWND hControl, const QLXString& tText)
     const LPARAM lAt = MAKELPARAM(4, 4);
     ::PostMessage(hControl, WM_LBUTTONDOWN, MK_LBUTTON, lAt);
     ::PostMessage(hControl, WM_LBUTTONUP, 0, lAt);
+    // A sent message overtakes the posted clicks: the selection is made only
+    // once the control has the focus and has let the mouse go, or the
+    // button-up would put the caret back in the middle of the old text.
+    const DWORD dwThread = ::GetWindowThreadProcessId(hControl, nullptr);
+    for (int i = 0; i < 60 && ::IsWindowEnabled(hControl); ++i) {
+        GUITHREADINFO gi{};
+        gi.cbSize = sizeof(gi);
+        if (::GetGUIThreadInfo(dwThread, &gi) && gi.hwndFocus == hControl && gi.hwndCapture == nullptr)
+            break;
+        ::Sleep(50);
+    }
     Send(hControl, WM_NULL, 0, 0);
-    ::Sleep(100);
     Send(hControl, EM_SETSEL, 0, -1);
     std::vector<INPUT> v;
     for (TCHAR c : tText) {
@@ -708,7 +718,18 @@ bool ClickTab(const Program& rProgram, HWND hTab, const QLXString& tCaption)
         m.Read(0, &r, sizeof(r));
         POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         ::ClientToScreen(hTab, &pt);
-        MouseClickAt(pt.x, pt.y);
+        // The click goes through the display's input queue: on a busy
+        // machine it may reach the program well after this returns, so the
+        // tab is waited for, and clicked once more if it never turned. A box
+        // that shows instead (the page left refused) is the caller's.
+        for (int iTry = 0; iTry < 2; ++iTry) {
+            MouseClickAt(pt.x, pt.y);
+            for (int iWait = 0; iWait < 50; ++iWait) {
+                if (Send(hTab, TCM_GETCURSEL, 0, 0) == static_cast<LRESULT>(i) || !rProgram.Others().empty())
+                    return true;
+                ::Sleep(100);
+            }
+        }
         return true;
     }
     return false;

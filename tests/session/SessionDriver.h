@@ -209,7 +209,8 @@ struct ListTexts {
 ListTexts ReadList(const Program& rProgram, HWND hList, int iMaxRows = 50);
 // The captions of a tab control's tabs, and the selected one.
 std::vector<QLXString> TabCaptions(const Program& rProgram, HWND hTab, int* pSelected = nullptr);
-// Clicks the tab captioned tCaption; false when the control has none.
+// Clicks the tab captioned tCaption and waits until it is selected or a box
+// shows; false when the control has none.
 bool ClickTab(const Program& rProgram, HWND hTab, const QLXString& tCaption);
 
 // A picture of the window as the screen shows it (a bitmap, and a PNG beside
