@@ -575,7 +575,6 @@ void Tree::Expand(HTREEITEM h, bool bExpand) const
 
 Commands::Commands(const Program& rProgram, HWND hMainWindow, const Commands* pKnown) : hMain(hMainWindow)
 {
-    HWND hStatus = nullptr;
     for (HWND c : Children(hMain, nullptr, false)) {
         if (::GetParent(c) != hMain)
             continue;
@@ -619,6 +618,23 @@ Commands::Commands(const Program& rProgram, HWND hMainWindow, const Commands* pK
         Send(hToolBar, TB_GETBUTTONTEXT, static_cast<WPARAM>(b.idCommand), reinterpret_cast<LPARAM>(m.At(512)));
         mButtons[m.Text(512, 128)] = b.idCommand;
     }
+}
+
+bool Commands::Taken(DWORD iMs) const
+{
+    if (hStatus == nullptr || mMenu.size() < 2)
+        return false;
+    // Two markers in turn: the one the status bar shows now would prove nothing.
+    auto it = mMenu.begin();
+    if (WindowText(hStatus) == it->first)
+        ++it;
+    ::PostMessage(hMain, WM_MENUSELECT, MAKEWPARAM(it->second, MF_STRING), 0);
+    const DWORD dwStart = ::GetTickCount();
+    bool bShown = false;
+    while (!(bShown = WindowText(hStatus) == it->first) && ::GetTickCount() - dwStart < iMs)
+        ::Sleep(10);
+    ::PostMessage(hMain, WM_MENUSELECT, MAKEWPARAM(0, 0), 0);
+    return bShown;
 }
 
 UINT Commands::MenuId(const QLXString& tHelp) const

@@ -187,9 +187,14 @@ public:
     // button is missing or greyed.
     bool ToolBar(const QLXString& tCaption) const;
     bool ToolBarEnabled(const QLXString& tCaption) const;
+    // Waits up to iMs until the main window has taken every message posted
+    // to it so far (and so ran the commands posted): a menu item's help
+    // posted after them shows in the status bar.  False when it does not.
+    bool Taken(DWORD iMs = 30000) const;
 
 private:
     HWND hMain;
+    HWND hStatus = nullptr;
     HWND hToolBar = nullptr;
     std::map<QLXString, UINT> mMenu;
     std::map<QLXString, int> mButtons;

@@ -68,7 +68,7 @@ bool SessionTest::Start()
         return false;
     }
     // The splash goes by itself; wait for it so no row counts it as a box.
-    for (int i = 0; i < 100 && pProgram->Window(TEXT("LUMTRAK Splash"), 0) != nullptr; ++i)
+    for (int i = 0; i < 100 && bWaitSplash && pProgram->Window(TEXT("LUMTRAK Splash"), 0) != nullptr; ++i)
         ::Sleep(100);
     pProgram->Idle();
     HWND hTreeView = nullptr;
@@ -233,7 +233,8 @@ void SessionTest::AnswerAll()
         const std::vector<HWND> v = pProgram->Others();
         bool bAny = false;
         for (HWND h : v) {
-            if (ClassIs(h, TEXT("tooltips")) || pProgram->IsPassing(h))
+            // The splash goes by itself, in its own time.
+            if (ClassIs(h, TEXT("tooltips")) || WindowText(h) == TEXT("LUMTRAK Splash") || pProgram->IsPassing(h))
                 continue;
             const Box b = pProgram->Read(h);
             // A window gone while it was read asks nothing.

@@ -18,7 +18,7 @@
 // a backup that does not load.  Each prints the seed and the last 30 steps.
 //
 // QLX_SOAK_SEED and QLX_SOAK_STEPS choose the run (tools/soak sets them);
-// CTest runs a few steps of seed 1.
+// CTest runs 40 steps of seed 1.
 #include <tchar.h>
 
 #include <algorithm>
@@ -66,6 +66,31 @@ bool StartsWith(const QLXString& t, const TCHAR* p)
 {
     return t.compare(0, _tcslen(p), p) == 0;
 }
+
+// Where a run's time goes (--trace prints it): the milliseconds spent in a
+// part and its calls, a nested part counted in each that holds it.
+struct Spent {
+    DWORD dwMs = 0;
+    int iCalls = 0;
+};
+using SpentMap = std::map<std::string, Spent>;
+class Timing {
+public:
+    Timing(SpentMap& r, const char* pName) : rMap(r), pPart(pName), dwStart(::GetTickCount()) {}
+    ~Timing()
+    {
+        Spent& s = rMap[pPart];
+        s.dwMs += ::GetTickCount() - dwStart;
+        ++s.iCalls;
+    }
+    Timing(const Timing&) = delete;
+    Timing& operator=(const Timing&) = delete;
+
+private:
+    SpentMap& rMap;
+    const char* pPart;
+    DWORD dwStart;
+};
 
 // Labels below a course node as a fault names them: " > A > B".
 QLXString PathText(const std::vector<QLXString>& v)
@@ -123,8 +148,10 @@ using Shape = std::map<std::vector<QLXString>, std::vector<QLXString>>;
 // node and the caption of the page's tab.
 using PageKey = std::pair<std::vector<QLXString>, QLXString>;
 using Pages = std::map<PageKey, std::vector<QLXString>>;
+// The steps of the run CTest makes (about two minutes on two cores).
+constexpr int kCISteps = 40;
 // The pages a save reads again besides those edited since the last one.
-constexpr size_t kPagesKept = 4;
+constexpr size_t kPagesKept = 2;
 
 // A course file's last write, to tell whether a step wrote it.
 struct Stamp {
@@ -165,6 +192,11 @@ protected:
     // end of the program is a fault and starts it again.  False then.
     bool Calm();
     bool Alive() const { return pProgram != nullptr && pProgram->Wait(0) == STILL_ACTIVE; }
+    // Starts the program; its splash is waited for only by SplashGone.
+    bool StartProgram();
+    // The splash of a start shows over the main window for some seconds:
+    // clicks and keys wait until it has come and gone.
+    void SplashGone();
     // Starts the program after a kill or an exit, and checks every
     // shadowed course.
     void Restart(const char* pWhy);
@@ -235,6 +267,8 @@ protected:
     int Random(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
     unsigned uSeed = 1;
     bool bTrace = false;
+    DWORD dwStarted = 0;
+    bool bSplashGone = false;
     bool bExiting = false;
     bool bAssessing = false;
     DWORD dwBegin = ::GetTickCount();
@@ -244,6 +278,7 @@ protected:
     std::deque<std::string> vLast;
     std::map<std::string, int> mFaults;
     std::map<std::string, int> mCounts;
+    mutable SpentMap mSpent;
     // The last state written of each course, and the state a save in flight
     // was writing when the program was killed.
     std::map<int, Shape> mShadow;
@@ -258,6 +293,22 @@ protected:
         QLXString tTab;
     };
     std::map<int, std::vector<Touched>> mTouched;
+    // The courses a step may have changed since they were last saved (or
+    // opened after a start): only their pages and tree are read again
+    // before a save.
+    std::set<int> setChanged;
+    void Changing() { setChanged.insert(OpenCourse()); }
+    // The pages and tree (pShape: null, none) a save of the open course
+    // will write, read unless nothing changed them; false when the program
+    // started again meanwhile or the course is no longer open.
+    bool Saving(int iCourse, Pages* pPages, Shape* pShape);
+    // A step that is no save may write the open course too (a report node
+    // shown saves it first): what it shows now is then what was written.
+    void WrittenBy(const char* pStep);
+    // The program pumps messages while it writes a course, its tree and
+    // commands greyed: a marker posted after a command shows once the
+    // command has begun, and the writing has ended once the tree is on again.
+    void WritesEnded();
     std::set<HTREEITEM> setDeleted;
 };
 
@@ -265,9 +316,36 @@ void SoakTest::SetUp()
 {
     SessionTest::SetUp();
     uSeed = static_cast<unsigned>(EnvNumber(TEXT("QLX_SOAK_SEED"), 1));
-    iSteps = EnvNumber(TEXT("QLX_SOAK_STEPS"), 10);
+    iSteps = EnvNumber(TEXT("QLX_SOAK_STEPS"), kCISteps);
     bTrace = EnvNumber(TEXT("QLX_SOAK_TRACE"), 0) != 0;
     rng.seed(uSeed);
+    bWaitSplash = false;
+}
+
+bool SoakTest::StartProgram()
+{
+    Timing timing(mSpent, "start");
+    bSplashGone = false;
+    const bool b = Start();
+    dwStarted = ::GetTickCount();
+    return b;
+}
+
+void SoakTest::SplashGone()
+{
+    if (bSplashGone || !Alive())
+        return;
+    Timing timing(mSpent, "splash");
+    // It shows once the main window has: a splash not seen within a few
+    // seconds of that is gone already.
+    bool bSeen = false;
+    for (const DWORD dwStart = ::GetTickCount(); ::GetTickCount() - dwStart < 30000 && Alive(); ::Sleep(50)) {
+        const bool bShows = pProgram->Window(TEXT("LUMTRAK Splash"), 0) != nullptr;
+        bSeen = bSeen || bShows;
+        if (!bShows && (bSeen || ::GetTickCount() - dwStarted > 3000))
+            break;
+    }
+    bSplashGone = true;
 }
 
 void SoakTest::TearDown()
@@ -280,6 +358,10 @@ void SoakTest::TearDown()
     for (const char* p : {"fatal", "unexpected", "hang", "crash", "unopened", "lost", "backup"})
         s += std::string(s.empty() ? "" : ", ") + p + " " + std::to_string(mFaults[p]);
     std::printf("soak: faults: %s\n", s.c_str());
+    if (bTrace)
+        for (const auto& e : mSpent)
+            std::printf("soak: time in %-12s %8.1f s, %5d calls\n", e.first.c_str(), e.second.dwMs / 1000.0,
+                        e.second.iCalls);
     SessionTest::TearDown();
 }
 
@@ -338,6 +420,7 @@ QLXString SoakTest::OnBox(const Box& b)
 
 bool SoakTest::Calm()
 {
+    Timing timing(mSpent, "calm");
     for (int iRound = 0; iRound < 20; ++iRound) {
         if (!Alive()) {
             Fault("crash", QLXStringFormat(64, TEXT("the program ended by itself (exit code %lu)"),
@@ -348,7 +431,12 @@ bool SoakTest::Calm()
         bool bProgress = false;
         for (HWND h : pProgram->Others())
             bProgress = bProgress || pProgram->IsProgress(h);
-        if (!pProgram->Idle(bProgress ? 30000 : 10000)) {
+        bool bIdle = false;
+        {
+            Timing timing(mSpent, "idle");
+            bIdle = pProgram->Idle(bProgress ? 30000 : 10000);
+        }
+        if (!bIdle) {
             Fault("hang", TEXT("the main window does not answer for 10 s: ") + WindowText(hMain));
             pProgram->Kill();
             Restart("after a hang");
@@ -363,6 +451,7 @@ bool SoakTest::Calm()
         if (!bBox)
             return true;
         if (iRound < 3) {
+            Timing timing(mSpent, "answer");
             AnswerAll();
             continue;
         }
@@ -432,6 +521,7 @@ HTREEITEM SoakTest::CourseNode(int iCourse, bool bQuiet)
 
 Shape SoakTest::ShapeOf(int iCourse) const
 {
+    Timing timing(mSpent, "shape");
     Shape s;
     HTREEITEM hCourse = const_cast<SoakTest*>(this)->CourseNode(iCourse);
     if (hCourse == nullptr)
@@ -623,6 +713,7 @@ SoakTest::Shown SoakTest::ShowPage(HTREEITEM h, const QLXString& tTab)
         }
         if (tTab.empty() || ShownTab() == tTab)
             return Shown::Yes;
+        SplashGone();
         if (HWND hTab = PaneTab())
             ClickTab(*pProgram, hTab, tTab);
         if (!Calm())
@@ -640,6 +731,7 @@ SoakTest::Shown SoakTest::ShowPage(HTREEITEM h, const QLXString& tTab)
 
 Pages SoakTest::ReadPages(int iCourse)
 {
+    Timing timing(mSpent, "read pages");
     Pages pages;
     std::set<HTREEITEM> setLive;
     for (const Node& n : Nodes())
@@ -675,6 +767,56 @@ void SoakTest::Saved(int iCourse, const Shape& rShape, Pages&& rPages)
     mStamp[iCourse] = StampOf(iCourse);
     mPages[iCourse] = std::move(rPages);
     mTouched.erase(iCourse);
+    setChanged.erase(iCourse);
+}
+
+bool SoakTest::Saving(int iCourse, Pages* pPages, Shape* pShape)
+{
+    if (setChanged.count(iCourse) == 0 && mShadow.count(iCourse) != 0) {
+        // Nothing changed it: it shows what was last saved or checked.
+        *pPages = mPages[iCourse];
+        if (pShape != nullptr)
+            *pShape = mShadow[iCourse];
+        return true;
+    }
+    const int iRestarts = mCounts["restart"];
+    *pPages = ReadPages(iCourse);
+    if (mCounts["restart"] != iRestarts || OpenCourse() != iCourse)
+        return false;
+    if (pShape == nullptr)
+        return true;
+    // The pane is committed through the course's own node, then the tree read.
+    if (HTREEITEM h = CourseNode(iCourse)) {
+        pTree->Select(h);
+        if (!Calm())
+            return false;
+    }
+    *pShape = ShapeOf(iCourse);
+    return true;
+}
+
+void SoakTest::WritesEnded()
+{
+    Timing timing(mSpent, "write wait");
+    pCommands->Taken();
+    int i = 0;
+    for (; i < 1500 && Alive() && !::IsWindowEnabled(pTree->Handle()); ++i)
+        ::Sleep(20);
+    if (i == 1500)
+        Log(TEXT("  the tree is still greyed after 30 s"));
+}
+
+void SoakTest::WrittenBy(const char* pStep)
+{
+    const int iOpen = OpenCourse();
+    if (iOpen < 0 || !Alive() || mStamp.count(iOpen) == 0 || StampOf(iOpen) == mStamp[iOpen])
+        return;
+    Log(QLXString(TEXT("  the step wrote ")) + kCourses[iOpen].pLabel + TEXT(" (") +
+        QLXString(pStep, pStep + std::strlen(pStep)) + TEXT(")"));
+    Pages pages;
+    Shape s;
+    if (Saving(iOpen, &pages, &s))
+        Saved(iOpen, s, std::move(pages));
 }
 
 void SoakTest::SelectNode(HTREEITEM h)
@@ -683,21 +825,17 @@ void SoakTest::SelectNode(HTREEITEM h)
     const int iTarget = CourseOf(h);
     if (iOpen >= 0 && iOpen != iTarget) {
         // Leaving the open course saves it.
-        const int iRestarts = mCounts["restart"];
-        Pages pages = ReadPages(iOpen);
-        if (mCounts["restart"] != iRestarts)
+        Pages pages;
+        Shape s;
+        const bool bChanged = setChanged.count(iOpen) != 0;
+        if (!Saving(iOpen, &pages, &s))
             return;
-        if (HTREEITEM hCourse = CourseNode(iOpen)) {
-            pTree->Select(hCourse);
-            if (!Calm())
-                return;
-        }
-        const Shape s = ShapeOf(iOpen);
         const Stamp before = StampOf(iOpen);
         pTree->Select(h);
         // The program may finish the change after it answers: wait for the
         // title to name where the selection went, which it does once the
         // course left is saved (or for a box to ask), then for the file.
+        Timing timing(mSpent, "leave wait");
         for (int i = 0; i < 50 && OpenCourse() != iTarget; ++i) {
             bool bBox = false;
             for (HWND o : pProgram->Others())
@@ -706,9 +844,12 @@ void SoakTest::SelectNode(HTREEITEM h)
                 break;
             ::Sleep(100);
         }
+        WritesEnded();
         if (!Calm())
             return;
-        for (int i = 0; i < 10 && OpenCourse() != iOpen && StampOf(iOpen) == before; ++i)
+        // A course changed whose save ended before the marker showed: its
+        // file, a moment later.  A course nothing changed is not written again.
+        for (int i = 0; i < 10 && bChanged && OpenCourse() != iOpen && StampOf(iOpen) == before; ++i)
             ::Sleep(100);
         if (!(StampOf(iOpen) == before)) {
             Saved(iOpen, s, std::move(pages));
@@ -755,6 +896,7 @@ bool SoakTest::DoType()
     default: t = kTexts[Random(static_cast<int>(sizeof(kTexts) / sizeof(kTexts[0])))]; break;
     }
     Log(TEXT("type into ") + pTree->Label(h) + TEXT(": \"") + t.substr(0, 40) + TEXT("\""));
+    Changing();
     Type(hMain, hField, t);
     if (Calm())
         Touch();
@@ -775,6 +917,7 @@ bool SoakTest::DoAdd()
     SelectNode(h);
     if (!Alive() || pTree->Selected() != h)
         return false;
+    Changing();
     const std::vector<HWND> vFields = PaneOf(TEXT("edit"));
     if (!vFields.empty())
         Type(hMain, vFields.front(), QLXStringFormat(64, TEXT("Soak %d n\u00e9e"), ++iNames));
@@ -796,6 +939,7 @@ bool SoakTest::DoDelete()
     if (!pCommands->ToolBarEnabled(TEXT("Delete")))
         return false;
     Log(TEXT("delete ") + pTree->Label(h));
+    Changing();
     pCommands->ToolBar(TEXT("Delete"));
     if (Calm() && pTree->Selected() != h)
         setDeleted.insert(h);
@@ -808,6 +952,7 @@ bool SoakTest::DoMove()
     if (h == nullptr)
         return false;
     Log(TEXT("press ") + WindowText(h));
+    Changing();
     Click(h);
     Calm();
     return true;
@@ -818,6 +963,7 @@ bool SoakTest::DoUndo()
     if (!pCommands->ToolBarEnabled(TEXT("Undo")))
         return false;
     Log(TEXT("undo"));
+    Changing();
     pCommands->ToolBar(TEXT("Undo"));
     Calm();
     // Undo may rebuild what it restores: the handles of deleted nodes mean nothing now.
@@ -844,6 +990,7 @@ bool SoakTest::DoAssess()
     const RECT r = RectOf(hList);
     // A row below the header, then a digit, an ALT+digit (mass entry) or a letter.
     const int y = r.top + 30 + Random(std::max<int>(1, static_cast<int>(r.bottom - r.top) - 40));
+    Changing();
     ::SetForegroundWindow(hMain);
     MouseClickAt(r.left + 20 + Random(std::max<int>(1, static_cast<int>(r.right - r.left) - 40)), y);
     ::Sleep(150);
@@ -901,18 +1048,13 @@ bool SoakTest::DoSave(bool bKillDuring)
     const int iOpen = OpenCourse();
     if (iOpen < 0 || !pCommands->ToolBarEnabled(TEXT("Save")))
         return false;
-    const int iRestarts = mCounts["restart"];
-    Pages pages = ReadPages(iOpen);
-    if (mCounts["restart"] != iRestarts || OpenCourse() != iOpen)
+    Pages pages;
+    Shape s;
+    // The state being saved; a save that runs to its end writes the tree it finds.
+    if (!Saving(iOpen, &pages, bKillDuring ? &s : nullptr))
         return true;
     const Stamp before = StampOf(iOpen);
     if (bKillDuring) {
-        // The state being saved: the pane committed through the course's own node.
-        if (HTREEITEM h = CourseNode(iOpen))
-            pTree->Select(h);
-        if (!Calm() || OpenCourse() != iOpen)
-            return false;
-        const Shape s = ShapeOf(iOpen);
         const int iMs = Random(400);
         Log(QLXStringFormat(64, TEXT("save and kill after %d ms"), iMs));
         pCommands->ToolBar(TEXT("Save"));
@@ -926,13 +1068,11 @@ bool SoakTest::DoSave(bool bKillDuring)
     }
     Log(TEXT("save"));
     pCommands->ToolBar(TEXT("Save"));
-    if (!Calm())
-        return false;
     // The command is posted: the program may answer before it takes it.
-    for (int i = 0; i < 20 && StampOf(iOpen) == before; ++i)
-        ::Sleep(100);
+    WritesEnded();
     if (!Calm())
         return false;
+    Log(StampOf(iOpen) == before ? TEXT("  the file is not written") : TEXT("  written"));
     if (!(StampOf(iOpen) == before)) {
         ++mCounts["save"];
         Saved(iOpen, ShapeOf(iOpen), std::move(pages));
@@ -1010,15 +1150,8 @@ bool SoakTest::DoExit()
     Stamp before;
     Pages pages;
     if (iOpen >= 0) {
-        const int iRestarts = mCounts["restart"];
-        pages = ReadPages(iOpen);
-        if (mCounts["restart"] != iRestarts)
-            return true;
-        if (HTREEITEM h = CourseNode(iOpen))
-            pTree->Select(h);
-        if (!Calm())
-            return false;
-        s = ShapeOf(iOpen);
+        if (!Saving(iOpen, &pages, &s))
+            return Alive();
         before = StampOf(iOpen);
     }
     Log(TEXT("File > Exit"));
@@ -1043,14 +1176,16 @@ bool SoakTest::DoExit()
 
 void SoakTest::Restart(const char* pWhy)
 {
+    Timing timing(mSpent, "restart");
     ++mCounts["restart"];
     Log(QLXString(TEXT("start again ")) + QLXString(pWhy, pWhy + std::strlen(pWhy)));
     setDeleted.clear();
     // What was edited and not saved went with the program.
     mTouched.clear();
+    setChanged.clear();
     if (Alive())
         pProgram->Kill();
-    if (!Start()) {
+    if (!StartProgram()) {
         Fault("unopened", TEXT("the program does not start again"));
         return;
     }
@@ -1077,7 +1212,9 @@ void SoakTest::Restart(const char* pWhy)
 
 bool SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
 {
+    Timing timing(mSpent, "check");
     const SoakCourse& c = kCourses[iCourse];
+    auto pTiming = std::make_unique<Timing>(mSpent, "check open");
     HTREEITEM hCourse = CourseNode(iCourse, false);
     if (hCourse == nullptr) {
         Fault("unopened", QLXString(TEXT("no course node ")) + c.pLabel);
@@ -1093,6 +1230,7 @@ bool SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
                               TEXT(": the title says ") + WindowText(hMain));
         return false;
     }
+    pTiming = std::make_unique<Timing>(mSpent, "check nodes");
     const Shape* pSaved = mShadow.count(iCourse) ? &mShadow[iCourse] : nullptr;
     // The course as it opens now, over the nodes either state knows.
     Shape now;
@@ -1127,6 +1265,7 @@ bool SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
         now[vPath] = v;
     }
     // The edited pages as they show now, over the pages either state knows.
+    pTiming = std::make_unique<Timing>(mSpent, "check pages");
     const Pages* pSavedPages = mPages.count(iCourse) ? &mPages[iCourse] : nullptr;
     Pages nowPages;
     // The pages found whose page does not show: nothing to compare.
@@ -1217,6 +1356,7 @@ bool SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
 
     // Every numbered backup loads as a course (a copy of it: the program
     // keeps the course's lock beside the file).
+    pTiming = std::make_unique<Timing>(mSpent, "backups");
     const QLXString tCourse = CoursePath(c.pFolder, c.pFile);
     for (const QLXString& tBackup : LUMTRAKCourse::BackupFiles(tCourse.c_str())) {
         const QLXString tCopy = DataFolder() + TEXT("\\soak-backup.lum");
@@ -1240,13 +1380,19 @@ void SoakTest::Step()
     struct Weighted {
         int iWeight;
         bool (SoakTest::*pDo)();
+        const char* pName;
     };
     static const Weighted kSteps[] = {
-        {24, &SoakTest::DoSelect}, {16, &SoakTest::DoType}, {7, &SoakTest::DoAdd},   {4, &SoakTest::DoDelete},
-        {4, &SoakTest::DoMove},    {5, &SoakTest::DoUndo},  {7, &SoakTest::DoAssess}, {8, &SoakTest::DoTab},
-        {7, &SoakTest::DoSave},    {1, &SoakTest::DoSaveKilled}, {2, &SoakTest::DoFont}, {2, &SoakTest::DoDialog},
-        {3, &SoakTest::DoLeave},   {1, &SoakTest::DoKill},  {1, &SoakTest::DoExit},
+        {24, &SoakTest::DoSelect, "select"},  {16, &SoakTest::DoType, "type"},
+        {7, &SoakTest::DoAdd, "add"},         {4, &SoakTest::DoDelete, "delete"},
+        {4, &SoakTest::DoMove, "move"},       {5, &SoakTest::DoUndo, "undo"},
+        {7, &SoakTest::DoAssess, "assess"},   {8, &SoakTest::DoTab, "tab"},
+        {7, &SoakTest::DoSave, "save"},       {1, &SoakTest::DoSaveKilled, "save killed"},
+        {2, &SoakTest::DoFont, "font"},       {2, &SoakTest::DoDialog, "dialog"},
+        {3, &SoakTest::DoLeave, "leave"},     {1, &SoakTest::DoKill, "kill"},
+        {1, &SoakTest::DoExit, "exit"},
     };
+    SplashGone();
     // Outside a course most commands have nothing to work on: open one.
     if (OpenCourse() < 0 && Random(2) == 0 && DoLeave())
         return;
@@ -1262,8 +1408,11 @@ void SoakTest::Step()
                 if (iTry > 0 && (w.pDo == &SoakTest::DoKill || w.pDo == &SoakTest::DoExit ||
                                  w.pDo == &SoakTest::DoSaveKilled))
                     break;
-                if ((this->*w.pDo)())
+                Timing timing(mSpent, w.pName);
+                if ((this->*w.pDo)()) {
+                    WrittenBy(w.pName);
                     return;
+                }
                 break;
             }
             r -= w.iWeight;
@@ -1274,7 +1423,7 @@ void SoakTest::Step()
 TEST_F(SoakTest, RandomCommandsThroughTheRealWindows)
 {
     Log(TEXT("start"));
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartProgram());
     Log(TEXT("started"));
     const DWORD dwStart = ::GetTickCount();
     // The first course open, so the first steps have something to work in.

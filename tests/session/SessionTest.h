@@ -69,6 +69,10 @@ protected:
     std::unique_ptr<session::Tree> pTree;
     std::unique_ptr<session::Commands> pCommands;
     HWND hMain = nullptr;
+    // Start waits for the splash to go (it shows for some seconds, over the
+    // main window); a test that works meanwhile through messages and waits
+    // for it only before mouse and key input sets this false.
+    bool bWaitSplash = true;
 };
 
 // Course and year labels of the sample.
