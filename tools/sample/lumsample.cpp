@@ -145,6 +145,18 @@ void ReportsAdd(LUMTRAKCourse& c, const std::vector<LUMTRAKTask*>& vItems)
     pPlan->tPreamble = L"The student will learn these tasks at the placement, under the supervision of the employer.";
     pPlan->tSuffix = L"Progress on the plan is reviewed with the instructor every four weeks.";
     c.Add(pPlan);
+    // The category and heading a new course's assignment list starts with,
+    // then the quizzes under them.
+    for (bool bCategory : {true, false}) {
+        auto d = std::make_unique<LUMTRAKAsgnElem::DATA>();
+        std::memset(d.get(), 0, sizeof(*d));
+        d->bIsCategory = bCategory ? 1 : 0;
+        d->bIsHeading = 1;
+        d->bManual = 1;
+        d->tId.Set(bCategory ? L"." : L"..");
+        d->tDescription.Set(bCategory ? L"Assignments" : L"Manually Entered Assignments");
+        c.Add(new LUMTRAKAsgnElem(c, c.NextRecordId(), *d));
+    }
     for (uint32_t k = 0; k < 2 && k < vItems.size(); ++k) {
         auto d = std::make_unique<LUMTRAKAsgnElem::DATA>();
         std::memset(d.get(), 0, sizeof(*d));
