@@ -11,6 +11,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKTask.h"
+#include "reports/DlgPrintRows.h"
 #include "reports/ReportClasses.h"
 #include "reports/SegmentTaskFilter.h"
 #include "shell/mainwindow/DlgLUMTRAK.h"
@@ -21,7 +22,7 @@ namespace {
 class TaskListWriter {
 public:
     TaskListWriter(const LUMTRAKCourse& rCourse, QLXCDORecordSet& rSet)
-        : rCourse(rCourse), rSet(rSet), eNumbering(rCourse.hdr.Course.eTaskNumbering)
+        : rCourse(rCourse), rSet(rSet)
     {
     }
 
@@ -40,25 +41,7 @@ public:
             rSet.Add(row);
         }
         row.Clear();
-        row.Add(bCategory ? TEXT("C") : rTask.IsHeading() ? TEXT("H") : TEXT("T"));
-        row.Add(rTask.NoChildren());
-        std::wstring tNumber;
-        std::wstring tDescription;
-        if (eNumbering == 1 || eNumbering == 2) {
-            if (bCategory) {
-                tDescription = rTask.NumberAndDescription(eNumbering);
-            } else {
-                tNumber = rTask.tNumberText;
-                tDescription = rTask.Description();
-            }
-        } else if (bCategory || rTask.IsHeading()) {
-            tDescription = rTask.NumberAndDescription(eNumbering);
-        } else {
-            tNumber = QLXStringFormatW(16, L"%4d.", static_cast<int>(rTask.Number()));
-            tDescription = rTask.Description();
-        }
-        row.Add(tNumber.c_str());
-        row.Add(tDescription.c_str());
+        lumtrakTaskCells(rCourse, rTask, row);
         if (bCategory) {
             row.Add(0L);
             iStripe = 0;
@@ -89,7 +72,6 @@ public:
 private:
     const LUMTRAKCourse& rCourse;
     QLXCDORecordSet& rSet;
-    const uint8_t eNumbering;
     QLXCDORow row;
     long iStripe = 0;
 };
