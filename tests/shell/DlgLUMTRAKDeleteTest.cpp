@@ -183,6 +183,23 @@ TEST_F(DeleteTest, NothingSelectedIsRefusedAndAnUndoLeavesNoDeleteRecord)
     dlg.ItemDestroying(&node);
 }
 
+TEST_F(DeleteTest, APanePutAwayForANodeNoLongerSelectedLeavesDeleteAsTheSelectionSetIt)
+{
+    Dlg dlg;
+    Node old(selLUMNavAsgnHeading);  // its page turns Delete on
+    Node level(selLUMNavTaskMasteryLevelAssess);
+    dlg.ItemSelect(true, &old);
+    dlg.Enable(true, old.NavPtr());
+    ASSERT_TRUE(dlg.DeleteEnabled());
+    dlg.ItemSelect(true, &level);
+    EXPECT_FALSE(dlg.DeleteEnabled());
+    dlg.Enable(false, old.NavPtr());
+    dlg.Enable(true, old.NavPtr());
+    EXPECT_FALSE(dlg.DeleteEnabled()) << "the levels page cannot be deleted";
+    dlg.ItemDestroying(&level);
+    dlg.ItemDestroying(&old);
+}
+
 // A delete record that notes, when made, what the record base names and
 // what the tree has selected.
 struct Seen {
