@@ -231,7 +231,10 @@ void DlgLUMTRAK::ItemSelect(bool bSelected, LUMNavItem* pNode)
 void DlgLUMTRAK::DeleteButtonSet(bool bOn)
 {
     bDeleteEnabled = bOn;
-    On(pTBDelete, bOn);
+    // While the surface is off the button stays off: the outermost restore
+    // gives it the state last set for the selection.
+    if (vEnableState.empty())
+        On(pTBDelete, bOn);
 }
 
 void DlgLUMTRAK::MenuEnableCourse(LUMNavCourse* pCourse, QLXMenuItem* pItem)
@@ -355,6 +358,10 @@ void DlgLUMTRAK::EnableUI(bool bEnable)
         // A record pushed while the surface was off counts once it is back.
         if (aButtons[i] == pTBUndo && bOutermost)
             bOn = tUndo.UndoCount() != 0;
+        // So does a selection made meanwhile: Delete follows the node now
+        // selected, never the one selected when the surface went off.
+        if (aButtons[i] == pTBDelete && bOutermost)
+            bOn = bDeleteEnabled;
         On(aButtons[i], bOn);
     }
     const bool bTree = pop(TEXT("tree")) != 0;

@@ -54,8 +54,12 @@ void DlgLUMTRAK::ItemDelete()
         throw new QLXFatalError(kLocation, TEXT("Unable to delete item"));
     const LUMNavPtr p = pNode->NavPtr();
     const DlgDeleteRow* pRow = DlgDeleteRowOf(p.eSelectionType);
-    if (pRow == nullptr)
-        throw new QLXFatalError(kLocation, TEXT("Unexpected Type: %d"), static_cast<int>(p.eSelectionType));
+    // A node of a kind that cannot be deleted (a list, a page of levels)
+    // keeps everything as it is; the command is simply off for it.
+    if (pRow == nullptr) {
+        DeleteButtonSet(false);
+        return;
+    }
     // The pane commits what it still holds first (an edit pushes its own
     // record), so the delete record saves the committed node.
     Enable(false, p);

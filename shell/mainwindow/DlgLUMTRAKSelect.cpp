@@ -52,7 +52,9 @@ void DlgLUMTRAK::Enable(bool bEnable, LUMNavPtr p)
     if (c.iPage < 0)
         return;
     vPages[static_cast<size_t>(c.iPage)]->Enable(bEnable, p);
-    if (c.eDelete != DlgPageChoice::AsSet)
+    // A page names Delete for its own node only: the pane of a node no
+    // longer selected (put away after the next one was chosen) leaves it.
+    if (c.eDelete != DlgPageChoice::AsSet && (pSelectedItem == nullptr || p.Item() == pSelectedItem))
         DeleteButtonSet(c.eDelete == DlgPageChoice::On);
 }
 

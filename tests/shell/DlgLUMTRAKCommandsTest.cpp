@@ -389,6 +389,18 @@ TEST_F(CommandWindowTest, TheSurfaceIsOffInsideNestedBracketsAndComesBackAsItWas
         EXPECT_EQ(vBefore, states());
         EXPECT_EQ(0u, dlg.EnableDepth());
 
+        // A selection made while the surface is off: Delete comes back as the
+        // node now selected has it, not as the course had it.
+        ASSERT_TRUE(ButtonOn(dlg, idDelete));
+        dlg.EnableUI(false);
+        dlg.SelectRoot();
+        EXPECT_FALSE(ButtonOn(dlg, idDelete));
+        dlg.EnableUI(true);
+        EXPECT_FALSE(ButtonOn(dlg, idDelete)) << "the root cannot be deleted";
+        EXPECT_EQ(0u, dlg.EnableDepth());
+        pCourse = OpenWelding(dlg);
+        ASSERT_NE(nullptr, pCourse);
+
         // A save goes through the same bracket.
         ::SendMessage(dlg.ToolBarHandle(), TB_SETSTATE, idFind, MAKELPARAM(TBSTATE_ENABLED, 0));
         LUMNavCourse::SaveSelected();

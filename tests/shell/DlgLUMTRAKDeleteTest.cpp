@@ -77,7 +77,7 @@ protected:
 };
 
 
-TEST_F(DeleteTest, EveryTypeRecordsPushesNothingEmptiesTheStackOrIsRefusedFirst)
+TEST_F(DeleteTest, EveryTypeRecordsPushesNothingEmptiesTheStackOrIsLeftAlone)
 {
     enum Outcome { Record, Nothing, Empties, Refused };
     const std::vector<SelectionType> vRecord = {
@@ -116,6 +116,8 @@ TEST_F(DeleteTest, EveryTypeRecordsPushesNothingEmptiesTheStackOrIsRefusedFirst)
         const Outcome o = outcome(e);
         if (o != Refused)
             dlg.Enable(true, node.NavPtr());  // the node's pane on screen
+        else
+            dlg.DeleteEnabledSet(true);  // a stale state let the command through
 
         const QLXTestError r = QLXTestCatch([&] { dlg.ItemDelete(); });
         switch (o) {
@@ -138,7 +140,8 @@ TEST_F(DeleteTest, EveryTypeRecordsPushesNothingEmptiesTheStackOrIsRefusedFirst)
             EXPECT_EQ(ItemOn(), o == Nothing);
             break;
         case Refused: {
-            EXPECT_EQ(r.Text(), QLXString(TEXT("DlgLUMTRAK::ItemDelete()|Unexpected Type: ")) + std::to_wstring(i));
+            EXPECT_FALSE(r.bThrown) << QLXTestNarrow(r.Text().c_str());
+            EXPECT_FALSE(dlg.DeleteEnabled()) << "the command goes off for the node";
             EXPECT_TRUE(vMade.empty());
             EXPECT_EQ(dlg.UndoCount(), 1u);
             size_t nCalls = 0;
@@ -178,6 +181,23 @@ TEST_F(DeleteTest, NothingSelectedIsRefusedAndAnUndoLeavesNoDeleteRecord)
     EXPECT_EQ(dlg.UndoCount(), 0u);
     EXPECT_FALSE(ItemOn());
     dlg.ItemDestroying(&node);
+}
+
+TEST_F(DeleteTest, APanePutAwayForANodeNoLongerSelectedLeavesDeleteAsTheSelectionSetIt)
+{
+    Dlg dlg;
+    Node old(selLUMNavAsgnHeading);  // its page turns Delete on
+    Node level(selLUMNavTaskMasteryLevelAssess);
+    dlg.ItemSelect(true, &old);
+    dlg.Enable(true, old.NavPtr());
+    ASSERT_TRUE(dlg.DeleteEnabled());
+    dlg.ItemSelect(true, &level);
+    EXPECT_FALSE(dlg.DeleteEnabled());
+    dlg.Enable(false, old.NavPtr());
+    dlg.Enable(true, old.NavPtr());
+    EXPECT_FALSE(dlg.DeleteEnabled()) << "the levels page cannot be deleted";
+    dlg.ItemDestroying(&level);
+    dlg.ItemDestroying(&old);
 }
 
 // A delete record that notes, when made, what the record base names and
