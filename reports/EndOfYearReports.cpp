@@ -414,7 +414,7 @@ void EndOfYearReports::GenerateCourse(QLXWinFile& rIndex, LUMNavInstructor* pIns
     Write(rIndex, TEXT("</td></tr>\r\n"));
 }
 
-void EndOfYearReportsRecordSets(LUMTRAKCourse& rCourse)
+void EndOfYearReportsRecordSets(LUMTRAKCourse& rCourse, void (*pEach)(const TCHAR* pReport))
 {
     const bool bOld = DlgPrint::RecordSetsOnlySet(true);
     struct Restore {
@@ -422,12 +422,17 @@ void EndOfYearReportsRecordSets(LUMTRAKCourse& rCourse)
         ~Restore() { DlgPrint::RecordSetsOnlySet(b); }
     } restore{bOld};
     bool bCancelled = false;
-    for (const ArchiveReport& r : kReports)
+    for (const ArchiveReport& r : kReports) {
         DlgReportBuild(r.eBuilder, Args(&rCourse, TEXT("bench.pdf"), &bCancelled, r.eBuilder), r.pStatus);
+        if (pEach != nullptr)
+            pEach(r.pStatus);
+    }
     for (LUMTRAKTrain* pPlan : rCourse.vTrains) {
         DlgReportArgs a = Args(&rCourse, TEXT("bench.pdf"), &bCancelled, DlgReportBuilder::TrainingPlan);
         a.pPlan = pPlan;
         DlgReportBuild(DlgReportBuilder::TrainingPlan, a, TEXT("Training Plan"));
+        if (pEach != nullptr)
+            pEach(TEXT("Training Plan"));
     }
 }
 

@@ -70,7 +70,8 @@ private:
 
 // The report builders of one course as the archive runs them, with no
 // output (the benchmark: every builder's record sets, no engine).
-void EndOfYearReportsRecordSets(LUMTRAKCourse& rCourse);
+// pEach, when given, is called after each builder with its report's name.
+void EndOfYearReportsRecordSets(LUMTRAKCourse& rCourse, void (*pEach)(const TCHAR* pReport) = nullptr);
 
 // The Generate menu's handlers.
 void menuGenerateEndOfYearReports(QLXMenuItem* pItem);

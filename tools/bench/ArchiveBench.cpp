@@ -44,6 +44,15 @@ bool ArchiveDataObject(bool bRegister)
     return b;
 }
 
+// The time each builder took in the last timed run.
+double dLast = 0;
+void ArchiveEach(const TCHAR* pReport)
+{
+    const double d = ArchiveSeconds();
+    std::printf("  %-20S %.3f s\n", pReport, d - dLast);
+    dLast = d;
+}
+
 } // namespace
 
 bool ArchiveBench(const QLXString& tFolder)
@@ -56,26 +65,59 @@ bool ArchiveBench(const QLXString& tFolder)
     {
         BenchCourse c(tFolder + TEXT("\\bench-archive.lum"));
         BenchCourseBuild(c, kBenchTypical, kBenchSeed);
+        uint32_t uId = 900000;  // above every id the generator gives
         for (const wchar_t* pName : {L"Cooperative placement", L"Summer internship"}) {
             LUMTRAKTrain::Data d;
             std::memset(&d, 0, sizeof(d));
             d.tName.Set(pName);
-            d.uRecordId = c.NextRecordId();
+            d.uRecordId = uId++;
             auto* p = new LUMTRAKTrain(c, d, nullptr, 0);
             p->AssessInit(c);
             c.Add(p);
         }
         try {
             EndOfYearReportsRecordSets(c);  // warm: templates' names, fonts, the data object
-            const int iRuns = 5;
             const double dStart = ArchiveSeconds();
-            for (int i = 0; i < iRuns; i++)
-                EndOfYearReportsRecordSets(c);
-            const double dSeconds = (ArchiveSeconds() - dStart) / iRuns;
+            EndOfYearReportsRecordSets(c);
+            const double dShown = ArchiveSeconds() - dStart;
+            // The rows alone: on a thread of its own, where the builders'
+            // progress windows (the user-interface thread's) stay shut.
+            struct Rows {
+                BenchCourse* p;
+                double d = 0;
+                bool bFailed = false;
+                static DWORD WINAPI Run(void* pv)
+                {
+                    auto* r = static_cast<Rows*>(pv);
+                    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+                        return 1;
+                    try {
+                        EndOfYearReportsRecordSets(*r->p);
+                        const int iRuns = 5;
+                        const double dStart = ArchiveSeconds();
+                        for (int i = 0; i < iRuns; i++)
+                            EndOfYearReportsRecordSets(*r->p);
+                        r->d = (ArchiveSeconds() - dStart) / iRuns;
+                    } catch (QLXError* pError) {
+                        r->bFailed = true;
+                        QLXErrorEnd(pError);
+                    }
+                    ::CoUninitialize();
+                    return 0;
+                }
+            } rows{&c};
+            HANDLE h = ::CreateThread(nullptr, 0, &Rows::Run, &rows, 0, nullptr);
+            if (h != nullptr) {
+                ::WaitForSingleObject(h, INFINITE);
+                ::CloseHandle(h);
+            }
             std::printf("archive record sets of one typical course (every builder, no engine): %.3f s, "
-                        "%.1f s per 1,000 courses\n",
-                        dSeconds, dSeconds * 1000.0);
-            bMet = dSeconds < 0.2;
+                        "%.1f s per 1,000 courses; with the builders' progress windows %.3f s\n",
+                        rows.d, rows.d * 1000.0, dShown);
+            bMet = h != nullptr && !rows.bFailed && rows.d < 0.2;
+            std::printf("  by builder, progress windows shown:\n");
+            dLast = ArchiveSeconds();
+            EndOfYearReportsRecordSets(c, &ArchiveEach);
         } catch (QLXError* p) {
             std::printf("archive record sets: %S %S\n", p->Location(), p->Message());
             QLXErrorEnd(p);
