@@ -372,7 +372,14 @@ void EndOfYearReports::GenerateCourse(QLXWinFile& rIndex, LUMNavInstructor* pIns
             QLXErrorLogQuiet(pError);
             return false;
         }
-        return !*pCancelled && QLXWinFile::Exists(tPath.c_str());
+        if (*pCancelled)
+            return false;
+        if (!QLXWinFile::Exists(tPath.c_str())) {
+            vFailures.push_back(Format(TEXT("%s, %s, %s: no file was written"), tInstructor.c_str(), tBase.c_str(),
+                                       tStatus.c_str()));
+            return false;
+        }
+        return true;
     };
     for (const ArchiveReport& r : kReports) {
         const QLXString tPath = ReportPath(tFolder.c_str(), tBase.c_str(), r.pCode, TEXT(".pdf"));
