@@ -272,10 +272,10 @@ void EndOfYearReports::Generate()
             htm.Open(tIndex.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
             Write(htm, Format(TEXT("<h1>LUMTRAK Report Archive: %s</h1>"), HtmlEscape(pYear->Label()).c_str()));
             Write(htm, TEXT("<table border>\r\n<tr><td>Instructor</td><td>Course</td><td>Name</td>"
-                              "<td>Instructor</td><td>Section</td><td>Task List</td><td>Progress</td>"
-                              "<td>Progress-No Names</td><td>TRAK</td><td>Certificate</td><td>Summary</td>"
-                              "<td>Cross-Walk</td><td>Gap</td><td>Grid</td><td>Segmentation</td>"
-                              "<td>Training Plans</td></tr>"));
+                            "<td>Instructor</td><td>Section</td><td>Task List</td><td>Progress</td>"
+                            "<td>Progress-No Names</td><td>TRAK</td><td>Certificate</td><td>Summary</td>"
+                            "<td>Cross-Walk</td><td>Gap</td><td>Grid</td><td>Segmentation</td>"
+                            "<td>Training Plans</td></tr>"));
             // the year's children as they are now: a walk adds none
             const std::vector<LUMNavItem*> vChildren = pYear->Children();
             for (LUMNavItem* p : vChildren) {
@@ -370,6 +370,9 @@ void EndOfYearReports::GenerateCourse(QLXWinFile& rIndex, LUMNavInstructor* pIns
             vFailures.push_back(Format(TEXT("%s, %s, %s: %s"), tInstructor.c_str(), tBase.c_str(), tStatus.c_str(),
                                        pError->Message()));
             QLXErrorLogQuiet(pError);
+            // what a failed export left is not part of the archive
+            if (QLXWinFile::Exists(tPath.c_str()))
+                QLXRunLogged(TEXT("EndOfYearReports::GenerateCourse()"), [&] { QLXWinFile::Delete(tPath.c_str()); });
             return false;
         }
         if (*pCancelled)

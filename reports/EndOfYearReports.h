@@ -56,10 +56,6 @@ public:
     // names may not hold, path separators and ".." become "_".
     static QLXString FileNamePart(const TCHAR* pText);
 
-    // What the run could not produce: "instructor, course, report" lines.
-    const std::vector<QLXString>& Failures() const noexcept { return vFailures; }
-    bool Cancelled() const noexcept { return bCancelled; }
-
 private:
     void Write(QLXWinFile& rIndex, const QLXString& t);
     QLXString tTarget;
