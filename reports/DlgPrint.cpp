@@ -142,8 +142,23 @@ void DlgPrint::ExecuteTaskList(const LUMTRAKCourse* pCourse, const TCHAR* pOutpu
     Run(pReport, kLocation, pCancelled);
 }
 
+namespace {
+bool gRecordSetsOnly = false;
+} // namespace
+
+bool DlgPrint::RecordSetsOnlySet(bool bOnly) noexcept
+{
+    const bool bOld = gRecordSetsOnly;
+    gRecordSetsOnly = bOnly;
+    return bOld;
+}
+
 void DlgPrint::Run(LUMReport* pReport, const TCHAR* pLocation, bool* pCancelled, bool bGroupTree)
 {
+    if (gRecordSetsOnly) {
+        delete pReport;
+        return;
+    }
     const std::shared_ptr<LUMReport::Outcome> pOutcome = pReport->Result();
     if (bGroupTree)
         pReport->GroupTreeSet(true);

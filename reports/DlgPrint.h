@@ -101,6 +101,10 @@ public:
     // job has started ("Report Generation Cancelled" on a cancel, the flag
     // stored through pCancelled), wait for an export file.  Takes the report.
     static void Run(LUMReport* pReport, const TCHAR* pLocation, bool* pCancelled, bool bGroupTree = false);
+    // The record sets alone (the benchmark): while set, Run deletes the
+    // report, and the rows it was given, instead of starting it.  Returns
+    // the previous setting.
+    static bool RecordSetsOnlySet(bool bOnly) noexcept;
 
     // ---- the gap analysis, the mastery-level grid, the academic
     // competencies and the articulated transcript (reports/DlgPrintGap.cpp)

@@ -48,8 +48,8 @@ void ReportCertificate::ParamInit(QLXCRPEJob* pJob)
 
 // ---- reports without parameters ----
 
-ReportCourseList::ReportCourseList(QLXCDORecordSet* pMain)
-    : LUMReport(TEXT("lumcors.rpt"), TEXT("Course List"), nullptr, pMain, nullptr)
+ReportCourseList::ReportCourseList(QLXCDORecordSet* pMain, const TCHAR* pOutput)
+    : LUMReport(TEXT("lumcors.rpt"), TEXT("Course List"), nullptr, pMain, pOutput)
 {
 }
 

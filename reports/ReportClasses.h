@@ -26,7 +26,8 @@ public:
 
 class ReportCourseList : public LUMReport {
 public:
-    explicit ReportCourseList(QLXCDORecordSet* pMain);
+    // pOutput null: the preview window.
+    explicit ReportCourseList(QLXCDORecordSet* pMain, const TCHAR* pOutput = nullptr);
 };
 
 // Holds its two tables; the table set goes to data table 0 of the job.

@@ -3,6 +3,8 @@
 #include "reports/DlgPrint.h"
 #include "reports/DlgReportPages.h"
 #include "reports/DlgReportTrainAgreement.h"
+#include "reports/EndOfYearReports.h"
+#include "shell/mainwindow/DlgCommands.h"
 #include "shell/mainwindow/DlgPages.h"
 #include "shell/services/LUMTRAKMainHooks.h"
 
@@ -54,6 +56,9 @@ void ReportsInstall()
     h.fExecuteCrossWalkSummary = [](const std::vector<QLXString>& vCourses, const TCHAR* pOutput) {
         DlgPrint::ExecuteCrossWalkSummary(vCourses, pOutput, nullptr, true, nullptr);
     };
+    // The Generate menu's end-of-year archive and course list.
+    DlgCommandSeamSet(DlgCommand::GenerateEndOfYearReports, &menuGenerateEndOfYearReports);
+    DlgCommandSeamSet(DlgCommand::GenerateCourseList, &menuGenerateCourseList);
 }
 
 void ReportsRemove()
@@ -63,4 +68,6 @@ void ReportsRemove()
     LUMTRAKMainHooks& h = lumtrakMainHooks();
     h.fExecuteCrossWalk = [](LUMTRAKCourse&, const TCHAR*, int, int, int) {};
     h.fExecuteCrossWalkSummary = [](const std::vector<QLXString>&, const TCHAR*) {};
+    DlgCommandSeamSet(DlgCommand::GenerateEndOfYearReports, nullptr);
+    DlgCommandSeamSet(DlgCommand::GenerateCourseList, nullptr);
 }

@@ -302,10 +302,10 @@ void menuGenerateCourseFiles(QLXMenuItem*)
     LUMNavCourseList* pList = pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->CurrentCourseList(true) : nullptr;
     if (pList == nullptr)
         throw new QLXFatalError(TEXT("menuGenerateCourseFiles()"), TEXT("pLUMNavCourseList==NULL"));
-    // the installation's site name, leading blanks removed
+    // the host school every generated course gets: the setting, leading blanks removed
     TCHAR aSite[256] = {};
     if (pLUMTRAKConfiguration != nullptr)
-        QLXStrCopy(aSite, QLXCount(aSite), pLUMTRAKConfiguration->tSite);
+        QLXStrCopy(aSite, QLXCount(aSite), pLUMTRAKConfiguration->tDefaultHostSchool);
     const TCHAR* pSite = aSite;
     while (*pSite == TEXT(' '))
         pSite++;

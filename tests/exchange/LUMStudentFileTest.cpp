@@ -209,7 +209,9 @@ TEST_F(StudentCommandTest, GenerateMakesOneCourseFilePerNumberWithItsStudentsInT
                                             "Brown,Cy,,33,,,202,Carpentry\r\n"
                                             "Doe,Di,,44,,,50505,Test\r\n");
     TaskCourseWrite(*pData / TEXT("2007\\jones\\50505.lum"), TaskRowsDefault());
-    ::lstrcpyn(pLUMTRAKConfiguration->tSite, TEXT("  Central High"), LUMTRAKConfiguration::TextChars);
+    // the host school is the setting's, not the site's
+    ::lstrcpyn(pLUMTRAKConfiguration->tDefaultHostSchool, TEXT("  Central High"), LUMTRAKConfiguration::TextChars);
+    ::lstrcpyn(pLUMTRAKConfiguration->tSite, TEXT("Not the Host"), LUMTRAKConfiguration::TextChars);
     pLUMTRAKConfiguration->iNextCourseId = 500;
     std::vector<QLXString> vLabels;
     bool bLastIsNew = false;

@@ -57,6 +57,8 @@ bool AssessBench(const QLXString& tFolder, std::string* pResult = nullptr);
 bool ReportBench(const QLXString& tFolder);
 // The academic-competencies builder's record sets (AcadBench.cpp).
 bool AcadBench(const QLXString& tFolder);
+// The end-of-year archive's record sets of one course (ArchiveBench.cpp).
+bool ArchiveBench(const QLXString& tFolder);
 } // namespace lumbench
 
 namespace {
@@ -886,6 +888,7 @@ int Parent(int iRuns)
     Target("report of 10,000 detail rows to PDF in < 2 s (one run)", ReportBench(tFolder));
     Target("academic competencies record sets (30 students, 300 elements, 500 tasks) in < 2 s (one run)",
            AcadBench(tFolder));
+    Target("archive record sets of one typical course in < 0.2 s (one run)", ArchiveBench(tFolder));
     ::RemoveDirectory(tFolder.c_str());
 
     Target("load slope <= 1.1 over 1x..8x", dLoadSlope <= 1.1);
@@ -931,6 +934,8 @@ int wmain(int argc, wchar_t** argv)
         // The academic-competencies builder's figure alone.
         if (argc > 1 && std::wstring(argv[1]) == L"--acad")
             return AcadBench(QLXWinFile::TempDirectory()) ? 0 : 1;
+        if (argc > 1 && std::wstring(argv[1]) == L"--archive")
+            return ArchiveBench(QLXWinFile::TempDirectory()) ? 0 : 1;
         int iRuns = 3;
         if (argc > 2 && std::wstring(argv[1]) == L"--runs")
             iRuns = std::max(1, _wtoi(argv[2]));

@@ -1,0 +1,132 @@
+// The end-of-year archive's record sets for one typical course (250 tasks,
+// 35 students, 300 standards elements, two training plans): every builder
+// the archive runs for a course, its rows built and the report dropped
+// before the engine would start.  The data object the record sets use is
+// registered from beside the program for the run.  Printed as seconds per
+// course and per 1,000 courses; target: one course in under 0.2 s.
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/core/QLXError.h"
+#include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKSeg.h"
+#include "reports/EndOfYearReports.h"
+#include "tools/bench/BenchCourse.h"
+
+namespace lumbench {
+
+namespace {
+
+double ArchiveSeconds()
+{
+    LARGE_INTEGER f, t;
+    ::QueryPerformanceFrequency(&f);
+    ::QueryPerformanceCounter(&t);
+    return double(t.QuadPart) / double(f.QuadPart);
+}
+
+// cdo32.dll beside the program: registered (bRegister) or removed.
+bool ArchiveDataObject(bool bRegister)
+{
+    wchar_t a[MAX_PATH + 1] = {};
+    ::GetModuleFileNameW(nullptr, a, MAX_PATH);
+    HMODULE h = ::LoadLibraryW(QLXWinFile::PathSplice(QLXWinFile::RemoveLastFileName(a), TEXT("cdo32.dll")).c_str());
+    if (h == nullptr)
+        return false;
+    using Fn = HRESULT(WINAPI*)();
+    auto f = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(::GetProcAddress(h, bRegister ? "DllRegisterServer" : "DllUnregisterServer")));
+    const bool b = f != nullptr && SUCCEEDED(f());
+    ::FreeLibrary(h);
+    return b;
+}
+
+// The time each builder took in the last timed run.
+double dLast = 0;
+void ArchiveEach(const TCHAR* pReport)
+{
+    const double d = ArchiveSeconds();
+    std::printf("  %-20S %.3f s\n", pReport, d - dLast);
+    dLast = d;
+}
+
+} // namespace
+
+bool ArchiveBench(const QLXString& tFolder)
+{
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) || !ArchiveDataObject(true)) {
+        std::printf("archive record sets: the data object cdo32.dll could not be registered\n");
+        return false;
+    }
+    bool bMet = false;
+    {
+        BenchCourse c(tFolder + TEXT("\\bench-archive.lum"));
+        BenchCourseBuild(c, kBenchTypical, kBenchSeed);
+        uint32_t uId = 900000;  // above every id the generator gives
+        for (const wchar_t* pName : {L"Cooperative placement", L"Summer internship"}) {
+            LUMTRAKTrain::Data d;
+            std::memset(&d, 0, sizeof(d));
+            d.tName.Set(pName);
+            d.uRecordId = uId++;
+            auto* p = new LUMTRAKTrain(c, d, nullptr, 0);
+            p->AssessInit(c);
+            c.Add(p);
+        }
+        try {
+            EndOfYearReportsRecordSets(c);  // warm: templates' names, fonts, the data object
+            const double dStart = ArchiveSeconds();
+            EndOfYearReportsRecordSets(c);
+            const double dShown = ArchiveSeconds() - dStart;
+            // The rows alone: on a thread of its own, where the builders'
+            // progress windows (the user-interface thread's) stay shut.
+            struct Rows {
+                BenchCourse* p;
+                double d = 0;
+                bool bFailed = false;
+                static DWORD WINAPI Run(void* pv)
+                {
+                    auto* r = static_cast<Rows*>(pv);
+                    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+                        return 1;
+                    try {
+                        EndOfYearReportsRecordSets(*r->p);
+                        const int iRuns = 5;
+                        const double dStart = ArchiveSeconds();
+                        for (int i = 0; i < iRuns; i++)
+                            EndOfYearReportsRecordSets(*r->p);
+                        r->d = (ArchiveSeconds() - dStart) / iRuns;
+                    } catch (QLXError* pError) {
+                        r->bFailed = true;
+                        QLXErrorEnd(pError);
+                    }
+                    ::CoUninitialize();
+                    return 0;
+                }
+            } rows{&c};
+            HANDLE h = ::CreateThread(nullptr, 0, &Rows::Run, &rows, 0, nullptr);
+            if (h != nullptr) {
+                ::WaitForSingleObject(h, INFINITE);
+                ::CloseHandle(h);
+            }
+            std::printf("archive record sets of one typical course (every builder, no engine): %.3f s, "
+                        "%.1f s per 1,000 courses; with the builders' progress windows %.3f s\n",
+                        rows.d, rows.d * 1000.0, dShown);
+            bMet = h != nullptr && !rows.bFailed && rows.d < 0.2;
+            std::printf("  by builder, progress windows shown:\n");
+            dLast = ArchiveSeconds();
+            EndOfYearReportsRecordSets(c, &ArchiveEach);
+        } catch (QLXError* p) {
+            std::printf("archive record sets: %S %S\n", p->Location(), p->Message());
+            QLXErrorEnd(p);
+        }
+    }
+    ArchiveDataObject(false);
+    ::CoUninitialize();
+    std::fflush(stdout);
+    return bMet;
+}
+
+} // namespace lumbench
