@@ -1,8 +1,12 @@
 #include "reports/ReportsInstall.h"
 
+#include <utility>
+
+#include "reports/DlgInstructorProgramSelect.h"
 #include "reports/DlgPrint.h"
 #include "reports/DlgReportPages.h"
 #include "reports/DlgReportTrainAgreement.h"
+#include "shell/mainwindow/DlgCommands.h"
 #include "shell/mainwindow/DlgPages.h"
 #include "shell/services/LUMTRAKMainHooks.h"
 
@@ -39,12 +43,21 @@ const Installed kInstalled[] = {
     {pgDlgPrint, &Make<DlgPrint>},
 };
 
+// The Generate menu's cross-program commands.
+const std::pair<DlgCommand, DlgCommandFn> kCrossProgram[] = {
+    {DlgCommand::GenerateCurrCrossWalkCrossProgram, &menuGenerateCurrCrossWalkCrossProgram},
+    {DlgCommand::GenerateCrossWalkQualityCrossProgram, &menuGenerateCrossWalkQualityCrossProgram},
+    {DlgCommand::GenerateRecentActivityCrossProgram, &menuGenerateRecentActivityCrossProgram},
+};
+
 } // namespace
 
 void ReportsInstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, r.pMake);
+    for (const auto& [eCommand, pHandler] : kCrossProgram)
+        DlgCommandSeamSet(eCommand, pHandler);
     // The headless cross-walks: every framework; the three flags are the
     // report's unaligned elements, detail and tasks.
     LUMTRAKMainHooks& h = lumtrakMainHooks();
@@ -60,6 +73,8 @@ void ReportsRemove()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, nullptr);
+    for (const auto& [eCommand, pHandler] : kCrossProgram)
+        DlgCommandSeamSet(eCommand, nullptr);
     LUMTRAKMainHooks& h = lumtrakMainHooks();
     h.fExecuteCrossWalk = [](LUMTRAKCourse&, const TCHAR*, int, int, int) {};
     h.fExecuteCrossWalkSummary = [](const std::vector<QLXString>&, const TCHAR*) {};

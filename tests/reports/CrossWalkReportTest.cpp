@@ -119,7 +119,7 @@ TEST_F(CrossWalkReportTest, EveryLayoutDeclaresItsClassesParametersAndSubReports
         {"lumxgap", plus(vCourse, {sTasks, sSummary})},
         {"lumxgap2", plus(vCourse, {sElements})},
         {"lumxwal7.rpt", {"Group Program"}},
-        {"lumxwq.rpt", {}},
+        {"lumxwq.rpt", {"Group Instructor"}},
     };
     for (const auto& [sName, vWant] : vLayouts) {
         const bool bFixed = sName.find(".rpt") != std::string::npos;
