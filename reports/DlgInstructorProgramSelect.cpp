@@ -157,6 +157,7 @@ void DlgTreeCheckBoxStyle(QLXDlgTreeView* pTree)
 {
     pTree->CheckBoxesSet(true);
     pTree->HasButtonsSet(true);
+    pTree->LinesAtRootSet(true);
 }
 
 DlgInstructorProgramSelect::DlgInstructorProgramSelect(const TCHAR* pTitle, bool bFrameworks)
@@ -235,6 +236,7 @@ void DlgInstructorProgramSelect::FillCourses(DlgInstructorItem* pItem)
     }
     pTree->ItemUpdate(pItem, true);
     pTree->CheckBoxEnable(pItem, false, 0);
+    pTree->Expand(pItem, true);
 }
 
 void DlgInstructorProgramSelect::TreeClear()

@@ -20,7 +20,6 @@
 #include "model/LUMTRAKTask.h"
 #include "reports/DlgInstructorProgramSelect.h"
 #include "reports/DlgPrint.h"
-#include "reports/DlgPrintRows.h"
 #include "reports/ReportClasses.h"
 #include "reports/ReportSummaries.h"
 #include "shell/services/LUMTRAKCourseProgress2.h"
@@ -248,15 +247,7 @@ void DlgInstructorProgramSelect::ExecuteCrossWalkQuality()
 {
     static const TCHAR* const kLocation = TEXT("DlgInstructorProgramSelect::ExecuteCrossWalkQuality()");
     QLXCDORow row;
-    SetPtr pSet = CrossProgramSet();
-    pSet->FieldAdd(TEXT("Instructor"), TEXT(""));
-    pSet->FieldAdd(TEXT("Course"), TEXT(""));
-    pSet->FieldAdd(TEXT("TaskCount"), 0L);
-    pSet->FieldAdd(TEXT("TaskAligned"), TEXT(""));
-    pSet->FieldAdd(TEXT("AsgnCount"), 0L);
-    pSet->FieldAdd(TEXT("AsgnAligned"), TEXT(""));
-    pSet->FieldAdd(TEXT("ArticCount"), 0L);
-    pSet->FieldAdd(TEXT("ArticAligned"), TEXT(""));
+    SetPtr pSet(DlgPrint::CrossWalkQualitySet());
     CrossWalkCounts counts;
     counts.apRows[0] = &row;
     counts.apSets[0] = pSet.get();
@@ -279,30 +270,8 @@ void DlgInstructorProgramSelect::ExecuteCrossWalkQuality1(CrossWalkCounts& rCoun
 {
     CrossProgramCourse course(rCounts.pInstructorCourse->Second(), true);
     course->Load(true, true);
-    LUMTRAKCourse& c = *course;
-    CrossWalkQualityTasks tasks;
-    CrossWalkQualityAsgn asgn;
-    CrossWalkQualityArtic artic;
-    {
-        const LUMTaskParents parents(c);
-        for (const LUMTRAKTask* p : c.vTasks)
-            tasks.Add(c, *p);
-        for (const LUMTRAKAsgnElem* p : c.vAsgnElems)
-            asgn.Add(c, *p);
-        for (const LUMTRAKArtic* p : c.vArtics)
-            artic.Add(c, *p);
-    }
-    QLXCDORow& row = *rCounts.apRows[0];
-    row.Clear();
-    row.Add(rCounts.pInstructorCourse->First());
-    row.Add(c.TitleString());
-    for (const CrossWalkQualityCount* p : {static_cast<const CrossWalkQualityCount*>(&tasks),
-                                           static_cast<const CrossWalkQualityCount*>(&asgn),
-                                           static_cast<const CrossWalkQualityCount*>(&artic)}) {
-        row.Add(static_cast<long>(p->uItems));
-        row.Add(QLXStringFromW(p->PercentText()).c_str());
-    }
-    rCounts.apSets[0]->Add(row);
+    DlgPrint::CrossWalkQualityRow(*course, rCounts.pInstructorCourse->First(), *rCounts.apRows[0]);
+    rCounts.apSets[0]->Add(*rCounts.apRows[0]);
 }
 
 // ---- the recent activity across programs: the course inventory

@@ -25,27 +25,9 @@ namespace crosswalkreporttest {
 
 using reporttest::ImageLines;
 using reporttest::ImageRows;
+using reporttest::SubRows;
 using reporttest::TestFolder;
 using Rows = std::vector<std::string>;
-
-// The rows of the image's sub-report of that name.
-Rows SubRows(const std::string& sImage, const std::string& sName)
-{
-    Rows v;
-    bool bIn = false;
-    for (const std::string& s : ImageLines(sImage)) {
-        if (s.rfind("SubReport ", 0) == 0) {
-            const size_t i = s.find(": ");
-            bIn = i != std::string::npos && s.compare(i + 2, sName.size() + 1, sName + ",") == 0;
-            continue;
-        }
-        if (bIn && s.rfind("    Row ", 0) == 0) {
-            const size_t i = s.find(':');
-            v.push_back(i + 1 < s.size() ? s.substr(i + 2) : std::string());
-        }
-    }
-    return v;
-}
 
 class CrossWalkReportTest : public reporttest::ReportTest {
 protected:

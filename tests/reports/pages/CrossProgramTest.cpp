@@ -73,23 +73,15 @@ void Snapshot(const QLXString& tFolder, std::map<QLXString, std::string>& m)
     ::FindClose(h);
 }
 
-// The rows of the image's sub-report of that name.
-std::vector<std::string> SubRows(const std::string& sImage, const std::string& sName)
+// What a dialog's timer runs once, inside the dialog's own loop.
+std::function<void()> gLater;
+void CALLBACK Later(HWND hWnd, UINT, UINT_PTR iTimer, DWORD)
 {
-    std::vector<std::string> v;
-    bool bIn = false;
-    for (const std::string& s : reporttest::ImageLines(sImage)) {
-        if (s.rfind("SubReport ", 0) == 0) {
-            const size_t i = s.find(": ");
-            bIn = i != std::string::npos && s.compare(i + 2, sName.size() + 1, sName + ",") == 0;
-            continue;
-        }
-        if (bIn && s.rfind("    Row ", 0) == 0) {
-            const size_t i = s.find(':');
-            v.push_back(i + 1 < s.size() ? s.substr(i + 2) : std::string());
-        }
-    }
-    return v;
+    ::KillTimer(hWnd, iTimer);
+    std::function<void()> f = std::move(gLater);
+    gLater = nullptr;
+    if (f)
+        f();
 }
 
 class CrossProgramTest : public qlxui::UiTest {
@@ -368,14 +360,19 @@ TEST_F(CrossProgramTest, TheChooserRefusesAnEmptyChoice)
                 }
                 if (c.bTickCourse)
                     dlg.Tree()->CheckStateSet(Course(dlg, TEXT("Tom Smith"), TEXT("30303.lum")), 1);
-                if (c.bFrameworks && c.bTickCourse && c.bTickFramework) {
-                    for (int i = 0; i < 10; ++i)
-                        QLXApp::ExecMessageAvail(20);
-                    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                if (!(c.bFrameworks && c.bTickCourse && c.bTickFramework)) {
+                    Click(dlg, hWnd, TEXT("Execute"));
+                    return;
+                }
+                // The answer comes before the dialog shows: its picture once its loop runs.
+                gLater = [&dlg, hWnd] {
+                    // Centred on the small test window it starts left of the screen.
+                    ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
                     EXPECT_TRUE(QLXTestSaveWindowPicture(hWnd, TEXT("crossprogram_chooser.bmp")));
                     QLXTestPngFromBitmap(TEXT("crossprogram_chooser.bmp"), TEXT("crossprogram_chooser.png"));
-                }
-                Click(dlg, hWnd, TEXT("Execute"));
+                    Click(dlg, hWnd, TEXT("Execute"));
+                };
+                ::SetTimer(hWnd, 77, 300, &Later);
             });
             EXPECT_EQ(dlg.Run(), 1);
             EXPECT_EQ(vFrameworks, c.bFrameworks ? std::vector<QLXString>{TEXT("Science")} : std::vector<QLXString>{});
@@ -471,7 +468,7 @@ TEST_F(CrossProgramTest, EachReportGoesFromItsCommandToThePreviewAndAPdf)
                 EXPECT_EQ(c.vRows, reporttest::ImageRows(sImage));
             }
             if (!c.vSubRows.empty()) {
-                EXPECT_EQ(c.vSubRows, SubRows(sImage, "Items"));
+                EXPECT_EQ(c.vSubRows, reporttest::SubRows(sImage, "Items"));
             }
             if (c.eCommand == DlgCommand::GenerateRecentActivityCrossProgram) {
                 // The course file and its three backups while its lock file exists, each with its own counts.
