@@ -34,6 +34,7 @@ class LUMTRAKTrain;
 class TrainingAgreementInfo;
 class LUMTRAKTask;
 class QLXCDORecordSet;
+class QLXCDORow;
 class QLXDlgTabControlItem;
 
 class DlgPrint : public DlgPane {
@@ -180,6 +181,10 @@ public:
                                         bool* pCancelled, bool bAllSubjects, const std::set<QLXString>* pSubjects);
     // One line: how much of the course's tasks, assignments and articulation is cross-walked.
     static void ExecuteCrossWalkQuality(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled);
+    // Its empty record set, and the row of one course (task parents linked
+    // for the count and cleared again) under an instructor's name.
+    static QLXCDORecordSet* CrossWalkQualitySet();
+    static void CrossWalkQualityRow(LUMTRAKCourse& rCourse, const TCHAR* pInstructor, QLXCDORow& rRow);
     // "Assignment to Task Cross-Walk" and its by-task form.
     static void ExecuteCrossWalkAsgn(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled,
                                      bool bOnlyUnlinked);

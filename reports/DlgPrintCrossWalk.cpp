@@ -566,10 +566,8 @@ void DlgPrint::ExecuteCrossWalkTaskListSegmented(LUMTRAKCourse* pCourse, const T
 
 // ---- quality
 
-void DlgPrint::ExecuteCrossWalkQuality(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled)
+QLXCDORecordSet* DlgPrint::CrossWalkQualitySet()
 {
-    static const TCHAR* const kLocation = TEXT("DlgPrint::ExecuteCrossWalkQuality()");
-    Required(pCourse, kLocation);
     SetPtr pSet = NewSet();
     pSet->FieldAdd(TEXT("Instructor"), TEXT(""));
     pSet->FieldAdd(TEXT("Course"), TEXT(""));
@@ -579,27 +577,43 @@ void DlgPrint::ExecuteCrossWalkQuality(LUMTRAKCourse* pCourse, const TCHAR* pOut
     pSet->FieldAdd(TEXT("AsgnAligned"), TEXT(""));
     pSet->FieldAdd(TEXT("ArticCount"), 0L);
     pSet->FieldAdd(TEXT("ArticAligned"), TEXT(""));
+    return pSet.release();
+}
+
+void DlgPrint::CrossWalkQualityRow(LUMTRAKCourse& rCourse, const TCHAR* pInstructor, QLXCDORow& rRow)
+{
     CrossWalkQualityTasks tasks;
     CrossWalkQualityAsgn asgn;
     CrossWalkQualityArtic artic;
     {
-        Progress progress(TEXT("Cross Walk Quality Report ..."));
-        const TaskParents parents(*pCourse);
-        for (const LUMTRAKTask* p : pCourse->vTasks)
-            tasks.Add(*pCourse, *p);
-        for (const LUMTRAKAsgnElem* p : pCourse->vAsgnElems)
-            asgn.Add(*pCourse, *p);
-        for (const LUMTRAKArtic* p : pCourse->vArtics)
-            artic.Add(*pCourse, *p);
+        const TaskParents parents(rCourse);
+        for (const LUMTRAKTask* p : rCourse.vTasks)
+            tasks.Add(rCourse, *p);
+        for (const LUMTRAKAsgnElem* p : rCourse.vAsgnElems)
+            asgn.Add(rCourse, *p);
+        for (const LUMTRAKArtic* p : rCourse.vArtics)
+            artic.Add(rCourse, *p);
     }
-    QLXCDORow row;
-    row.Add(TEXT(""));
-    row.Add(pCourse->TitleString());
+    rRow.Clear();
+    rRow.Add(pInstructor);
+    rRow.Add(rCourse.TitleString());
     for (const CrossWalkQualityCount* p : {static_cast<const CrossWalkQualityCount*>(&tasks),
                                            static_cast<const CrossWalkQualityCount*>(&asgn),
                                            static_cast<const CrossWalkQualityCount*>(&artic)}) {
-        row.Add(static_cast<long>(p->uItems));
-        row.Add(QLXStringFromW(p->PercentText()).c_str());
+        rRow.Add(static_cast<long>(p->uItems));
+        rRow.Add(QLXStringFromW(p->PercentText()).c_str());
+    }
+}
+
+void DlgPrint::ExecuteCrossWalkQuality(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCancelled)
+{
+    static const TCHAR* const kLocation = TEXT("DlgPrint::ExecuteCrossWalkQuality()");
+    Required(pCourse, kLocation);
+    SetPtr pSet(CrossWalkQualitySet());
+    QLXCDORow row;
+    {
+        Progress progress(TEXT("Cross Walk Quality Report ..."));
+        CrossWalkQualityRow(*pCourse, TEXT(""), row);
     }
     pSet->Add(row);
     auto* pReport = new ReportCrossWalkQuality(pCourse, pSet.get(), pOutput);

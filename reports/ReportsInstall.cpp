@@ -1,5 +1,8 @@
 #include "reports/ReportsInstall.h"
 
+#include <utility>
+
+#include "reports/DlgInstructorProgramSelect.h"
 #include "reports/DlgPrint.h"
 #include "reports/DlgReportPages.h"
 #include "reports/DlgReportTrainAgreement.h"
@@ -41,12 +44,23 @@ const Installed kInstalled[] = {
     {pgDlgPrint, &Make<DlgPrint>},
 };
 
+// The Generate menu's commands of this module.
+const std::pair<DlgCommand, DlgCommandFn> kGenerate[] = {
+    {DlgCommand::GenerateEndOfYearReports, &menuGenerateEndOfYearReports},
+    {DlgCommand::GenerateCourseList, &menuGenerateCourseList},
+    {DlgCommand::GenerateCurrCrossWalkCrossProgram, &menuGenerateCurrCrossWalkCrossProgram},
+    {DlgCommand::GenerateCrossWalkQualityCrossProgram, &menuGenerateCrossWalkQualityCrossProgram},
+    {DlgCommand::GenerateRecentActivityCrossProgram, &menuGenerateRecentActivityCrossProgram},
+};
+
 } // namespace
 
 void ReportsInstall()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, r.pMake);
+    for (const auto& [eCommand, pHandler] : kGenerate)
+        DlgCommandSeamSet(eCommand, pHandler);
     // The headless cross-walks: every framework; the three flags are the
     // report's unaligned elements, detail and tasks.
     LUMTRAKMainHooks& h = lumtrakMainHooks();
@@ -56,18 +70,15 @@ void ReportsInstall()
     h.fExecuteCrossWalkSummary = [](const std::vector<QLXString>& vCourses, const TCHAR* pOutput) {
         DlgPrint::ExecuteCrossWalkSummary(vCourses, pOutput, nullptr, true, nullptr);
     };
-    // The Generate menu's end-of-year archive and course list.
-    DlgCommandSeamSet(DlgCommand::GenerateEndOfYearReports, &menuGenerateEndOfYearReports);
-    DlgCommandSeamSet(DlgCommand::GenerateCourseList, &menuGenerateCourseList);
 }
 
 void ReportsRemove()
 {
     for (const Installed& r : kInstalled)
         DlgPageFactorySet(r.eId, nullptr);
+    for (const auto& [eCommand, pHandler] : kGenerate)
+        DlgCommandSeamSet(eCommand, nullptr);
     LUMTRAKMainHooks& h = lumtrakMainHooks();
     h.fExecuteCrossWalk = [](LUMTRAKCourse&, const TCHAR*, int, int, int) {};
     h.fExecuteCrossWalkSummary = [](const std::vector<QLXString>&, const TCHAR*) {};
-    DlgCommandSeamSet(DlgCommand::GenerateEndOfYearReports, nullptr);
-    DlgCommandSeamSet(DlgCommand::GenerateCourseList, nullptr);
 }

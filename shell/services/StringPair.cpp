@@ -2,8 +2,6 @@
 
 StringPair::~StringPair() = default;
 
-// The two flags stay as the builder's stack left them.
-// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
-CrossWalkCounts::CrossWalkCounts() noexcept {}
+CrossWalkCounts::CrossWalkCounts() noexcept = default;
 
 CrossWalkCounts::~CrossWalkCounts() = default;

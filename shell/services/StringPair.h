@@ -1,6 +1,6 @@
 // Small shared types of the data-warehouse features: a pair of texts kept as
 // a map value (instructor course sets, cross-program reports, database
-// drivers), and the context record a cross-program report builder hands to
+// drivers), and the working record a cross-program report builder hands to
 // its per-course step.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "framework/core/QLXString.h"
 
 class QLXCDORecordSet;
+class QLXCDORow;
 
 class StringPair {
 public:
@@ -28,9 +29,9 @@ private:
     QLXString sSecond;
 };
 
-// The builder owns what the record points to.  The record set and the pair
-// are pointer-sized so that neither is cut on a 64-bit build; the other
-// words are the builder's own counters.
+// The working record of a cross-program report builder, handed to its
+// per-course step; all zero at construction.  The builder owns what it
+// points to.  The rows and record sets: elements, items and summary.
 class CrossWalkCounts {
 public:
     CrossWalkCounts() noexcept;
@@ -38,15 +39,10 @@ public:
     CrossWalkCounts(const CrossWalkCounts&) = default;
     CrossWalkCounts& operator=(const CrossWalkCounts&) = default;
 
-    // Left unset by the constructor.
-    unsigned char bFlag1;
-    unsigned char bFlag2;
-    uint32_t uWord1 = 0;
-    uint32_t uWord2 = 0;
-    uint32_t uWord3 = 0;
-    QLXCDORecordSet* pRecordSet = nullptr;
-    uint32_t uWord5 = 0;
-    uint32_t uWord6 = 0;
-    uint32_t uWord7 = 0;
-    StringPair* pInstructorCourse = nullptr;
+    unsigned char bAssignments = 0;
+    unsigned char bNoSummarize = 0;
+    QLXCDORow* apRows[3] = {};
+    QLXCDORecordSet* apSets[3] = {};
+    long iLink = 0;
+    const StringPair* pInstructorCourse = nullptr;
 };

@@ -25,27 +25,9 @@ namespace crosswalkreporttest {
 
 using reporttest::ImageLines;
 using reporttest::ImageRows;
+using reporttest::SubRows;
 using reporttest::TestFolder;
 using Rows = std::vector<std::string>;
-
-// The rows of the image's sub-report of that name.
-Rows SubRows(const std::string& sImage, const std::string& sName)
-{
-    Rows v;
-    bool bIn = false;
-    for (const std::string& s : ImageLines(sImage)) {
-        if (s.rfind("SubReport ", 0) == 0) {
-            const size_t i = s.find(": ");
-            bIn = i != std::string::npos && s.compare(i + 2, sName.size() + 1, sName + ",") == 0;
-            continue;
-        }
-        if (bIn && s.rfind("    Row ", 0) == 0) {
-            const size_t i = s.find(':');
-            v.push_back(i + 1 < s.size() ? s.substr(i + 2) : std::string());
-        }
-    }
-    return v;
-}
 
 class CrossWalkReportTest : public reporttest::ReportTest {
 protected:
@@ -119,7 +101,7 @@ TEST_F(CrossWalkReportTest, EveryLayoutDeclaresItsClassesParametersAndSubReports
         {"lumxgap", plus(vCourse, {sTasks, sSummary})},
         {"lumxgap2", plus(vCourse, {sElements})},
         {"lumxwal7.rpt", {"Group Program"}},
-        {"lumxwq.rpt", {}},
+        {"lumxwq.rpt", {"Group Instructor"}},
     };
     for (const auto& [sName, vWant] : vLayouts) {
         const bool bFixed = sName.find(".rpt") != std::string::npos;

@@ -152,4 +152,22 @@ std::vector<std::string> ImageRows(const std::string& sImage)
     return v;
 }
 
+std::vector<std::string> SubRows(const std::string& sImage, const std::string& sName)
+{
+    std::vector<std::string> v;
+    bool bIn = false;
+    for (const std::string& s : ImageLines(sImage)) {
+        if (s.rfind("SubReport ", 0) == 0) {
+            const size_t i = s.find(": ");
+            bIn = i != std::string::npos && s.compare(i + 2, sName.size() + 1, sName + ",") == 0;
+            continue;
+        }
+        if (bIn && s.rfind("    Row ", 0) == 0) {
+            const size_t i = s.find(':');
+            v.push_back(i + 1 < s.size() ? s.substr(i + 2) : std::string());
+        }
+    }
+    return v;
+}
+
 } // namespace reporttest

@@ -48,5 +48,7 @@ void CourseFree(std::unique_ptr<LUMTRAKCourse>& p);
 std::vector<std::string> ImageLines(const std::string& sImage);
 // The rows of the main table ("Row n: ..." without the prefix).
 std::vector<std::string> ImageRows(const std::string& sImage);
+// The rows of the image's sub-report of that name, likewise.
+std::vector<std::string> SubRows(const std::string& sImage, const std::string& sName);
 
 } // namespace reporttest

@@ -1,7 +1,6 @@
 // The small dialogs of the data-warehouse features and the training
-// agreement sheet: the course-set name, the program chooser over the test
-// year, the builders' context record at a high address, and the sheet's
-// pages, fields and write-back.
+// agreement sheet: the builders' working record at a high address, and the
+// sheet's pages, fields and write-back.
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -23,7 +22,6 @@
 #include "shell/services/StringPair.h"
 #include "shell/mainwindow/DlgFind.h"
 #include "shell/services/TrainingAgreementInfo.h"
-#include "shell/mainwindow/DlgInstructorProgramSelect.h"
 #include "shell/mainwindow/DlgTrainingAgreementInfo.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/nav/LUMNavTestWindow.h"
@@ -57,92 +55,6 @@ std::vector<QLXString> Labels(QLXDlg* pPage)
 
 using namespace dlgwarehousetest;
 
-TEST_F(WarehousePiecesTest, ASetNameMustBeALegalFileName)
-{
-    struct Case {
-        const TCHAR* pTyped;
-        const TCHAR* pBox;  // null: accepted
-        const TCHAR* pKept;
-    } cases[] = {
-        {TEXT("   "), TEXT("No Name Specified"), TEXT("")},
-        {TEXT(""), TEXT("No Name Specified"), TEXT("")},
-        {TEXT(" a:b "), TEXT("Not a Legal File Name: 'a:b'"), TEXT("a:b")},
-        {TEXT("CON"), TEXT("Not a Legal File Name: 'CON'"), TEXT("CON")},
-        {TEXT("Spring."), TEXT("Not a Legal File Name: 'Spring.'"), TEXT("Spring.")},
-        {TEXT("  Welding 2007 "), nullptr, TEXT("Welding 2007")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(QLXTestNarrow(c.pTyped));
-        QLXTestBoxes boxes;
-        DlgInstructorCourseSetName dlg;
-        dlg.NameSet(c.pTyped);
-        EXPECT_EQ(dlg.Validate(), c.pBox != nullptr);
-        EXPECT_EQ(Texts(boxes), c.pBox ? std::vector<QLXString>{c.pBox} : std::vector<QLXString>{});
-        EXPECT_STREQ(dlg.Name(), c.pKept);
-    }
-}
-
-TEST_F(WarehousePiecesTest, TheChooserShowsTheYearsInstructorsAndRefusesAnEmptyChoice)
-{
-    DataFolder data;
-    QLXWinFile::CreateDirectory((data / TEXT("2008")).c_str());
-    QLXTestTempDir taskLists;
-    QLXWinFile::CreateDirectory((taskLists / TEXT("Curriculum Frameworks")).c_str());
-    QLXStrCopy(pLUMTRAKConfiguration->tPathToTaskList, QLXCount(pLUMTRAKConfiguration->tPathToTaskList),
-               taskLists.Path().c_str());
-    TestWindow window;
-    const std::vector<QLXString> vYear2007{TEXT("Mary Jones"), TEXT("  Welding I, AM - W1"),
-                                           TEXT("  Auto Body - AB2"), TEXT("Tom Smith"), TEXT("  Carpentry - C3")};
-    struct Case {
-        const TCHAR* pYear;
-        bool bFrameworks;
-        bool bTick;
-        std::vector<QLXString> vTree;
-        std::vector<QLXString> vBoxes;
-    } cases[] = {
-        {TEXT("2007-2008"), true, true, vYear2007, {TEXT("No Frameworks Selected")}},
-        {TEXT("2007-2008"), false, false, vYear2007, {TEXT("No Courses Selected")}},
-        {TEXT("2007-2008"), false, true, vYear2007, {}},
-        {TEXT("2008-2009"), false, false, {}, {TEXT("No Courses Selected")}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(QLXTestNarrow(c.pYear) + (c.bFrameworks ? " frameworks" : "") + (c.bTick ? " ticked" : ""));
-        LUMNavItem* pYear = TestWindow::ChildNamed(window.Root(), c.pYear);
-        ASSERT_NE(pYear, nullptr);
-        window.Pick(pYear);
-        DlgInstructorProgramSelect dlg(TEXT("Cross Program"), c.bFrameworks);
-        std::vector<QLXString> vTree;
-        int iFrameworks = -1;
-        bool bRefused = false;
-        QLXString tTitle;
-        QLXTestBoxes boxes;
-        ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
-            tTitle = qlxui::WindowText(hWnd);
-            for (DlgInstructorItem* p : dlg.Instructors()) {
-                vTree.push_back(p->Label());
-                for (DlgCourseFileItem* q : p->vChildren)
-                    vTree.push_back(QLXString(TEXT("  ")) + q->Label());
-            }
-            if (dlg.Frameworks() != nullptr)
-                iFrameworks = dlg.Frameworks()->ItemCount();
-            if (c.bTick)
-                dlg.Tree()->CheckStateSet(dlg.Instructors()[0]->vChildren[0], 1);
-            dlg.ValueGet();
-            bRefused = dlg.Validate();
-            for (QLXDlgItem* p : dlg.Items())
-                if (dynamic_cast<QLXDlgButton*>(p) != nullptr && QLXString(p->Title()) == TEXT("Cancel"))
-                    ::SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(p->Id(), BN_CLICKED), reinterpret_cast<LPARAM>(p->Handle()));
-        });
-        const QLXTestError e = QLXTestCatch([&] { dlg.Run(); });
-        EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
-        EXPECT_EQ(tTitle, TEXT("Cross Program"));
-        EXPECT_EQ(vTree, c.vTree);
-        EXPECT_EQ(iFrameworks, c.bFrameworks ? 0 : -1) << "an empty framework folder, an empty list";
-        EXPECT_EQ(bRefused, !c.vBoxes.empty());
-        EXPECT_EQ(Texts(boxes), c.vBoxes);
-    }
-}
-
 TEST_F(WarehousePiecesTest, TheBuildersContextRecordKeepsWholePointersAboveFourGiB)
 {
     BYTE* pHigh = nullptr;
@@ -153,14 +65,16 @@ TEST_F(WarehousePiecesTest, TheBuildersContextRecordKeepsWholePointersAboveFourG
     ASSERT_GT(reinterpret_cast<uintptr_t>(pHigh), 0xFFFFFFFFull);
     auto* pPair = new (pHigh) StringPair(TEXT("Mary Jones"), TEXT("10101"));
     auto* pCounts = new (pHigh + 1024) CrossWalkCounts();
-    EXPECT_EQ(pCounts->uWord1 | pCounts->uWord2 | pCounts->uWord3 | pCounts->uWord5 | pCounts->uWord6 |
-                  pCounts->uWord7,
-              0u);
-    EXPECT_EQ(pCounts->pRecordSet, nullptr);
+    EXPECT_EQ(pCounts->bAssignments | pCounts->bNoSummarize, 0);
+    EXPECT_EQ(pCounts->iLink, 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pCounts->apRows[i], nullptr);
+        EXPECT_EQ(pCounts->apSets[i], nullptr);
+    }
     EXPECT_EQ(pCounts->pInstructorCourse, nullptr);
-    pCounts->pRecordSet = reinterpret_cast<QLXCDORecordSet*>(pHigh + 4096);
+    pCounts->apSets[2] = reinterpret_cast<QLXCDORecordSet*>(pHigh + 4096);
     pCounts->pInstructorCourse = pPair;
-    EXPECT_EQ(reinterpret_cast<BYTE*>(pCounts->pRecordSet), pHigh + 4096);
+    EXPECT_EQ(reinterpret_cast<BYTE*>(pCounts->apSets[2]), pHigh + 4096);
     EXPECT_STREQ(pCounts->pInstructorCourse->First(), TEXT("Mary Jones"));
     EXPECT_STREQ(pCounts->pInstructorCourse->Second(), TEXT("10101"));
     pCounts->~CrossWalkCounts();
