@@ -752,6 +752,21 @@ bool ClickTab(const Program& rProgram, HWND hTab, const QLXString& tCaption)
     return false;
 }
 
+std::vector<RECT> TabRects(const Program& rProgram, HWND hTab)
+{
+    std::vector<RECT> v;
+    RemoteMemory m(rProgram.Process(), 256);
+    const LRESULT iCount = Send(hTab, TCM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < iCount; ++i) {
+        RECT r{};
+        if (Send(hTab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(m.At(0))) != 0)
+            m.Read(0, &r, sizeof(r));
+        ::MapWindowPoints(hTab, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        v.push_back(r);
+    }
+    return v;
+}
+
 void Picture(HWND h, const QLXString& tFolder, const QLXString& tName)
 {
     ::CreateDirectory(tFolder.c_str(), nullptr);

@@ -48,8 +48,10 @@ std::vector<NodePane> WeldingPanes()
         {c({TEXT("Rules")}), TEXT("(none)")},
         {c({TEXT("Rules"), TEXT("New Rule Item ...")}), TEXT("New Rule Element")},
         {c({TEXT("Segments")}), TEXT("(none)")},
+        {c({TEXT("Segments"), TEXT(" 1 - First term")}), TEXT("Items")},
         {c({TEXT("Segments"), TEXT("New Segment ...")}), TEXT("New Segment")},
         {c({TEXT("Training Plans")}), TEXT("(none)")},
+        {c({TEXT("Training Plans"), TEXT("Shop safety plan")}), TEXT("Items|Preamble|Suffix")},
         {c({TEXT("Training Plans"), TEXT("New Training Plan ...")}), TEXT("New Training Plan")},
         {c({TEXT("Curriculum Frameworks")}), TEXT("(none)")},
         {c({TEXT("Curriculum Frameworks"), TEXT("Forced Category")}), TEXT("Edit Curriculum Category")},
@@ -324,13 +326,17 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
          }},
         {"Font Bigger and Smaller redraw the tree at once",
          [&] {
+             Go(Course(kJones, kWelding, {TEXT("Students"), TEXT("Bo Chan")}));
+             ChooseTab(TEXT("Edit Student"));
              const int iHeight = ItemHeight(pTree->Handle());
              pCommands->Menu(TEXT("Select Bigger Font"));
              Settle();
              EXPECT_GT(ItemHeight(pTree->Handle()), iHeight);
+             Picture(TEXT("Font_Bigger"));
              pCommands->Menu(TEXT("Select Smaller Font"));
              Settle();
              EXPECT_EQ(iHeight, ItemHeight(pTree->Handle()));
+             Picture(TEXT("Font_back"));
          }},
         {"About and the course chooser have a close box and go with Esc; the small dialogs open over the "
          "middle of the main window",
@@ -405,6 +411,8 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
                  c({TEXT("Students"), TEXT("Bo Chan")}),
                  c({TEXT("Students"), TEXT("New Student ...")}),
                  c({TEXT("Segments"), TEXT("New Segment ...")}),
+                 c({TEXT("Segments"), TEXT(" 1 - First term")}),
+                 c({TEXT("Training Plans"), TEXT("Shop safety plan")}),
                  c({TEXT("Rules"), TEXT("New Rule Item ...")}),
                  c({TEXT("Curriculum Frameworks"), TEXT("Forced Category"), TEXT("Forced Heading")}),
              };
@@ -439,8 +447,20 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
                          const RECT rTab = RectOf(hTab);
                          EXPECT_LE(rTree.right, rTab.left);
                          EXPECT_LE(rTab.right, RectOf(hMain).right);
+                         // Every tab shows whole on the strip (no scroll
+                         // arrows), and the fields start below its rows.
+                         HWND hArrows = ::FindWindowEx(hTab, nullptr, UPDOWN_CLASS, nullptr);
+                         EXPECT_TRUE(hArrows == nullptr || !::IsWindowVisible(hArrows)) << "the tabs scroll";
+                         LONG iStripBottom = rTab.top;
+                         for (const RECT& r : TabRects(*pProgram, hTab)) {
+                             EXPECT_TRUE(r.left >= rTab.left && r.right <= rTab.right)
+                                 << "a tab at " << r.left << ".." << r.right << " outside " << rTab.left << ".."
+                                 << rTab.right;
+                             iStripBottom = std::max(iStripBottom, r.bottom);
+                         }
                          for (HWND h : PaneControls()) {
                              const RECT r = RectOf(h);
+                             EXPECT_GE(r.top, iStripBottom) << ClassOf(h) << " \"" << WindowText(h) << "\" under the tabs";
                              EXPECT_TRUE(r.left >= rTab.left && r.right <= rTab.right && r.bottom <= rTab.bottom)
                                  << ClassOf(h) << " \"" << WindowText(h) << "\" at " << r.left << ".." << r.right
                                  << " x " << r.top << ".." << r.bottom << " outside the page " << rTab.left << ".."
