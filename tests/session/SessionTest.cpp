@@ -107,6 +107,7 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
     ASSERT_TRUE(Start());
 
     // Every node kind of the sample, each showing its own pane or none.
+    std::vector<QLXString> vPictures;
     for (const NodePane& n : WeldingPanes()) {
         QLXString tWay;
         for (const QLXString& t : n.vPath)
@@ -117,6 +118,10 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
         EXPECT_EQ(QLXString(n.pPanes), ShownPanes());
         QLXString tName = n.pPanes;
         tName = tName.substr(0, tName.find(TEXT('|')));
+        // Two node kinds with one pane caption ("Items") keep a picture each.
+        if (std::find(vPictures.begin(), vPictures.end(), tName) != vPictures.end())
+            tName += TEXT("_") + n.vPath.back();
+        vPictures.push_back(tName);
         for (TCHAR& ch : tName)
             if (!_istalnum(ch))
                 ch = TEXT('_');
@@ -417,6 +422,7 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
                  c({TEXT("Curriculum Frameworks"), TEXT("Forced Category"), TEXT("Forced Heading")}),
              };
              const RECT rStart = RectOf(hMain);
+             std::vector<QLXString> vShots;
              int iTreeStart = 0;
              const SIZE kGrowth[] = {{0, 0}, {120, 40}};
              for (const SIZE& g : kGrowth) {
@@ -467,6 +473,9 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
                                  << rTab.right << " x " << rTab.top << ".." << rTab.bottom;
                          }
                          QLXString tName = tTab + TEXT("_") + std::to_wstring(g.cx);
+                         if (std::find(vShots.begin(), vShots.end(), tName) != vShots.end())
+                             tName = tTab + TEXT("_") + vPath.back() + TEXT("_") + std::to_wstring(g.cx);
+                         vShots.push_back(tName);
                          for (TCHAR& ch : tName)
                              if (!_istalnum(ch))
                                  ch = TEXT('_');
