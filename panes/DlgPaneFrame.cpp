@@ -49,6 +49,8 @@ void DlgPaneFrame::ListEditClose()
 
 void DlgPaneFrame::TabsAdd()
 {
+    if (auto* pTabs = dynamic_cast<DlgTabControl*>(pTabControl))
+        pTabs->PaddingSet();
     for (const TabControlItem::Spec& s : Tabs()) {
         auto* pItem = new TabControlItem(s.pCaption, s.iValue);
         pTabControl->Add(this, pItem, -1);

@@ -68,6 +68,12 @@ void DlgMemberItems::Resize()
 {
     if (pTabControl == nullptr)
         return;
+    // The segment's own fields and the only-list box move with the pane
+    // area, as every pane's fields do; the key words, the filter button and
+    // the list stretch with it.
+    for (QLXDlgItem* p : Items())
+        if (p != pTabControl && p != pKeyWordsField && p != pFilter && p != pList)
+            WindowPosResize(p, false);
     WindowPosResize(pKeyWordsField, true);
     WindowPosResizeGroup(pFilter);
     WindowPosResizeList(pList);

@@ -3,7 +3,18 @@
 #include "nav/LUMNavItem.h"
 #include "shell/mainwindow/DlgLUMTRAK.h"
 
-DlgTabControl::DlgTabControl(int iWidth, int iHeight) : QLXDlgTabControl(iWidth, iHeight, nullptr, 0, true) {}
+// The tabs wrap onto a second row where the pane is too narrow for them, so
+// that every tab of the set shows without scroll arrows.
+DlgTabControl::DlgTabControl(int iWidth, int iHeight) : QLXDlgTabControl(iWidth, iHeight, nullptr, 0, true)
+{
+    StyleSet(TCS_MULTILINE, 0);
+}
+
+void DlgTabControl::PaddingSet()
+{
+    if (HWND h = LiveHandle(); h != nullptr)
+        TabCtrl_SetPadding(h, kPaddingX, kPaddingY);
+}
 
 TabControlItem::TabControlItem(const TCHAR* pCaption, int iValue) : QLXDlgTabControlItem(pCaption), iValue(iValue) {}
 

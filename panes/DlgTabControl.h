@@ -9,6 +9,12 @@
 class DlgTabControl : public QLXDlgTabControl {
 public:
     DlgTabControl(int iWidth, int iHeight);
+
+    // A tab's room around its caption, narrower than the control's own so
+    // that two rows of tabs stay above the page's first row of fields.
+    void PaddingSet();
+    static constexpr int kPaddingX = 4;
+    static constexpr int kPaddingY = 1;
 };
 
 class TabControlItem : public QLXDlgTabControlItem {

@@ -738,11 +738,15 @@ bool ClickTab(const Program& rProgram, HWND hTab, const QLXString& tCaption)
         // The click goes through the display's input queue: on a busy
         // machine it may reach the program well after this returns, so the
         // tab is waited for, and clicked once more if it never turned. A box
-        // that shows instead (the page left refused) is the caller's.
+        // that shows instead (the page left refused) is the caller's. A tab
+        // of another pane hides this strip and shows that pane's own, whose
+        // rows of tabs may lie otherwise: a second click there would choose
+        // another tab.
         for (int iTry = 0; iTry < 2; ++iTry) {
             MouseClickAt(pt.x, pt.y);
             for (int iWait = 0; iWait < 50; ++iWait) {
-                if (Send(hTab, TCM_GETCURSEL, 0, 0) == static_cast<LRESULT>(i) || !rProgram.Others().empty())
+                if (Send(hTab, TCM_GETCURSEL, 0, 0) == static_cast<LRESULT>(i) || !::IsWindowVisible(hTab) ||
+                    !rProgram.Others().empty())
                     return true;
                 ::Sleep(100);
             }
@@ -750,6 +754,21 @@ bool ClickTab(const Program& rProgram, HWND hTab, const QLXString& tCaption)
         return true;
     }
     return false;
+}
+
+std::vector<RECT> TabRects(const Program& rProgram, HWND hTab)
+{
+    std::vector<RECT> v;
+    RemoteMemory m(rProgram.Process(), 256);
+    const LRESULT iCount = Send(hTab, TCM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < iCount; ++i) {
+        RECT r{};
+        if (Send(hTab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(m.At(0))) != 0)
+            m.Read(0, &r, sizeof(r));
+        ::MapWindowPoints(hTab, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        v.push_back(r);
+    }
+    return v;
 }
 
 void Picture(HWND h, const QLXString& tFolder, const QLXString& tName)

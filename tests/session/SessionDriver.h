@@ -212,6 +212,8 @@ std::vector<QLXString> TabCaptions(const Program& rProgram, HWND hTab, int* pSel
 // Clicks the tab captioned tCaption and waits until it is selected or a box
 // shows; false when the control has none.
 bool ClickTab(const Program& rProgram, HWND hTab, const QLXString& tCaption);
+// Where the tab strip draws each of its tabs, in screen pixels, in tab order.
+std::vector<RECT> TabRects(const Program& rProgram, HWND hTab);
 
 // A picture of the window as the screen shows it (a bitmap, and a PNG beside
 // it when ImageMagick is there).

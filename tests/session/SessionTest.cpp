@@ -48,8 +48,10 @@ std::vector<NodePane> WeldingPanes()
         {c({TEXT("Rules")}), TEXT("(none)")},
         {c({TEXT("Rules"), TEXT("New Rule Item ...")}), TEXT("New Rule Element")},
         {c({TEXT("Segments")}), TEXT("(none)")},
+        {c({TEXT("Segments"), TEXT(" 1 - First term")}), TEXT("Items")},
         {c({TEXT("Segments"), TEXT("New Segment ...")}), TEXT("New Segment")},
         {c({TEXT("Training Plans")}), TEXT("(none)")},
+        {c({TEXT("Training Plans"), TEXT("Shop safety plan")}), TEXT("Items|Preamble|Suffix")},
         {c({TEXT("Training Plans"), TEXT("New Training Plan ...")}), TEXT("New Training Plan")},
         {c({TEXT("Curriculum Frameworks")}), TEXT("(none)")},
         {c({TEXT("Curriculum Frameworks"), TEXT("Forced Category")}), TEXT("Edit Curriculum Category")},
@@ -105,6 +107,7 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
     ASSERT_TRUE(Start());
 
     // Every node kind of the sample, each showing its own pane or none.
+    std::vector<QLXString> vPictures;
     for (const NodePane& n : WeldingPanes()) {
         QLXString tWay;
         for (const QLXString& t : n.vPath)
@@ -115,6 +118,10 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
         EXPECT_EQ(QLXString(n.pPanes), ShownPanes());
         QLXString tName = n.pPanes;
         tName = tName.substr(0, tName.find(TEXT('|')));
+        // Two node kinds with one pane caption ("Items") keep a picture each.
+        if (std::find(vPictures.begin(), vPictures.end(), tName) != vPictures.end())
+            tName += TEXT("_") + n.vPath.back();
+        vPictures.push_back(tName);
         for (TCHAR& ch : tName)
             if (!_istalnum(ch))
                 ch = TEXT('_');
@@ -324,13 +331,17 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
          }},
         {"Font Bigger and Smaller redraw the tree at once",
          [&] {
+             Go(Course(kJones, kWelding, {TEXT("Students"), TEXT("Bo Chan")}));
+             ChooseTab(TEXT("Edit Student"));
              const int iHeight = ItemHeight(pTree->Handle());
              pCommands->Menu(TEXT("Select Bigger Font"));
              Settle();
              EXPECT_GT(ItemHeight(pTree->Handle()), iHeight);
+             Picture(TEXT("Font_Bigger"));
              pCommands->Menu(TEXT("Select Smaller Font"));
              Settle();
              EXPECT_EQ(iHeight, ItemHeight(pTree->Handle()));
+             Picture(TEXT("Font_back"));
          }},
         {"About and the course chooser have a close box and go with Esc; the small dialogs open over the "
          "middle of the main window",
@@ -405,10 +416,13 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
                  c({TEXT("Students"), TEXT("Bo Chan")}),
                  c({TEXT("Students"), TEXT("New Student ...")}),
                  c({TEXT("Segments"), TEXT("New Segment ...")}),
+                 c({TEXT("Segments"), TEXT(" 1 - First term")}),
+                 c({TEXT("Training Plans"), TEXT("Shop safety plan")}),
                  c({TEXT("Rules"), TEXT("New Rule Item ...")}),
                  c({TEXT("Curriculum Frameworks"), TEXT("Forced Category"), TEXT("Forced Heading")}),
              };
              const RECT rStart = RectOf(hMain);
+             std::vector<QLXString> vShots;
              int iTreeStart = 0;
              const SIZE kGrowth[] = {{0, 0}, {120, 40}};
              for (const SIZE& g : kGrowth) {
@@ -439,14 +453,29 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
                          const RECT rTab = RectOf(hTab);
                          EXPECT_LE(rTree.right, rTab.left);
                          EXPECT_LE(rTab.right, RectOf(hMain).right);
+                         // Every tab shows whole on the strip (no scroll
+                         // arrows), and the fields start below its rows.
+                         HWND hArrows = ::FindWindowEx(hTab, nullptr, UPDOWN_CLASS, nullptr);
+                         EXPECT_TRUE(hArrows == nullptr || !::IsWindowVisible(hArrows)) << "the tabs scroll";
+                         LONG iStripBottom = rTab.top;
+                         for (const RECT& r : TabRects(*pProgram, hTab)) {
+                             EXPECT_TRUE(r.left >= rTab.left && r.right <= rTab.right)
+                                 << "a tab at " << r.left << ".." << r.right << " outside " << rTab.left << ".."
+                                 << rTab.right;
+                             iStripBottom = std::max(iStripBottom, r.bottom);
+                         }
                          for (HWND h : PaneControls()) {
                              const RECT r = RectOf(h);
+                             EXPECT_GE(r.top, iStripBottom) << ClassOf(h) << " \"" << WindowText(h) << "\" under the tabs";
                              EXPECT_TRUE(r.left >= rTab.left && r.right <= rTab.right && r.bottom <= rTab.bottom)
                                  << ClassOf(h) << " \"" << WindowText(h) << "\" at " << r.left << ".." << r.right
                                  << " x " << r.top << ".." << r.bottom << " outside the page " << rTab.left << ".."
                                  << rTab.right << " x " << rTab.top << ".." << rTab.bottom;
                          }
                          QLXString tName = tTab + TEXT("_") + std::to_wstring(g.cx);
+                         if (std::find(vShots.begin(), vShots.end(), tName) != vShots.end())
+                             tName = tTab + TEXT("_") + vPath.back() + TEXT("_") + std::to_wstring(g.cx);
+                         vShots.push_back(tName);
                          for (TCHAR& ch : tName)
                              if (!_istalnum(ch))
                                  ch = TEXT('_');
