@@ -6,26 +6,27 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Shared by the seven value classes; Mask and Modified are the value and
 // modified bits of the class's word.  A value keeps only its stored width
-// (one byte for the levels, four for grades and cross-walks), packed beside
-// its key: a large course holds tens of millions of them.
+// (one byte for the levels, four for grades and cross-walks): a large course
+// holds tens of millions of them.
 template <uint32_t Mask, uint32_t Modified>
-class __attribute__((packed)) LUMTRAKValue {
+class __attribute__((packed)) LUMTRAKValueWord {
 public:
     static constexpr uint32_t ValueMask = Mask;
     static constexpr uint32_t ModifiedBit = Modified;
     using Word = std::conditional_t<((Mask | Modified) <= 0xFFu), uint8_t, uint32_t>;
 
-    LUMTRAKValue(uint32_t uKeyValue, uint32_t uRaw) noexcept : uKey(uKeyValue), uValue(static_cast<Word>(uRaw)) {}
+    explicit LUMTRAKValueWord(uint32_t uRaw) noexcept : uValue(static_cast<Word>(uRaw)) {}
 
-    uint32_t Key() const noexcept { return uKey; }
     uint32_t Value() const noexcept { return uValue & Mask; }
     uint32_t ValueRaw() const noexcept { return uValue; }
     void ValueSetRaw(uint32_t uRaw) noexcept { uValue = static_cast<Word>(uRaw); }
@@ -45,8 +46,21 @@ public:
     bool IsModified() const noexcept { return (uValue & Modified) != 0; }
 
 protected:
-    uint32_t uKey;
     Word uValue;
+};
+
+// A value with the key of what it relates to, packed beside it.
+template <uint32_t Mask, uint32_t Modified>
+class __attribute__((packed)) LUMTRAKValue : public LUMTRAKValueWord<Mask, Modified> {
+public:
+    LUMTRAKValue(uint32_t uKeyValue, uint32_t uRaw) noexcept : LUMTRAKValueWord<Mask, Modified>(uRaw), uKey(uKeyValue)
+    {
+    }
+
+    uint32_t Key() const noexcept { return uKey; }
+
+protected:
+    uint32_t uKey;
 };
 
 // A student's assessment of a task, a segment's, training plan's or
@@ -58,11 +72,13 @@ public:
     uint32_t TaskId() const noexcept { return uKey; }
 };
 
-class LUMTRAKCurrRef : public LUMTRAKValue<0x7F, 0x80> {
+// A curriculum element's cross-walk level for a task.  It holds no key: an
+// element has one for every task of the course, and its map keeps the task
+// ids once for each run of consecutive ids (LUMTRAKRunMap).
+class LUMTRAKCurrRef : public LUMTRAKValueWord<0x7F, 0x80> {
 public:
     using CURRREF = uint8_t;
-    using LUMTRAKValue::LUMTRAKValue;
-    uint32_t TaskId() const noexcept { return uKey; }
+    using LUMTRAKValueWord::LUMTRAKValueWord;
 };
 
 class LUMTRAKGapRef : public LUMTRAKValue<0x7F, 0x80> {
@@ -129,7 +145,8 @@ public:
     std::wstring ValueToString() const;
 };
 
-static_assert(sizeof(LUMTRAKAssess) == 5 && sizeof(LUMTRAKCurrRef) == 5 && sizeof(LUMTRAKGapRef) == 5 &&
+static_assert(sizeof(LUMTRAKCurrRef) == 1);
+static_assert(sizeof(LUMTRAKAssess) == 5 && sizeof(LUMTRAKGapRef) == 5 &&
               sizeof(LUMTRAKGridRef) == 5);
 static_assert(sizeof(LUMTRAKGrade) == 8 && sizeof(LUMTRAKAsgnRef) == 8 && sizeof(LUMTRAKRuleRef) == 8);
 
@@ -231,6 +248,211 @@ private:
 
     std::vector<V> v;
 };
+
+// The same for values that hold no key of their own (one byte each where a
+// keyed value takes five): the keys are kept as runs of consecutive numbers,
+// each with the position of its first value.  An owner with a value for each
+// task of the course, whose in-memory ids mostly follow one another, keeps a
+// few runs beside its bytes.  A pointer to a value stays good until a value
+// is inserted into or erased from the same owner.
+template <class V>
+class LUMTRAKRunMap {
+public:
+    using iterator = typename std::vector<V>::iterator;
+    using const_iterator = typename std::vector<V>::const_iterator;
+
+    V* Find(uint32_t uKey) noexcept
+    {
+        size_t i = 0;
+        return Locate(uKey, i) >= 0 ? &v[i] : nullptr;
+    }
+    const V* Find(uint32_t uKey) const noexcept { return const_cast<LUMTRAKRunMap*>(this)->Find(uKey); }
+    bool Contains(uint32_t uKey) const noexcept { return Find(uKey) != nullptr; }
+    // False when the key is there already.
+    bool Insert(uint32_t uKey, uint32_t uRaw)
+    {
+        size_t i = 0;
+        const ptrdiff_t r = Locate(uKey, i);
+        if (r >= 0)
+            return false;
+        // The run before the key (-1: none) and the one after it.
+        const ptrdiff_t b = -r - 2;
+        const size_t a = static_cast<size_t>(b + 1);
+        const bool bEndsBefore = b >= 0 && RunEnd(static_cast<size_t>(b)) == uKey;
+        const bool bStartsAfter = a < vRun.size() && vRun[a].uFirst == uKey + 1ull;
+        v.insert(v.begin() + static_cast<ptrdiff_t>(i), V(uRaw));
+        if (bEndsBefore) {
+            Shift(a, 1);
+            if (bStartsAfter)
+                vRun.erase(vRun.begin() + static_cast<ptrdiff_t>(a));
+        } else if (bStartsAfter) {
+            vRun[a].uFirst = uKey;
+            Shift(a + 1, 1);
+        } else {
+            vRun.insert(vRun.begin() + static_cast<ptrdiff_t>(a), Run{uKey, static_cast<uint32_t>(i)});
+            Shift(a + 1, 1);
+        }
+        return true;
+    }
+    bool Erase(uint32_t uKey)
+    {
+        size_t i = 0;
+        const ptrdiff_t r = Locate(uKey, i);
+        if (r < 0)
+            return false;
+        const size_t k = static_cast<size_t>(r);
+        const uint64_t uEnd = RunEnd(k);
+        v.erase(v.begin() + static_cast<ptrdiff_t>(i));
+        if (uEnd - vRun[k].uFirst == 1) {
+            vRun.erase(vRun.begin() + r);
+            Shift(k, -1);
+        } else if (uKey == vRun[k].uFirst) {
+            ++vRun[k].uFirst;
+            Shift(k + 1, -1);
+        } else if (uKey + 1ull == uEnd) {
+            Shift(k + 1, -1);
+        } else {
+            vRun.insert(vRun.begin() + r + 1, Run{uKey + 1, static_cast<uint32_t>(i)});
+            Shift(k + 2, -1);
+        }
+        return true;
+    }
+    void Clear() noexcept
+    {
+        v.clear();
+        vRun.clear();
+        vPending.clear();
+    }
+    void Reserve(size_t n) { v.reserve(n); }
+    size_t Size() const noexcept { return v.size() + vPending.size(); }
+    bool Empty() const noexcept { return Size() == 0; }
+
+    // Filling from a record: Append in any key order, then Order once.
+    void Append(uint32_t uKey, uint32_t uRaw)
+    {
+        if (vPending.empty() && (vRun.empty() || uKey >= RunEnd(vRun.size() - 1))) {
+            if (vRun.empty() || uKey != RunEnd(vRun.size() - 1))
+                vRun.push_back(Run{uKey, static_cast<uint32_t>(v.size())});
+            v.emplace_back(uRaw);
+            return;
+        }
+        // A key out of order: the pairs wait for Order.
+        if (vPending.empty()) {
+            vPending.reserve(v.capacity());
+            EachKey([&](uint32_t k, const V& r) { vPending.emplace_back(k, r.ValueRaw()); });
+            v.clear();
+            vRun.clear();
+        }
+        vPending.emplace_back(uKey, uRaw);
+    }
+    // Puts the appended values in key order.  False, with the first such key,
+    // when a key came twice; the store then keeps the value appended first.
+    bool Order(uint32_t& uDuplicate)
+    {
+        if (vPending.empty())
+            return true;
+        std::vector<std::pair<uint32_t, uint32_t>> w;
+        w.swap(vPending);
+        auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
+        auto same = [](const auto& a, const auto& b) { return a.first == b.first; };
+        std::stable_sort(w.begin(), w.end(), less);
+        auto it = std::adjacent_find(w.begin(), w.end(), same);
+        const bool bUnique = it == w.end();
+        if (!bUnique) {
+            uDuplicate = it->first;
+            w.erase(std::unique(w.begin(), w.end(), same), w.end());
+        }
+        v.reserve(w.size());
+        for (const auto& p : w)
+            Append(p.first, p.second);
+        return bUnique;
+    }
+
+    // Calls f(i, value) for each position i of keys (Size() and [i]) whose
+    // key has a value here: one walk when the keys never fall, a search
+    // for each otherwise.
+    template <class Keys, class F>
+    void EachOf(const Keys& keys, bool bRising, F f) const
+    {
+        const size_t n = keys.Size();
+        if (!bRising) {
+            for (size_t i = 0; i < n; i++)
+                if (const V* p = Find(keys[i]))
+                    f(i, *p);
+            return;
+        }
+        size_t r = 0;
+        for (size_t i = 0; i < n && r < vRun.size(); i++) {
+            const uint32_t uKey = keys[i];
+            while (r < vRun.size() && RunEnd(r) <= uKey)
+                ++r;
+            if (r < vRun.size() && uKey >= vRun[r].uFirst)
+                f(i, v[vRun[r].uIndex + (uKey - vRun[r].uFirst)]);
+        }
+    }
+
+    iterator begin() noexcept { return v.begin(); }
+    iterator end() noexcept { return v.end(); }
+    const_iterator begin() const noexcept { return v.begin(); }
+    const_iterator end() const noexcept { return v.end(); }
+
+private:
+    // Keys uFirst, uFirst + 1, ... up to the next run, at the values from uIndex.
+    struct Run {
+        uint32_t uFirst;
+        uint32_t uIndex;
+    };
+
+    // One past the last key of run r.
+    uint64_t RunEnd(size_t r) const noexcept
+    {
+        const size_t uNext = r + 1 < vRun.size() ? vRun[r + 1].uIndex : v.size();
+        return uint64_t(vRun[r].uFirst) + (uNext - vRun[r].uIndex);
+    }
+    // The run holding uKey (its value at i), or -2 - the run before it (-1:
+    // none) with i where the key's value would go.
+    ptrdiff_t Locate(uint32_t uKey, size_t& i) const noexcept
+    {
+        auto it = std::upper_bound(vRun.begin(), vRun.end(), uKey,
+                                   [](uint32_t k, const Run& a) { return k < a.uFirst; });
+        if (it == vRun.begin()) {
+            i = 0;
+            return -1;
+        }
+        const size_t r = static_cast<size_t>(it - vRun.begin()) - 1;
+        if (uKey < RunEnd(r)) {
+            i = vRun[r].uIndex + (uKey - vRun[r].uFirst);
+            return static_cast<ptrdiff_t>(r);
+        }
+        i = r + 1 < vRun.size() ? vRun[r + 1].uIndex : v.size();
+        return -2 - static_cast<ptrdiff_t>(r);
+    }
+    // Moves the first positions of the runs from r on.
+    void Shift(size_t r, int d) noexcept
+    {
+        for (; r < vRun.size(); ++r)
+            vRun[r].uIndex = static_cast<uint32_t>(int64_t(vRun[r].uIndex) + d);
+    }
+    template <class F>
+    void EachKey(F f) const
+    {
+        for (size_t r = 0; r < vRun.size(); ++r) {
+            const uint64_t uEnd = RunEnd(r);
+            for (uint64_t k = vRun[r].uFirst; k < uEnd; ++k)
+                f(static_cast<uint32_t>(k), v[vRun[r].uIndex + (k - vRun[r].uFirst)]);
+        }
+    }
+
+    std::vector<Run> vRun;
+    std::vector<V> v;
+    // Keys appended out of order, with their raw words, until Order.
+    std::vector<std::pair<uint32_t, uint32_t>> vPending;
+};
+
+// The map an owner keeps its values in: one without keys for values that
+// hold none.
+template <class V>
+using LUMTRAKMapOf = std::conditional_t<sizeof(V) == 1, LUMTRAKRunMap<V>, LUMTRAKValueMap<V>>;
 
 using LUMTRAKAssessMap = LUMTRAKValueMap<LUMTRAKAssess>;
 using LUMTRAKGradeMap = LUMTRAKValueMap<LUMTRAKGrade>;

@@ -30,7 +30,7 @@ struct LUMTRAKElemTexts {
 template <class Ref, class Word>
 class LUMTRAKElemRefs : public LUMTRAKRecord {
 public:
-    using RefMap = LUMTRAKValueMap<Ref>;
+    using RefMap = LUMTRAKMapOf<Ref>;
 
     ~LUMTRAKElemRefs() override = default;
 

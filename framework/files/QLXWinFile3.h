@@ -134,20 +134,40 @@ public:
         return i;
     }
 
-    // n bytes written as n calls of WriteByte would.
+    // n bytes written as n calls of WriteByte would: a byte that neither
+    // repeats nor is the escape goes to the coder at once, a run is counted
+    // in one go.  The last run stays pending, as the next bytes may go on
+    // with it.
     void WriteBlock(const std::uint8_t* p, std::uint32_t n)
     {
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint8_t x = p[i];
-            if (uRunCount != 0) {
-                if (x == uRunByte && uRunCount < RunMax) {
-                    ++uRunCount;
-                    continue;
-                }
-                PassRun();
+        std::uint32_t i = 0;
+        if (uRunCount != 0) {
+            while (i < n && p[i] == uRunByte && uRunCount < RunMax) {
+                ++uRunCount;
+                ++i;
             }
+            if (i == n)
+                return;
+            PassRun();
+            uRunCount = 0;
+        }
+        while (i < n) {
+            const std::uint8_t x = p[i];
+            if (i + 1 < n && p[i + 1] != x && x != 0xFF) {
+                Below::WriteByte(x);
+                ++i;
+                continue;
+            }
+            std::uint32_t j = i + 1;
+            while (j < n && p[j] == x && j - i < RunMax)
+                ++j;
             uRunByte = x;
-            uRunCount = 1;
+            uRunCount = j - i;
+            i = j;
+            if (i == n)
+                return;
+            PassRun();
+            uRunCount = 0;
         }
     }
 

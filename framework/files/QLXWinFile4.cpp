@@ -31,6 +31,7 @@ void QLXWinFileThrow(const TCHAR* pLocation, const TCHAR* pFormat, ...)
 QLXWinFile4Tables::~QLXWinFile4Tables()
 {
     std::free(pSlot);
+    std::free(pRoot);
     std::free(pByte);
     std::free(pParent);
     std::free(pStack);
@@ -52,8 +53,11 @@ void QLXWinFile4Tables::Allocate()
         pLength = static_cast<std::uint16_t*>(std::malloc(Limit * sizeof(std::uint16_t)));
     if (pSlot == nullptr)
         pSlot = static_cast<std::uint32_t*>(std::malloc(Slots * sizeof(*pSlot)));
+    if (pRoot == nullptr)
+        pRoot = static_cast<std::uint16_t*>(std::malloc(256 * sizeof(*pRoot)));
     if (pIo == nullptr)
         pIo = static_cast<std::uint8_t*>(std::malloc(IoBytes));
-    if (pByte == nullptr || pParent == nullptr || pLength == nullptr || pSlot == nullptr || pIo == nullptr)
+    if (pByte == nullptr || pParent == nullptr || pLength == nullptr || pSlot == nullptr || pRoot == nullptr ||
+        pIo == nullptr)
         QLXWinFileThrow(TEXT("QLXWinFile4::Reset()"), TEXT("Unable to allocate dictionary"));
 }

@@ -39,14 +39,16 @@ struct QLXWinFile4Tables {
     // Allocates what is missing.
     void Allocate();
 
-    // Encoder: the child of each phrase for each byte, hashed on (phrase,
-    // byte): a slot holds (phrase << 8 | byte) << 12 | child, 0 when empty
-    // (code 0 is the root and never anyone's child).  Half full at most, and
-    // 32 KB where a row per phrase would take 2 MB the processor's caches
-    // cannot keep.
-    static constexpr std::uint32_t SlotBits = 13;
+    // Encoder: the child of each phrase but the root for each byte, hashed
+    // on (phrase, byte): a slot holds (phrase << 8 | byte) << 12 | child, 0
+    // when empty (code 0 is the root and never anyone's child).  A quarter
+    // full at most, and 64 KB where a row per phrase would take 2 MB the
+    // processor's caches cannot keep.
+    static constexpr std::uint32_t SlotBits = 14;
     static constexpr std::uint32_t Slots = 1u << SlotBits;
     std::uint32_t* pSlot = nullptr;
+    // The root's children by byte, 0 when none.
+    std::uint16_t* pRoot = nullptr;
     // Decoder: last byte, parent and length of each phrase.
     std::uint8_t* pByte = nullptr;
     std::uint16_t* pParent = nullptr;
@@ -73,6 +75,7 @@ public:
         tables.Allocate();
         uNextCode = 0;
         std::memset(tables.pSlot, 0, QLXWinFile4Tables::Slots * sizeof(*tables.pSlot));
+        std::memset(tables.pRoot, 0, 256 * sizeof(*tables.pRoot));
         NewPhrase(0, 0);   // the root, the empty phrase
         tables.pLength[0] = 0;
         uEncodeCurrent = 0;
@@ -85,6 +88,21 @@ public:
 
     void WriteByte(std::uint8_t b)
     {
+        // A phrase of one byte is found without hashing: every token starts
+        // with one.
+        if (uEncodeCurrent == 0) {
+            const std::uint32_t c = tables.pRoot[b];
+            if (c != 0) {
+                uEncodeCurrent = c;
+                return;
+            }
+            WriteBits((1u << (uCodeWidth + 9)) | b, uCodeWidth + 10);
+            if (uNextCode < QLXWinFile4Tables::Limit) {
+                tables.pRoot[b] = static_cast<std::uint16_t>(uNextCode);
+                NewPhrase(0, b);
+            }
+            return;
+        }
         const std::uint32_t uKey = (uEncodeCurrent << 8) | b;
         std::uint32_t i = (uKey * 2654435761u) >> (32 - QLXWinFile4Tables::SlotBits);
         for (std::uint32_t e; (e = tables.pSlot[i]) != 0; i = (i + 1) & (QLXWinFile4Tables::Slots - 1)) {
@@ -214,6 +232,17 @@ private:
     // Tops the bit buffer up to more than 56 bits while stored bytes last.
     void BitsFill()
     {
+        // Eight stored bytes at hand: as many as fit go in at once.
+        if (uBitCount <= 56 && uIoEnd - uIoPos >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, tables.pIo + uIoPos, sizeof(w));
+            w = __builtin_bswap64(w);
+            const std::uint32_t k = (64 - uBitCount) >> 3;
+            uBitBuffer = ((uBitBuffer << (8 * k - 1)) << 1) | (w >> (64 - 8 * k));
+            uBitCount += 8 * k;
+            uIoPos += k;
+            return;
+        }
         while (uBitCount <= 56) {
             if (uIoPos == uIoEnd) {
                 uIoPos = 0;

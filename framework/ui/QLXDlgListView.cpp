@@ -82,11 +82,18 @@ bool QLXDlgListView::IsANSIControl()
 HWND QLXDlgListView::Window(const TCHAR* pLocation, const TCHAR* pMissing)
 {
     HWND hDialog = pDlg != nullptr ? pDlg->Handle() : nullptr;
+    // Looking a control up asks Wine's window server, which a fill would do
+    // once per row; the handle found last stands while it is still this
+    // dialog's control of this id (asked of the process's own window data).
+    if (hFound != nullptr && hDialog != nullptr && ::IsWindow(hFound) && ::GetParent(hFound) == hDialog &&
+        ::GetDlgCtrlID(hFound) == static_cast<int>(Id()))
+        return hFound;
     HWND h = hDialog != nullptr ? ::GetDlgItem(hDialog, static_cast<int>(Id())) : nullptr;
     if (h == nullptr) {
         const QLXOSCode e = QLXLastError();
         throw new QLXFatalError(e, pLocation, pMissing, e.Int());
     }
+    hFound = h;
     return h;
 }
 

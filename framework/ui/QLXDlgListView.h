@@ -92,6 +92,8 @@ protected:
     TCHAR** ppDisplay = nullptr;
     int iDisplay = 0;
     HWND hHeader = nullptr;
+    // The control's handle as Window found it last.
+    HWND hFound = nullptr;
     bool bEditLabels = false;
     std::vector<bool> vRightJustify;
 };

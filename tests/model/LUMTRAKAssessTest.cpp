@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <type_traits>
+
 #include "model/LUMTRAKAssess.h"
 
 namespace {
@@ -13,17 +17,30 @@ struct EditCase {
     bool bModified;
 };
 
+// A keyed value is made from its key and word, a curriculum value (which
+// holds no key) from its word alone.
+template <class V>
+V MakeValue(uint32_t uKey, uint32_t uRaw)
+{
+    if constexpr (std::is_constructible_v<V, uint32_t, uint32_t>)
+        return V(uKey, uRaw);
+    else
+        return V(uRaw);
+}
+
 template <class V>
 void RunEdits(const char* pName, const std::vector<EditCase>& vCases)
 {
     for (const EditCase& c : vCases) {
-        V v(7, c.uStored);
+        V v = MakeValue<V>(7, c.uStored);
         v.ValueSet(c.uSet);
         SCOPED_TRACE(testing::Message() << pName << " stored 0x" << std::hex << c.uStored << " set 0x" << c.uSet);
         EXPECT_EQ(c.uExpectRaw, v.ValueRaw());
         EXPECT_EQ(c.uExpectValue, v.Value());
         EXPECT_EQ(c.bModified, v.IsModified());
-        EXPECT_EQ(7u, v.Key());
+        if constexpr (std::is_constructible_v<V, uint32_t, uint32_t>) {
+            EXPECT_EQ(7u, v.Key());
+        }
     }
 }
 
@@ -186,4 +203,88 @@ TEST(LUMTRAKValues, StoreKeepsKeyOrderAndFirstOfTwins)
     EXPECT_EQ(nullptr, m.Find(7));
     EXPECT_TRUE(m.Order(uTwice));
     EXPECT_EQ(4u, m.Size());
+}
+
+// The curriculum values' store keeps runs of consecutive keys beside one
+// byte per value: every operation must leave it answering as the keyed
+// store does, across runs that grow, split, merge and vanish.
+TEST(LUMTRAKValues, RunStoreAnswersAsTheKeyedStore)
+{
+    struct Step {
+        char cOp;   // 'i' insert, 'e' erase
+        uint32_t uKey;
+    };
+    const std::vector<std::vector<uint32_t>> vFills = {
+        {},
+        {5, 6, 7, 8, 9},                 // one run
+        {9, 8, 7, 20, 21, 5, 6, 7},      // out of order, a twin, two runs
+        {0xFFFFFFFEu, 0xFFFFFFFFu, 0},   // the ends of the key range
+    };
+    const std::vector<Step> vSteps = {
+        {'i', 10}, {'i', 4}, {'e', 7}, {'e', 8}, {'i', 7}, {'i', 8}, {'e', 4}, {'e', 5},
+        {'i', 15}, {'i', 14}, {'i', 16}, {'e', 15}, {'i', 15}, {'e', 20}, {'e', 21}, {'e', 0xFFFFFFFFu},
+        {'i', 0xFFFFFFFFu}, {'e', 0}, {'i', 1}, {'i', 0}, {'e', 99},
+    };
+    for (size_t f = 0; f < vFills.size(); f++) {
+        SCOPED_TRACE(testing::Message() << "fill " << f);
+        LUMTRAKRunMap<LUMTRAKCurrRef> r;
+        LUMTRAKValueMap<LUMTRAKAssess> k;
+        for (size_t i = 0; i < vFills[f].size(); i++) {
+            r.Append(vFills[f][i], static_cast<uint32_t>(i + 1));
+            k.Append(vFills[f][i], static_cast<uint32_t>(i + 1));
+        }
+        uint32_t uTwiceR = 0, uTwiceK = 0;
+        EXPECT_EQ(k.Order(uTwiceK), r.Order(uTwiceR));
+        EXPECT_EQ(uTwiceK, uTwiceR);
+        auto same = [&](const char* pWhen) {
+            SCOPED_TRACE(pWhen);
+            ASSERT_EQ(k.Size(), r.Size());
+            auto it = r.begin();
+            for (const LUMTRAKAssess& a : k) {
+                EXPECT_EQ(a.ValueRaw(), it->ValueRaw()) << "key " << a.Key();
+                ASSERT_NE(nullptr, r.Find(a.Key())) << "key " << a.Key();
+                EXPECT_EQ(&*it, r.Find(a.Key()));
+                ++it;
+            }
+            for (uint32_t u : {0u, 1u, 3u, 4u, 11u, 13u, 17u, 19u, 22u, 0xFFFFFFFDu})
+                EXPECT_EQ(k.Contains(u), r.Contains(u)) << "key " << u;
+        };
+        same("filled");
+        uint32_t uRaw = 100;
+        for (const Step& s : vSteps) {
+            const std::string tWhen = std::string(1, s.cOp) + " " + std::to_string(s.uKey);
+            if (s.cOp == 'i')
+                EXPECT_EQ(k.Insert(s.uKey, uRaw), r.Insert(s.uKey, uRaw)) << tWhen;
+            else
+                EXPECT_EQ(k.Erase(s.uKey), r.Erase(s.uKey)) << tWhen;
+            ++uRaw;
+            same(tWhen.c_str());
+        }
+    }
+}
+
+// Saving walks the course's task ids against the store: rising ids in one
+// walk, fallen ones by search, both meeting exactly the keys held.
+TEST(LUMTRAKValues, RunStoreWalksTaskIds)
+{
+    struct Ids {
+        std::vector<uint32_t> v;
+        size_t Size() const { return v.size(); }
+        uint32_t operator[](size_t i) const { return v[i]; }
+    };
+    LUMTRAKRunMap<LUMTRAKCurrRef> r;
+    for (uint32_t u : {2u, 3u, 4u, 8u, 9u, 12u})
+        r.Append(u, u * 10);
+    uint32_t uTwice = 0;
+    ASSERT_TRUE(r.Order(uTwice));
+    for (const Ids& ids : {Ids{{1, 2, 4, 5, 8, 9, 10, 12, 13}}, Ids{{12, 1, 9, 2, 4, 8, 5}}}) {
+        const bool bRising = std::is_sorted(ids.v.begin(), ids.v.end());
+        std::map<size_t, uint32_t> seen;
+        r.EachOf(ids, bRising, [&](size_t i, const LUMTRAKCurrRef& v) { seen[i] = v.ValueRaw(); });
+        std::map<size_t, uint32_t> expect;
+        for (size_t i = 0; i < ids.v.size(); i++)
+            if (r.Contains(ids.v[i]))
+                expect[i] = static_cast<uint8_t>(ids.v[i] * 10);
+        EXPECT_EQ(expect, seen) << (bRising ? "rising" : "fallen");
+    }
 }

@@ -4,7 +4,8 @@
 // from the Grade Mass Entry dialog over an assignment element's students.
 // The fills are the panes' own (drawing off while the rows go in).  Each
 // figure includes drawing the visible rows (the window is updated before
-// the clock stops); the dialog itself is not timed.
+// the clock stops); the dialog itself is not timed, nor the process's first
+// drawing of list rows (Wine loading its fonts), done once before.
 #include <windows.h>
 
 #include <cstdio>
@@ -114,6 +115,22 @@ AssessFigures AssessBenchRun(AssessBenchDlg& dlg, LUMTRAKCourse& c)
     if (pTask == nullptr || pElem == nullptr)
         throw new QLXFatalError(TEXT("lumbench AssessBench()"), TEXT("No assessable task or assignment"));
 
+    // The first text a process draws loads Wine's fonts (the bold one of a
+    // heading row too); the program has drawn its main window long before
+    // a list fills, so the task list draws a plain and a heading row once,
+    // untimed.
+    dlg.pTasks->StudentSet(pStudent);
+    auto first = [&](bool bHeading) {
+        for (size_t i = 0; i < c.vTasks.size(); ++i)
+            if (c.vTasks[i]->IsHeading() == bHeading)
+                return i;
+        return size_t(0);
+    };
+    dlg.pTasks->ItemAppend(static_cast<LPARAM>(first(true)));
+    dlg.pTasks->ItemAppend(static_cast<LPARAM>(first(false)));
+    ::UpdateWindow(dlg.pTasks->Handle());
+    AssessBenchPump();
+    dlg.pTasks->ItemClear(true);
     f.dTaskFill = AssessBenchTime(dlg.pTasks, [&] {
         c.AssignParentsTask();
         dlg.pTasks->StudentSet(pStudent);

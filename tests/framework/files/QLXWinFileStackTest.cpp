@@ -402,6 +402,21 @@ TEST(QLXWinFile3, BlockReadsAndWritesMatchTheByteForms)
             std::uint32_t uStored = 0;
             const std::uint8_t* pStored = w.Buffer(uStored);
             EXPECT_TRUE(stored == QLXBytes(reinterpret_cast<const char*>(pStored), uStored)) << int(k) << " " << n;
+            // written in pieces: a run cut by a piece's edge goes on in the next
+            for (std::uint32_t uPiece : {1u, 2u, 253u, 254u, 437u}) {
+                Stack wp;
+                wp.Open(TEXT("mem"), false);
+                wp.KeySet(QLXWinFileKeyCourse);
+                for (std::size_t i = 0; i < in.size(); i += uPiece)
+                    wp.WriteBlock(reinterpret_cast<const std::uint8_t*>(in.data()) + i,
+                                  static_cast<std::uint32_t>(std::min<std::size_t>(uPiece, in.size() - i)));
+                wp.Flush();
+                wp.Close();
+                std::uint32_t uPieces = 0;
+                const std::uint8_t* pPieces = wp.Buffer(uPieces);
+                EXPECT_TRUE(stored == QLXBytes(reinterpret_cast<const char*>(pPieces), uPieces))
+                    << int(k) << " " << n << " pieces of " << uPiece;
+            }
             // runs and phrases cut at every kind of block edge
             for (auto sizes : {std::initializer_list<std::uint32_t>{1}, {7, 253, 1}, {4096}, {1u << 20}}) {
                 for (bool bZeroed : {false, true}) {
