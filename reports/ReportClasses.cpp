@@ -1,6 +1,7 @@
 #include "reports/ReportClasses.h"
 
 #include "framework/core/QLXFormat.h"
+#include "framework/data/QLXCDORecordSet.h"
 #include "framework/data/QLXCRPE.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
@@ -58,6 +59,12 @@ ReportCurrCrossRef::ReportCurrCrossRef(QLXCDORecordSet* pTableSet, QLXCDORecordS
       pSub(pSubSet)
 {
     GroupTreeSet(true);
+}
+
+ReportCurrCrossRef::~ReportCurrCrossRef()
+{
+    delete pTable;
+    delete pSub;
 }
 
 void ReportCurrCrossRef::ParamInit(QLXCRPEJob* pJob)

@@ -30,10 +30,14 @@ public:
     explicit ReportCourseList(QLXCDORecordSet* pMain, const TCHAR* pOutput = nullptr);
 };
 
-// Holds its two tables; the table set goes to data table 0 of the job.
+// Owns its two tables, which outlive the builder's call as long as the
+// preview is open; the table set goes to data table 0 of the job.
 class ReportCurrCrossRef : public LUMReport {
 public:
     ReportCurrCrossRef(QLXCDORecordSet* pTable, QLXCDORecordSet* pSub);
+    ~ReportCurrCrossRef() override;
+    ReportCurrCrossRef(const ReportCurrCrossRef&) = delete;
+    ReportCurrCrossRef& operator=(const ReportCurrCrossRef&) = delete;
     void ParamInit(QLXCRPEJob* pJob) override;
 
 private:

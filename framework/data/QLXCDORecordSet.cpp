@@ -1,5 +1,6 @@
 #include "framework/data/QLXCDORecordSet.h"
 
+#include <cstring>
 #include <new>
 
 #include "framework/core/QLXError.h"
@@ -115,24 +116,36 @@ void QLXCDORecordSet::Add(const QLXCDORow& rRow)
         const QLXOSCode e = QLXLastError();
         throw new QLXFatalError(e, kLocation, TEXT("Unable to create safe array: 0x%08x"), e.Int());
     }
-    for (LONG i = 0; i < static_cast<LONG>(v.size()); ++i) {
-        const HRESULT hr = ::SafeArrayPutElement(pArray, &i, const_cast<VARIANT*>(&v[static_cast<size_t>(i)]));
-        if (FAILED(hr)) {
-            ::SafeArrayDestroy(pArray);
-            throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to put element into safe array: 0x%08x"),
-                                    static_cast<unsigned>(hr));
-        }
+    // The array lends the row's values for the one call: the data object
+    // copies what it keeps of an argument, so nothing is copied here, and
+    // the values are taken back before the array is destroyed.
+    const auto lend = [&](bool bLend) {
+        VARIANT* pData = nullptr;
+        const HRESULT hr = ::SafeArrayAccessData(pArray, reinterpret_cast<void**>(&pData));
+        if (FAILED(hr))
+            return hr;
+        if (bLend)
+            std::memcpy(pData, v.data(), v.size() * sizeof(VARIANT));
+        else
+            std::memset(pData, 0, v.size() * sizeof(VARIANT));
+        return ::SafeArrayUnaccessData(pArray);
+    };
+    HRESULT hr = lend(true);
+    if (FAILED(hr)) {
+        ::SafeArrayDestroy(pArray);
+        throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to put element into safe array: 0x%08x"),
+                                static_cast<unsigned>(hr));
     }
     VARIANT vRows;
     ::VariantInit(&vRows);
     vRows.vt = VT_ARRAY | VT_VARIANT;
     vRows.parray = pArray;
-    VARIANT vCopy;
-    ::VariantInit(&vCopy);
-    HRESULT hr = ::VariantCopy(&vCopy, &vRows);
-    if (SUCCEEDED(hr)) {
-        hr = pCDO->Interface()->AddRows(vCopy);
-        ::VariantClear(&vCopy);
+    hr = pCDO->Interface()->AddRows(vRows);
+    const HRESULT hrBack = lend(false);
+    if (FAILED(hrBack)) {
+        // The array still holds the row's values: it is left, not destroyed.
+        throw new QLXFatalError(QLXCode(hrBack), kLocation, TEXT("Unable to destroy safe array: 0x%08x"),
+                                static_cast<unsigned>(hrBack));
     }
     if (FAILED(hr)) {
         ::SafeArrayDestroy(pArray);

@@ -173,10 +173,9 @@ void DlgProgress::Set(int iPosition, int iTotal, const TCHAR* pNew)
             pBar->ValueSet(false);
     }
     QLXStrCopy(text, QLXCount(text), pNew);
-    if (bInitialised && pText != nullptr) {
+    // The bar has its values already: only the text goes to its control.
+    if (bInitialised && pText != nullptr)
         ::SetWindowText(pText->Handle(), text);
-        ValueSetAll(false);
-    }
 }
 
 ThrProgress::ThrProgress(const QLXString& tTitle)

@@ -83,17 +83,21 @@ public:
         LONG iHigh = -1;
         if (FAILED(SafeArrayGetLBound(vRows.parray, 1, &iLow)) || FAILED(SafeArrayGetUBound(vRows.parray, 1, &iHigh)))
             return E_INVALIDARG;
-        std::vector<VARIANT> vRow;
-        for (LONG i = iLow; i <= iHigh; ++i) {
-            VARIANT v;
-            VariantInit(&v);
-            const HRESULT hr = SafeArrayGetElement(vRows.parray, &i, &v);
-            if (FAILED(hr)) {
-                for (VARIANT& o : vRow)
-                    VariantClear(&o);
-                return hr;
-            }
-            vRow.push_back(v);
+        // The caller keeps the array: its values are copied, in one pass over its data.
+        VARIANT* pValues = nullptr;
+        HRESULT hr = SafeArrayAccessData(vRows.parray, reinterpret_cast<void**>(&pValues));
+        if (FAILED(hr))
+            return hr;
+        std::vector<VARIANT> vRow(static_cast<size_t>(iHigh - iLow + 1));
+        for (size_t i = 0; i < vRow.size() && SUCCEEDED(hr); ++i)
+            hr = VariantCopy(&vRow[i], &pValues[i]);
+        const HRESULT hrUnaccess = SafeArrayUnaccessData(vRows.parray);
+        if (SUCCEEDED(hr))
+            hr = hrUnaccess;
+        if (FAILED(hr)) {
+            for (VARIANT& o : vRow)
+                VariantClear(&o);
+            return hr;
         }
         vRows_.push_back(std::move(vRow));
         return S_OK;

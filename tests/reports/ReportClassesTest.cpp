@@ -203,9 +203,6 @@ protected:
             ADD_FAILURE() << QLXTestNarrow(pError->Message());
             QLXErrorEnd(pError);
         }
-        // The cross-reference holds its table without owning it.
-        if (std::strcmp(c.pClass, "ReportCurrCrossRef") == 0)
-            delete pMain;
         return sImage;
     }
 
@@ -293,7 +290,7 @@ std::vector<ClassCase> ReportClassesTest::Cases(const std::string& sCourseLegend
          TEXT("Curriculum Cross Reference"),
          false,
          true,
-         [](Inputs& i, M m, O) { return new ReportCurrCrossRef(m, i.aSub[1]); },
+         [](Inputs&, M m, O) { return new ReportCurrCrossRef(m, Table(TEXT("Sub1"))); },
          {{"Details", 0, 2, 1}},
          {},
          true},

@@ -11,6 +11,7 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/files/QLXWinFile.h"
+#include "framework/ui/QLXProgress.h"
 #include "model/LUMTRAKCurrElem.h"
 #include "reports/DlgPrint.h"
 #include "tools/bench/BenchCourse.h"
@@ -61,6 +62,11 @@ bool AcadBench(const QLXString& tFolder)
             c.vCurrElems[i]->d.tSubjectAbbrev.Set(kSubjects[i % 3]);
         const std::set<QLXString> setSubjects = {TEXT("ELA"), TEXT("Alg1"), TEXT("Bio")};
         try {
+            // In the program the main window is up: the first window of the
+            // process (display driver, fonts) is not the builder's to pay for.
+            QLXProgressTitle(TEXT("%s"), TEXT("Academic competencies"));
+            QLXProgress(0, 1, TEXT("%s"), TEXT(""));
+            QLXProgressDone();
             // The target is for the page's default (no assignment rows); with
             // them the figure is printed as well.
             for (bool bAssignments : {false, true}) {

@@ -130,6 +130,38 @@ TEST_F(ReportPagesPdfTest, EachReportGoesFromItsPageToAPdf)
     });
 }
 
+// The academic competencies (every student, every framework) and the
+// transcript of County College, from their pages.
+TEST_F(ReportPagesPdfTest, TheAcademicCompetenciesAndTheTranscriptGoFromTheirPagesToPdfs)
+{
+    Run([&](DlgLUMTRAK& dlg) {
+        const auto page = [&](DlgPageId e) { return dynamic_cast<DlgReport*>(dlg.Page(e)); };
+        DlgReport* pAcad = page(pgDlgReportAcadComp);
+        ASSERT_NE(nullptr, pAcad);
+        pAcad->Enable(true, Selection(pgDlgReportAcadComp));
+        for (QLXDlgItem* p : pAcad->Items())
+            if (auto* pRadio = dynamic_cast<QLXDlgRadioButton*>(p))
+                ::SendMessage(pRadio->Handle(), BM_SETCHECK,
+                              _tcsncmp(pRadio->Caption(), TEXT("All "), 4) == 0 ? BST_CHECKED : BST_UNCHECKED, 0);
+        Pdf(pAcad, pgDlgReportAcadComp, TEXT("acadcomp_page"));
+        DlgReport* pArtic = page(pgDlgReportArtic);
+        ASSERT_NE(nullptr, pArtic);
+        pArtic->Enable(true, Selection(pgDlgReportArtic));
+        for (QLXDlgItem* p : pArtic->Items())
+            if (auto* pBox = dynamic_cast<QLXDlgComboBox*>(p))
+                ::SendMessage(pBox->Handle(), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(TEXT("County College")));
+        // Enabled again the page would lose the institution: it runs as it stands.
+        const QLXString tOut = reporttest::TestFolder() + TEXT("\\transcript_page.pdf");
+        ::DeleteFile(tOut.c_str());
+        QLXTestBoxes boxes;
+        EXPECT_TRUE(pArtic->Execute(tOut.c_str()));
+        EXPECT_EQ(0u, boxes.Count());
+        EXPECT_EQ(0u, QLXTestReadFile(tOut).rfind("%PDF-1.4", 0));
+        pArtic->Enable(false, Selection(pgDlgReportArtic));
+    });
+}
+
 TEST_F(ReportPagesPdfTest, TheTrainingAgreementPageChoosesPlanAndStudent)
 {
     Run([&](DlgLUMTRAK& dlg) {
