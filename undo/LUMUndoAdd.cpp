@@ -67,9 +67,13 @@ void LUMUndoAdd::Execute()
         throw new QLXFatalError(kAddExecute, TEXT("pItem==NULL"));
     pDlgLUMTRAK->ItemSelect(pNode);
     // The delete command deletes the selected node: when the pane being
-    // left refused the change, another node is still selected.
-    if (pDlgLUMTRAK->SelectedItem() != pNode)
+    // left refused the change, another node is still selected, and the undo
+    // waits until the pane lets go.
+    if (pDlgLUMTRAK->SelectedItem() != pNode) {
+        if (pDlgLUMTRAK->UndoKeepIfRefused())
+            return;
         throw new QLXFatalError(kAddExecute, TEXT("Unable to select the added item"));
+    }
     pDlgLUMTRAK->ItemDelete();
     if (AddTaskType(e)) {
         pCourseNode->SortTasks();

@@ -70,8 +70,12 @@ void LUMUndoMove::Execute()
     const bool bWasUp = locAfter < locBefore;
     LUMNavItem* pNode = p.Item();
     pDlgLUMTRAK->ItemSelect(pNode);
-    if (pDlgLUMTRAK->CurrentSelection().Item() != pNode)
+    if (pDlgLUMTRAK->CurrentSelection().Item() != pNode) {
+        // The pane being left refused: the undo waits until it lets go.
+        if (pDlgLUMTRAK->UndoKeepIfRefused())
+            return;
         throw new QLXFatalError(kMoveExecute, TEXT("Unable to select the moved node"));
+    }
     if (bWasUp)
         pDlgLUMTRAK->MoveDown();
     else

@@ -119,6 +119,16 @@ public:
     // relabels the Undo item; null empties the stack.
     void UndoPush(LUMUndo* pRecord) override;
     size_t UndoCount() const noexcept { return tUndo.UndoCount(); }
+    // From a record being undone whose node the selection did not reach:
+    // true when the pane being left refused (it has told the user why); the
+    // record then stays on the stack and nothing is undone.
+    bool UndoKeepIfRefused() noexcept
+    {
+        if (!bSelectRefused)
+            return false;
+        tUndo.Keep();
+        return true;
+    }
     int FontEnlargement() override;
     void TitleSet(const TCHAR* pTitle) override { QLXWin::TitleSet(pTitle); }
     HWND Window() override { return WindowHandle(); }

@@ -38,6 +38,7 @@ bool DlgUndoStack::RunTop()
         return false;
     LUMUndo* pRecord = vHistory.back();
     bRunning = true;
+    bKeep = false;
     ++iDiscard;
     try {
         pRecord->Execute();
@@ -48,6 +49,10 @@ bool DlgUndoStack::RunTop()
     }
     --iDiscard;
     bRunning = false;
+    if (bKeep) {
+        bKeep = false;
+        return false;
+    }
     // While it ran nothing was pushed and nothing emptied: the record is on top.
     vHistory.pop_back();
     delete pRecord;

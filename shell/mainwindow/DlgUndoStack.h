@@ -34,6 +34,10 @@ public:
     bool RunTop();
     // A record is being run (RunTop).
     bool UndoRunning() const noexcept { return bRunning; }
+    // From the record being run: it undid nothing and stays on the stack
+    // (the node it works on could not be selected because the pane being
+    // left refused; the user has been told why).  RunTop then answers false.
+    void Keep() noexcept { bKeep = bRunning; }
 
     // The discard depth: while above zero every record pushed is destroyed
     // at once (an undo running, a student leaving the source course of a
@@ -72,4 +76,5 @@ private:
     LUMUndo* aPending[static_cast<size_t>(DlgUndoSlot::Count)] = {};
     int iDiscard = 0;
     bool bRunning = false;
+    bool bKeep = false;
 };

@@ -507,8 +507,8 @@ TEST_F(PanesAddTest, CoursesYearsAndInstructorsEmptyTheUndoStack)
 }
 
 // The undo of an add deletes nothing when the selection could not reach the
-// added node (the pane being left refused): it fails once through the
-// message boxes and stays on the stack; once the pane lets go, it runs.
+// added node (the pane being left refused): the pane's message is the only
+// box, the record stays on the stack, and once the pane lets go, it runs.
 TEST_F(PanesAddTest, AnAddUndoThatCannotSelectItsNodeDeletesNothingAndStays)
 {
     DlgLUMTRAK dlg;
@@ -544,11 +544,9 @@ TEST_F(PanesAddTest, AnAddUndoThatCannotSelectItsNodeDeletesNothingAndStays)
         {
             QLXTestBoxes boxes;
             undo();
-            ASSERT_EQ(boxes.Count(), 2u);
+            ASSERT_EQ(boxes.Count(), 1u) << "no fatal box follows the pane's refusal";
             EXPECT_EQ(boxes.Shown()[0].tText, TEXT("Measurement Criteria Description Required,\nTo Delete "
                                                    "Measurement Criteria, Use the Delete Button"));
-            EXPECT_NE(boxes.Shown()[1].tText.find(TEXT("Unable to select the added item")), QLXString::npos)
-                << QLXTestNarrow(boxes.Shown()[1].tText);
         }
         EXPECT_EQ(dlg.UndoCount(), 1u);
         EXPECT_EQ(dlg.SelectedItem(), pOther);

@@ -399,6 +399,39 @@ TEST_F(UndoCourseTest, EachMoveUndoesToTheFileBeforeIt)
         EXPECT_EQ(QLXTestThrown([&] { dlg.Undo(); }), TEXT("LUMUndoMove::Execute()|Unable to move back: 5, -1, -1"));
         EXPECT_EQ(dlg.UndoCount(), 1u);
         dlg.UndoPush(nullptr);
+
+        // The pane of another topic refuses to let go (its description
+        // emptied): the undo of a move says nothing more than the pane,
+        // moves nothing and stays; once the pane lets go it runs.
+        LUMNavItem* pFirst = pNode->TaskCategoryList()->Children().at(0);
+        LUMNavItem* pSecond = pNode->TaskCategoryList()->Children().at(1);
+        dlg.ItemSelect(pFirst);
+        const std::string sBefore = Saved(pNode->Course());
+        dlg.MoveDown();
+        ASSERT_EQ(dlg.UndoCount(), 1u);
+        const std::string sMoved = Saved(pNode->Course());
+        dlg.ItemSelect(pFirst);
+        auto* pEdit = dynamic_cast<DlgTaskCategoryEdit*>(dlg.CurrentPane());
+        ASSERT_NE(pEdit, nullptr);
+        dlg.ItemSelect(pSecond);
+        ASSERT_EQ(dlg.SelectedItem(), pSecond);
+        TCHAR aText[256] = {};
+        ::GetWindowText(pEdit->DescriptionField()->Handle(), aText, 256);
+        const QLXString tText = aText;
+        ::SetWindowText(pEdit->DescriptionField()->Handle(), TEXT(""));
+        {
+            QLXTestBoxes shown;
+            dlg.Undo();
+            ASSERT_EQ(shown.Count(), 1u) << "the pane's message only";
+            EXPECT_EQ(shown.Shown()[0].tText, TEXT("Topic Description Required,\nTo Delete Topic, Use the Delete Button"));
+        }
+        EXPECT_EQ(dlg.UndoCount(), 1u);
+        EXPECT_EQ(dlg.SelectedItem(), pSecond);
+        EXPECT_EQ(Saved(pNode->Course()), sMoved);
+        ::SetWindowText(pEdit->DescriptionField()->Handle(), tText.c_str());
+        dlg.Undo();
+        EXPECT_EQ(dlg.UndoCount(), 0u);
+        EXPECT_EQ(Saved(pNode->Course()), sBefore);
     });
 }
 

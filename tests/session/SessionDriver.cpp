@@ -434,21 +434,37 @@ void Type(HWND hProgramMain, HWND hControl, const QLXString& tText)
         ::SendInput(static_cast<UINT>(v.size()), v.data(), sizeof(INPUT));
     // The keys wait in the input queue behind whatever the program is doing:
     // done when the field shows the text, or (a field that refuses some of
-    // it) once its text has changed and then stood still for half a second,
-    // or has not changed at all for three.
+    // it) once its text has stood still for a while: half a second after a
+    // change, three seconds when it never changed, or either time once the
+    // program's thread is idle and has been for a third of a second (its
+    // queue held no key then: a thread with input waiting takes it before
+    // it waits again).
     QLXString tLast = WindowText(hControl);
     bool bChanged = false;
     DWORD dwSince = ::GetTickCount();
     const DWORD dwStart = dwSince;
+    DWORD dwIdleSince = 0;
     while (tLast != tText && ::GetTickCount() - dwSince < (bChanged ? 500u : 3000u) &&
            ::GetTickCount() - dwStart < 10000) {
-        ::Sleep(50);
+        ::Sleep(30);
         const QLXString t = WindowText(hControl);
         if (t != tLast) {
             tLast = t;
             bChanged = true;
             dwSince = ::GetTickCount();
+            dwIdleSince = 0;
+            continue;
         }
+        const DWORD dwAsked = ::GetTickCount();
+        DWORD_PTR r = 0;
+        const bool bQuick = ::SendMessageTimeout(hControl, WM_NULL, 0, 0, SMTO_NORMAL, 200, &r) &&
+                            ::GetTickCount() - dwAsked <= 20;
+        if (!bQuick)
+            dwIdleSince = 0;
+        else if (dwIdleSince == 0)
+            dwIdleSince = ::GetTickCount();
+        else if (::GetTickCount() - dwIdleSince >= 300 && ::GetTickCount() - dwStart >= 300)
+            break;
     }
 }
 

@@ -37,10 +37,15 @@ DWORD RunTool(const TCHAR* pName, const QLXString& tArguments)
 
 void SessionTest::SetUp()
 {
-    pData = std::make_unique<QLXTestTempDir>();
-    ASSERT_EQ(0u, RunTool(TEXT("lumsample.exe"), TEXT("\"") + pData->Path() + TEXT("\"")))
-        << "the sample writer writes the sample";
-    pSettings = std::make_unique<SettingsPointed>(pData->Path(), pData->Path() + TEXT("\\TaskList"));
+    if (tDataFolder.empty())
+        pData = std::make_unique<QLXTestTempDir>();
+    else
+        ::CreateDirectory(tDataFolder.c_str(), nullptr);
+    if (!bKeepData) {
+        ASSERT_EQ(0u, RunTool(TEXT("lumsample.exe"), TEXT("\"") + DataFolder() + TEXT("\"")))
+            << "the sample writer writes the sample";
+    }
+    pSettings = std::make_unique<SettingsPointed>(DataFolder(), DataFolder() + TEXT("\\TaskList"));
 }
 
 void SessionTest::TearDown()
@@ -233,8 +238,16 @@ void SessionTest::AnswerAll()
         const std::vector<HWND> v = pProgram->Others();
         bool bAny = false;
         for (HWND h : v) {
-            // The splash goes by itself, in its own time.
-            if (ClassIs(h, TEXT("tooltips")) || WindowText(h) == TEXT("LUMTRAK Splash") || pProgram->IsPassing(h))
+            // The splash goes by itself, in its own time; so does a window
+            // without buttons (a progress window whose bar is not made yet)
+            // or one titled as the file layer's progress windows are.  A box
+            // with buttons is answered at once.
+            const QLXString tTitle = WindowText(h);
+            if (ClassIs(h, TEXT("tooltips")) || tTitle == TEXT("LUMTRAK Splash"))
+                continue;
+            const bool bMayPass = Children(h, TEXT("button"), false).empty() ||
+                                  (tTitle.size() > 4 && tTitle.compare(tTitle.size() - 4, 4, TEXT(" ...")) == 0);
+            if (pProgram->IsProgress(h) || (bMayPass && pProgram->IsPassing(h)))
                 continue;
             const Box b = pProgram->Read(h);
             // A window gone while it was read asks nothing.
@@ -289,5 +302,5 @@ void SessionTest::Picture(const TCHAR* pName) const
 
 QLXString SessionTest::CoursePath(const TCHAR* pInstructor, const TCHAR* pFile) const
 {
-    return pData->Path() + TEXT("\\2026\\") + pInstructor + TEXT("\\") + pFile;
+    return DataFolder() + TEXT("\\2026\\") + pInstructor + TEXT("\\") + pFile;
 }

@@ -1,8 +1,9 @@
 // A soak of random commands through the real windows: seeded steps of what
 // a person does (select any node, type into a field, add from a "New ..."
 // row, delete, move, undo, assess, switch tabs, save, change the font, open
-// and cancel a dialog, leave a course for another), with kills and File >
-// Exit at random points.  A shadow holds what must be on disk: after each
+// and cancel a dialog, leave a course for another), with kills (of the
+// program, and under tools/soak of the Wine server with the driver in it)
+// and File > Exit at random points.  A shadow holds what must be on disk: after each
 // save that wrote the course file (Save, leaving the course, Exit) the tree's
 // filled part of that course, and the pages edited since the last save
 // (the fields typed into, the assessments entered) with the last few read
@@ -18,16 +19,21 @@
 // a backup that does not load.  Each prints the seed and the last 30 steps.
 //
 // QLX_SOAK_SEED and QLX_SOAK_STEPS choose the run (tools/soak sets them);
-// CTest runs 40 steps of seed 1.
+// CTest runs a short run of seed 1.  Under tools/soak QLX_SOAK_DATA names
+// the courses' folder, QLX_SOAK_STATE the file of the run's state that a
+// driver started again after the Wine server was killed goes on from, and
+// QLX_SOAK_KILL_SERVER the file whose making asks tools/soak for the kill.
 #include <tchar.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "framework/core/QLXFormat.h"
@@ -47,6 +53,13 @@ int EnvNumber(const TCHAR* pName, int iDefault)
     return _ttoi(a);
 }
 
+QLXString EnvText(const TCHAR* pName)
+{
+    TCHAR a[1024] = {};
+    const DWORD n = ::GetEnvironmentVariable(pName, a, 1024);
+    return n > 0 && n < 1024 ? QLXString(a, n) : QLXString();
+}
+
 std::string Utf8(const QLXString& t)
 {
     if (t.empty())
@@ -56,6 +69,97 @@ std::string Utf8(const QLXString& t)
     ::WideCharToMultiByte(CP_UTF8, 0, t.c_str(), static_cast<int>(t.size()), s.data(), n, nullptr, nullptr);
     return s;
 }
+
+QLXString Wide(const std::string& s)
+{
+    if (s.empty())
+        return QLXString();
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    QLXString t(static_cast<size_t>(n), TEXT('\0'));
+    ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), t.data(), n);
+    return t;
+}
+
+// The run's state in a file (under tools/soak, which kills the Wine server
+// and with it the driver, then starts the driver again to go on): one item
+// a line, in UTF-8, a backslash and a line end escaped.
+class StateOut {
+public:
+    void Raw(const std::string& s)
+    {
+        for (char c : s) {
+            if (c == '\\')
+                out += "\\\\";
+            else if (c == '\n')
+                out += "\\n";
+            else if (c == '\r')
+                out += "\\r";
+            else
+                out += c;
+        }
+        out += '\n';
+    }
+    void Text(const QLXString& t) { Raw(Utf8(t)); }
+    void Num(long long n) { Raw(std::to_string(n)); }
+    void Texts(const std::vector<QLXString>& v)
+    {
+        Num(static_cast<long long>(v.size()));
+        for (const QLXString& t : v)
+            Text(t);
+    }
+    std::string out;
+};
+
+class StateIn {
+public:
+    explicit StateIn(const std::string& s)
+    {
+        std::string t;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '\n') {
+                vItems.push_back(t);
+                t.clear();
+            } else if (s[i] == '\\' && i + 1 < s.size()) {
+                ++i;
+                t += s[i] == 'n' ? '\n' : s[i] == 'r' ? '\r' : s[i];
+            } else {
+                t += s[i];
+            }
+        }
+    }
+    std::string Raw()
+    {
+        if (iNext >= vItems.size()) {
+            bBad = true;
+            return std::string();
+        }
+        return vItems[iNext++];
+    }
+    QLXString Text() { return Wide(Raw()); }
+    long long Num() { return std::atoll(Raw().c_str()); }
+    // A count; one past what the file can hold marks the file bad.
+    size_t Count()
+    {
+        const long long n = Num();
+        if (n < 0 || static_cast<size_t>(n) > vItems.size()) {
+            bBad = true;
+            return 0;
+        }
+        return static_cast<size_t>(n);
+    }
+    std::vector<QLXString> Texts()
+    {
+        std::vector<QLXString> v(Count());
+        for (QLXString& t : v)
+            t = Text();
+        return v;
+    }
+    bool bBad = false;
+
+private:
+    std::vector<std::string> vItems;
+    size_t iNext = 0;
+};
 
 bool Has(const QLXString& t, const TCHAR* p)
 {
@@ -137,6 +241,12 @@ const ExpectedBox kExpected[] = {
     {TEXT(""), TEXT("Must"), TEXT("OK")},
     {TEXT(""), TEXT("Invalid"), TEXT("OK")},
     {TEXT(""), TEXT("range"), TEXT("OK")},
+    // The checks of a rule's or an assignment's summary title, of ids and
+    // of week numbers.
+    {TEXT(""), TEXT("Summarization Title"), TEXT("OK")},
+    {TEXT(""), TEXT("Duplicate"), TEXT("OK")},
+    {TEXT(""), TEXT("White Space"), TEXT("OK")},
+    {TEXT(""), TEXT("Precedes"), TEXT("OK")},
 };
 
 // What a course's tree shows: the sorted labels of the children of each
@@ -148,8 +258,62 @@ using Shape = std::map<std::vector<QLXString>, std::vector<QLXString>>;
 // node and the caption of the page's tab.
 using PageKey = std::pair<std::vector<QLXString>, QLXString>;
 using Pages = std::map<PageKey, std::vector<QLXString>>;
-// The steps of the run CTest makes (about two minutes on two cores).
-constexpr int kCISteps = 40;
+void Put(StateOut& o, const std::map<int, Shape>& m)
+{
+    o.Num(static_cast<long long>(m.size()));
+    for (const auto& c : m) {
+        o.Num(c.first);
+        o.Num(static_cast<long long>(c.second.size()));
+        for (const auto& e : c.second) {
+            o.Texts(e.first);
+            o.Texts(e.second);
+        }
+    }
+}
+
+void Put(StateOut& o, const std::map<int, Pages>& m)
+{
+    o.Num(static_cast<long long>(m.size()));
+    for (const auto& c : m) {
+        o.Num(c.first);
+        o.Num(static_cast<long long>(c.second.size()));
+        for (const auto& e : c.second) {
+            o.Texts(e.first.first);
+            o.Text(e.first.second);
+            o.Texts(e.second);
+        }
+    }
+}
+
+void Get(StateIn& in, std::map<int, Shape>* pMap)
+{
+    pMap->clear();
+    for (size_t n = in.Count(); n > 0 && !in.bBad; --n) {
+        Shape& r = (*pMap)[static_cast<int>(in.Num())];
+        for (size_t k = in.Count(); k > 0 && !in.bBad; --k) {
+            std::vector<QLXString> vKey = in.Texts();
+            r[vKey] = in.Texts();
+        }
+    }
+}
+
+void Get(StateIn& in, std::map<int, Pages>* pMap)
+{
+    pMap->clear();
+    for (size_t n = in.Count(); n > 0 && !in.bBad; --n) {
+        Pages& r = (*pMap)[static_cast<int>(in.Num())];
+        for (size_t k = in.Count(); k > 0 && !in.bBad; --k) {
+            PageKey key;
+            key.first = in.Texts();
+            key.second = in.Text();
+            r[key] = in.Texts();
+        }
+    }
+}
+
+// The steps of the run CTest makes (under three minutes on two cores, on a
+// loaded machine too).
+constexpr int kCISteps = 50;
 // The pages a save reads again besides those edited since the last one.
 constexpr size_t kPagesKept = 2;
 
@@ -163,6 +327,26 @@ struct Stamp {
                dwSize == o.dwSize;
     }
 };
+
+// What a page read shows in place of the rows of a list its key words filter.
+const TCHAR* const kFilteredRows = TEXT("rows filtered by key words");
+
+// Two reads of a page show the same, the rows of a filtered list left out.
+bool SamePage(const std::vector<QLXString>& a, const std::vector<QLXString>& b)
+{
+    const bool bFiltered = std::find(a.begin(), a.end(), kFilteredRows) != a.end() ||
+                           std::find(b.begin(), b.end(), kFilteredRows) != b.end();
+    if (!bFiltered)
+        return a == b;
+    auto fields = [](const std::vector<QLXString>& v) {
+        std::vector<QLXString> r;
+        for (const QLXString& t : v)
+            if (t != kFilteredRows && !StartsWith(t, TEXT("row | ")) && t != TEXT("row"))
+                r.push_back(t);
+        return r;
+    };
+    return fields(a) == fields(b);
+}
 
 // Texts typed into fields: valid and invalid numbers, letters, long text,
 // non-ASCII letters.
@@ -195,8 +379,10 @@ protected:
     // Starts the program; its splash is waited for only by SplashGone.
     bool StartProgram();
     // The splash of a start shows over the main window for some seconds:
-    // clicks and keys wait until it has come and gone.
+    // keys, and clicks that it covers, wait until it has come and gone.
     void SplashGone();
+    // The splash shows over the window (or will: the start is recent).
+    bool SplashOver(HWND h) const;
     // Starts the program after a kill or an exit, and checks every
     // shadowed course.
     void Restart(const char* pWhy);
@@ -246,6 +432,14 @@ protected:
     std::vector<QLXString> ReadPage() const;
     HWND ButtonStarting(const TCHAR* pPrefix) const;
 
+    // After a pane refused what was typed, the field typed into last gets
+    // back the text it had, as a person mends what the message names.
+    void PutBack();
+    HWND hTyped = nullptr;
+    HTREEITEM hTypedNode = nullptr;
+    QLXString tTypedBefore;
+    bool bRefused = false;
+
     bool DoSelect();
     bool DoType();
     bool DoAdd();
@@ -261,7 +455,19 @@ protected:
     bool DoDialog();
     bool DoLeave();
     bool DoKill();
+    // Kills the Wine server (tools/soak does, asked through a file), now or
+    // during a save, with the driver in it: the run's state is written
+    // first, and the driver started again goes on from it.
+    bool DoServerKill();
     bool DoExit();
+    void WriteState();
+    bool ReadState();
+    QLXString tStateFile;
+    QLXString tKillFile;
+    bool bResumed = false;
+    int iFirstStep = 1;
+    int iFaultsBefore = 0;
+    DWORD dwElapsedBefore = 0;
 
     std::mt19937 rng;
     int Random(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
@@ -314,12 +520,105 @@ protected:
 
 void SoakTest::SetUp()
 {
+    // Under tools/soak the courses live beside the run, and a state file
+    // left by a driver that the Wine server took with it says where to go on.
+    tStateFile = EnvText(TEXT("QLX_SOAK_STATE"));
+    tKillFile = EnvText(TEXT("QLX_SOAK_KILL_SERVER"));
+    tDataFolder = EnvText(TEXT("QLX_SOAK_DATA"));
+    bKeepData = !tDataFolder.empty() && !tStateFile.empty() &&
+                ::GetFileAttributes(tStateFile.c_str()) != INVALID_FILE_ATTRIBUTES;
     SessionTest::SetUp();
     uSeed = static_cast<unsigned>(EnvNumber(TEXT("QLX_SOAK_SEED"), 1));
     iSteps = EnvNumber(TEXT("QLX_SOAK_STEPS"), kCISteps);
     bTrace = EnvNumber(TEXT("QLX_SOAK_TRACE"), 0) != 0;
     rng.seed(uSeed);
     bWaitSplash = false;
+    if (bKeepData) {
+        bResumed = ReadState();
+        ::DeleteFile(tStateFile.c_str());
+        ASSERT_TRUE(bResumed) << "the state file of the run does not read: " << tStateFile;
+    }
+}
+
+void SoakTest::WriteState()
+{
+    StateOut o;
+    o.Raw("soak state 1");
+    o.Num(uSeed);
+    o.Num(iStep);
+    o.Num(iNames);
+    o.Num(static_cast<long long>(dwElapsedBefore + (::GetTickCount() - dwBegin)));
+    std::ostringstream rngText;
+    rngText << rng;
+    o.Raw(rngText.str());
+    for (const std::map<std::string, int>* p : {&mCounts, &mFaults}) {
+        o.Num(static_cast<long long>(p->size()));
+        for (const auto& e : *p) {
+            o.Raw(e.first);
+            o.Num(e.second);
+        }
+    }
+    o.Num(static_cast<long long>(vLast.size()));
+    for (const std::string& t : vLast)
+        o.Raw(t);
+    Put(o, mShadow);
+    Put(o, mLater);
+    Put(o, mPages);
+    Put(o, mLaterPages);
+    o.Raw("end");
+    // Whole or not at all: written aside, then put in place.
+    const QLXString tNew = tStateFile + TEXT(".new");
+    HANDLE h = ::CreateFile(tNew.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD n = 0;
+    const bool bWritten = h != INVALID_HANDLE_VALUE &&
+                          ::WriteFile(h, o.out.data(), static_cast<DWORD>(o.out.size()), &n, nullptr) &&
+                          n == o.out.size();
+    if (h != INVALID_HANDLE_VALUE)
+        ::CloseHandle(h);
+    if (!bWritten || !::MoveFileEx(tNew.c_str(), tStateFile.c_str(), MOVEFILE_REPLACE_EXISTING))
+        ADD_FAILURE() << "the state file of the run is not written: " << tStateFile;
+}
+
+bool SoakTest::ReadState()
+{
+    HANDLE h = ::CreateFile(tStateFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    std::string s;
+    char a[65536];
+    DWORD n = 0;
+    while (::ReadFile(h, a, sizeof(a), &n, nullptr) && n > 0)
+        s.append(a, n);
+    ::CloseHandle(h);
+    StateIn in(s);
+    if (in.Raw() != "soak state 1" || static_cast<unsigned>(in.Num()) != uSeed)
+        return false;
+    iStep = static_cast<int>(in.Num());
+    iNames = static_cast<int>(in.Num());
+    dwElapsedBefore = static_cast<DWORD>(in.Num());
+    std::istringstream rngText(in.Raw());
+    rngText >> rng;
+    for (std::map<std::string, int>* p : {&mCounts, &mFaults}) {
+        p->clear();
+        for (size_t k = in.Count(); k > 0 && !in.bBad; --k) {
+            const std::string tName = in.Raw();
+            (*p)[tName] = static_cast<int>(in.Num());
+        }
+    }
+    vLast.clear();
+    for (size_t k = in.Count(); k > 0 && !in.bBad; --k)
+        vLast.push_back(in.Raw());
+    Get(in, &mShadow);
+    Get(in, &mLater);
+    Get(in, &mPages);
+    Get(in, &mLaterPages);
+    if (in.bBad || in.Raw() != "end" || !rngText)
+        return false;
+    iFirstStep = iStep + 1;
+    for (const auto& e : mFaults)
+        iFaultsBefore += e.second;
+    return true;
 }
 
 bool SoakTest::StartProgram()
@@ -348,11 +647,24 @@ void SoakTest::SplashGone()
     bSplashGone = true;
 }
 
+bool SoakTest::SplashOver(HWND h) const
+{
+    if (bSplashGone || !Alive())
+        return false;
+    HWND hSplash = pProgram->Window(TEXT("LUMTRAK Splash"), 0);
+    if (hSplash == nullptr)
+        return ::GetTickCount() - dwStarted < 3000;
+    RECT r{};
+    const RECT a = RectOf(hSplash), b = RectOf(h);
+    return ::IntersectRect(&r, &a, &b) != FALSE;
+}
+
 void SoakTest::TearDown()
 {
-    std::printf("soak: seed %u, %d steps; saves %d, kills %d, exits %d, restarts %d, leaves %d, adds %d, "
-                "boxes answered %d, pages checked %d (not shown %d)\n",
-                uSeed, iStep, mCounts["save"], mCounts["kill"], mCounts["exit"], mCounts["restart"],
+    std::printf("soak: seed %u, %d steps; saves %d, kills %d (of the Wine server %d), exits %d, restarts %d, "
+                "leaves %d, adds %d, boxes answered %d, pages checked %d (not shown %d)\n",
+                uSeed, std::min(iStep, iSteps), mCounts["save"], mCounts["kill"], mCounts["server kill"],
+                mCounts["exit"], mCounts["restart"],
                 mCounts["leave"], mCounts["add"], mCounts["box"], mCounts["page"], mCounts["unread"]);
     std::string s;
     for (const char* p : {"fatal", "unexpected", "hang", "crash", "unopened", "lost", "backup"})
@@ -407,6 +719,10 @@ QLXString SoakTest::OnBox(const Box& b)
     for (const ExpectedBox& e : kExpected)
         if (Has(b.tCaption, e.pCaption) && Has(b.tText, e.pText)) {
             Log(TEXT("  box ") + b.Describe() + TEXT(" -> ") + e.pAnswer);
+            // A check of what was typed: the pane keeps the node selected
+            // until its fields are fixed.
+            if (_tcscmp(e.pAnswer, TEXT("OK")) == 0)
+                bRefused = true;
             return e.pAnswer;
         }
     // An assessment key may open the value dialog of the list: cancelled.
@@ -664,11 +980,20 @@ std::vector<QLXString> SoakTest::ReadPage() const
     for (HWND h : PaneControls())
         if (ClassIs(h, TEXT("button")) && WindowText(h) == TEXT("Filter"))
             vFilters.push_back(RectOf(h));
+    bool bFiltered = false;
     for (HWND h : PaneOf(TEXT("edit"))) {
         const RECT r = RectOf(h);
         if (std::none_of(vFilters.begin(), vFilters.end(),
                          [&](const RECT& f) { return f.left >= r.right && f.top < r.bottom && r.top < f.bottom; }))
             v.push_back(WindowText(h));
+        else if (!WindowText(h).empty())
+            bFiltered = true;
+    }
+    // A list filtered by key words shows some of its rows only, and after
+    // a start again (no key words) all of them: its rows say nothing.
+    if (bFiltered) {
+        v.push_back(kFilteredRows);
+        return v;
     }
     for (HWND h : PaneOf(TEXT("listview")))
         for (const std::vector<QLXString>& vRow : ReadList(*pProgram, h).vRows) {
@@ -713,9 +1038,11 @@ SoakTest::Shown SoakTest::ShowPage(HTREEITEM h, const QLXString& tTab)
         }
         if (tTab.empty() || ShownTab() == tTab)
             return Shown::Yes;
-        SplashGone();
-        if (HWND hTab = PaneTab())
+        if (HWND hTab = PaneTab()) {
+            if (SplashOver(hTab))
+                SplashGone();
             ClickTab(*pProgram, hTab, tTab);
+        }
         if (!Calm())
             return Shown::Restarted;
         if (ShownTab() == tTab)
@@ -780,18 +1107,21 @@ bool SoakTest::Saving(int iCourse, Pages* pPages, Shape* pShape)
         return true;
     }
     const int iRestarts = mCounts["restart"];
-    *pPages = ReadPages(iCourse);
-    if (mCounts["restart"] != iRestarts || OpenCourse() != iCourse)
-        return false;
-    if (pShape == nullptr)
-        return true;
-    // The pane is committed through the course's own node, then the tree read.
+    // The pane is committed through the course's own node first: an edit
+    // that names its node (a topic's description) shows in the tree's
+    // labels then, so the pages read are known by the labels the save writes.
     if (HTREEITEM h = CourseNode(iCourse)) {
         pTree->Select(h);
         if (!Calm())
             return false;
     }
-    *pShape = ShapeOf(iCourse);
+    if (mCounts["restart"] != iRestarts || OpenCourse() != iCourse)
+        return false;
+    *pPages = ReadPages(iCourse);
+    if (mCounts["restart"] != iRestarts || OpenCourse() != iCourse)
+        return false;
+    if (pShape != nullptr)
+        *pShape = ShapeOf(iCourse);
     return true;
 }
 
@@ -862,6 +1192,22 @@ void SoakTest::SelectNode(HTREEITEM h)
     Calm();
 }
 
+void SoakTest::PutBack()
+{
+    if (!bRefused)
+        return;
+    bRefused = false;
+    if (hTyped == nullptr || !Alive() || pTree->Selected() != hTypedNode || !::IsWindow(hTyped) || !::IsWindowVisible(hTyped) ||
+        !::IsWindowEnabled(hTyped) || WindowText(hTyped) == tTypedBefore)
+        return;
+    Log(TEXT("put back \"") + tTypedBefore.substr(0, 40) + TEXT("\""));
+    SplashGone();
+    Type(hMain, hTyped, tTypedBefore);
+    if (tTypedBefore.empty())
+        Keys({VK_DELETE});
+    Calm();
+}
+
 bool SoakTest::DoSelect()
 {
     // Mostly a node of the open course, now and then any node.
@@ -897,7 +1243,15 @@ bool SoakTest::DoType()
     }
     Log(TEXT("type into ") + pTree->Label(h) + TEXT(": \"") + t.substr(0, 40) + TEXT("\""));
     Changing();
-    Type(hMain, hField, t);
+    SplashGone();
+    hTyped = hField;
+    hTypedNode = h;
+    tTypedBefore = WindowText(hField);
+    bRefused = false;
+    {
+        Timing timing(mSpent, "type keys");
+        Type(hMain, hField, t);
+    }
     if (Calm())
         Touch();
     return true;
@@ -918,6 +1272,7 @@ bool SoakTest::DoAdd()
     if (!Alive() || pTree->Selected() != h)
         return false;
     Changing();
+    SplashGone();
     const std::vector<HWND> vFields = PaneOf(TEXT("edit"));
     if (!vFields.empty())
         Type(hMain, vFields.front(), QLXStringFormat(64, TEXT("Soak %d n\u00e9e"), ++iNames));
@@ -978,6 +1333,7 @@ bool SoakTest::DoAssess()
         return false;
     for (const QLXString& t : TabCaptions(*pProgram, hTab))
         if (StartsWith(t, TEXT("Assess"))) {
+            SplashGone();
             ClickTab(*pProgram, hTab, t);
             if (!Calm())
                 return false;
@@ -986,6 +1342,7 @@ bool SoakTest::DoAssess()
     const std::vector<HWND> vLists = PaneOf(TEXT("listview"));
     if (vLists.empty())
         return false;
+    SplashGone();
     HWND hList = vLists.front();
     const RECT r = RectOf(hList);
     // A row below the header, then a digit, an ALT+digit (mass entry) or a letter.
@@ -1038,6 +1395,8 @@ bool SoakTest::DoTab()
         return false;
     const QLXString t = v[static_cast<size_t>(Random(static_cast<int>(v.size())))];
     Log(TEXT("tab ") + t);
+    if (SplashOver(hTab))
+        SplashGone();
     ClickTab(*pProgram, hTab, t);
     Calm();
     return true;
@@ -1143,6 +1502,45 @@ bool SoakTest::DoKill()
     return true;
 }
 
+bool SoakTest::DoServerKill()
+{
+    if (tKillFile.empty() || tStateFile.empty())
+        return false;
+    const int iOpen = OpenCourse();
+    const bool bDuringSave = iOpen >= 0 && Random(2) == 0 && pCommands->ToolBarEnabled(TEXT("Save"));
+    const int iMs = Random(400);
+    if (bDuringSave) {
+        Pages pages;
+        Shape s;
+        if (!Saving(iOpen, &pages, &s))
+            return true;
+        mLater[iOpen] = s;
+        mLaterPages[iOpen] = std::move(pages);
+        Log(QLXStringFormat(64, TEXT("save and kill the Wine server after %d ms"), iMs));
+    } else {
+        Log(TEXT("kill the Wine server"));
+    }
+    ++mCounts["kill"];
+    ++mCounts["server kill"];
+    WriteState();
+    if (bDuringSave) {
+        pCommands->ToolBar(TEXT("Save"));
+        ::Sleep(static_cast<DWORD>(iMs));
+    }
+    HANDLE h = ::CreateFile(tKillFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE)
+        ::CloseHandle(h);
+    // The server takes this process with it; one still here after a minute
+    // goes on as after a kill of the program.
+    ::Sleep(60000);
+    ::DeleteFile(tKillFile.c_str());
+    ::DeleteFile(tStateFile.c_str());
+    Fault("hang", TEXT("the Wine server was not killed"));
+    pProgram->Kill();
+    Restart("after a kill");
+    return true;
+}
+
 bool SoakTest::DoExit()
 {
     const int iOpen = OpenCourse();
@@ -1180,6 +1578,9 @@ void SoakTest::Restart(const char* pWhy)
     ++mCounts["restart"];
     Log(QLXString(TEXT("start again ")) + QLXString(pWhy, pWhy + std::strlen(pWhy)));
     setDeleted.clear();
+    hTyped = nullptr;
+    hTypedNode = nullptr;
+    bRefused = false;
     // What was edited and not saved went with the program.
     mTouched.clear();
     setChanged.clear();
@@ -1243,13 +1644,33 @@ bool SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
     // selected once, below the node of its parent's path.
     std::map<std::vector<QLXString>, HTREEITEM> mNodes;
     mNodes[{}] = hCourse;
+    // A node whose children show already as a state holds them is not
+    // selected: only one that differs is, so that it fills its children.
+    auto childrenOf = [&](HTREEITEM h) {
+        std::vector<QLXString> v;
+        for (HTREEITEM k : pTree->ChildrenOf(h))
+            v.push_back(pTree->Label(k));
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    auto known = [&](const std::vector<QLXString>& vPath, const std::vector<QLXString>& v) {
+        for (const Shape* p : {pSaved, pLater}) {
+            if (p == nullptr)
+                continue;
+            auto it = p->find(vPath);
+            if (it != p->end() && it->second == v)
+                return true;
+        }
+        return false;
+    };
     for (const std::vector<QLXString>& vPath : setKeys) {
         HTREEITEM h = nullptr;
         if (vPath.empty()) {
             h = hCourse;
         } else {
             auto it = mNodes.find(std::vector<QLXString>(vPath.begin(), vPath.end() - 1));
-            if (it != mNodes.end() && it->second != nullptr && (h = pTree->Child(it->second, vPath.back(), 3000))) {
+            if (it != mNodes.end() && it->second != nullptr && (h = pTree->Child(it->second, vPath.back(), 3000)) &&
+                !known(vPath, childrenOf(h))) {
                 pTree->Select(h);
                 if (!Calm())
                     return false;
@@ -1258,11 +1679,7 @@ bool SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
         mNodes[vPath] = h;
         if (h == nullptr)
             continue;
-        std::vector<QLXString> v;
-        for (HTREEITEM k : pTree->ChildrenOf(h))
-            v.push_back(pTree->Label(k));
-        std::sort(v.begin(), v.end());
-        now[vPath] = v;
+        now[vPath] = childrenOf(h);
     }
     // The edited pages as they show now, over the pages either state knows.
     pTiming = std::make_unique<Timing>(mSpent, "check pages");
@@ -1296,7 +1713,7 @@ bool SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
             return true;
         for (const auto& e : *p) {
             auto it = nowPages.find(e.first);
-            if ((it != nowPages.end() && it->second == e.second) || unread.count(e.first))
+            if ((it != nowPages.end() && SamePage(it->second, e.second)) || unread.count(e.first))
                 continue;
             if (pWhy != nullptr) {
                 const QLXString tPath = PathText(e.first.first) + TEXT(" [") + e.first.second + TEXT("]");
@@ -1390,9 +1807,9 @@ void SoakTest::Step()
         {7, &SoakTest::DoSave, "save"},       {1, &SoakTest::DoSaveKilled, "save killed"},
         {2, &SoakTest::DoFont, "font"},       {2, &SoakTest::DoDialog, "dialog"},
         {3, &SoakTest::DoLeave, "leave"},     {1, &SoakTest::DoKill, "kill"},
-        {1, &SoakTest::DoExit, "exit"},
+        {1, &SoakTest::DoExit, "exit"},       {1, &SoakTest::DoServerKill, "server kill"},
     };
-    SplashGone();
+    PutBack();
     // Outside a course most commands have nothing to work on: open one.
     if (OpenCourse() < 0 && Random(2) == 0 && DoLeave())
         return;
@@ -1406,7 +1823,7 @@ void SoakTest::Step()
         for (const Weighted& w : kSteps) {
             if (r < w.iWeight) {
                 if (iTry > 0 && (w.pDo == &SoakTest::DoKill || w.pDo == &SoakTest::DoExit ||
-                                 w.pDo == &SoakTest::DoSaveKilled))
+                                 w.pDo == &SoakTest::DoSaveKilled || w.pDo == &SoakTest::DoServerKill))
                     break;
                 Timing timing(mSpent, w.pName);
                 if ((this->*w.pDo)()) {
@@ -1422,13 +1839,19 @@ void SoakTest::Step()
 
 TEST_F(SoakTest, RandomCommandsThroughTheRealWindows)
 {
-    Log(TEXT("start"));
-    ASSERT_TRUE(StartProgram());
-    Log(TEXT("started"));
-    const DWORD dwStart = ::GetTickCount();
-    // The first course open, so the first steps have something to work in.
-    SelectNode(CourseNode(0, false));
-    for (iStep = 1; iStep <= iSteps; ++iStep) {
+    const DWORD dwStart = ::GetTickCount() - dwElapsedBefore;
+    if (bResumed) {
+        // The Wine server was killed with the program and the driver in it.
+        iStep = iFirstStep - 1;
+        Restart("after the Wine server was killed");
+    } else {
+        Log(TEXT("start"));
+        ASSERT_TRUE(StartProgram());
+        Log(TEXT("started"));
+        // The first course open, so the first steps have something to work in.
+        SelectNode(CourseNode(0, false));
+    }
+    for (iStep = iFirstStep; iStep <= iSteps; ++iStep) {
         if (!Alive()) {
             Restart("before a step");
             if (!Alive())
@@ -1450,4 +1873,5 @@ TEST_F(SoakTest, RandomCommandsThroughTheRealWindows)
         DoExit();
     if (Alive())
         Exit();
+    EXPECT_EQ(iFaultsBefore, 0) << "faults were found before the Wine server was last killed (above)";
 }

@@ -45,6 +45,10 @@ std::vector<NodePane> WeldingPanes()
         {c({TEXT("Students"), TEXT("New Student ...")}), TEXT("New Student")},
         {c({TEXT("Assignments")}), TEXT("(none)")},
         {c({TEXT("Assignments"), TEXT("Assignments")}), TEXT("Edit Assignment Category")},
+        // A quiz of the sample lets the selection go (the next row) without a box.
+        {c({TEXT("Assignments"), TEXT("Assignments"), TEXT("Manually Entered Assignments"),
+            TEXT("QZ1.Quiz , Safety quiz")}),
+         TEXT("Cross-Walk Assignment|Edit Assignment Element|Grade Students")},
         {c({TEXT("Rules")}), TEXT("(none)")},
         {c({TEXT("Rules"), TEXT("New Rule Item ...")}), TEXT("New Rule Element")},
         {c({TEXT("Segments")}), TEXT("(none)")},

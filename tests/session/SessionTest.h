@@ -60,9 +60,16 @@ protected:
     // A picture of the main window under build/tests/session/.
     void Picture(const TCHAR* pName) const;
 
-    QLXString DataFolder() const { return pData->Path(); }
+    QLXString DataFolder() const { return pData != nullptr ? pData->Path() : tDataFolder; }
     QLXString CoursePath(const TCHAR* pInstructor, const TCHAR* pFile) const;
 
+    // A data folder of the caller's in place of a temporary one (the soak
+    // under tools/soak keeps its own beside its run, where a run going on
+    // after the Wine server was killed finds it again): set before SetUp.
+    // The sample is written into it unless bKeepData says it holds the
+    // run's courses already.
+    QLXString tDataFolder;
+    bool bKeepData = false;
     std::unique_ptr<QLXTestTempDir> pData;
     std::unique_ptr<session::SettingsPointed> pSettings;
     std::unique_ptr<session::Program> pProgram;

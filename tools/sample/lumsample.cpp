@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/QLXDate.h"
 #include "framework/core/QLXError.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKAsgnElem.h"
@@ -164,6 +165,8 @@ void ReportsAdd(LUMTRAKCourse& c, const std::vector<LUMTRAKTask*>& vItems)
         d->tId.Set(tId.c_str());
         d->tDescription.Set(k == 0 ? L"Safety quiz" : L"Tools quiz");
         d->tCategory.Set(L"Quiz");
+        // An assignment item needs its due date: its pane lets no one leave it without one.
+        d->dtDueDate = QLXDate(2026, 9, 18 + 7 * static_cast<int>(k)).Value();
         auto* p = new LUMTRAKAsgnElem(c, c.NextRecordId(), *d);
         p->Find(vItems[k]->Id())->ValueSet(100);
         c.Add(p);
