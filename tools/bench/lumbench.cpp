@@ -57,6 +57,8 @@ bool AssessBench(const QLXString& tFolder, std::string* pResult = nullptr);
 bool ReportBench(const QLXString& tFolder);
 // The academic-competencies builder's record sets (AcadBench.cpp).
 bool AcadBench(const QLXString& tFolder);
+// The student find over a year of 500 courses (FindBench.cpp).
+bool FindBench(const QLXString& tFolder);
 } // namespace lumbench
 
 namespace {
@@ -886,6 +888,7 @@ int Parent(int iRuns)
     Target("report of 10,000 detail rows to PDF in < 2 s (one run)", ReportBench(tFolder));
     Target("academic competencies record sets (30 students, 300 elements, 500 tasks) in < 2 s (one run)",
            AcadBench(tFolder));
+    Target("student find over 3,000 courses in < 10 s (500 timed, one run)", FindBench(tFolder));
     ::RemoveDirectory(tFolder.c_str());
 
     Target("load slope <= 1.1 over 1x..8x", dLoadSlope <= 1.1);
@@ -931,6 +934,9 @@ int wmain(int argc, wchar_t** argv)
         // The academic-competencies builder's figure alone.
         if (argc > 1 && std::wstring(argv[1]) == L"--acad")
             return AcadBench(QLXWinFile::TempDirectory()) ? 0 : 1;
+        // The student find's figure alone.
+        if (argc > 1 && std::wstring(argv[1]) == L"--find")
+            return FindBench(QLXWinFile::TempDirectory()) ? 0 : 1;
         int iRuns = 3;
         if (argc > 2 && std::wstring(argv[1]) == L"--runs")
             iRuns = std::max(1, _wtoi(argv[2]));
