@@ -216,7 +216,15 @@ public:
     LUMTRAKTask* FindTaskBySourceId(const wchar_t* pId) const;
     LUMTRAKSeg* FindSeg(const wchar_t* pName) const;
     LUMTRAKTrain* FindTrain(const wchar_t* pName) const;
-    bool FindStudentsByName(const wchar_t* pPrefix, std::vector<LUMTRAKStudentRef*>& rResult) const;
+    // Appends a copy of the header and of the student for every student whose
+    // name begins with the prefix (any letter case; an empty prefix matches
+    // all), in course order; true when any was appended.
+    bool FindStudentsByName(const wchar_t* pPrefix, std::vector<LUMTRAKStudentRef>& rResult) const;
+    // The same search on the course file without loading it: the header and
+    // the students' fixed data are read, nothing is kept but the header, and
+    // reading stops where saving puts the records after the students (the
+    // find over a year of courses).  The file is closed again.
+    bool FindStudentsByNameInFile(const wchar_t* pPrefix, std::vector<LUMTRAKStudentRef>& rResult);
     bool IsSegEmpty() const;
     bool IsTrainEmpty() const;
     bool IsTaskAssessedInSeg(const LUMTRAKTask& rTask) const;

@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKFileStream.h"
 #include "model/LUMTRAKArtic.h"
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKCurrElem.h"
@@ -25,6 +27,12 @@ bool EqualNoCase(const std::wstring& a, const wchar_t* b)
     const int n = b ? ::lstrlenW(b) : 0;
     return ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b ? b : L"",
                             n) == CSTR_EQUAL;
+}
+
+// A student's name begins with the prefix, letter case aside.
+bool NameBegins(const std::wstring& tName, const std::wstring& tPrefix)
+{
+    return tName.size() >= tPrefix.size() && EqualNoCase(tName.substr(0, tPrefix.size()), tPrefix.c_str());
 }
 
 template <class T, class F>
@@ -137,16 +145,74 @@ LUMTRAKTrain* LUMTRAKCourse::FindTrain(const wchar_t* pName) const
     return FindFirst(vTrains, [](LUMTRAKTrain* p) { return p->d.tName.Get(); }, pName);
 }
 
-bool LUMTRAKCourse::FindStudentsByName(const wchar_t* pPrefix, std::vector<LUMTRAKStudentRef*>& rResult) const
+bool LUMTRAKCourse::FindStudentsByName(const wchar_t* pPrefix, std::vector<LUMTRAKStudentRef>& rResult) const
 {
     const std::wstring tPrefix = pPrefix ? pPrefix : L"";
     bool bFound = false;
     for (auto* s : vStudents) {
-        const std::wstring tName = s->d.tName.Get();
-        if (tName.size() < tPrefix.size() || !EqualNoCase(tName.substr(0, tPrefix.size()), tPrefix.c_str()))
+        if (!NameBegins(s->d.tName.Get(), tPrefix))
             continue;
-        rResult.push_back(new LUMTRAKStudentRef(hdr, s->d));
+        rResult.emplace_back(hdr, s->d);
         bFound = true;
+    }
+    return bFound;
+}
+
+bool LUMTRAKCourse::FindStudentsByNameInFile(const wchar_t* pPrefix, std::vector<LUMTRAKStudentRef>& rResult)
+{
+    const TCHAR* pLocation = TEXT("LUMTRAKCourse::FindStudentsByNameInFile()");
+    Open(true);
+    struct Close {
+        LUMTRAKCourse& r;
+        ~Close()
+        {
+            QLXRunLogged(TEXT("LUMTRAKCourse::FindStudentsByNameInFile()"), [&] { r.StreamDestroy(); });
+        }
+    } tClose{*this};
+    LUMTRAKRecordStreamOf<LUMTRAKFileStream> s(*pStream);
+    LUMTRAKRecordHeader h;
+    ReadData(s, h);
+    if (h.uType != LUMTRAKRecordHeaderV1 && h.uType != LUMTRAKRecordCourseHeader)
+        throw new QLXFatalError(pLocation, TEXT("Corrupt Course File: %s"), sPath.c_str());
+    ReadHeader(s, h);
+    // The kinds saved before the students, and the students' own.
+    const auto& kinds = Kinds();
+    const auto itStudents = std::find_if(kinds.begin(), kinds.end(),
+                                         [](const LUMTRAKCourseKind& k) { return k.Accepts(LUMTRAKRecordStudent); });
+    const std::wstring tPrefix = pPrefix ? pPrefix : L"";
+    std::vector<uint8_t> vSkip;
+    bool bFound = false;
+    for (;;) {
+        ReadData(s, h);
+        if (h.uType == LUMTRAKRecordEnd)
+            break;
+        if (itStudents->Accepts(h.uType)) {
+            const LUMTRAKStudent::Data d = LUMTRAKStudent::ReadFixed(s, h);
+            if (NameBegins(d.tName.Get(), tPrefix)) {
+                rResult.emplace_back(hdr, d);
+                bFound = true;
+            }
+            continue;
+        }
+        if (h.uType != LUMTRAKRecordHeading) {
+            const auto it = std::find_if(kinds.begin(), kinds.end(),
+                                         [&](const LUMTRAKCourseKind& k) { return k.Accepts(h.uType); });
+            if (it == kinds.end())
+                throw new QLXFatalError(pLocation, TEXT("Unexpected Record Type: %d"), static_cast<int>(h.uType));
+            if (it > itStudents)
+                break;
+        }
+        if (h.uSize < sizeof(h))
+            throw new QLXFatalError(pLocation, TEXT("Data Size Mismatch: %u, %u"), static_cast<unsigned>(h.uSize),
+                                    static_cast<unsigned>(sizeof(h)));
+        // Headings and the kinds before the students are read past.
+        vSkip.resize(std::min<size_t>(h.uSize - sizeof(h), 64 * 1024));
+        for (uint32_t uLeft = h.uSize - static_cast<uint32_t>(sizeof(h)); uLeft > 0;) {
+            const uint32_t uPart = std::min<uint32_t>(uLeft, static_cast<uint32_t>(vSkip.size()));
+            if (s.ReadBytes(vSkip.data(), uPart) != uPart)
+                throw new QLXFatalError(pLocation, TEXT("Corrupt Course File: %s"), sPath.c_str());
+            uLeft -= uPart;
+        }
     }
     return bFound;
 }

@@ -120,6 +120,24 @@ LUMTRAKStudent* LUMTRAKStudent::Read(LUMTRAKRecordStream& rStream, const LUMTRAK
     return new LUMTRAKStudent(rCourse, n, vVar.data(), static_cast<uint32_t>(vVar.size()));
 }
 
+LUMTRAKStudent::Data LUMTRAKStudent::ReadFixed(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader)
+{
+    if (rHeader.uType != LUMTRAKRecordStudent && rHeader.uType != LUMTRAKRecordStudentV1)
+        throw new QLXFatalError(TEXT("LUMTRAKStudent::ReadFixed()"), TEXT("Invalid Student Format: %d"),
+                                static_cast<int>(rHeader.uType));
+    std::vector<uint8_t> vVar;
+    Data n;
+    if (rHeader.uType == LUMTRAKRecordStudentV1) {
+        DataV1 old;
+        ReadVarSize(rStream, rHeader, &old, sizeof(old), vVar, nullptr);
+        n = Widen(old);
+    } else {
+        ReadVarSize(rStream, rHeader, &n, sizeof(n), vVar, nullptr);
+    }
+    IdFromOld(n);
+    return n;
+}
+
 void LUMTRAKStudent::Write(LUMTRAKRecordStream& rStream, const LUMTRAKRecordCourse& rCourse)
 {
     size_t iTasks = rCourse.vTasks.size();

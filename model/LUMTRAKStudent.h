@@ -60,6 +60,9 @@ public:
     static LUMTRAKStudent* Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader,
                                 const LUMTRAKRecordCourse& rCourse);
     static Data Widen(const DataV1& rOld);
+    // The fixed data of a student record of either version, its variable part
+    // (the assessments and grades) read past.
+    static Data ReadFixed(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader);
     void Write(LUMTRAKRecordStream& rStream, const LUMTRAKRecordCourse& rCourse);
     uint32_t RecordId() const override { return d.uRecordId; }
     std::wstring KeyString(wchar_t cSeparator) const override;

@@ -290,6 +290,7 @@ void LUMNavCourse::Select(bool bSelected)
         }
         rMain.ItemSelect(true, this);
         rMain.FindRefresh();
+        rMain.FindEnable(false);
     }
     rMain.Enable(bSelected, NavPtr());
 }

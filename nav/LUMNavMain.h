@@ -72,6 +72,8 @@ public:
     virtual LUMNavArticHeading* CurrentHeadingArtic() = 0;
     virtual bool TaskListProtected() = 0;
     virtual void FindRefresh() = 0;
+    // The find window's "Find" button (a course being selected disables it).
+    virtual void FindEnable(bool) {}
     virtual void RefreshRoot() = 0;
     // The teacher edition's command-line course has just been closed: the
     // main window offers to store its file with the others and ends.

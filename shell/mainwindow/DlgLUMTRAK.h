@@ -91,7 +91,7 @@ public:
     void SelectedYear();
     void RefreshRoot() override;
     void Find();
-    void FindEnable(bool bEnable);
+    void FindEnable(bool bEnable) override;
     void FindRefresh() override;
     void ValueGet() override { QLXDlgWin::ValueGet(); }
     bool PaneShown(LUMNavPane ePane) override;

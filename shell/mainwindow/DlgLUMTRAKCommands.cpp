@@ -193,9 +193,7 @@ void DlgLUMTRAK::ItemSelect(bool bSelected, LUMNavItem* pNode)
         throw new QLXFatalError(TEXT("DlgLUMTRAK::ItemSelect()"), TEXT("pItem==NULL"));
 
     DeleteButtonSet(pNode->DeleteAllowed());
-    // The student find searches the year's report image, which is not built
-    // yet: the button stays greyed until it is.
-    On(pTBFind, false);
+    On(pTBFind, pNode->FindAllowed());
     On(pTBNew, pNode->NewAllowed());
     On(pTBPrint, pNode->PrintAllowed());
     On(pTBSave, !CurrentCourseReadOnly() && pNode->SaveAllowed());

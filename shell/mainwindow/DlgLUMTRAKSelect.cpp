@@ -155,7 +155,7 @@ void DlgLUMTRAK::Find()
 void DlgLUMTRAK::FindEnable(bool bEnable)
 {
     if (pFind != nullptr)
-        pFind->Enable(bEnable);
+        pFind->FindEnable(bEnable);
 }
 
 void DlgLUMTRAK::FindRefresh()

@@ -1112,12 +1112,24 @@ TEST(LUMTRAKCourse, CloneCompareAndQueries)
     EXPECT_EQ(c.vTasks[2], c.FindTaskBySourceId(L"s-task 2"));
     EXPECT_EQ(c.vSegs[0], c.FindSeg(L"FALL"));
     EXPECT_EQ(c.vTrains[0], c.FindTrain(L"plan"));
-    std::vector<LUMTRAKStudentRef*> found;
-    EXPECT_TRUE(c.FindStudentsByName(L"ann", found));
-    ASSERT_EQ(1u, found.size());
-    EXPECT_EQ(std::wstring(L"Welding I"), found[0]->h.Course.tName.Get());
-    delete found[0];
-    EXPECT_FALSE(c.FindStudentsByName(L"Zed", found));
+    // The name search: a prefix in any letter case, the whole course for none.
+    struct NameCase {
+        const wchar_t* pPrefix;
+        std::vector<std::wstring> vIds;
+    } names[] = {
+        {L"ann", {L"A1"}}, {L"aN", {L"A1"}}, {L"Ann Lee", {L"A1"}}, {L"Ann Lee2", {}}, {L"Lee", {}},
+        {L"", {L"A1", L"B2"}}, {L"Zed", {}},
+    };
+    for (const NameCase& n : names) {
+        std::vector<LUMTRAKStudentRef> found;
+        EXPECT_EQ(!n.vIds.empty(), c.FindStudentsByName(n.pPrefix, found)) << n.pPrefix;
+        std::vector<std::wstring> vIds;
+        for (const LUMTRAKStudentRef& r : found) {
+            vIds.push_back(r.d.tId.Get());
+            EXPECT_EQ(std::wstring(L"Welding I"), r.h.Course.tName.Get());
+        }
+        EXPECT_EQ(n.vIds, vIds) << n.pPrefix;
+    }
 
     EXPECT_TRUE(c.IsSegEmpty());
     EXPECT_FALSE(c.IsTaskAssessedInSeg(*c.vTasks[0]));

@@ -324,9 +324,9 @@ TEST_F(CommandWindowTest, WhatEachNodeAndEachProtectionAllows)
             ASSERT_NE(nullptr, pNode);
             dlg.ItemSelect(true, pNode);
 
-            // The buttons follow the node (Find stays greyed); Save also the file.
+            // The buttons follow the node; Save also the file.
             EXPECT_EQ(pNode->DeleteAllowed(), ButtonOn(dlg, idDelete));
-            EXPECT_FALSE(ButtonOn(dlg, idFind)) << "the find is not built yet";
+            EXPECT_EQ(pNode->FindAllowed(), ButtonOn(dlg, idFind));
             EXPECT_EQ(pNode->NewAllowed(), ButtonOn(dlg, idNew));
             EXPECT_EQ(pNode->PrintAllowed(), ButtonOn(dlg, idPrint));
             EXPECT_EQ(pNode->SaveAllowed() && pOpen != nullptr && !r.bReadOnly, ButtonOn(dlg, idSave));

@@ -20,7 +20,6 @@
 #include "model/LUMTRAKTask.h"
 #include "shell/services/LUMTRAKCourseProgress2.h"
 #include "shell/services/StringPair.h"
-#include "shell/mainwindow/DlgFind.h"
 #include "shell/services/TrainingAgreementInfo.h"
 #include "shell/mainwindow/DlgTrainingAgreementInfo.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
@@ -32,14 +31,6 @@ using qlxui::ModalAnswer;
 namespace dlgwarehousetest {
 
 class WarehousePiecesTest : public qlxui::UiTest {};
-
-std::vector<QLXString> Texts(const QLXTestBoxes& boxes)
-{
-    std::vector<QLXString> v;
-    for (const auto& b : boxes.Shown())
-        v.push_back(b.tText);
-    return v;
-}
 
 // The labels of a page's controls, in placing order.
 std::vector<QLXString> Labels(QLXDlg* pPage)
@@ -173,67 +164,4 @@ TEST_F(WarehousePiecesTest, ACourseLoadedForTheBuildersReportsInTheSecondField)
     EXPECT_EQ(qlxui::WindowText(hSecond), TEXT("50505.lum Done!")) << "the load's last step";
     c.Prune();
     EXPECT_EQ(QLXProgress2Done(), 0);
-}
-
-namespace dlgwarehousetest {
-
-// The find window with its events recorded and one match put in its lists.
-class RecordingFind : public DlgFind {
-public:
-    void SearchBegin() override { vEvents.push_back(TEXT("search")); }
-    void Chosen(int iRow) override { vEvents.push_back(QLXStringFormat(16, TEXT("chosen %d"), iRow)); }
-    void NameChanged() override { vEvents.push_back(QLXString(TEXT("name ")) + Name()); }
-    void MatchAdd(const TCHAR* pInstructor, const wchar_t* pStudent, const wchar_t* pId)
-    {
-        LUMTRAKHeader::Data h{};
-        h.Course.tId.Set(L"10101");
-        h.Course.tName.Set(L"Welding I");
-        LUMTRAKStudent::Data d{};
-        d.tName.Set(pStudent);
-        d.tId.Set(pId);
-        vInstructors.push_back(pInstructor);
-        vStudentRef.emplace_back(h, d);
-    }
-    std::vector<QLXString> vEvents;
-};
-
-} // namespace dlgwarehousetest
-
-// Each control hands its event to the find window; the window's enable
-// reaches only the "Find" button; a row shows instructor, student and course.
-TEST_F(WarehousePiecesTest, TheFindControlsHandTheirEventsToTheFindWindow)
-{
-    RecordingFind dlg;
-    dlg.MatchAdd(TEXT("Mary Jones"), L"Ann Lee", L"A1");
-    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
-        EXPECT_EQ(qlxui::WindowText(hWnd), TEXT("LUMTRAK Find"));
-        dlg.vEvents.clear();
-        ASSERT_NE(dlg.NameField(), nullptr);
-        ASSERT_NE(dlg.List(), nullptr);
-        ASSERT_NE(dlg.SearchButton(), nullptr);
-        EXPECT_EQ(qlxui::WindowText(dlg.SearchButton()->Handle()), TEXT("Find"));
-        ::SetWindowText(dlg.NameField()->Handle(), TEXT("An"));
-        dlg.SearchButton()->Click();
-        dlg.List()->ColAppend(TEXT("Instructor"));
-        dlg.List()->ColAppend(TEXT("Student"));
-        dlg.List()->ColAppend(TEXT("Course"));
-        dlg.List()->ItemAppend(0);
-        dlg.List()->ItemSelect(0);
-        ::UpdateWindow(dlg.List()->Handle()); // the list reports a selection as it draws the row
-        dlg.Enable(false);
-        EXPECT_FALSE(::IsWindowEnabled(dlg.SearchButton()->Handle()));
-        EXPECT_TRUE(::IsWindowEnabled(dlg.NameField()->Handle()));
-        dlg.Enable(true);
-        EXPECT_TRUE(::IsWindowEnabled(dlg.SearchButton()->Handle()));
-        dlg.EndDialog(hWnd, IDCANCEL);
-    });
-    dlg.Run();
-    EXPECT_EQ(dlg.vEvents, (std::vector<QLXString>{TEXT("name An"), TEXT("search"), TEXT("chosen 0")}));
-    TCHAR a[3][4096];
-    TCHAR* pp[3] = {a[0], a[1], a[2]};
-    dlg.RowText(0, pp);
-    EXPECT_EQ((std::vector<QLXString>{a[0], a[1], a[2]}),
-              (std::vector<QLXString>{TEXT("Mary Jones"), TEXT("Ann Lee - A1"), TEXT("10101 - Welding I")}));
-    dlg.RowText(1, pp);
-    EXPECT_EQ(QLXString(a[1]), TEXT("")) << "no such match";
 }

@@ -59,6 +59,8 @@ bool ReportBench(const QLXString& tFolder);
 bool AcadBench(const QLXString& tFolder);
 // The end-of-year archive's record sets of one course (ArchiveBench.cpp).
 bool ArchiveBench(const QLXString& tFolder);
+// The student find over a year of 500 courses (FindBench.cpp).
+bool FindBench(const QLXString& tFolder);
 } // namespace lumbench
 
 namespace {
@@ -889,6 +891,7 @@ int Parent(int iRuns)
     Target("academic competencies record sets (30 students, 300 elements, 500 tasks) in < 2 s (one run)",
            AcadBench(tFolder));
     Target("archive record sets of one typical course in < 0.2 s (one run)", ArchiveBench(tFolder));
+    Target("student find over 3,000 courses in < 10 s (500 timed, one run)", FindBench(tFolder));
     ::RemoveDirectory(tFolder.c_str());
 
     Target("load slope <= 1.1 over 1x..8x", dLoadSlope <= 1.1);
@@ -936,6 +939,9 @@ int wmain(int argc, wchar_t** argv)
             return AcadBench(QLXWinFile::TempDirectory()) ? 0 : 1;
         if (argc > 1 && std::wstring(argv[1]) == L"--archive")
             return ArchiveBench(QLXWinFile::TempDirectory()) ? 0 : 1;
+        // The student find's figure alone.
+        if (argc > 1 && std::wstring(argv[1]) == L"--find")
+            return FindBench(QLXWinFile::TempDirectory()) ? 0 : 1;
         int iRuns = 3;
         if (argc > 2 && std::wstring(argv[1]) == L"--runs")
             iRuns = std::max(1, _wtoi(argv[2]));
