@@ -16,6 +16,7 @@
 #include "nav/LUMNavMain.h"
 #include "nav/LUMNavPeopleNodes.h"
 #include "nav/LUMNavYear.h"
+#include "shell/mainwindow/DlgCentre.h"
 #include "shell/mainwindow/DlgImportSteps.h"
 #include "shell/mainwindow/DlgLUMTRAK.h"
 
@@ -162,13 +163,16 @@ void DlgFind::InitAfterShow()
     pList->ColAppend(TEXT("Instructor"));
     pList->ColAppend(TEXT("Student                         "));
     pList->ColAppend(TEXT("Course                                   "));
-    // Never placed yet (both 0): where the system puts it.
+    // Never placed yet (both 0): over the main window, as the other
+    // dialogs open.
     if (pLUMTRAKConfiguration != nullptr &&
         (pLUMTRAKConfiguration->iFindPosX != 0 || pLUMTRAKConfiguration->iFindPosY != 0)) {
         int x = pLUMTRAKConfiguration->iFindPosX;
         int y = pLUMTRAKConfiguration->iFindPosY;
         PositionClamp(&x, &y);
         PositionSet(x, y);
+    } else {
+        DlgCentreOnMainWindow(Handle());
     }
     FindEnable(true);
 }

@@ -245,6 +245,8 @@ void SessionTest::AnswerAll()
             const QLXString tTitle = WindowText(h);
             if (ClassIs(h, TEXT("tooltips")) || tTitle == TEXT("LUMTRAK Splash"))
                 continue;
+            if (!tKeptOpen.empty() && tTitle == tKeptOpen)
+                continue;
             const bool bMayPass = Children(h, TEXT("button"), false).empty() ||
                                   (tTitle.size() > 4 && tTitle.compare(tTitle.size() - 4, 4, TEXT(" ...")) == 0);
             if (pProgram->IsProgress(h) || (bMayPass && pProgram->IsPassing(h)))
@@ -297,7 +299,12 @@ void SessionTest::Settle()
 
 void SessionTest::Picture(const TCHAR* pName) const
 {
-    session::Picture(hMain, Here() + TEXT("\\session"), pName);
+    PictureOf(hMain, pName);
+}
+
+void SessionTest::PictureOf(HWND h, const TCHAR* pName) const
+{
+    session::Picture(h, Here() + TEXT("\\session"), pName);
 }
 
 QLXString SessionTest::CoursePath(const TCHAR* pInstructor, const TCHAR* pFile) const

@@ -53,12 +53,17 @@ protected:
     // Answers every box showing: Box says which button (empty: No, Cancel,
     // OK or Close, the first there is).
     void AnswerAll();
+    // The title of a modeless window of the program that a row keeps open
+    // (the find window): no box, left alone by AnswerAll.
+    QLXString tKeptOpen;
     // A box no row expects: fails the row, naming it.
     virtual QLXString OnBox(const session::Box& rBox);
     // Waits until the program is idle, then AnswerAll.
     void Settle();
     // A picture of the main window under build/tests/session/.
     void Picture(const TCHAR* pName) const;
+    // The same of another window (the desktop: the whole screen).
+    void PictureOf(HWND h, const TCHAR* pName) const;
 
     QLXString DataFolder() const { return pData != nullptr ? pData->Path() : tDataFolder; }
     QLXString CoursePath(const TCHAR* pInstructor, const TCHAR* pFile) const;
