@@ -147,10 +147,14 @@ void DlgFrameworkList::Fill()
 TCHAR** DlgFrameworkList::DisplayFields(TCHAR** ppText, LPARAM iData, int)
 {
     const auto i = static_cast<size_t>(iData);
-    const QLXString t = i < vPaths.size() ? QLXWinFile::RemoveExtension(QLXWinFile::RemovePath(vPaths[i].c_str()).c_str())
-                                          : QLXString();
+    const QLXString t = i < vPaths.size() ? DlgInstructorProgramSelect::FrameworkText(vPaths[i].c_str()) : QLXString();
     QLXFormat(ppText[0], 257, TEXT("%s"), t.c_str());
     return ppText;
+}
+
+QLXString DlgInstructorProgramSelect::FrameworkText(const TCHAR* pPath)
+{
+    return QLXWinFile::RemoveExtension(QLXWinFile::RemovePath(pPath).c_str());
 }
 
 void DlgTreeCheckBoxStyle(QLXDlgTreeView* pTree)

@@ -101,6 +101,8 @@ public:
     void SaveSet(const TCHAR* pName);
     void FillSetNames();
     void SetNameChanged();
+    // A framework row's text: its file's name without folder and extension.
+    static QLXString FrameworkText(const TCHAR* pPath);
     // One progress course object per ticked framework row, in row order.
     void CollectFrameworks();
     // What "Execute" does before the dialog ends.
