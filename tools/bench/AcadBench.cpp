@@ -18,38 +18,9 @@
 
 namespace lumbench {
 
-namespace {
-
-double Seconds()
-{
-    LARGE_INTEGER f, t;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(f.QuadPart);
-}
-
-// Registers the data object beside the program (bRegister) or removes it.
-bool DataObject(bool bRegister)
-{
-    wchar_t a[MAX_PATH + 1] = {};
-    ::GetModuleFileNameW(nullptr, a, MAX_PATH);
-    const QLXString t = QLXWinFile::PathSplice(QLXWinFile::RemoveLastFileName(a), TEXT("cdo32.dll"));
-    HMODULE h = ::LoadLibraryW(t.c_str());
-    if (h == nullptr)
-        return false;
-    using Fn = HRESULT(WINAPI*)();
-    auto f = reinterpret_cast<Fn>(
-        reinterpret_cast<void*>(::GetProcAddress(h, bRegister ? "DllRegisterServer" : "DllUnregisterServer")));
-    const bool b = f != nullptr && SUCCEEDED(f());
-    ::FreeLibrary(h);
-    return b;
-}
-
-} // namespace
-
 bool AcadBench(const QLXString& tFolder)
 {
-    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) || !DataObject(true)) {
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) || !BenchDataObject(true)) {
         std::printf("academic competencies: the data object cdo32.dll could not be registered\n");
         return false;
     }
@@ -70,9 +41,9 @@ bool AcadBench(const QLXString& tFolder)
             // The target is for the page's default (no assignment rows); with
             // them the figure is printed as well.
             for (bool bAssignments : {false, true}) {
-                const double dStart = Seconds();
+                const double dStart = BenchSeconds();
                 const size_t n = DlgPrint::AcademicCompetenciesRowCount(c, nullptr, setSubjects, true, bAssignments);
-                const double dSeconds = Seconds() - dStart;
+                const double dSeconds = BenchSeconds() - dStart;
                 std::printf("academic competencies record sets, 30 students x 300 elements x 500 tasks%s: %.3f s "
                             "(%u elements walked)\n",
                             bAssignments ? " with assignments" : "", dSeconds, static_cast<unsigned>(n));
@@ -84,7 +55,7 @@ bool AcadBench(const QLXString& tFolder)
             QLXErrorEnd(p);
         }
     }
-    DataObject(false);
+    BenchDataObject(false);
     ::CoUninitialize();
     std::fflush(stdout);
     return bMet;

@@ -20,35 +20,11 @@ namespace lumbench {
 
 namespace {
 
-double ArchiveSeconds()
-{
-    LARGE_INTEGER f, t;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(f.QuadPart);
-}
-
-// cdo32.dll beside the program: registered (bRegister) or removed.
-bool ArchiveDataObject(bool bRegister)
-{
-    wchar_t a[MAX_PATH + 1] = {};
-    ::GetModuleFileNameW(nullptr, a, MAX_PATH);
-    HMODULE h = ::LoadLibraryW(QLXWinFile::PathSplice(QLXWinFile::RemoveLastFileName(a), TEXT("cdo32.dll")).c_str());
-    if (h == nullptr)
-        return false;
-    using Fn = HRESULT(WINAPI*)();
-    auto f = reinterpret_cast<Fn>(
-        reinterpret_cast<void*>(::GetProcAddress(h, bRegister ? "DllRegisterServer" : "DllUnregisterServer")));
-    const bool b = f != nullptr && SUCCEEDED(f());
-    ::FreeLibrary(h);
-    return b;
-}
-
 // The time each builder took in the last timed run.
 double dLast = 0;
 void ArchiveEach(const TCHAR* pReport)
 {
-    const double d = ArchiveSeconds();
+    const double d = BenchSeconds();
     std::printf("  %-20S %.3f s\n", pReport, d - dLast);
     dLast = d;
 }
@@ -57,7 +33,7 @@ void ArchiveEach(const TCHAR* pReport)
 
 bool ArchiveBench(const QLXString& tFolder)
 {
-    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) || !ArchiveDataObject(true)) {
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) || !BenchDataObject(true)) {
         std::printf("archive record sets: the data object cdo32.dll could not be registered\n");
         return false;
     }
@@ -77,9 +53,9 @@ bool ArchiveBench(const QLXString& tFolder)
         }
         try {
             EndOfYearReportsRecordSets(c);  // warm: templates' names, fonts, the data object
-            const double dStart = ArchiveSeconds();
+            const double dStart = BenchSeconds();
             EndOfYearReportsRecordSets(c);
-            const double dShown = ArchiveSeconds() - dStart;
+            const double dShown = BenchSeconds() - dStart;
             // The rows alone: on a thread of its own, where the builders'
             // progress windows (the user-interface thread's) stay shut.
             struct Rows {
@@ -94,10 +70,10 @@ bool ArchiveBench(const QLXString& tFolder)
                     try {
                         EndOfYearReportsRecordSets(*r->p);
                         const int iRuns = 5;
-                        const double dStart = ArchiveSeconds();
+                        const double dStart = BenchSeconds();
                         for (int i = 0; i < iRuns; i++)
                             EndOfYearReportsRecordSets(*r->p);
-                        r->d = (ArchiveSeconds() - dStart) / iRuns;
+                        r->d = (BenchSeconds() - dStart) / iRuns;
                     } catch (QLXError* pError) {
                         r->bFailed = true;
                         QLXErrorEnd(pError);
@@ -116,14 +92,14 @@ bool ArchiveBench(const QLXString& tFolder)
                         rows.d, rows.d * 1000.0, dShown);
             bMet = h != nullptr && !rows.bFailed && rows.d < 0.2;
             std::printf("  by builder, progress windows shown:\n");
-            dLast = ArchiveSeconds();
+            dLast = BenchSeconds();
             EndOfYearReportsRecordSets(c, &ArchiveEach);
         } catch (QLXError* p) {
             std::printf("archive record sets: %S %S\n", p->Location(), p->Message());
             QLXErrorEnd(p);
         }
     }
-    ArchiveDataObject(false);
+    BenchDataObject(false);
     ::CoUninitialize();
     std::fflush(stdout);
     return bMet;

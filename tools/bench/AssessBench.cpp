@@ -34,14 +34,6 @@ namespace lumbench {
 
 namespace {
 
-double AssessBenchSeconds()
-{
-    LARGE_INTEGER f, t;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(f.QuadPart);
-}
-
 // Handles what is waiting on this thread's queue (paints included).
 void AssessBenchPump()
 {
@@ -94,10 +86,10 @@ struct AssessFigures {
 template <class F>
 double AssessBenchTime(LUMListView* pList, F&& fBody)
 {
-    const double t0 = AssessBenchSeconds();
+    const double t0 = BenchSeconds();
     fBody();
     ::UpdateWindow(pList->Handle());
-    return (AssessBenchSeconds() - t0) * 1000;
+    return (BenchSeconds() - t0) * 1000;
 }
 
 AssessFigures AssessBenchRun(AssessBenchDlg& dlg, LUMTRAKCourse& c)

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "framework/core/QLXFormat.h"
+#include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKCurrElem.h"
 #include "model/LUMTRAKStudent.h"
@@ -229,5 +230,29 @@ std::uint64_t BenchCourseDigest(const LUMTRAKCourse& c)
     return g.Value();
 }
 
+
+double BenchSeconds()
+{
+    LARGE_INTEGER f, t;
+    ::QueryPerformanceFrequency(&f);
+    ::QueryPerformanceCounter(&t);
+    return double(t.QuadPart) / double(f.QuadPart);
+}
+
+bool BenchDataObject(bool bRegister)
+{
+    wchar_t a[MAX_PATH + 1] = {};
+    ::GetModuleFileNameW(nullptr, a, MAX_PATH);
+    const QLXString t = QLXWinFile::PathSplice(QLXWinFile::RemoveLastFileName(a), TEXT("cdo32.dll"));
+    HMODULE h = ::LoadLibraryW(t.c_str());
+    if (h == nullptr)
+        return false;
+    using Fn = HRESULT(WINAPI*)();
+    auto f = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(::GetProcAddress(h, bRegister ? "DllRegisterServer" : "DllUnregisterServer")));
+    const bool b = f != nullptr && SUCCEEDED(f());
+    ::FreeLibrary(h);
+    return b;
+}
 
 } // namespace lumbench

@@ -63,4 +63,11 @@ std::unique_ptr<BenchCourse> BenchCourseMake(const QLXString& tPath, const Bench
 // each value taken through its record's lookup by task, not its writer.
 std::uint64_t BenchCourseDigest(const LUMTRAKCourse& c);
 
+// The performance counter in seconds.
+double BenchSeconds();
+
+// The report data object cdo32.dll beside the program: registered
+// (bRegister) or removed for the run.
+bool BenchDataObject(bool bRegister);
+
 } // namespace lumbench

@@ -18,14 +18,6 @@ namespace lumbench {
 
 namespace {
 
-double Seconds()
-{
-    LARGE_INTEGER f, t;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(f.QuadPart);
-}
-
 // Rows listed and words saved by one visit of the curriculum item's pane.
 size_t ElementVisit(const LUMTRAKCourse& c, LUMTRAKCurrElem& e, const KeyWordFilter& f)
 {
@@ -82,11 +74,11 @@ bool CrossWalkBench(const QLXString& tFolder)
         const wchar_t aKeys[] = L"weld safe";
         KeyWordFilter f(aKeys);
         f.Parse();
-        const double t0 = Seconds();
+        const double t0 = BenchSeconds();
         size_t n = ElementVisit(*pCourse, *pCourse->vCurrElems[pCourse->vCurrElems.size() / 2], f);
-        const double t1 = Seconds();
+        const double t1 = BenchSeconds();
         n += TaskVisit(*pCourse, *pCourse->vTasks[pCourse->vTasks.size() / 2], f);
-        const double t2 = Seconds();
+        const double t2 = BenchSeconds();
         const double dElement = (t1 - t0) * 1000, dTask = (t2 - t1) * 1000;
         const bool bOk = dElement < r.dTarget * 1000 && dTask < r.dTarget * 1000;
         std::printf("cross-walk %-8s: curriculum item pane %.2f ms, task item curriculum pane %.2f ms (%zu rows and "

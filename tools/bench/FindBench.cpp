@@ -26,14 +26,6 @@ namespace {
 constexpr unsigned kInstructors = 50;
 constexpr unsigned kCoursesEach = 10;
 
-double Seconds()
-{
-    LARGE_INTEGER f, t;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(f.QuadPart);
-}
-
 QLXString InstructorFolder(const QLXString& tYear, unsigned i)
 {
     return tYear + QLXStringFormat(32, TEXT("\\teacher%02u"), i);
@@ -88,9 +80,9 @@ bool FindBench(const QLXString& tFolder)
     const QLXString tYear = tFolder + TEXT("\\find-2026");
     bool bMet = false;
     try {
-        const double dWrite0 = Seconds();
+        const double dWrite0 = BenchSeconds();
         YearWrite(tYear);
-        const double dWrite = Seconds() - dWrite0;
+        const double dWrite = BenchSeconds() - dWrite0;
         std::printf("student find: a year of %u courses (%u instructors) written in %.1f s\n",
                     kInstructors * kCoursesEach, kInstructors, dWrite);
         // A first walk fills the page cache as a district server's would be.
@@ -98,9 +90,9 @@ bool FindBench(const QLXString& tFolder)
         FindOnce(tYear, L"sa", nCourses, nMatches);
         for (const wchar_t* pText : {L"sa", L""}) {
             nCourses = nMatches = 0;
-            const double d0 = Seconds();
+            const double d0 = BenchSeconds();
             FindOnce(tYear, pText, nCourses, nMatches);
-            const double d = Seconds() - d0;
+            const double d = BenchSeconds() - d0;
             const double dPerThousand = nCourses ? d * 1000.0 / double(nCourses) : 0;
             std::printf("student find \"%S\" over %u courses: %.2f s, %.2f s per 1,000 courses, %u matches\n", pText,
                         static_cast<unsigned>(nCourses), d, dPerThousand, static_cast<unsigned>(nMatches));

@@ -8,6 +8,7 @@
 
 #include "framework/core/QLXString.h"
 #include "platform/crpe/QLXCrpePages.h"
+#include "tools/bench/BenchCourse.h"
 
 namespace lumbench {
 
@@ -28,14 +29,6 @@ const char kLayout[] = "QLXLayout 1\n"
                        "Field 430 1 110 Done Center\n"
                        "Band PageFooter 16\n"
                        "Text 0 4 540 \"Page {Page} of {Pages}\" Right Size 8\n";
-
-double Seconds()
-{
-    LARGE_INTEGER f, t;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(f.QuadPart);
-}
 
 } // namespace
 
@@ -74,7 +67,7 @@ bool ReportBench(const QLXString& tFolder)
     in.parameters["Title"].sText = "End-of-year archive";
     in.pMain = &t;
     const QLXString tPath = tFolder + TEXT("\\report-bench.pdf");
-    const double dStart = Seconds();
+    const double dStart = BenchSeconds();
     const QLXCrpeDocument d = QLXCrpePagesWrite(in);
     const std::string s = QLXCrpePdf(d, "End-of-year archive");
     HANDLE h = ::CreateFile(tPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -83,7 +76,7 @@ bool ReportBench(const QLXString& tFolder)
                           n == s.size();
     if (h != INVALID_HANDLE_VALUE)
         ::CloseHandle(h);
-    const double dSeconds = Seconds() - dStart;
+    const double dSeconds = BenchSeconds() - dStart;
     ::DeleteFile(tPath.c_str());
     std::printf("report  10000 detail rows to PDF: %.3f s, %u pages, %u KiB%s\n", dSeconds,
                 static_cast<unsigned>(d.vPages.size()), static_cast<unsigned>(s.size() / 1024),
