@@ -100,7 +100,11 @@ public:
                 i += k;
                 continue;
             }
-            // The coder's bytes up to the next escape, copied as they are.
+            // Whole tokens without an escape straight from the coder; then
+            // its bytes up to the next escape, copied as they are.
+            i += Below::DecodeInto(p + i, n - i);
+            if (i == n)
+                break;
             std::uint32_t m = 0;
             const std::uint8_t* q = Below::Decoded(m);
             if (m == 0)

@@ -12,7 +12,8 @@
 // decoder's walk up the tree ends and a phrase (with its length kept beside
 // it) never needs more than the 4096-byte buffer, whatever the input.  A
 // token's bytes are decoded when the first of them is asked for, never
-// sooner, so a damaged stream fails where reading byte by byte would.  The
+// sooner, so a damaged stream fails where reading byte by byte would; a
+// block read decodes whole tokens straight into the caller's bytes.  The
 // encoder finds a phrase's child for a byte in a small hash table; both
 // directions move the stored bytes through the layers below in blocks.
 #pragma once
@@ -49,7 +50,8 @@ struct QLXWinFile4Tables {
     std::uint32_t* pSlot = nullptr;
     // The root's children by byte, 0 when none.
     std::uint16_t* pRoot = nullptr;
-    // Decoder: last byte, parent and length of each phrase.
+    // Decoder: last byte, parent and length of each phrase (its top bit set
+    // when the phrase holds the escape byte of the run-length layer).
     std::uint8_t* pByte = nullptr;
     std::uint16_t* pParent = nullptr;
     std::uint16_t* pLength = nullptr;
@@ -143,6 +145,56 @@ public:
     // Takes k of the bytes Decoded offered.
     void DecodedTake(std::uint32_t k) noexcept { uTokenPos += k; }
 
+    // The byte the run-length layer above escapes runs with.
+    static constexpr std::uint8_t Escape = 0xFF;
+
+    // Decodes whole tokens straight into p, up to n bytes, while no decoded
+    // byte waits to be taken.  It stops at the end of the data, near the end
+    // of the stored bytes, and at a token that holds the escape byte or does
+    // not fit, which it leaves for Decoded.  Returns the bytes written.
+    std::uint32_t DecodeInto(std::uint8_t* p, std::uint32_t n)
+    {
+        if (uTokenPos != uTokenEnd || uCodeWidth != 12)
+            return 0;
+        // Kept in registers: the bytes written through p might be anything.
+        const std::uint8_t* const pByte = tables.pByte;
+        const std::uint16_t* const pParent = tables.pParent;
+        const std::uint16_t* const pLength = tables.pLength;
+        std::uint64_t uBuffer = uBitBuffer;
+        std::uint32_t uCount = uBitCount;
+        std::uint32_t i = 0;
+        while (i < n) {
+            if (uCount < TokenBitsMax) {
+                uBitCount = uCount;
+                BitsFill();
+                uBuffer = uBitBuffer;
+                uCount = uBitCount;
+                if (uCount < TokenBitsMax)
+                    break;
+            }
+            Token t;
+            TokenRead<false>(t, uBuffer, uCount);
+            const std::uint32_t uInfo = pLength[t.uCode];
+            std::uint32_t k = uInfo & LengthMask;
+            const std::uint32_t uEnd = k + (t.bExtend ? 1 : 0);
+            if ((uInfo & HoldsEscape) != 0 || (t.bExtend && t.b == Escape) || uEnd > n - i) {
+                uBitCount = uCount;
+                TokenSet(t);
+                return i;
+            }
+            std::uint8_t* q = p + i;
+            if (t.bExtend)
+                q[k] = t.b;
+            for (std::uint32_t c = t.uCode; k > 0; c = pParent[c])
+                q[--k] = pByte[c];
+            if (t.bNew)
+                NewDecoded(t.uCode, t.b);
+            i += uEnd;
+        }
+        uBitCount = uCount;
+        return i;
+    }
+
     // The stored bytes the coder has taken (a byte partly decoded counts)
     // or, writing, those it has made: the sink's own position runs up to
     // a block ahead of reading and behind writing.  A load's progress is
@@ -219,6 +271,10 @@ private:
     // The longest token (1 + code + 0 + byte) with the code width of 12.
     static constexpr std::uint32_t TokenBitsMax = 22;
 
+    // A decoded phrase's length, and whether it holds the escape byte.
+    static constexpr std::uint16_t LengthMask = 0x0FFF;
+    static constexpr std::uint16_t HoldsEscape = 0x8000;
+
     // The bytes written so far handed down in one block.
     void StoredFlush()
     {
@@ -261,108 +317,102 @@ private:
         return static_cast<std::uint32_t>((uBitBuffer >> uBitCount) & ((std::uint64_t(1) << n) - 1));
     }
 
-    // The phrase of uCode, then b when bExtend, as the token's bytes.
-    void TokenSet(std::uint32_t uCode, bool bExtend, std::uint8_t b) noexcept
+    // A token: the phrase of uCode followed, when bExtend, by the byte b.  A
+    // literal is the root's (empty) phrase extended.  bNew: its bytes become
+    // the dictionary's next phrase.
+    struct Token {
+        std::uint32_t uCode = 0;
+        std::uint8_t b = 0;
+        bool bExtend = false;
+        bool bNew = false;
+    };
+
+    // One field of a token.  Careful: from the stream's bit buffer with the
+    // checks at the end of the data.  Otherwise unchecked from the buffer
+    // uBuffer of uCount bits (a copy the block decoder keeps in registers),
+    // which holds a whole token.
+    template <bool bCareful>
+    std::uint32_t Field(std::uint32_t n, std::uint64_t uBuffer, std::uint32_t& uCount, bool& bEnd)
     {
-        std::uint32_t n = tables.pLength[uCode];
-        std::uint8_t* p = tables.pStack;
-        if (bExtend)
-            p[n] = b;
-        uTokenPos = 0;
-        uTokenEnd = n + (bExtend ? 1 : 0);
-        for (std::uint32_t c = uCode; n > 0; c = tables.pParent[c])
-            p[--n] = tables.pByte[c];
+        if constexpr (bCareful)
+            return ReadBits(n, bEnd);
+        uCount -= n;
+        return static_cast<std::uint32_t>((uBuffer >> uCount) & ((std::uint64_t(1) << n) - 1));
     }
 
-    void TokenLiteral(std::uint8_t b) noexcept
+    // The next token's fields; false at the end of the data.  Without
+    // bCareful the bit buffer (uBuffer, uCount) holds TokenBitsMax bits or
+    // more and the code width is 12.
+    template <bool bCareful>
+    bool TokenRead(Token& t, std::uint64_t uBuffer, std::uint32_t& uCount)
     {
-        tables.pStack[0] = b;
+        bool bEnd = false;
+        std::uint32_t uBit = Field<bCareful>(1, uBuffer, uCount, bEnd);
+        if (bEnd)
+            return false;
+        if (uBit != 0) {
+            const std::uint32_t uCode = Field<bCareful>(bCareful ? uCodeWidth : 12, uBuffer, uCount, bEnd);
+            if (bEnd)
+                return false;
+            if (uCode >= uNextCode)
+                QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Unexpected table entry empty: %u, %s"), uCode,
+                                this->Name().c_str());
+            t.uCode = uCode;
+            if (uNextCode < QLXWinFile4Tables::Limit) {
+                const std::uint32_t uExtension = Field<bCareful>(1, uBuffer, uCount, bEnd);
+                if (!bEnd) {
+                    if (uExtension != 0)
+                        QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Error"));
+                    t.b = static_cast<std::uint8_t>(Field<bCareful>(8, uBuffer, uCount, bEnd));
+                    if (!bEnd) {
+                        t.bExtend = t.bNew = true;
+                        return true;
+                    }
+                }
+            }
+            // A phrase alone; after the root's code only a literal may follow.
+            if (uCode != 0)
+                return true;
+            uBit = Field<bCareful>(1, uBuffer, uCount, bEnd);
+            if (bEnd)
+                return false;
+            if (uBit != 0)
+                QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Problem"));
+        }
+        t.uCode = 0;
+        t.b = static_cast<std::uint8_t>(Field<bCareful>(8, uBuffer, uCount, bEnd));
+        t.bExtend = !bEnd;
+        return !bEnd;
+    }
+
+    // The token's bytes as the last token, and its new phrase.
+    void TokenSet(const Token& t) noexcept
+    {
+        std::uint32_t n = tables.pLength[t.uCode] & LengthMask;
+        std::uint8_t* p = tables.pStack;
+        if (t.bExtend)
+            p[n] = t.b;
         uTokenPos = 0;
-        uTokenEnd = 1;
+        uTokenEnd = n + (t.bExtend ? 1 : 0);
+        for (std::uint32_t c = t.uCode; n > 0; c = tables.pParent[c])
+            p[--n] = tables.pByte[c];
+        if (t.bNew)
+            NewDecoded(t.uCode, t.b);
     }
 
     // The next token's bytes; false (bEof set) at the end of the data.
     bool Decode(bool& bEof)
     {
         BitsFill();
-        // A whole token is in the buffer: taken without a check per field.
-        // Near the end of the data the careful path below decides.
-        if (uBitCount < TokenBitsMax || uCodeWidth != 12)
-            return DecodeCareful(bEof);
-        if (TakeBits(1) == 0) {
-            TokenLiteral(static_cast<std::uint8_t>(TakeBits(8)));
-            return true;
-        }
-        const std::uint32_t uCode = TakeBits(12);
-        if (uCode >= uNextCode)
-            QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Unexpected table entry empty: %u, %s"), uCode,
-                            this->Name().c_str());
-        if (uNextCode < QLXWinFile4Tables::Limit) {
-            if (TakeBits(1) != 0)
-                QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Error"));
-            const auto b = static_cast<std::uint8_t>(TakeBits(8));
-            TokenSet(uCode, true, b);
-            NewDecoded(uCode, b);
-            return true;
-        }
-        if (uCode != 0) {
-            TokenSet(uCode, false, 0);
-            return true;
-        }
-        return LiteralAfterRoot(bEof);
-    }
-
-    bool DecodeCareful(bool& bEof)
-    {
-        std::uint32_t uBit = ReadBits(1, bEof);
-        if (bEof)
-            return false;
-        if (uBit == 0) {
-            const auto b = static_cast<std::uint8_t>(ReadBits(8, bEof));
-            if (bEof)
-                return false;
-            TokenLiteral(b);
-            return true;
-        }
-        std::uint32_t uCode = ReadBits(uCodeWidth, bEof);
-        if (bEof)
-            return false;
-        if (uCode >= uNextCode)
-            QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Unexpected table entry empty: %u, %s"), uCode,
-                            this->Name().c_str());
-        if (uNextCode < QLXWinFile4Tables::Limit) {
-            std::uint32_t uExtension = ReadBits(1, bEof);
-            if (!bEof) {
-                if (uExtension != 0)
-                    QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Error"));
-                auto b = static_cast<std::uint8_t>(ReadBits(8, bEof));
-                if (!bEof) {
-                    TokenSet(uCode, true, b);
-                    NewDecoded(uCode, b);
-                    return true;
-                }
-            }
-        }
-        if (uCode != 0) {
-            TokenSet(uCode, false, 0);
-            return true;
-        }
-        return LiteralAfterRoot(bEof);
-    }
-
-    // Code 0 without extension: only a literal may follow.
-    bool LiteralAfterRoot(bool& bEof)
-    {
-        std::uint32_t uBit = ReadBits(1, bEof);
-        if (bEof)
-            return false;
-        if (uBit != 0)
-            QLXWinFileThrow(TEXT("QLXWinFile4::ReadByte()"), TEXT("Format Problem"));
-        const auto b = static_cast<std::uint8_t>(ReadBits(8, bEof));
-        if (bEof)
-            return false;
-        TokenLiteral(b);
-        return true;
+        Token t;
+        // A whole token in the buffer is taken without a check per field;
+        // near the end of the data every field is checked.
+        const bool bToken = uBitCount >= TokenBitsMax && uCodeWidth == 12 ? TokenRead<false>(t, uBitBuffer, uBitCount)
+                                                                           : TokenRead<true>(t, uBitBuffer, uBitCount);
+        bEof = !bToken;
+        if (bToken)
+            TokenSet(t);
+        return bToken;
     }
 
     void NewDecoded(std::uint32_t uParent, std::uint8_t b) noexcept
@@ -370,7 +420,8 @@ private:
         std::uint32_t c = uNextCode++;
         tables.pByte[c] = b;
         tables.pParent[c] = static_cast<std::uint16_t>(uParent);
-        tables.pLength[c] = static_cast<std::uint16_t>(tables.pLength[uParent] + 1);
+        tables.pLength[c] =
+            static_cast<std::uint16_t>((tables.pLength[uParent] + 1) | (b == Escape ? HoldsEscape : 0));
     }
 
     std::uint32_t uCodeWidth = 12;

@@ -9,7 +9,9 @@
 // direct; only the top layer's operations are reached virtually.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
 // The key texts are part of the stored formats: a stream written with one
@@ -44,9 +46,19 @@ public:
     // Up to n bytes in one go, as n calls of ReadByte before the end.
     std::uint32_t ReadRaw(std::uint8_t* p, std::uint32_t n)
     {
+        static_assert(std::endian::native == std::endian::little);
         n = Sink::ReadRaw(p, n);
         std::uint8_t uPrev = uPrevious;
-        for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint32_t i = 0;
+        // Eight bytes at a time, each combined with the stored byte before it.
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, sizeof(w));
+            const std::uint64_t x = w ^ ((w << 8) | uPrev);
+            std::memcpy(p + i, &x, sizeof(x));
+            uPrev = static_cast<std::uint8_t>(w >> 56);
+        }
+        for (; i < n; ++i) {
             const std::uint8_t s = p[i];
             p[i] = static_cast<std::uint8_t>(s ^ uPrev);
             uPrev = s;
@@ -93,6 +105,9 @@ public:
     {
         pKey = pText;
         uKeyLength = pText != nullptr ? static_cast<std::uint32_t>(std::wcslen(pText)) : 0;
+        uKeyPeriod = uKeyLength <= KeyWordsMax ? 8 * uKeyLength : 0;
+        for (std::uint32_t i = 0; uKeyPeriod != 0 && i < uKeyPeriod + 8; ++i)
+            aKeyBytes[i] = static_cast<std::uint8_t>(pKey[i % uKeyLength] & 0xFF);
     }
 
     void WriteByte(std::uint8_t x)
@@ -136,7 +151,23 @@ private:
         if (uKeyLength == 0)
             return;
         std::uint32_t k = uKeyIndex;
-        for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint32_t i = 0;
+        // Eight bytes at a time from the key repeated over eight of its
+        // lengths, which a step of eight bytes never leaves.
+        if (uKeyPeriod != 0 && n >= 8) {
+            for (; i + 8 <= n; i += 8) {
+                std::uint64_t w, x;
+                std::memcpy(&w, p + i, sizeof(w));
+                std::memcpy(&x, aKeyBytes + k, sizeof(x));
+                w ^= x;
+                std::memcpy(p + i, &w, sizeof(w));
+                k += 8;
+                if (k >= uKeyPeriod)
+                    k -= uKeyPeriod;
+            }
+            k %= uKeyLength;
+        }
+        for (; i < n; ++i) {
             p[i] = static_cast<std::uint8_t>(p[i] ^ (pKey[k] & 0xFF));
             if (++k >= uKeyLength)
                 k = 0;
@@ -158,4 +189,9 @@ private:
     const wchar_t* pKey = nullptr;
     std::uint32_t uKeyLength = 0;
     std::uint32_t uKeyIndex = 0;
+    // The key's low bytes repeated over uKeyPeriod (eight lengths) and eight
+    // more; a period of 0: the key is too long for them.
+    static constexpr std::uint32_t KeyWordsMax = 16;
+    std::uint32_t uKeyPeriod = 0;
+    std::uint8_t aKeyBytes[8 * KeyWordsMax + 8] = {};
 };

@@ -26,6 +26,22 @@ public:
     void Click() override { gCancelled = true; }
 };
 
+// Answers only what other threads send this one (a window thread that builds
+// or destroys a window owned by ours sends some), for at most iMilliseconds
+// or until h is signalled.  Posted messages and input stay queued: a window
+// opened or closed in the middle of the caller's work must not run a command
+// the user gave meanwhile, such as opening another course during a load.
+// False when h is signalled or cannot be waited for.
+bool AnswerSent(HANDLE h, DWORD iMilliseconds) noexcept
+{
+    if (h == nullptr)
+        return false;
+    MSG msg;
+    ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    const DWORD dw = ::MsgWaitForMultipleObjects(1, &h, FALSE, iMilliseconds, QS_SENDMESSAGE);
+    return dw != WAIT_OBJECT_0 && dw != WAIT_FAILED;
+}
+
 } // namespace
 
 void QLXThrWindowOwnerSet(HWND hOwner) noexcept
@@ -335,12 +351,10 @@ bool QLXThrFront::Open(QLXThrWindow* (*pMake)(const QLXString& tTitle), bool bTr
             delete p;
             return false;
         }
-        if (bPumpAvail) {
+        if (bPumpAvail)
             QLXApp::ExecMessageAvail(100);
-        } else {
-            bool bQuit = false;
-            QLXApp::ExecmessageAvailEx3(50, pThread->WindowHandle(), bQuit, 2);
-        }
+        else
+            AnswerSent(pThread->Handle(), 10);
     }
     if (bTrace && pQLXApp != nullptr)
         pQLXApp->WindowsDebugString(TEXT("%s"), TEXT("qlxprog:221"));
@@ -362,6 +376,10 @@ void QLXThrFront::Shut() noexcept
         pThread = nullptr;
         try {
             p->Close(true);
+            // Stop pumps every message while the thread runs: it finds the
+            // thread ended already.
+            while (AnswerSent(p->Handle(), 50)) {
+            }
             p->Stop();
         } catch (...) {
             QLXErrorLogQuiet(QLXErrorCurrent(TEXT("QLXThrFront::Shut()"), TEXT("Uncaught exception")));

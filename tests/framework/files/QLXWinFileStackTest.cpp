@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <initializer_list>
 #include <vector>
 
@@ -68,6 +69,47 @@ TEST(QLXWinFileXor, KeyRepeatsAndChainsThroughThePreviousByte)
         EXPECT_EQ(QLXString(), r.tError) << c.pName;
     }
     EXPECT_EQ(Hex("10 00 10 10"), QLXTestStore<Chain>(Hex("10 10 10 00"), nullptr));
+}
+
+TEST(QLXWinFileXor, BlocksStoreAndReadWhatTheBytesDo)
+{
+    // Blocks are keyed and chained eight bytes at a time where they can: keys
+    // of lengths around that, in blocks of 1 to 13 bytes, against the byte
+    // rule (keyed, then combined with the stored byte before).
+    const QLXBytes in = QLXTestData(QLXTestPattern::Random, 3000, 3);
+    for (const wchar_t* pKey : {L"K", L"Kv", L"Kvr", L"abcdefg", L"abcdefgh", L"abcdefghijklmnop",
+                                L"abcdefghijklmnopq"}) {
+        const std::size_t uKey = std::wcslen(pKey);
+        QLXBytes expected;
+        char prev = 0;
+        for (std::size_t i = 0; i < in.size(); ++i)
+            expected.push_back(prev = static_cast<char>(in[i] ^ static_cast<char>(pKey[i % uKey]) ^ prev));
+        EXPECT_EQ(expected, QLXTestStore<Keyed>(in, pKey)) << "bytes, key length " << uKey;
+
+        Keyed w;
+        w.Open(TEXT("mem"), false);
+        w.KeySet(pKey);
+        QLXBytes piece;
+        for (std::size_t i = 0, k = 1; i < in.size(); i += piece.size(), k = k % 13 + 1) {
+            piece = in.substr(i, k);
+            w.WriteRaw(reinterpret_cast<std::uint8_t*>(piece.data()), static_cast<std::uint32_t>(piece.size()));
+        }
+        w.Flush();
+        w.Close();
+        std::uint32_t uStored = 0;
+        const std::uint8_t* pStored = w.Buffer(uStored);
+        EXPECT_TRUE(expected == QLXBytes(reinterpret_cast<const char*>(pStored), uStored)) << "key length " << uKey;
+
+        Keyed r;
+        QLXTestOpenStored(r, expected, pKey);
+        QLXBytes back;
+        std::uint8_t block[13];
+        for (std::uint32_t k = 1, uGot = 1; uGot > 0; k = k % 13 + 1) {
+            uGot = r.ReadRaw(block, k);
+            back.append(reinterpret_cast<const char*>(block), uGot);
+        }
+        EXPECT_TRUE(in == back) << "key length " << uKey;
+    }
 }
 
 TEST(QLXWinFile4, CodesPhrasesIntoTokenBits)
@@ -320,7 +362,7 @@ namespace {
 // Reads stored bytes back in blocks of the given sizes (taken in turn) into
 // a buffer full of other bytes, as ReadBlock is used on records.
 // bZeroed: into blocks of zeros, which zero runs leave as they are.
-QLXTestLoaded LoadInBlocks(const QLXBytes& stored, std::initializer_list<std::uint32_t> sizes, bool bZeroed = false)
+QLXTestLoaded LoadInBlocks(const QLXBytes& stored, const std::vector<std::uint32_t>& sizes, bool bZeroed = false)
 {
     QLXTestLoaded r;
     Stack s;
@@ -328,7 +370,7 @@ QLXTestLoaded LoadInBlocks(const QLXBytes& stored, std::initializer_list<std::ui
     r.tError = QLXTestThrown([&] {
         std::vector<std::uint8_t> block;
         for (std::size_t i = 0;; ++i) {
-            const std::uint32_t n = *(sizes.begin() + i % sizes.size());
+            const std::uint32_t n = sizes[i % sizes.size()];
             block.assign(n, bZeroed ? 0x00 : 0xA5);
             const std::uint32_t uGot = s.ReadBlock(block.data(), n, bZeroed);
             r.data.append(reinterpret_cast<const char*>(block.data()), uGot);
@@ -417,12 +459,17 @@ TEST(QLXWinFile3, BlockReadsAndWritesMatchTheByteForms)
                 EXPECT_TRUE(stored == QLXBytes(reinterpret_cast<const char*>(pPieces), uPieces))
                     << int(k) << " " << n << " pieces of " << uPiece;
             }
-            // runs and phrases cut at every kind of block edge
-            for (auto sizes : {std::initializer_list<std::uint32_t>{1}, {7, 253, 1}, {4096}, {1u << 20}}) {
+            // runs and phrases cut at every kind of block edge; blocks of
+            // every size from 1 to 300 in turn end inside tokens at every
+            // offset, as tokens are decoded straight into the block
+            std::vector<std::uint32_t> vEvery(300);
+            for (std::uint32_t i = 0; i < vEvery.size(); ++i)
+                vEvery[i] = i + 1;
+            for (const auto& sizes : {std::vector<std::uint32_t>{1}, {7, 253, 1}, {4096}, {1u << 20}, vEvery}) {
                 for (bool bZeroed : {false, true}) {
                     QLXTestLoaded r = LoadInBlocks(stored, sizes, bZeroed);
                     EXPECT_EQ(QLXString(), r.tError) << int(k) << " " << n;
-                    EXPECT_TRUE(in == r.data) << int(k) << " " << n << " " << *sizes.begin() << " " << bZeroed;
+                    EXPECT_TRUE(in == r.data) << int(k) << " " << n << " " << sizes.size() << " " << bZeroed;
                 }
             }
         }

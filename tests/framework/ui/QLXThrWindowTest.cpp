@@ -362,6 +362,52 @@ TEST_F(ThrWindowTest, AWindowThatCannotBeBuiltLeavesTheCallerRunning)
     EXPECT_NE(QLXProgressWindow(), nullptr);
 }
 
+LRESULT CALLBACK CommandCount(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_COMMAND) {
+        ++*reinterpret_cast<int*>(::GetWindowLongPtr(hWnd, GWLP_USERDATA));
+        return 0;
+    }
+    return ::DefWindowProc(hWnd, uMsg, wParam, lParam);
+}
+
+// A load opens and closes its progress window in the middle of its work:
+// the window, owned by a window of the caller's, comes and goes, and a
+// command queued meanwhile (the user opening another course) waits for the
+// caller's own loop instead of running inside the load.
+TEST_F(ThrWindowTest, OpeningAndClosingRunNoCommandTheCallerHasQueued)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &CommandCount;
+    wc.hInstance = ::GetModuleHandle(nullptr);
+    wc.lpszClassName = TEXT("QLXThrWindowTest");
+    ::RegisterClass(&wc);
+    HWND hOwner = ::CreateWindow(wc.lpszClassName, TEXT("owner"), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                 nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(hOwner, nullptr);
+    ::ShowWindow(hOwner, SW_SHOW);
+    int iCommands = 0;
+    ::SetWindowLongPtr(hOwner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&iCommands));
+    const HWND hOwnerBefore = QLXThrWindowOwner();
+    QLXThrWindowOwnerSet(hOwner);
+
+    ::PostMessage(hOwner, WM_COMMAND, 1, 0);
+    QLXProgress(0, 2, TEXT("Loading"));
+    EXPECT_NE(QLXProgressWindow(), nullptr);
+    ::PostMessage(hOwner, WM_COMMAND, 2, 0);
+    QLXProgress(2, 2, TEXT("Loading"));
+    EXPECT_EQ(QLXProgressDone(), 0);
+    EXPECT_EQ(QLXProgressWindow(), nullptr);
+    EXPECT_EQ(iCommands, 0);
+    MSG msg;
+    while (::PeekMessage(&msg, hOwner, 0, 0, PM_REMOVE))
+        ::DispatchMessage(&msg);
+    EXPECT_EQ(iCommands, 2) << "both stay queued";
+
+    QLXThrWindowOwnerSet(hOwnerBefore);
+    ::DestroyWindow(hOwner);
+}
+
 } // namespace qlx_thr_window_test
 
 using namespace qlx_thr_window_test;
