@@ -417,12 +417,16 @@ Typed Type(HWND hProgramMain, HWND hControl, const QLXString& tText)
     ::PostMessage(hControl, WM_LBUTTONDOWN, MK_LBUTTON, lAt);
     ::PostMessage(hControl, WM_LBUTTONUP, 0, lAt);
     ::PostMessage(hControl, EM_SETSEL, 0, -1);
-    // The keys go where the focus is once the click and the selection are taken.
+    // The keys go where the focus is once the click and the selection are
+    // taken; none go when the focus never came to the field (they would
+    // press whatever has it: a space presses a button).
     const DWORD dwThread = ::GetWindowThreadProcessId(hControl, nullptr);
     for (int i = 0; i < 150 && ::IsWindowEnabled(hControl); ++i) {
         GUITHREADINFO gi{};
         gi.cbSize = sizeof(gi);
-        if (::GetGUIThreadInfo(dwThread, &gi) && gi.hwndFocus == hControl && gi.hwndCapture == nullptr) {
+        const bool bInfo = ::GetGUIThreadInfo(dwThread, &gi) != FALSE;
+        typed.bFocused = bInfo && (gi.hwndFocus == hControl || ::IsChild(hControl, gi.hwndFocus));
+        if (bInfo && gi.hwndFocus == hControl && gi.hwndCapture == nullptr) {
             const auto dwSelection = static_cast<DWORD>(Send(hControl, EM_GETSEL, 0, 0));
             if (iLength == 0 || (LOWORD(dwSelection) == 0 && HIWORD(dwSelection) >= std::min(iLength, 0xFFFF)))
                 break;
@@ -430,6 +434,8 @@ Typed Type(HWND hProgramMain, HWND hControl, const QLXString& tText)
         ::Sleep(20);
     }
     typed.dwFocusMs = ::GetTickCount() - dwBegin;
+    if (!typed.bFocused)
+        return typed;
     std::vector<INPUT> v;
     auto key = [&](WORD wVk, WORD wScan, DWORD dwFlags) {
         INPUT i{};

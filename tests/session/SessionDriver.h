@@ -141,8 +141,10 @@ void MouseClick(HWND h);
 // over it takes the click), selects its text and types tText as key strokes
 // (each character a Unicode key event); returns once the field has taken them,
 // with the time the click and the selection took, the time the keys took, and
-// whether the field showed it took them all.
+// whether the field showed it took them all.  A field that does not take the
+// focus gets no keys.
 struct Typed {
+    bool bFocused = false;
     DWORD dwFocusMs = 0;
     DWORD dwKeysMs = 0;
     bool bHomed = false;

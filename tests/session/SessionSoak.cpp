@@ -11,7 +11,9 @@
 // shadowed course must open writable and show that state
 // (or, after a kill during a save, the state being saved, never a mix of
 // the two), every shadowed page must show what it showed, and its numbered
-// backups must load as courses.
+// backups must load as courses.  A course whose files hold the bytes last
+// found so, and that no program left locked, shows the same again: it is
+// not opened again.
 //
 // Faults: a box whose caption or text says "Fatal" or "Exception", a box no
 // step expects, a window that does not answer for 10 s, a program that ends
@@ -554,7 +556,7 @@ void SoakTest::SetUp()
 void SoakTest::WriteState()
 {
     StateOut o;
-    o.Raw("soak state 1");
+    o.Raw("soak state 2");
     o.Num(uSeed);
     o.Num(iStep);
     o.Num(iNames);
@@ -576,6 +578,11 @@ void SoakTest::WriteState()
     Put(o, mLater);
     Put(o, mPages);
     Put(o, mLaterPages);
+    o.Num(static_cast<long long>(mChecked.size()));
+    for (const auto& e : mChecked) {
+        o.Num(e.first);
+        o.Raw(std::to_string(e.second));
+    }
     o.Raw("end");
     // Whole or not at all: written aside, then put in place.
     const QLXString tNew = tStateFile + TEXT(".new");
@@ -603,7 +610,7 @@ bool SoakTest::ReadState()
         s.append(a, n);
     ::CloseHandle(h);
     StateIn in(s);
-    if (in.Raw() != "soak state 1" || static_cast<unsigned>(in.Num()) != uSeed)
+    if (in.Raw() != "soak state 2" || static_cast<unsigned>(in.Num()) != uSeed)
         return false;
     iStep = static_cast<int>(in.Num());
     iNames = static_cast<int>(in.Num());
@@ -624,6 +631,11 @@ bool SoakTest::ReadState()
     Get(in, &mLater);
     Get(in, &mPages);
     Get(in, &mLaterPages);
+    mChecked.clear();
+    for (size_t k = in.Count(); k > 0 && !in.bBad; --k) {
+        const int iCourse = static_cast<int>(in.Num());
+        mChecked[iCourse] = static_cast<size_t>(std::strtoull(in.Raw().c_str(), nullptr, 10));
+    }
     if (in.bBad || in.Raw() != "end" || !rngText)
         return false;
     iFirstStep = iStep + 1;
@@ -1310,7 +1322,8 @@ bool SoakTest::DoType()
         Timing timing(mSpent, "type keys");
         typed = Type(hMain, hField, t);
     }
-    Log(QLXStringFormat(96, TEXT("  focus %lu ms, keys %lu ms%s"), static_cast<unsigned long>(typed.dwFocusMs),
+    Log(QLXStringFormat(96, TEXT("  focus %lu ms%s, keys %lu ms%s"), static_cast<unsigned long>(typed.dwFocusMs),
+                        typed.bFocused ? TEXT("") : TEXT(" (not taken: no keys)"),
                         static_cast<unsigned long>(typed.dwKeysMs), typed.bHomed ? TEXT("") : TEXT(", not seen taken")) +
         TEXT(": \"") + WindowText(hField).substr(0, 40) + TEXT("\""));
     if (Calm())
