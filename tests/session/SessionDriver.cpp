@@ -434,7 +434,8 @@ Typed Type(HWND hProgramMain, HWND hControl, const QLXString& tText)
         ::Sleep(20);
     }
     typed.dwFocusMs = ::GetTickCount() - dwBegin;
-    if (!typed.bFocused)
+    // Nothing to type: the old text stays selected, for a key that takes it away.
+    if (!typed.bFocused || tText.empty())
         return typed;
     std::vector<INPUT> v;
     auto key = [&](WORD wVk, WORD wScan, DWORD dwFlags) {

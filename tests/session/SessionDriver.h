@@ -142,7 +142,7 @@ void MouseClick(HWND h);
 // (each character a Unicode key event); returns once the field has taken them,
 // with the time the click and the selection took, the time the keys took, and
 // whether the field showed it took them all.  A field that does not take the
-// focus gets no keys.
+// focus gets no keys; an empty text leaves the old text selected.
 struct Typed {
     bool bFocused = false;
     DWORD dwFocusMs = 0;
