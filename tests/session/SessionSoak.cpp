@@ -316,7 +316,7 @@ void Get(StateIn& in, std::map<int, Pages>* pMap)
 
 // The steps of the run CTest makes (under three minutes on two cores, on a
 // loaded machine too).
-constexpr int kCISteps = 50;
+constexpr int kCISteps = 70;
 // The pages a save reads again besides those edited since the last one.
 constexpr size_t kPagesKept = 2;
 
