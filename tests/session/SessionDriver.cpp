@@ -400,53 +400,83 @@ void MouseClick(HWND h)
     MouseClickAt(std::min<int>(r.left + 8, (r.left + r.right) / 2), (r.top + r.bottom) / 2);
 }
 
-void Type(HWND hProgramMain, HWND hControl, const QLXString& tText)
+Typed Type(HWND hProgramMain, HWND hControl, const QLXString& tText)
 {
+    Typed typed;
+    const DWORD dwBegin = ::GetTickCount();
     ::SetForegroundWindow(hProgramMain);
-    // The click goes to the control itself: a tool tip over it must not take it.
+    // The old text is selected as a person does it: a click into the field,
+    // then all of it selected.  The selection is posted behind the click
+    // (the click goes to the control itself: a tool tip over it must not
+    // take it), since a sent one would overtake the click, whose button-up
+    // then puts the caret in front of the old text.  The caret is put at
+    // the start first, so that a whole selection shows the posted one ran.
+    const int iLength = static_cast<int>(Send(hControl, WM_GETTEXTLENGTH, 0, 0));
+    Send(hControl, EM_SETSEL, 0, 0);
     const LPARAM lAt = MAKELPARAM(4, 4);
     ::PostMessage(hControl, WM_LBUTTONDOWN, MK_LBUTTON, lAt);
     ::PostMessage(hControl, WM_LBUTTONUP, 0, lAt);
-    // A sent message overtakes the posted clicks: the selection is made only
-    // once the control has the focus and has let the mouse go, or the
-    // button-up would put the caret back in the middle of the old text.
+    ::PostMessage(hControl, EM_SETSEL, 0, -1);
+    // The keys go where the focus is once the click and the selection are
+    // taken; none go when the focus never came to the field (they would
+    // press whatever has it: a space presses a button).
     const DWORD dwThread = ::GetWindowThreadProcessId(hControl, nullptr);
-    for (int i = 0; i < 60 && ::IsWindowEnabled(hControl); ++i) {
+    for (int i = 0; i < 150 && ::IsWindowEnabled(hControl); ++i) {
         GUITHREADINFO gi{};
         gi.cbSize = sizeof(gi);
-        if (::GetGUIThreadInfo(dwThread, &gi) && gi.hwndFocus == hControl && gi.hwndCapture == nullptr)
-            break;
-        ::Sleep(50);
+        const bool bInfo = ::GetGUIThreadInfo(dwThread, &gi) != FALSE;
+        typed.bFocused = bInfo && (gi.hwndFocus == hControl || ::IsChild(hControl, gi.hwndFocus));
+        if (bInfo && gi.hwndFocus == hControl && gi.hwndCapture == nullptr) {
+            const auto dwSelection = static_cast<DWORD>(Send(hControl, EM_GETSEL, 0, 0));
+            if (iLength == 0 || (LOWORD(dwSelection) == 0 && HIWORD(dwSelection) >= std::min(iLength, 0xFFFF)))
+                break;
+        }
+        ::Sleep(20);
     }
-    Send(hControl, WM_NULL, 0, 0);
-    Send(hControl, EM_SETSEL, 0, -1);
+    typed.dwFocusMs = ::GetTickCount() - dwBegin;
+    // Nothing to type: the old text stays selected, for a key that takes it away.
+    if (!typed.bFocused || tText.empty())
+        return typed;
     std::vector<INPUT> v;
-    for (TCHAR c : tText) {
+    auto key = [&](WORD wVk, WORD wScan, DWORD dwFlags) {
         INPUT i{};
         i.type = INPUT_KEYBOARD;
-        i.ki.wScan = static_cast<WORD>(c);
-        i.ki.dwFlags = KEYEVENTF_UNICODE;
+        i.ki.wVk = wVk;
+        i.ki.wScan = wScan;
+        i.ki.dwFlags = dwFlags;
         v.push_back(i);
-        i.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        i.ki.dwFlags = dwFlags | KEYEVENTF_KEYUP;
         v.push_back(i);
-    }
-    if (!v.empty())
-        ::SendInput(static_cast<UINT>(v.size()), v.data(), sizeof(INPUT));
+    };
+    for (TCHAR c : tText)
+        key(0, static_cast<WORD>(c), KEYEVENTF_UNICODE);
+    // End, then Home: the caret at the start of the line (short of the end)
+    // shows that the field has taken every key before them.
+    key(VK_END, 0, 0);
+    key(VK_HOME, 0, 0);
+    ::SendInput(static_cast<UINT>(v.size()), v.data(), sizeof(INPUT));
+    auto homed = [&] {
+        const int n = std::min(static_cast<int>(Send(hControl, WM_GETTEXTLENGTH, 0, 0)), 0xFFFF);
+        const auto dwSelection = static_cast<DWORD>(Send(hControl, EM_GETSEL, 0, 0));
+        return n > 0 && LOWORD(dwSelection) == HIWORD(dwSelection) && LOWORD(dwSelection) < n;
+    };
     // The keys wait in the input queue behind whatever the program is doing:
-    // done when the field shows the text, or (a field that refuses some of
-    // it) once its text has stood still for a while: half a second after a
-    // change, three seconds when it never changed, or either time once the
-    // program's thread is idle and has been for a third of a second (its
-    // queue held no key then: a thread with input waiting takes it before
-    // it waits again).
+    // done once the caret went home, or (a field left empty, or one that
+    // lost the focus to a box) once its text has stood still for a while:
+    // half a second after a change of an empty field, three seconds
+    // otherwise, or either time once the program's thread is idle and has
+    // been for a third of a second (its queue held no key then: a thread
+    // with input waiting takes it before it waits again).
     QLXString tLast = WindowText(hControl);
     bool bChanged = false;
     DWORD dwSince = ::GetTickCount();
     const DWORD dwStart = dwSince;
     DWORD dwIdleSince = 0;
-    while (tLast != tText && ::GetTickCount() - dwSince < (bChanged ? 500u : 3000u) &&
+    while (::GetTickCount() - dwSince < (bChanged && tLast.empty() ? 500u : 3000u) &&
            ::GetTickCount() - dwStart < 10000) {
-        ::Sleep(30);
+        ::Sleep(20);
+        if ((typed.bHomed = homed()))
+            break;
         const QLXString t = WindowText(hControl);
         if (t != tLast) {
             tLast = t;
@@ -455,6 +485,8 @@ void Type(HWND hProgramMain, HWND hControl, const QLXString& tText)
             dwIdleSince = 0;
             continue;
         }
+        if (!t.empty())
+            continue;
         const DWORD dwAsked = ::GetTickCount();
         DWORD_PTR r = 0;
         const bool bQuick = ::SendMessageTimeout(hControl, WM_NULL, 0, 0, SMTO_NORMAL, 200, &r) &&
@@ -466,6 +498,8 @@ void Type(HWND hProgramMain, HWND hControl, const QLXString& tText)
         else if (::GetTickCount() - dwIdleSince >= 300 && ::GetTickCount() - dwStart >= 300)
             break;
     }
+    typed.dwKeysMs = ::GetTickCount() - dwStart;
+    return typed;
 }
 
 void Keys(const std::vector<WORD>& vKeys)

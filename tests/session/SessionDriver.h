@@ -139,8 +139,17 @@ void MouseClickAt(int x, int y);
 void MouseClick(HWND h);
 // Gives the control the focus with a click (posted to it, so that no tool tip
 // over it takes the click), selects its text and types tText as key strokes
-// (each character a Unicode key event); returns once the field has taken them.
-void Type(HWND hProgramMain, HWND hControl, const QLXString& tText);
+// (each character a Unicode key event); returns once the field has taken them,
+// with the time the click and the selection took, the time the keys took, and
+// whether the field showed it took them all.  A field that does not take the
+// focus gets no keys; an empty text leaves the old text selected.
+struct Typed {
+    bool bFocused = false;
+    DWORD dwFocusMs = 0;
+    DWORD dwKeysMs = 0;
+    bool bHomed = false;
+};
+Typed Type(HWND hProgramMain, HWND hControl, const QLXString& tText);
 // Key strokes into whichever control has the focus (virtual keys).
 void Keys(const std::vector<WORD>& vKeys);
 // Posts WM_COMMAND with the id to the window.

@@ -11,7 +11,9 @@
 // shadowed course must open writable and show that state
 // (or, after a kill during a save, the state being saved, never a mix of
 // the two), every shadowed page must show what it showed, and its numbered
-// backups must load as courses.
+// backups must load as courses.  A course whose files hold the bytes last
+// found so, and that no program left locked, shows the same again: it is
+// not opened again.
 //
 // Faults: a box whose caption or text says "Fatal" or "Exception", a box no
 // step expects, a window that does not answer for 10 s, a program that ends
@@ -38,6 +40,7 @@
 
 #include "framework/core/QLXFormat.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKFile.h"
 #include "tests/session/SessionTest.h"
 
 using namespace session;
@@ -313,7 +316,7 @@ void Get(StateIn& in, std::map<int, Pages>* pMap)
 
 // The steps of the run CTest makes (under three minutes on two cores, on a
 // loaded machine too).
-constexpr int kCISteps = 50;
+constexpr int kCISteps = 70;
 // The pages a save reads again besides those edited since the last one.
 constexpr size_t kPagesKept = 2;
 
@@ -370,6 +373,9 @@ protected:
     void Step();
     // Records a fault of the kind, with the seed and the last steps.
     void Fault(const char* pKind, const QLXString& tWhat);
+    int FaultCount() const;
+    // The faults by kind, for the progress line and the summary.
+    std::string FaultsText() const;
     void Log(const QLXString& t);
 
     // Waits until the program is idle and answers its boxes; a hang or an
@@ -398,6 +404,8 @@ protected:
     HTREEITEM CourseNode(int iCourse, bool bQuiet = true);
     Shape ShapeOf(int iCourse) const;
     Stamp StampOf(int iCourse) const;
+    // The bytes of a course's file and of its numbered backups, hashed.
+    size_t ContentOf(int iCourse) const;
     // Selects a node as a person clicks it.  Leaving the open course saves
     // it: first its own node is selected (which commits the pane), the tree
     // read, then the node; a written file moves the shadow.
@@ -492,6 +500,11 @@ protected:
     std::map<int, Stamp> mStamp;
     std::map<int, Pages> mPages;
     std::map<int, Pages> mLaterPages;
+    // What a course's file and backups held when a start again last found
+    // them as the shadow says.  A course whose files hold that still, and
+    // that no program left locked, shows the same when opened again: its
+    // check is not repeated.
+    std::map<int, size_t> mChecked;
     // The pages edited since the course was last saved.
     struct Touched {
         HTREEITEM h;
@@ -543,7 +556,7 @@ void SoakTest::SetUp()
 void SoakTest::WriteState()
 {
     StateOut o;
-    o.Raw("soak state 1");
+    o.Raw("soak state 2");
     o.Num(uSeed);
     o.Num(iStep);
     o.Num(iNames);
@@ -565,6 +578,11 @@ void SoakTest::WriteState()
     Put(o, mLater);
     Put(o, mPages);
     Put(o, mLaterPages);
+    o.Num(static_cast<long long>(mChecked.size()));
+    for (const auto& e : mChecked) {
+        o.Num(e.first);
+        o.Raw(std::to_string(e.second));
+    }
     o.Raw("end");
     // Whole or not at all: written aside, then put in place.
     const QLXString tNew = tStateFile + TEXT(".new");
@@ -592,7 +610,7 @@ bool SoakTest::ReadState()
         s.append(a, n);
     ::CloseHandle(h);
     StateIn in(s);
-    if (in.Raw() != "soak state 1" || static_cast<unsigned>(in.Num()) != uSeed)
+    if (in.Raw() != "soak state 2" || static_cast<unsigned>(in.Num()) != uSeed)
         return false;
     iStep = static_cast<int>(in.Num());
     iNames = static_cast<int>(in.Num());
@@ -613,6 +631,11 @@ bool SoakTest::ReadState()
     Get(in, &mLater);
     Get(in, &mPages);
     Get(in, &mLaterPages);
+    mChecked.clear();
+    for (size_t k = in.Count(); k > 0 && !in.bBad; --k) {
+        const int iCourse = static_cast<int>(in.Num());
+        mChecked[iCourse] = static_cast<size_t>(std::strtoull(in.Raw().c_str(), nullptr, 10));
+    }
     if (in.bBad || in.Raw() != "end" || !rngText)
         return false;
     iFirstStep = iStep + 1;
@@ -662,14 +685,12 @@ bool SoakTest::SplashOver(HWND h) const
 void SoakTest::TearDown()
 {
     std::printf("soak: seed %u, %d steps; saves %d, kills %d (of the Wine server %d), exits %d, restarts %d, "
-                "leaves %d, adds %d, boxes answered %d, pages checked %d (not shown %d)\n",
+                "leaves %d, adds %d, boxes answered %d, pages checked %d (not shown %d), courses found unchanged %d\n",
                 uSeed, std::min(iStep, iSteps), mCounts["save"], mCounts["kill"], mCounts["server kill"],
                 mCounts["exit"], mCounts["restart"],
-                mCounts["leave"], mCounts["add"], mCounts["box"], mCounts["page"], mCounts["unread"]);
-    std::string s;
-    for (const char* p : {"fatal", "unexpected", "hang", "crash", "unopened", "lost", "backup"})
-        s += std::string(s.empty() ? "" : ", ") + p + " " + std::to_string(mFaults[p]);
-    std::printf("soak: faults: %s\n", s.c_str());
+                mCounts["leave"], mCounts["add"], mCounts["box"], mCounts["page"], mCounts["unread"],
+                mCounts["unchanged"]);
+    std::printf("soak: faults: %s\n", FaultsText().c_str());
     if (bTrace)
         for (const auto& e : mSpent)
             std::printf("soak: time in %-12s %8.1f s, %5d calls\n", e.first.c_str(), e.second.dwMs / 1000.0,
@@ -677,11 +698,32 @@ void SoakTest::TearDown()
     SessionTest::TearDown();
 }
 
+int SoakTest::FaultCount() const
+{
+    int n = 0;
+    for (const auto& e : mFaults)
+        n += e.second;
+    return n;
+}
+
+std::string SoakTest::FaultsText() const
+{
+    std::string s;
+    for (const char* p : {"fatal", "unexpected", "hang", "crash", "unopened", "lost", "backup"}) {
+        auto it = mFaults.find(p);
+        s += std::string(s.empty() ? "" : ", ") + p + " " + std::to_string(it != mFaults.end() ? it->second : 0);
+    }
+    return s;
+}
+
 void SoakTest::Log(const QLXString& t)
 {
     vLast.push_back(std::to_string(iStep) + ": " + Utf8(t));
     if (bTrace)
+    {
         std::printf("%7.1f s  %s\n", (::GetTickCount() - dwBegin) / 1000.0, vLast.back().c_str());
+        std::fflush(stdout);
+    }
     if (vLast.size() > 30)
         vLast.pop_front();
 }
@@ -868,6 +910,32 @@ Shape SoakTest::ShapeOf(int iCourse) const
     return s;
 }
 
+size_t SoakTest::ContentOf(int iCourse) const
+{
+    Timing timing(mSpent, "content");
+    const QLXString tCourse = CoursePath(kCourses[iCourse].pFolder, kCourses[iCourse].pFile);
+    std::string s;
+    QLXStrings vFiles = LUMTRAKCourse::BackupFiles(tCourse.c_str());
+    vFiles.insert(vFiles.begin(), tCourse);
+    for (const QLXString& t : vFiles) {
+        s += Utf8(t);
+        s += '\0';
+        HANDLE h = ::CreateFile(t.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            s += "(unread)";
+            continue;
+        }
+        char a[65536];
+        DWORD n = 0;
+        while (::ReadFile(h, a, sizeof(a), &n, nullptr) && n > 0)
+            s.append(a, n);
+        ::CloseHandle(h);
+        s += '\0';
+    }
+    return std::hash<std::string>()(s);
+}
+
 Stamp SoakTest::StampOf(int iCourse) const
 {
     Stamp s;
@@ -954,7 +1022,7 @@ HTREEITEM SoakTest::NodeAt(int iCourse, const std::vector<QLXString>& vPath)
             pTree->Select(h);
             if (!Calm())
                 return nullptr;
-            c = pTree->Child(h, t, 3000);
+            c = pTree->Child(h, t, 500);
         }
         h = c;
     }
@@ -1095,6 +1163,7 @@ void SoakTest::Saved(int iCourse, const Shape& rShape, Pages&& rPages)
     mPages[iCourse] = std::move(rPages);
     mTouched.erase(iCourse);
     setChanged.erase(iCourse);
+    mChecked.erase(iCourse);
 }
 
 bool SoakTest::Saving(int iCourse, Pages* pPages, Shape* pShape)
@@ -1248,10 +1317,15 @@ bool SoakTest::DoType()
     hTypedNode = h;
     tTypedBefore = WindowText(hField);
     bRefused = false;
+    Typed typed;
     {
         Timing timing(mSpent, "type keys");
-        Type(hMain, hField, t);
+        typed = Type(hMain, hField, t);
     }
+    Log(QLXStringFormat(96, TEXT("  focus %lu ms%s, keys %lu ms%s"), static_cast<unsigned long>(typed.dwFocusMs),
+                        typed.bFocused ? TEXT("") : TEXT(" (not taken: no keys)"),
+                        static_cast<unsigned long>(typed.dwKeysMs), typed.bHomed ? TEXT("") : TEXT(", not seen taken")) +
+        TEXT(": \"") + WindowText(hField).substr(0, 40) + TEXT("\""));
     if (Calm())
         Touch();
     return true;
@@ -1601,6 +1675,15 @@ void SoakTest::Restart(const char* pWhy)
             return;
         auto itLater = mLaterNow.find(i);
         const bool bLater = itLater != mLaterNow.end();
+        const QLXString tCourse = CoursePath(kCourses[i].pFolder, kCourses[i].pFile);
+        if (!bLater && mChecked.count(i) != 0 &&
+            ::GetFileAttributes(LUMTRAKFile::LockPathOf(tCourse.c_str()).c_str()) == INVALID_FILE_ATTRIBUTES &&
+            ContentOf(i) == mChecked[i]) {
+            Log(QLXString(TEXT("  unchanged since its last check: ")) + kCourses[i].pLabel);
+            ++mCounts["unchanged"];
+            continue;
+        }
+        const int iFaults = FaultCount();
         // What the check found is now the state on disk: the file may be
         // written again by the recovery of the killed save whichever state
         // it keeps, so the state that matched tells, not the file's stamp.
@@ -1608,6 +1691,8 @@ void SoakTest::Restart(const char* pWhy)
             Saved(i, itLater->second, std::move(mLaterPagesNow[i]));
         else
             mStamp[i] = StampOf(i);
+        if (FaultCount() == iFaults && Alive())
+            mChecked[i] = ContentOf(i);
     }
 }
 
@@ -1669,7 +1754,7 @@ bool SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
             h = hCourse;
         } else {
             auto it = mNodes.find(std::vector<QLXString>(vPath.begin(), vPath.end() - 1));
-            if (it != mNodes.end() && it->second != nullptr && (h = pTree->Child(it->second, vPath.back(), 3000)) &&
+            if (it != mNodes.end() && it->second != nullptr && (h = pTree->Child(it->second, vPath.back(), 500)) &&
                 !known(vPath, childrenOf(h))) {
                 pTree->Select(h);
                 if (!Calm())
@@ -1858,14 +1943,13 @@ TEST_F(SoakTest, RandomCommandsThroughTheRealWindows)
                 break;
         }
         Step();
-        if (iStep % 50 == 0)
-        {
-            int nFaults = 0;
-            for (const auto& e : mFaults)
-                nFaults += e.second;
-            std::printf("soak: step %d of %d, %lu s, saves %d, kills %d, faults %d\n", iStep, iSteps,
-                        static_cast<unsigned long>((::GetTickCount() - dwStart) / 1000), mCounts["save"],
-                        mCounts["kill"], nFaults);
+        if (iStep % 50 == 0) {
+            std::printf("soak: step %d of %d, %lu s, saves %d, kills %d (of the Wine server %d), restarts %d, "
+                        "faults %d (%s)\n",
+                        iStep, iSteps, static_cast<unsigned long>((::GetTickCount() - dwStart) / 1000),
+                        mCounts["save"], mCounts["kill"], mCounts["server kill"], mCounts["restart"], FaultCount(),
+                        FaultsText().c_str());
+            std::fflush(stdout);
         }
     }
     // The end: everything saved through File > Exit, started again, checked.
