@@ -106,10 +106,27 @@ function(qlx_program target mode kind)
                                              LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
 
+# qlx_test_runs(<test target> <executable>...): programs a test starts or
+# copies when it runs.  They are built before the test links, but the test's
+# sources compile without waiting for them (add_dependencies on an executable
+# holds every compile of the test until that program has linked, which put the
+# largest test compiles at the very end of the build).
+function(qlx_test_runs test)
+  foreach(exe ${ARGN})
+    set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${exe}>)
+  endforeach()
+endfunction()
+
 # The ODBC drivers and data sources every test sees (platform/odbc writes
 # them): the host's unixODBC, reached through Wine's odbc32, reads these
 # files and never the user's own.
 set(QLX_ODBC_ENVIRONMENT "ODBCSYSINI=${CMAKE_BINARY_DIR}/odbc;ODBCINI=${CMAKE_BINARY_DIR}/odbc/user-odbc.ini")
+
+# The tests' own sources (and their support library) compile at -O1: their
+# speed does not show in the test times, which Wine and the windows set, and
+# it takes a quarter off their compile.  The libraries they link keep the
+# project's level.
+set(QLX_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation of the tests' own sources")
 
 # qlx_test(<name> <folder> [MODES w a] [LIBS lib...] [LABELS ...] [TIMEOUT s] [ARGS ...]
 #          [SPLIT filter...])
@@ -138,12 +155,16 @@ function(qlx_test name folder)
     add_executable(${t} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/QLXTestMain.cpp)
     qlx_unity(${t})
     qlx_mode_definitions(${t} ${mode})
+    target_compile_options(${t} PRIVATE ${QLX_TEST_OPTIMIZE})
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${t} PRIVATE qlxtest_${mode})
     foreach(lib ${A_LIBS})
       target_link_libraries(${t} PRIVATE ${lib}_${mode})
     endforeach()
     target_link_libraries(${t} PRIVATE ${A_SYSLIBS} GTest::gtest)
+    if(QLX_LLD_SPECS)
+      target_link_options(${t} PRIVATE -specs=${QLX_LLD_SPECS})
+    endif()
     target_precompile_headers(${t} REUSE_FROM qlxtest_${mode})
     set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set(entries)
