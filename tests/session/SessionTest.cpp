@@ -192,8 +192,16 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
              const std::vector<QLXString> vItem = Course(
                  kJones, kWelding, {TEXT("Task List Topics"), TEXT("Arc Welding"), TEXT("Machine set-up"),
                                     TEXT("Attach the work clamp")});
+             // The task's cross-walk page stays for its criterion, whose
+             // strip of two rows has "Edit Meas. Criteria" in its upper row
+             // then: a click there chooses it.
+             Go(Course(kJones, kWelding, {TEXT("Task List Topics"), TEXT("Arc Welding"), TEXT("Machine set-up")}));
+             ChooseTab(TEXT("Curr. Cross-Walk"));
              Go(vItem);
+             Settle();
+             EXPECT_EQ(0u, ShownPanes().find(TEXT("Curr. Cross-Walk|"))) << ShownPanes();
              ChooseTab(TEXT("Edit Meas. Criteria"));
+             EXPECT_EQ(0u, ShownPanes().find(TEXT("Edit Meas. Criteria|"))) << ShownPanes();
              const size_t iBefore = PaneControls().size();
              Picture(TEXT("Edit_Meas_Criteria"));
              HWND hDescription = Field(TEXT("Description: "));
