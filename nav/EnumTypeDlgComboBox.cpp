@@ -1,5 +1,8 @@
 #include "nav/EnumTypeDlgComboBox.h"
 
+#include <algorithm>
+
+#include "framework/ui/QLXDlgText.h"
 #include "model/LUMTRAKHeader.h"
 
 namespace {
@@ -23,13 +26,20 @@ const EnumTypeTable kEnumPathway{kPathwayItems, QLXCount(kPathwayItems), 27, L"C
 const EnumTypeTable kEnumAttendance{kAttendanceItems, QLXCount(kAttendanceItems), 15, L"Student Attendance"};
 const EnumTypeTable kEnumStudentYear{kStudentYearItems, QLXCount(kStudentYearItems), 15, L"Student Year"};
 const EnumTypeTable kEnumRuleType{kRuleTypeItems, QLXCount(kRuleTypeItems), 15, nullptr};
-// Wide enough for "Category Is Any Value" whole, short of the rule panes'
-// expression column.
-const EnumTypeTable kEnumRuleCategory{kRuleCategoryItems, QLXCount(kRuleCategoryItems), 16, nullptr};
+const EnumTypeTable kEnumRuleCategory{kRuleCategoryItems, QLXCount(kRuleCategoryItems), 15, nullptr};
 
 QLXString EnumTypeText(const EnumTypeItem& rItem)
 {
     if (rItem.pText != nullptr)
         return rItem.pText;
     return rItem.uValue == 0 ? QLXString() : LUMTRAKHeader::PathwayToString(rItem.uValue);
+}
+
+int EnumTypeFitChars(const EnumTypeTable& rTable)
+{
+    int iWidest = 0;
+    for (size_t i = 0; i < rTable.iCount; ++i)
+        iWidest = std::max(iWidest, QLXDlgText::MeasureDU(EnumTypeText(rTable.pItems[i]).c_str()));
+    // A character's room beside the text inside the box, rounded up.
+    return std::max(rTable.iWidth, (iWidest + 2 * 4 + 3) / 4);
 }

@@ -33,13 +33,19 @@ extern const EnumTypeTable kEnumRuleCategory; // rule uCatType
 
 // The text of a table's item (the pathway names come from the course header).
 QLXString EnumTypeText(const EnumTypeItem& rItem);
+// The width in characters that shows the table's longest text whole in the
+// controls' font, and never less than the table's own width.
+int EnumTypeFitChars(const EnumTypeTable& rTable);
 
 template <class T, class Base>
 class EnumTypeDlgComboBoxOf : public Base {
 public:
-    // The table's tool tip is taken when pToolTip is null.
-    EnumTypeDlgComboBoxOf(T* pBound, const EnumTypeTable& rTable, const TCHAR* pToolTip = nullptr, DWORD iHelp = 0)
-        : Base(2, &iIndex, rTable.iWidth, 5, pToolTip != nullptr ? pToolTip : rTable.pToolTip, iHelp),
+    // The table's tool tip is taken when pToolTip is null, and its width
+    // when iChars is 0.
+    EnumTypeDlgComboBoxOf(T* pBound, const EnumTypeTable& rTable, const TCHAR* pToolTip = nullptr, DWORD iHelp = 0,
+                          int iChars = 0)
+        : Base(2, &iIndex, iChars > 0 ? iChars : rTable.iWidth, 5, pToolTip != nullptr ? pToolTip : rTable.pToolTip,
+               iHelp),
           pValue(pBound), pTable(&rTable)
     {
     }

@@ -1,5 +1,7 @@
 #include "panes/DlgRuleItem.h"
 
+#include <algorithm>
+
 #include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlgCheckBox.h"
 #include "framework/ui/QLXToolTipTrack.h"
@@ -68,6 +70,14 @@ bool DlgRuleListLive(QLXDlgListView* pList, bool bColumns)
     return !bColumns || pList->Columns() > 0;
 }
 
+DlgRuleColumns DlgRuleColumnsFor(int iFieldChars)
+{
+    // Twenty characters hold a chooser of 16 and the gap before the field.
+    const int iChooser = std::max(EnumTypeFitChars(kEnumRuleType), EnumTypeFitChars(kEnumRuleCategory));
+    const int iMore = std::max(0, iChooser - 16);
+    return {iChooser, 20 + iMore, iFieldChars - 21 - iMore};
+}
+
 namespace {
 
 // The three rows every rule pane shows: the two match lists with their
@@ -76,13 +86,14 @@ template <class RowFn>
 std::vector<QLXDlgItem*> RuleRows(DlgPaneFrame& r, RowFn fLabelled, int& iRow, int iColumn, int iFieldChars,
                                   DlgRuleFields& f)
 {
-    const int xRight = iColumn + r.CharsToDU(20) + 4;
-    const int S = iFieldChars - 21;
-    auto* pType = new EnumTypeDlgComboBox<uint32_t>(&f.uType, kEnumRuleType);
+    const DlgRuleColumns c = DlgRuleColumnsFor(iFieldChars);
+    const int xRight = iColumn + r.CharsToDU(c.iExpressionAt) + 4;
+    const int S = c.iExpressionChars;
+    auto* pType = new EnumTypeDlgComboBox<uint32_t>(&f.uType, kEnumRuleType, nullptr, 0, c.iChooserChars);
     auto* pExpr = new QLXDlgString(f.tExpr, 257, S, 1, TEXT("Rule Item Description"));
     r.Add(xRight, iRow, pExpr);
     fLabelled(TEXT("Asmt. Id: "), pType);
-    auto* pCatType = new EnumTypeDlgComboBox<uint32_t>(&f.uCatType, kEnumRuleCategory);
+    auto* pCatType = new EnumTypeDlgComboBox<uint32_t>(&f.uCatType, kEnumRuleCategory, nullptr, 0, c.iChooserChars);
     auto* pCatExpr = new QLXDlgString(f.tCatExpr, 49, S, 1, TEXT("Category Match Expression"));
     r.Add(xRight, iRow, pCatExpr);
     fLabelled(TEXT("Category: "), pCatType);

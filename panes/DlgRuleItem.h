@@ -112,6 +112,16 @@ private:
     DlgRuleFields fields;
 };
 
+// Where the rule panes' rows put their parts, in characters from the field
+// column: the two choosers are as wide as their longest choice, and the
+// expression fields start past them and end where the page's fields end.
+struct DlgRuleColumns {
+    int iChooserChars;
+    int iExpressionAt;
+    int iExpressionChars;
+};
+DlgRuleColumns DlgRuleColumnsFor(int iFieldChars);
+
 // The rule list of the open course may not be changed now: the course is
 // read-only or its rules are write-protected.
 bool DlgRulesReadOnly();

@@ -32,16 +32,18 @@ void DlgRuleItemMatch::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, 
     FrameInit(iRow, iColumn, iTreeWidth, iGapX, iGap, iFieldChars, iRows);
     const int S = iFieldChars;
     // The rule's three rows as the Edit pane places them, shown only.
-    const int xRight = iColumn + CharsToDU(20) + 4;
-    auto* pType = new EnumTypeDlgComboBoxDO<uint32_t>(&fields.uType, kEnumRuleType);
-    auto* pExpr = new QLXDlgStringDO(fields.tExpr, 257, S - 21, 1, TEXT("Rule Item Description"));
+    const DlgRuleColumns c = DlgRuleColumnsFor(iFieldChars);
+    const int xRight = iColumn + CharsToDU(c.iExpressionAt) + 4;
+    auto* pType = new EnumTypeDlgComboBoxDO<uint32_t>(&fields.uType, kEnumRuleType, nullptr, 0, c.iChooserChars);
+    auto* pExpr = new QLXDlgStringDO(fields.tExpr, 257, c.iExpressionChars, 1, TEXT("Rule Item Description"));
     Add(xRight, iRow, pExpr);
     Row(iRow, iColumn, 1, TEXT("Asmt. Id: "), pType);
-    auto* pCatType = new EnumTypeDlgComboBoxDO<uint32_t>(&fields.uCatType, kEnumRuleCategory);
-    auto* pCatExpr = new QLXDlgStringDO(fields.tCatExpr, 49, S - 21, 1, TEXT("Category Match Expression"));
+    auto* pCatType =
+        new EnumTypeDlgComboBoxDO<uint32_t>(&fields.uCatType, kEnumRuleCategory, nullptr, 0, c.iChooserChars);
+    auto* pCatExpr = new QLXDlgStringDO(fields.tCatExpr, 49, c.iExpressionChars, 1, TEXT("Category Match Expression"));
     Add(xRight, iRow, pCatExpr);
     Row(iRow, iColumn, 1, TEXT("Category: "), pCatType);
-    auto* pTitle = new QLXDlgStringDO(fields.tSummarizeTitle, 49, S - 21, 1, TEXT("Summarization Title"));
+    auto* pTitle = new QLXDlgStringDO(fields.tSummarizeTitle, 49, c.iExpressionChars, 1, TEXT("Summarization Title"));
     Add(xRight, iRow, pTitle);
     auto* pSummarize = new QLXDlgCheckBox(&fields.bSummarize, TEXT("Summarize"));
     Row(iRow, iColumn, 1, nullptr, pSummarize);

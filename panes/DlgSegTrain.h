@@ -178,6 +178,8 @@ protected:
     QLXDlgItem* pFilter = nullptr;
     QLXDlgItem* pOnlyList = nullptr;
     AssessMembers* pList = nullptr;
+    // The name fields, which stretch with the page as the key words do.
+    std::vector<QLXDlgItem*> vStretched;
 };
 
 class DlgSegItems : public DlgMemberItems {

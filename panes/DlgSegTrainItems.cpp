@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "framework/ui/QLXDlgCheckBox.h"
 #include "framework/ui/QLXDlgDisplayOnly.h"
 #include "framework/ui/QLXDlgNumber.h"
@@ -68,13 +70,15 @@ void DlgMemberItems::Resize()
 {
     if (pTabControl == nullptr)
         return;
-    // The segment's own fields and the only-list box move with the pane
-    // area, as every pane's fields do; the key words, the filter button and
-    // the list stretch with it.
+    // The segment's numbers and boxes move with the pane area, as every
+    // pane's fields do; the names, the key words and the list stretch with
+    // it, and the filter button keeps to its right edge.
+    auto stretched = [this](QLXDlgItem* p) {
+        return p == pKeyWordsField || std::find(vStretched.begin(), vStretched.end(), p) != vStretched.end();
+    };
     for (QLXDlgItem* p : Items())
-        if (p != pTabControl && p != pKeyWordsField && p != pFilter && p != pList)
-            WindowPosResize(p, false);
-    WindowPosResize(pKeyWordsField, true);
+        if (p != pTabControl && p != pFilter && p != pList)
+            WindowPosResize(p, stretched(p));
     WindowPosResizeGroup(pFilter);
     WindowPosResizeList(pList);
     WindowPosResizeTab(pTabControl);
@@ -159,6 +163,7 @@ void DlgSegItems::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int i
     Add(iColumn, iRow, pName);
     vDisplayOnly.push_back(pNameDO);
     vEditable.push_back(pName);
+    vStretched = {pNameDO, pName};
     iRow += RowsToDU(1) + iGap;
     QLXDlgItem* pInDO =
         new QLXDlgCheckBoxDO(&fields.bIncluded, TEXT("Included: "), TEXT("Segment Included For Reference"));
@@ -262,6 +267,7 @@ void DlgTrainItems::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int
     const int iLeft = CharsToDU(iTreeWidth) + iGapX + 4;
     const int iWidth = iFieldChars + (iColumn - iLeft) / std::max(1, CharsToDU(1)) - 1;
     pName = Add(iLeft, iRow, new QLXDlgStringDO(tName, 65, iWidth, 1, TEXT("Training Plan Name")));
+    vStretched = {pName};
     iRow += RowsToDU(1) + iGap;
     ListRows(iRow, iTreeWidth, iGapX, iGap, iFieldChars, iRows - 6);
 }

@@ -8,10 +8,8 @@
 #include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgModule.h"
 
-namespace {
-
 // The widest of the text's lines: a label of several rows breaks at '\n'.
-int MeasureDU(const TCHAR* pText)
+int QLXDlgText::MeasureDU(const TCHAR* pText)
 {
     HDC hDC = ::CreateCompatibleDC(nullptr);
     SIZE tSize{};
@@ -40,8 +38,6 @@ int MeasureDU(const TCHAR* pText)
                                 static_cast<int>(iError));
     return QLXDlg::PixelsToDUX(tSize.cx);
 }
-
-} // namespace
 
 QLXDlgText::QLXDlgText(const TCHAR* pLabel, int iRowCount, int iChars, int iAlignment, const TCHAR* pTip,
                        DWORD iHelp)

@@ -13,6 +13,8 @@ public:
     bool IsANSIControl() override;
     // The rows a label needs: one, and one more for each '\n' in it.
     static int LineCount(const TCHAR* pText) noexcept;
+    // The width of the text's widest line in the labels' font, in dialog units.
+    static int MeasureDU(const TCHAR* pText);
 
 protected:
     const TCHAR* pText;

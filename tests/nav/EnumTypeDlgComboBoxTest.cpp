@@ -117,6 +117,42 @@ TEST_F(EnumComboTest, InitTwiceKeepsOneCopyAndNothingChosenKeepsTheField)
     EXPECT_EQ(Entry(Window(pBox), ::SendMessage(Window(pBox), CB_GETCURSEL, 0, 0)), TEXT("Second"));
 }
 
+TEST_F(EnumComboTest, AFittedChooserShowsEveryChoiceWhole)
+{
+    struct Case {
+        const EnumTypeTable* pTable;
+        bool bWider;  // its longest choice needs more than the table's width
+    };
+    const Case cases[] = {{&kEnumRuleCategory, true}, {&kEnumRuleType, true}, {&kEnumAttendance, false}};
+    std::vector<uint32_t> vFields(QLXCount(cases));
+    std::vector<EnumTypeDlgComboBox<uint32_t>*> vBoxes;
+    for (size_t i = 0; i < QLXCount(cases); ++i) {
+        vBoxes.push_back(new EnumTypeDlgComboBox<uint32_t>(&vFields[i], *cases[i].pTable, nullptr, 0,
+                                                           EnumTypeFitChars(*cases[i].pTable)));
+        pDialog->Add(static_cast<int>(i) * 2, 0, vBoxes.back());
+    }
+    ShownDialog tShown(pDialog);
+    for (size_t i = 0; i < QLXCount(cases); ++i) {
+        const EnumTypeTable& t = *cases[i].pTable;
+        EXPECT_EQ(cases[i].bWider, EnumTypeFitChars(t) > t.iWidth) << i;
+        HWND h = Window(vBoxes[i]);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        ASSERT_TRUE(::GetComboBoxInfo(h, &info));
+        HDC hDC = ::GetDC(h);
+        HFONT hFont = reinterpret_cast<HFONT>(::SendMessage(h, WM_GETFONT, 0, 0));
+        HGDIOBJ hOld = ::SelectObject(hDC, hFont != nullptr ? static_cast<HGDIOBJ>(hFont) : ::GetStockObject(SYSTEM_FONT));
+        for (size_t j = 0; j < t.iCount; ++j) {
+            const QLXString tText = EnumTypeText(t.pItems[j]);
+            SIZE sText{};
+            ::GetTextExtentPoint32(hDC, tText.c_str(), static_cast<int>(tText.size()), &sText);
+            EXPECT_LE(sText.cx, info.rcItem.right - info.rcItem.left) << tText;
+        }
+        ::SelectObject(hDC, hOld);
+        ::ReleaseDC(h, hDC);
+    }
+}
+
 } // namespace enum_type_dlg_combo_box_test
 
 using namespace enum_type_dlg_combo_box_test;

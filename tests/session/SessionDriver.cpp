@@ -229,6 +229,14 @@ std::vector<HWND> Program::Others() const
     return f.v;
 }
 
+bool Program::BoxShows() const
+{
+    for (HWND h : Others())
+        if (!ClassIs(h, TEXT("tooltips")) && WindowText(h) != TEXT("LUMTRAK Splash"))
+            return true;
+    return false;
+}
+
 HWND Program::Window(const TCHAR* pPrefix, DWORD iMs) const
 {
     const DWORD dwStart = ::GetTickCount();
@@ -788,15 +796,17 @@ bool ClickTab(const Program& rProgram, HWND hTab, const QLXString& tCaption)
         // The click goes through the display's input queue: on a busy
         // machine it may reach the program well after this returns, so the
         // tab is waited for, and clicked once more if it never turned. A box
-        // that shows instead (the page left refused) is the caller's. A tab
-        // of another pane hides this strip and shows that pane's own, whose
-        // rows of tabs may lie otherwise: a second click there would choose
-        // another tab.
+        // that shows instead (the page left refused) is the caller's; the
+        // tool tip that stays at the pointer after a click is no box, and
+        // must not end the wait before the click is taken. A tab of another
+        // pane hides this strip and shows that pane's own, whose rows of
+        // tabs may lie otherwise: a second click there would choose another
+        // tab.
         for (int iTry = 0; iTry < 2; ++iTry) {
             MouseClickAt(pt.x, pt.y);
             for (int iWait = 0; iWait < 50; ++iWait) {
                 if (Send(hTab, TCM_GETCURSEL, 0, 0) == static_cast<LRESULT>(i) || !::IsWindowVisible(hTab) ||
-                    !rProgram.Others().empty())
+                    rProgram.BoxShows())
                     return true;
                 ::Sleep(100);
             }

@@ -97,6 +97,9 @@ public:
     // The visible top-level windows of the process but the main window
     // (boxes, dialogs, the splash), newest first as the system lists them.
     std::vector<HWND> Others() const;
+    // One of them is a box or dialog: not a tool tip (one stays shown at the
+    // pointer after a click) nor the splash.
+    bool BoxShows() const;
     // A visible top-level window whose title begins with pPrefix, waiting up to iMs.
     HWND Window(const TCHAR* pPrefix, DWORD iMs = 10000) const;
     Box Read(HWND h) const;

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 using namespace session;
@@ -192,8 +193,16 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
              const std::vector<QLXString> vItem = Course(
                  kJones, kWelding, {TEXT("Task List Topics"), TEXT("Arc Welding"), TEXT("Machine set-up"),
                                     TEXT("Attach the work clamp")});
+             // The task's cross-walk page stays for its criterion, whose
+             // strip of two rows has "Edit Meas. Criteria" in its upper row
+             // then: a click there chooses it.
+             Go(Course(kJones, kWelding, {TEXT("Task List Topics"), TEXT("Arc Welding"), TEXT("Machine set-up")}));
+             ChooseTab(TEXT("Curr. Cross-Walk"));
              Go(vItem);
+             Settle();
+             EXPECT_EQ(0u, ShownPanes().find(TEXT("Curr. Cross-Walk|"))) << ShownPanes();
              ChooseTab(TEXT("Edit Meas. Criteria"));
+             EXPECT_EQ(0u, ShownPanes().find(TEXT("Edit Meas. Criteria|"))) << ShownPanes();
              const size_t iBefore = PaneControls().size();
              Picture(TEXT("Edit_Meas_Criteria"));
              HWND hDescription = Field(TEXT("Description: "));
@@ -427,6 +436,21 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
              };
              const RECT rStart = RectOf(hMain);
              std::vector<QLXString> vShots;
+             // Controls that stretch with their page: a name, or the widest
+             // control (a list, a text) where no text is given. The other
+             // panes' fields keep their widths.
+             struct Stretching {
+                 const TCHAR* pPage;
+                 const TCHAR* pText;
+             } const kStretching[] = {
+                 {TEXT("Items > Shop safety plan"), TEXT("")},
+                 {TEXT("Items > Shop safety plan"), TEXT("Shop safety plan")},
+                 {TEXT("Items >  1 - First term"), TEXT("")},
+                 {TEXT("Items >  1 - First term"), TEXT("First term")},
+                 {TEXT("Preamble > Shop safety plan"), TEXT("")},
+                 {TEXT("Assess Student > Bo Chan"), TEXT("")},
+             };
+             std::map<const Stretching*, std::pair<LONG, LONG>> mStart;  // page and control widths at the start
              int iTreeStart = 0;
              const SIZE kGrowth[] = {{0, 0}, {120, 40}};
              for (const SIZE& g : kGrowth) {
@@ -475,6 +499,23 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
                                  << ClassOf(h) << " \"" << WindowText(h) << "\" at " << r.left << ".." << r.right
                                  << " x " << r.top << ".." << r.bottom << " outside the page " << rTab.left << ".."
                                  << rTab.right << " x " << rTab.top << ".." << rTab.bottom;
+                         }
+                         for (const Stretching& st : kStretching) {
+                             if (tTab + TEXT(" > ") + vPath.back() != st.pPage)
+                                 continue;
+                             LONG iWidth = -1;
+                             for (HWND h : PaneControls()) {
+                                 const RECT r = RectOf(h);
+                                 if (*st.pText == 0 ? r.right - r.left > iWidth : WindowText(h) == st.pText)
+                                     iWidth = r.right - r.left;
+                             }
+                             if (g.cx == 0) {
+                                 mStart[&st] = {rTab.right - rTab.left, iWidth};
+                                 continue;
+                             }
+                             const auto [iPage, iControl] = mStart[&st];
+                             EXPECT_NEAR(iControl + (rTab.right - rTab.left - iPage), iWidth, 2)
+                                 << st.pPage << ": \"" << st.pText << "\" widens with the page";
                          }
                          QLXString tName = tTab + TEXT("_") + std::to_wstring(g.cx);
                          if (std::find(vShots.begin(), vShots.end(), tName) != vShots.end())
