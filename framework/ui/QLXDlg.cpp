@@ -14,8 +14,20 @@
 namespace {
 
 // Each thread has its own open dialogs: a dialog's owner is the innermost
-// dialog of the thread that runs it, never a window of another thread.
-thread_local std::vector<HWND> tOpenDialogs;
+// dialog of the thread that runs it, never a window of another thread.  The
+// list is held by a plain pointer and freed when its last dialog closes: the
+// runtime may release a thread's thread_local storage before it runs their
+// destructors, so a thread_local with a destructor would free its buffer a
+// second time, from freed memory, as the thread ends.
+thread_local std::vector<HWND>* tOpenDialogs = nullptr;
+
+void OpenDialogsDropWhenEmpty() noexcept
+{
+    if (tOpenDialogs != nullptr && tOpenDialogs->empty()) {
+        delete tOpenDialogs;
+        tOpenDialogs = nullptr;
+    }
+}
 
 QLXDlg* DialogOf(HWND hWnd) noexcept
 {
@@ -35,16 +47,24 @@ BYTE* WriteWide(BYTE* pOut, const TCHAR* p)
 
 void QLXDlgStackPush(HWND hWnd)
 {
-    tOpenDialogs.push_back(hWnd);
+    if (tOpenDialogs == nullptr)
+        tOpenDialogs = new std::vector<HWND>;
+    tOpenDialogs->push_back(hWnd);
+}
+
+bool QLXDlgStackHeld() noexcept
+{
+    return tOpenDialogs != nullptr;
 }
 
 void UnstackThisWindow(HWND hWnd)
 {
-    if (tOpenDialogs.empty())
+    if (tOpenDialogs == nullptr || tOpenDialogs->empty())
         throw new QLXFatalError(TEXT("qlxdlg:UnstackThisWindow()"), TEXT("Empty stack!"));
-    auto it = std::find(tOpenDialogs.begin(), tOpenDialogs.end(), hWnd);
-    if (it != tOpenDialogs.end()) {
-        tOpenDialogs.erase(it);
+    auto it = std::find(tOpenDialogs->begin(), tOpenDialogs->end(), hWnd);
+    if (it != tOpenDialogs->end()) {
+        tOpenDialogs->erase(it);
+        OpenDialogsDropWhenEmpty();
         return;
     }
     if (pQLXApp != nullptr)
@@ -54,12 +74,12 @@ void UnstackThisWindow(HWND hWnd)
 
 bool QLXDlgStackIsBase(HWND hWnd) noexcept
 {
-    return !tOpenDialogs.empty() && tOpenDialogs.front() == hWnd;
+    return tOpenDialogs != nullptr && !tOpenDialogs->empty() && tOpenDialogs->front() == hWnd;
 }
 
 HWND QLXDlgTop() noexcept
 {
-    return tOpenDialogs.empty() ? nullptr : tOpenDialogs.back();
+    return tOpenDialogs == nullptr || tOpenDialogs->empty() ? nullptr : tOpenDialogs->back();
 }
 
 QLXDlg::QLXDlg(const TCHAR* pText, QLXWin* pOwner, int x, int y)

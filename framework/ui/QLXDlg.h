@@ -196,3 +196,6 @@ void QLXDlgStackPush(HWND hWnd);
 void UnstackThisWindow(HWND hWnd);
 // Whether the window is the bottom of its thread's open-dialog stack.
 bool QLXDlgStackIsBase(HWND hWnd) noexcept;
+// Whether the calling thread holds an open-dialog list (it has none once its
+// last dialog has closed).
+bool QLXDlgStackHeld() noexcept;

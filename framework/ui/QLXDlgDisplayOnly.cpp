@@ -68,6 +68,11 @@ void QLXDlgCheckBoxDO::DialogSet(QLXDlg* pDialog)
     bDisplayOnly = true;
 }
 
+QLXDlgDateDO::QLXDlgDateDO(QLXDate* pDate, bool bDayOfWeek, bool bYear, bool bUpDown, const TCHAR* pTip, DWORD iHelp)
+    : QLXDlgDate(pDate, bDayOfWeek, bYear, bUpDown, pTip, iHelp)
+{
+}
+
 bool QLXDlgDateDO::DisplayOnlySet(bool)
 {
     // Tab skips the sub-fields too, or it would stop at a field that hands

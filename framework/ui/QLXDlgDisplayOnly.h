@@ -36,6 +36,11 @@ public:
 // Accepts input like the date field until anyone sets its display-only state.
 class QLXDlgDateDO : public QLXDlgDisplayOnly, public QLXDlgDate {
 public:
-    using QLXDlgDate::QLXDlgDate;
+    // Defined out of line, as QLXDlgStringDO's: where an inherited
+    // constructor was inlined into a caller that deleted the control through
+    // its QLXDlgItem base, the compiler took the date part for the whole
+    // object and freed it at its own address, inside the block.
+    QLXDlgDateDO(QLXDate* pDate, bool bDayOfWeek, bool bYear, bool bUpDown, const TCHAR* pToolTip = nullptr,
+                 DWORD iHelpId = 0);
     bool DisplayOnlySet(bool bOn) override;
 };

@@ -179,6 +179,9 @@ TEST_F(DlgTest, EachThreadHasItsOwnOpenDialogs)
     constexpr int kThreads = 4;
     std::vector<HWND> vTop(kThreads, nullptr), vOwner(kThreads, reinterpret_cast<HWND>(1)), vSeen(kThreads, nullptr);
     std::vector<INT_PTR> vResult(kThreads, -2);
+    // A thread ends holding no open-dialog list: its runtime may free the
+    // thread's storage before it destroys what is kept there.
+    std::vector<int> vHeld(kThreads, -1);
     std::vector<TestDlg*> vDialogs(kThreads, nullptr);
     std::mutex lock;
     ModalAnswer answer([&](QLXDlg* pDialog, HWND hWnd) {
@@ -205,6 +208,7 @@ TEST_F(DlgTest, EachThreadHasItsOwnOpenDialogs)
                 vDialogs[i] = pDialog;
             }
             vResult[i] = pDialog->Run();
+            vHeld[i] = QLXDlgStackHeld() ? 1 : 0;
         });
     go.Set();
     for (std::thread& t : vThreads)
@@ -214,6 +218,7 @@ TEST_F(DlgTest, EachThreadHasItsOwnOpenDialogs)
         EXPECT_EQ(vResult[i], IDOK);
         EXPECT_EQ(vTop[i], vSeen[i]);
         EXPECT_EQ(vOwner[i], nullptr);
+        EXPECT_EQ(vHeld[i], 0);
         delete vDialogs[i];
     }
 }
