@@ -801,8 +801,15 @@ bool ClickTab(const Program& rProgram, HWND hTab, const QLXString& tCaption)
         // must not end the wait before the click is taken. A tab of another
         // pane hides this strip and shows that pane's own, whose rows of
         // tabs may lie otherwise: a second click there would choose another
-        // tab.
+        // tab.  Nor does it go where the strip is no longer the window under
+        // the pointer: a late first click may have put a page's button
+        // there.
         for (int iTry = 0; iTry < 2; ++iTry) {
+            if (iTry > 0) {
+                HWND hAt = ::WindowFromPoint(pt);
+                if (hAt != hTab && !ClassIs(hAt, TEXT("tooltips")))
+                    return true;
+            }
             MouseClickAt(pt.x, pt.y);
             for (int iWait = 0; iWait < 50; ++iWait) {
                 if (Send(hTab, TCM_GETCURSEL, 0, 0) == static_cast<LRESULT>(i) || !::IsWindowVisible(hTab) ||
