@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "framework/core/QLXFormat.h"
 #include "tests/support/QLXTestSupport.h"
@@ -397,9 +398,20 @@ void MouseClickAt(int x, int y)
         i.mi.dy = static_cast<LONG>((y * 65535) / (cy - 1));
     }
     a[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    a[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    a[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(3, a, sizeof(INPUT));
+    a[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    a[2].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    // The pointer gets there first, and the button goes down and up there:
+    // on a busy machine the display's own pointer (in the middle of a fresh
+    // display) may come back in between, and the click would fall on
+    // whatever the program shows there.
+    ::SendInput(1, &a[0], sizeof(INPUT));
+    for (int i = 0; i < 100; ++i) {
+        POINT pt{};
+        if (::GetCursorPos(&pt) && std::abs(pt.x - x) <= 1 && std::abs(pt.y - y) <= 1)
+            break;
+        ::Sleep(10);
+    }
+    ::SendInput(2, &a[1], sizeof(INPUT));
 }
 
 void MouseClick(HWND h)
