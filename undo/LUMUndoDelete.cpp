@@ -153,11 +153,15 @@ Data UndoDeleteData(const std::vector<uint8_t>& v)
     return d;
 }
 
+// A forced category's or heading's record lives outside the course: one not
+// shown since a task was added takes that task's value (none) first.
 template <class Fam>
-LUMUndoDelete::RecordImage UndoDeleteElemImage(LUMTRAKCourse& c, const typename Fam::Record* p)
+LUMUndoDelete::RecordImage UndoDeleteElemImage(LUMTRAKCourse& c, typename Fam::Record* p)
 {
     if (p == nullptr)
         throw new QLXFatalError(TEXT("LUMUndoDelete::LUMUndoDelete()"), TEXT("pElem==NULL"));
+    if constexpr (requires { p->RefsFollow(c); })
+        p->RefsFollow(c);
     LUMUndoDelete::RecordImage r;
     r.uId = p->Id();
     r.vData = UndoDeleteBytes(p->d);
@@ -365,7 +369,7 @@ template <class Fam>
 void LUMUndoDelete::ElemSaveTree(LUMNavItem* pNode)
 {
     LUMTRAKCourse& c = *LUMNavCourse::CurrentCourse(true);
-    auto rec = [](LUMNavItem* p) -> const typename Fam::Record* {
+    auto rec = [](LUMNavItem* p) -> typename Fam::Record* {
         const LUMNavPtr t = p->NavPtr();
         if (t.eSelectionType == Fam::selCategory)
             return static_cast<typename Fam::Category*>(t)->Rec();

@@ -3,6 +3,7 @@
 // (file byte-equal, selection, backup), that no snapshot file outlives its
 // record, and that a restore failing or killed at any file step leaves a
 // course that opens with its earlier or its restored contents.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -11,9 +12,11 @@
 #include "framework/files/QLXWinFile.h"
 #include "framework/ui/QLXToolBar.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKCurrElem.h"
 #include "model/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKSeg.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavCurr.h"
 #include "nav/LUMNavLoc.h"
 #include "nav/LUMNavPeopleNodes.h"
 #include "nav/LUMNavTask.h"
@@ -735,6 +738,51 @@ TEST_F(UndoCourseTest, EachOtherDeleteUndoesToTheFileBeforeIt)
         dlg.UndoPush(nullptr);
     });
     lumtrakPlugInHostSet(pOld);
+}
+
+// A standard of no framework shows under a forced category and heading that
+// the course does not hold.  A task added after the tree was built, the
+// category shown and deleted: its heading, never shown since, takes the new
+// task too, and the undo brings the standard back.
+TEST_F(UndoCourseTest, AForcedCategoryDeletedAfterATaskWasAddedComesBackWithItsStandard)
+{
+    QLXTestBoxes boxes(IDYES);
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMNavCourse* pNode = ToCourse(dlg);
+        ASSERT_NE(pNode, nullptr);
+        LUMTRAKCourse& c = *pNode->Course();
+        LUMTRAKCurrElem::Data e;
+        std::memset(&e, 0, sizeof(e));
+        e.tId.Set(L"LOOSE.1");
+        e.tDescription.Set(L"A standard of no framework");
+        e.bIsCrossRefable = 1;
+        c.Add(new LUMTRAKCurrElem(c, c.NextRecordId(), e));
+        std::rotate(c.vCurrElems.begin(), c.vCurrElems.end() - 1, c.vCurrElems.end());
+        pNode->RefreshCurriculumFrameworks();
+        LUMNavItem* pForced = nullptr;
+        for (LUMNavItem* p : pNode->CurrCategoryList()->Children())
+            if (pForced == nullptr && p->SelectionType() == selLUMNavCurrCategory &&
+                std::basic_string_view<TCHAR>(p->Label()).starts_with(TEXT("Forced ")))
+                pForced = p;
+        ASSERT_NE(pForced, nullptr);
+        ASSERT_FALSE(pForced->Children().empty());
+        EXPECT_TRUE(std::basic_string_view<TCHAR>(pForced->Children().front()->Label()).starts_with(TEXT("Forced ")));
+
+        auto t = std::make_unique<LUMTRAKTask::Data>();
+        std::memset(t.get(), 0, sizeof(*t));
+        t->tDescription.Set(L"Added since");
+        c.Add(new LUMTRAKTask(c.NextRecordId(), *t));
+        const size_t nElems = c.vCurrElems.size();
+        dlg.ItemSelect(pForced);
+        EXPECT_EQ(TEXT("(nothing thrown)"), QLXTestThrown([&] { dlg.ItemDelete(); }));
+        ASSERT_EQ(dlg.UndoCount(), 1u);
+        EXPECT_EQ(c.vCurrElems.size(), nElems - 1) << "the standard went with its category";
+        EXPECT_EQ(TEXT("(nothing thrown)"), QLXTestThrown([&] { dlg.Undo(); }));
+        EXPECT_EQ(1, std::count_if(c.vCurrElems.begin(), c.vCurrElems.end(),
+                                   [](const LUMTRAKCurrElem* q) { return q->d.tId.Get() == L"LOOSE.1"; }))
+            << "the standard is back";
+        EXPECT_FALSE(Saved(&c).empty());
+    });
 }
 
 } // namespace undocoursetest
