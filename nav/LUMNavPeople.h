@@ -48,6 +48,10 @@ public:
     // Inserts the node's tree item by label, then adds it to vItems and its
     // record to the course.
     void Add(typename K::Node* pNode);
+    // The same with the tree item put back as the list's iPlace-th child (a
+    // deleted node's place, which a rename since may have left out of label
+    // order), or last of its kind when fewer are left.
+    void AddAt(typename K::Node* pNode, int32_t iPlace);
     // vItems again in the tree's order (the placeholder is skipped).
     void SortItems();
     // Detaches every record node and destroys the placeholder.

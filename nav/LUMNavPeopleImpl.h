@@ -52,6 +52,27 @@ void LUMNavPeopleList<K>::Add(typename K::Node* pNode)
 }
 
 template <class K>
+void LUMNavPeopleList<K>::AddAt(typename K::Node* pNode, int32_t iPlace)
+{
+    LUMNavItem* pAfter = nullptr;
+    int32_t i = 0;
+    for (QLXDlgTreeViewItem* p = pTreeView->FirstChild(this); p != nullptr && i < iPlace; p = pTreeView->Next(p)) {
+        auto* pChild = static_cast<LUMNavItem*>(p);
+        if (pChild == pNew)
+            break;
+        pAfter = pChild;
+        ++i;
+    }
+    if (pAfter == nullptr)
+        pTreeView->AddFirst(pNode);
+    else
+        pTreeView->AddAfter(pNode, pAfter);
+    vItems.push_back(pNode);
+    pLUMNavCourse->Course()->Add(pNode->Rec());
+    SortItems();
+}
+
+template <class K>
 void LUMNavPeopleList<K>::SortItems()
 {
     const TCHAR* pLocation = TEXT("LUMNavPeopleList::SortItems()");

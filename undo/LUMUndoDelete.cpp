@@ -191,6 +191,7 @@ struct UndoDeletePeople;
 template <>
 struct UndoDeletePeople<LUMNavStudSetKind> {
     static constexpr const TCHAR* pNoList = TEXT("pLUMNavStudSetList==NULL");
+    static constexpr int32_t LUMNavLoc::* kPlace = &LUMNavLoc::iStudSet;
     static LUMNavStudSetList* List(LUMNavCourse* p) { return p->StudSetList(); }
     static LUMTRAKStudSet* Rec(LUMNavItem* p) { return static_cast<LUMNavStudSet*>(p->NavPtr())->StudSet(); }
     static std::vector<uint8_t> Values(LUMTRAKCourse&, const LUMTRAKStudSet&) { return {}; }
@@ -222,6 +223,7 @@ struct UndoDeleteLevels {
 template <>
 struct UndoDeletePeople<LUMNavSegKind> : UndoDeleteLevels<LUMTRAKSeg> {
     static constexpr const TCHAR* pNoList = TEXT("pLUMNavSegList==NULL");
+    static constexpr int32_t LUMNavLoc::* kPlace = &LUMNavLoc::iSeg;
     static LUMNavSegList* List(LUMNavCourse* p) { return p->SegList(); }
     static LUMTRAKSeg* Rec(LUMNavItem* p) { return static_cast<LUMNavSeg*>(p->NavPtr())->Seg(); }
 };
@@ -229,6 +231,7 @@ struct UndoDeletePeople<LUMNavSegKind> : UndoDeleteLevels<LUMTRAKSeg> {
 template <>
 struct UndoDeletePeople<LUMNavTrainKind> : UndoDeleteLevels<LUMTRAKTrain> {
     static constexpr const TCHAR* pNoList = TEXT("pLUMNavTrainList==NULL");
+    static constexpr int32_t LUMNavLoc::* kPlace = &LUMNavLoc::iTrain;
     static LUMNavTrainList* List(LUMNavCourse* p) { return p->TrainList(); }
     static LUMTRAKTrain* Rec(LUMNavItem* p) { return static_cast<LUMNavTrain*>(p->NavPtr())->Train(); }
 };
@@ -653,7 +656,9 @@ void LUMUndoDelete::ExecuteStudent(LUMNavCourse* pCourseNode)
     pStudent->GradesInit(c);
     pStudent->AssessRestore(c, vStudentValues.data(), vStudentValues.size());
     auto* pNode = new LUMNavStudent(pCourseNode->TreeView(), pList, pStudent.release());
-    pList->Add(pNode);
+    // Where it stood in the tree: the records edited before the delete find
+    // it there.
+    pList->AddAt(pNode, locItem.iStudent);
     // Back to its former place in the course's student order.
     UndoDeleteReplace(c.vStudents, pNode->Student(), iListIndex);
     if (pDlgLUMTRAK != nullptr)
@@ -794,7 +799,7 @@ void LUMUndoDelete::ExecutePeople(LUMNavCourse* pCourseNode)
                                 static_cast<unsigned>(tRecord.vValues.size()), static_cast<unsigned>(P::Size(c)));
     std::unique_ptr<Rec> pRecord(P::Make(c, tRecord.vData, tRecord.vValues));
     auto* pNode = new typename Kind::Node(pCourseNode->TreeView(), pList, pRecord.release());
-    pList->Add(pNode);
+    pList->AddAt(pNode, locItem.*P::kPlace);
     // Back to its former place in the course's order of its kind.
     UndoDeleteReplace(v, pNode->Rec(), iListIndex);
     if (pDlgLUMTRAK != nullptr)

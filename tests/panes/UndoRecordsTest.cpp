@@ -27,6 +27,7 @@
 #include "tests/panes/PaneFixtureCourse.h"
 #include "panes/DlgTaskCategory.h"
 #include "undo/LUMUndoCourse.h"
+#include "undo/LUMUndoEdit.h"
 #include "undo/LUMUndoMove.h"
 
 using namespace lumnavtest;
@@ -782,6 +783,42 @@ TEST_F(UndoCourseTest, AForcedCategoryDeletedAfterATaskWasAddedComesBackWithItsS
                                    [](const LUMTRAKCurrElem* q) { return q->d.tId.Get() == L"LOOSE.1"; }))
             << "the standard is back";
         EXPECT_FALSE(Saved(&c).empty());
+    });
+}
+
+// A student renamed out of the tree's name order, then deleted, comes back
+// where it stood when the delete is undone, so the rename's undo finds it
+// there and the file is as before both.
+TEST_F(UndoCourseTest, ARenamedStudentDeletedAndBroughtBackKeepsItsPlaceForTheRenamesUndo)
+{
+    QLXTestBoxes boxes(IDYES);
+    InMain([&](DlgLUMTRAK& dlg) {
+        LUMNavCourse* pNode = ToCourse(dlg);
+        ASSERT_NE(pNode, nullptr);
+        LUMTRAKCourse& c = *pNode->Course();
+        std::vector<LUMNavItem*> vStudents;
+        for (LUMNavItem* p : pNode->StudentList()->Children())
+            if (p->SelectionType() == selLUMNavStudent)
+                vStudents.push_back(p);
+        ASSERT_GE(vStudents.size(), 2u);
+        LUMNavStudent* pLast = vStudents.back()->NavPtr();
+        const int32_t iPlace = LUMNavPtr(pLast).NavLoc().iStudent;
+        const std::string sBefore = Saved(&c);
+        // As the student pane commits a rename: the record, then the label in place.
+        dlg.UndoPush(new LUMUndoEdit(pLast));
+        pLast->Student()->d.tName.Set(L"Aaron Abbott");
+        pLast->ItemUpdate();
+        dlg.ItemSelect(pLast);
+        dlg.ItemDelete();
+        ASSERT_EQ(dlg.UndoCount(), 2u);
+        dlg.Undo();
+        LUMNavItem* pBack = dlg.CurrentSelection().Item();
+        ASSERT_NE(pBack, nullptr);
+        EXPECT_TRUE(std::basic_string_view<TCHAR>(pBack->Label()).starts_with(TEXT("Aaron Abbott")));
+        EXPECT_EQ(dlg.CurrentSelection().NavLoc().iStudent, iPlace) << "back where it stood";
+        EXPECT_EQ(TEXT("(nothing thrown)"), QLXTestThrown([&] { dlg.Undo(); }));
+        EXPECT_EQ(dlg.UndoCount(), 0u);
+        EXPECT_TRUE(Saved(&c) == sBefore) << "the file as before the rename";
     });
 }
 
