@@ -410,6 +410,9 @@ protected:
     // it: first its own node is selected (which commits the pane), the tree
     // read, then the node; a written file moves the shadow.
     void SelectNode(HTREEITEM h);
+    // A course open for the first time holds what its file holds: until the
+    // soak saves it, that is the state a kill must leave it in.
+    void FirstOpened();
     // The nodes of the tree the program has filled so far.
     struct Node {
         HTREEITEM h;
@@ -1255,10 +1258,22 @@ void SoakTest::SelectNode(HTREEITEM h)
             ++mCounts["leave"];
             Log(QLXString(TEXT("  left and saved ")) + kCourses[iOpen].pLabel);
         }
+        FirstOpened();
         return;
     }
     pTree->Select(h);
-    Calm();
+    if (Calm())
+        FirstOpened();
+}
+
+void SoakTest::FirstOpened()
+{
+    const int i = OpenCourse();
+    if (i < 0 || mShadow.count(i) != 0 || setChanged.count(i) != 0 || !Alive())
+        return;
+    mShadow[i] = ShapeOf(i);
+    mStamp[i] = StampOf(i);
+    mPages[i].clear();
 }
 
 void SoakTest::PutBack()
