@@ -1315,7 +1315,12 @@ bool SoakTest::DoType()
     // The course, instructor and year fields rename what the soak finds its way by.
     if (h == nullptr || Depth(h) < 4)
         return false;
-    const std::vector<HWND> v = PaneOf(TEXT("edit"));
+    // A display-only field never takes the focus (and Tab passes it by): a
+    // person types only into the others.
+    std::vector<HWND> v;
+    for (HWND h : PaneOf(TEXT("edit")))
+        if ((::GetWindowLongPtr(h, GWL_STYLE) & WS_TABSTOP) != 0)
+            v.push_back(h);
     if (v.empty())
         return false;
     HWND hField = v[static_cast<size_t>(Random(static_cast<int>(v.size())))];
