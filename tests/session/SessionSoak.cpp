@@ -3,9 +3,10 @@
 // row, delete, move, undo, assess, switch tabs, save, change the font, open
 // and cancel a dialog, leave a course for another), with kills (of the
 // program, and under tools/soak of the Wine server with the driver in it)
-// and File > Exit at random points.  A shadow holds what must be on disk: after each
-// save that wrote the course file (Save, leaving the course, Exit) the tree's
-// filled part of that course, and the pages edited since the last save
+// and File > Exit at random points.  A shadow holds what must be on disk: the
+// tree's filled part of a course as it first opens, and after each save that
+// wrote the course file (Save, leaving the course, Exit) that part again and
+// the pages edited since the last save
 // (the fields typed into, the assessments entered) with the last few read
 // before.  After a kill or an exit the program starts again and every
 // shadowed course must open writable and show that state
@@ -314,9 +315,9 @@ void Get(StateIn& in, std::map<int, Pages>* pMap)
     }
 }
 
-// The steps of the run CTest makes (under three minutes on two cores, on a
-// loaded machine too).
-constexpr int kCISteps = 70;
+// The steps of the run CTest makes: under three minutes on two cores, with
+// another test beside it.
+constexpr int kCISteps = 150;
 // The pages a save reads again besides those edited since the last one.
 constexpr size_t kPagesKept = 2;
 
@@ -1546,11 +1547,17 @@ bool SoakTest::DoDialog()
 {
     const TCHAR* p = Random(2) == 0 ? TEXT("Display Copyright") : TEXT("Configure LUMTRAK Installation Parameters");
     Log(QLXString(TEXT("open and cancel: ")) + p);
+    // The dialog is a window that shows after the command: a progress window
+    // of a course still loading is not it, even before its bar shows.
+    if (!Calm())
+        return false;
+    const std::vector<HWND> vBefore = pProgram->Others();
     pCommands->Menu(p);
     HWND hDialog = nullptr;
     for (int i = 0; i < 50 && hDialog == nullptr; ++i) {
         for (HWND h : pProgram->Others())
-            if (!pProgram->IsProgress(h) && !ClassIs(h, TEXT("tooltips")) && WindowText(h) != TEXT("LUMTRAK Splash"))
+            if (std::find(vBefore.begin(), vBefore.end(), h) == vBefore.end() && !pProgram->IsProgress(h) &&
+                !ClassIs(h, TEXT("tooltips")) && WindowText(h) != TEXT("LUMTRAK Splash"))
                 hDialog = h;
         if (hDialog == nullptr)
             ::Sleep(100);
@@ -1837,6 +1844,9 @@ bool SoakTest::Check(int iCourse, const Shape* pLater, const Pages* pLaterPages)
                     }
                 }
                 *pWhy = tPath + TEXT(": saved ") + tWas + TEXT(", found ") + tHas;
+                if (it != nowPages.end())
+                    *pWhy += QLXStringFormat(64, TEXT(" (fields: %d saved, %d found)"), static_cast<int>(e.second.size()),
+                                             static_cast<int>(it->second.size()));
             }
             return false;
         }
