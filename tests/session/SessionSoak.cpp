@@ -1388,6 +1388,18 @@ bool SoakTest::DoDelete()
         return false;
     if (!pCommands->ToolBarEnabled(TEXT("Delete")))
         return false;
+    // The last assignment category takes the course's whole assignment
+    // list with it, and the next build of the tree gives an empty list the
+    // category and heading a new course starts with: a state no save wrote,
+    // which the shadow does not hold.
+    if (Depth(h) == 5) {
+        const HTREEITEM hList = pTree->Parent(h);
+        int iCategories = 0;
+        for (HTREEITEM k : pTree->ChildrenOf(hList))
+            iCategories += IsNewRow(pTree->Label(k)) ? 0 : 1;
+        if (pTree->Label(hList) == TEXT("Assignments") && iCategories < 2)
+            return false;
+    }
     Log(TEXT("delete ") + pTree->Label(h));
     Changing();
     pCommands->ToolBar(TEXT("Delete"));
