@@ -1319,9 +1319,9 @@ bool SoakTest::DoType()
     // A display-only field never takes the focus (and Tab passes it by): a
     // person types only into the others.
     std::vector<HWND> v;
-    for (HWND h : PaneOf(TEXT("edit")))
-        if ((::GetWindowLongPtr(h, GWL_STYLE) & WS_TABSTOP) != 0)
-            v.push_back(h);
+    for (HWND hEdit : PaneOf(TEXT("edit")))
+        if ((::GetWindowLongPtr(hEdit, GWL_STYLE) & WS_TABSTOP) != 0)
+            v.push_back(hEdit);
     if (v.empty())
         return false;
     HWND hField = v[static_cast<size_t>(Random(static_cast<int>(v.size())))];
