@@ -41,6 +41,11 @@ private:
 // Removes the quit message and anything else waiting on this thread's queue.
 bool DrainQueue();
 
+// Runs this thread's messages until fDone answers true or the time is up;
+// answers fDone's last word.  For work a timer does: a timer is due 10 ms
+// at the soonest, so one drain of the queue may come before it.
+bool PumpUntil(const std::function<bool()>& fDone, DWORD iMilliseconds = 5000);
+
 // While alive, every modal dialog of the process is handed to fAnswer once it
 // is up; the watchdog ends a dialog left open.
 class ModalAnswer {

@@ -54,6 +54,19 @@ bool DrainQueue()
     return bQuit;
 }
 
+bool PumpUntil(const std::function<bool()>& fDone, DWORD iMilliseconds)
+{
+    const ULONGLONG tEnd = ::GetTickCount64() + iMilliseconds;
+    for (;;) {
+        DrainQueue();
+        if (fDone())
+            return true;
+        if (::GetTickCount64() >= tEnd)
+            return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
 void UiTest::SetUp()
 {
     if (pQLXApp == nullptr) {
