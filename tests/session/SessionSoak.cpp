@@ -1557,25 +1557,38 @@ bool SoakTest::DoFont()
 
 bool SoakTest::DoDialog()
 {
-    const TCHAR* p = Random(2) == 0 ? TEXT("Display Copyright") : TEXT("Configure LUMTRAK Installation Parameters");
-    Log(QLXString(TEXT("open and cancel: ")) + p);
-    // The dialog is a window that shows after the command: a progress window
-    // of a course still loading is not it, even before its bar shows.
+    struct Dialog {
+        const TCHAR* pHelp;
+        const TCHAR* pCaption;
+    };
+    static const Dialog kDialogs[] = {{TEXT("Display Copyright"), TEXT("About LUMTRAK")},
+                                      {TEXT("Configure LUMTRAK Installation Parameters"), TEXT("Configuration")}};
+    const Dialog& d = kDialogs[Random(2)];
+    Log(QLXString(TEXT("open and cancel: ")) + d.pHelp);
+    // The dialog is the window of its caption that shows after the command.
+    // Others may show with it: a progress window of a course still loading,
+    // or the check of a field left as the dialog takes the focus ("... Must
+    // Be from 0 to 4"), answered as any box while the dialog is waited for.
     if (!Calm())
         return false;
     const std::vector<HWND> vBefore = pProgram->Others();
-    pCommands->Menu(p);
+    pCommands->Menu(d.pHelp);
     HWND hDialog = nullptr;
+    tKeptOpen = d.pCaption;
     for (int i = 0; i < 50 && hDialog == nullptr; ++i) {
         for (HWND h : pProgram->Others())
-            if (std::find(vBefore.begin(), vBefore.end(), h) == vBefore.end() && !pProgram->IsProgress(h) &&
-                !ClassIs(h, TEXT("tooltips")) && WindowText(h) != TEXT("LUMTRAK Splash"))
+            if (std::find(vBefore.begin(), vBefore.end(), h) == vBefore.end() && WindowText(h) == d.pCaption &&
+                !Children(h, TEXT("button"), false).empty())
                 hDialog = h;
-        if (hDialog == nullptr)
+        if (hDialog == nullptr) {
             ::Sleep(100);
+            AnswerAll();
+        }
     }
+    tKeptOpen.clear();
     if (hDialog == nullptr) {
-        Fault("unexpected", QLXString(TEXT("no dialog shows for ")) + p);
+        Fault("unexpected", QLXString(TEXT("no dialog shows for ")) + d.pHelp);
+        Calm();
         return false;
     }
     HWND hButton = nullptr;
