@@ -176,7 +176,10 @@ LRESULT QLXDlgTreeView::SelectionChanging(NMTREEVIEW* pNotify)
     if ((pNotify->action == TVC_BYMOUSE || pNotify->action == TVC_BYKEYBOARD) &&
         !::IsWindowEnabled(pNotify->hdr.hwndFrom))
         return 1;
-    return pOld->SelectChanging(pNew) ? 0 : 1;
+    if (pOld->SelectChanging(pNew))
+        return 0;
+    bSelectRefused = true;
+    return 1;
 }
 
 void QLXDlgTreeView::SelectionChanged(NMTREEVIEW* pNotify)
@@ -472,6 +475,7 @@ void QLXDlgTreeView::Select(QLXDlgTreeViewItem* pItem)
 {
     const TCHAR* pLocation = TEXT("QLXDlgTreeView::Select()");
     HWND h = Window(pLocation);
+    bSelectRefused = false;
     if (!TreeView_Select(h, pItem != nullptr ? pItem->Handle() : nullptr, TVGN_CARET)) {
         const QLXOSCode e = QLXLastError();
         if (pItem == nullptr)
@@ -483,6 +487,7 @@ void QLXDlgTreeView::Select(QLXDlgTreeViewItem* pItem)
 void QLXDlgTreeView::SelectNone()
 {
     const TCHAR* pLocation = TEXT("QLXDlgTreeView::SelectNone()");
+    bSelectRefused = false;
     if (!TreeView_Select(Window(pLocation), nullptr, TVGN_CARET)) {
         const QLXOSCode e = QLXLastError();
         throw new QLXFatalError(e, pLocation, TEXT("Unable to select: %d"), e.Int());

@@ -139,6 +139,9 @@ public:
     // Changing items.
     void Select(QLXDlgTreeViewItem* pItem);
     void SelectNone();
+    // The last change of selection asked for by Select or SelectNone was
+    // refused by the item that had it (its SelectChanging answered false).
+    bool SelectRefused() const noexcept { return bSelectRefused; }
     void Expand(QLXDlgTreeViewItem* pItem, bool bExpand);
     void EnsureVisible(QLXDlgTreeViewItem* pItem);
     // The label again (text on demand again with the text callback); with
@@ -188,6 +191,7 @@ protected:
     QLXTrackMouseEventFn pTrackMouseEvent = nullptr;
     // While Delete moves the selection out of the subtree being removed.
     bool bLeavingDeleted = false;
+    bool bSelectRefused = false;
 };
 
 // The TrackMouseEvent entry point: "_TrackMouseEvent" of COMCTL32.DLL on

@@ -408,8 +408,13 @@ void menuExit(QLXMenuItem*)
         try {
             pDlgLUMTRAK->SelectRoot();
         } catch (QLXError* pError) {
-            QLXErrorDisplay(pError);
-            QLXErrorEnd(pError);
+            // A pane that would not let go has told the user why already.
+            if (pDlgLUMTRAK->RootRefused()) {
+                QLXErrorLogQuiet(pError);
+            } else {
+                QLXErrorDisplay(pError);
+                QLXErrorEnd(pError);
+            }
             return;
         }
         // A course that could not be closed stays open, and so does the

@@ -243,11 +243,12 @@ void DlgLUMTRAK::Term()
         SelectRoot();
     } catch (...) {
         // The window stays open and the next close tries again; the user
-        // learns why.
+        // learns why, from the pane that would not let go or from here.
         CloseCancel();
         bTerminated = 0;
         QLXError* pError = QLXErrorCurrent(TEXT("DlgLUMTRAK::Term()"), TEXT("Uncaught exception"));
-        QLXErrorDisplay(pError);
+        if (!RootRefused())
+            QLXErrorDisplay(pError);
         QLXErrorLogQuiet(pError);
     }
     if (pLUMTRAKConfiguration != nullptr) {

@@ -85,6 +85,9 @@ public:
     void ItemReselect();
     bool SelectAllowed(QLXDlgTreeViewItem* pNewItem) override;
     void SelectRoot();
+    // The last SelectRoot failed because the selected node's pane would not
+    // let go (a field it refuses, which it has shown the user).
+    bool RootRefused() const noexcept;
     void ItemSelectNone();
     void ItemNew();
     void NavEnsureVisible(LUMNavItem* pNode);

@@ -111,6 +111,11 @@ void DlgLUMTRAK::SelectRoot()
         pNavTree->Select(pNavTree->Root());
 }
 
+bool DlgLUMTRAK::RootRefused() const noexcept
+{
+    return pNavTree != nullptr && pNavTree->SelectRefused();
+}
+
 void DlgLUMTRAK::ItemSelectNone()
 {
     if (pNavTree != nullptr)

@@ -3,6 +3,7 @@
 // surface switched off around writes, and the File and Help commands.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -563,6 +564,34 @@ TEST_F(CommandWindowTest, ExitSavesAndUnlocksTheCourseFirstAndStaysOpenWhenThatF
         LUMTRAKSaveFaultSet(nullptr);
     });
     EXPECT_EQ(L"kept open", LegendOnDisk());
+
+    // The open course's node does not let go: the tree's refusal is no
+    // box of its own (a pane that refuses has shown its reason), only a line
+    // of the log, and the program stays; so does its window when closed.
+    Run([&](DlgLUMTRAK& dlg, HWND hWnd) {
+        LUMNavCourse* pCourse = OpenWelding(dlg);
+        dlg.UndoEnable(false);
+        for (const char* pHow : {"File > Exit", "closing the window"}) {
+            SCOPED_TRACE(pHow);
+            qlxui::LogCapture log;
+            QLXTestBoxes boxes;
+            if (pHow[0] == 'F')
+                Choose(dlg, DlgCommand::Exit);
+            else
+                ::SendMessage(hWnd, WM_CLOSE, 0, 0);
+            EXPECT_EQ(0u, boxes.Count());
+            const std::vector<QLXString> v = log.Lines();
+            EXPECT_TRUE(std::any_of(v.begin(), v.end(), [](const QLXString& t) {
+                return t.find(TEXT("Unable to select")) != QLXString::npos;
+            }));
+            EXPECT_TRUE(dlg.RootRefused());
+            MSG m;
+            EXPECT_FALSE(::PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the program stays";
+            EXPECT_TRUE(::IsWindowVisible(hWnd));
+            EXPECT_EQ(pCourse, LUMNavCourse::pLastSelected);
+        }
+        dlg.UndoEnable(true);
+    });
 }
 
 TEST_F(CommandWindowTest, ConfigurationRebuildsTheTreeOnlyForAnotherFolder)
