@@ -1682,10 +1682,18 @@ bool SoakTest::DoExit()
     pCommands->Menu(TEXT("Exit LUMTRAK Application"));
     DWORD dw = STILL_ACTIVE;
     bExiting = true;
-    for (int i = 0; i < 100 && (dw = pProgram->Wait(200)) == STILL_ACTIVE; ++i)
+    bRefused = false;
+    // A field the open pane refuses keeps the course open, and so the
+    // program: it has said why, and stays.
+    for (int i = 0; i < 100 && !bRefused && (dw = pProgram->Wait(200)) == STILL_ACTIVE; ++i)
+        AnswerAll();
+    if (bRefused && (dw = pProgram->Wait(2000)) == STILL_ACTIVE)
         AnswerAll();
     bExiting = false;
-    if (dw == STILL_ACTIVE) {
+    if (dw == STILL_ACTIVE && bRefused) {
+        Log(TEXT("  a field is refused: the program stays"));
+        pProgram->Kill();
+    } else if (dw == STILL_ACTIVE) {
         Fault("hang", TEXT("File > Exit does not end the program"));
         pProgram->Kill();
     } else if (dw != 0) {
