@@ -294,6 +294,26 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
              EXPECT_EQ(TEXT("Edit Student|Assess Student|Grade Student"), ShownPanes()) << "the pane stays";
              Picture(TEXT("Edit_Student_saved"));
          }},
+        {"File > Exit with a field the pane refuses says why once and keeps the program",
+         [&] {
+             Go(Course(kJones, kWelding, {TEXT("Students"), TEXT("Bo Chan")}));
+             ChooseTab(TEXT("Edit Student"));
+             HWND hId = Field(TEXT("Id: "));
+             ASSERT_NE(nullptr, hId);
+             const QLXString tBefore = WindowText(hId);
+             Type(hMain, hId, TEXT(""));
+             Keys({VK_DELETE});
+             ASSERT_EQ(TEXT(""), WindowText(hId));
+             pCommands->Menu(TEXT("Exit LUMTRAK Application"));
+             Expect(TEXT("Student Id Number Required"));
+             // Only the pane's own box: no other shows (the fixture fails on one).
+             Settle();
+             ASSERT_EQ(static_cast<DWORD>(STILL_ACTIVE), pProgram->Wait(1000)) << "the program stays";
+             Type(hMain, hId, tBefore);
+             Go(Course(kJones, kWelding, {TEXT("Students")}));
+             Settle();
+             EXPECT_EQ(TEXT("(none)"), ShownPanes());
+         }},
         {"a course file the user cannot write opens read-only and is never replaced",
          [&] {
              const QLXString tFile = CoursePath(TEXT("smith"), TEXT("20102.lum"));
