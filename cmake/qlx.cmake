@@ -39,25 +39,16 @@ function(qlx_unity target)
   endif()
 endfunction()
 
-# qlx_library(<name> <folder> [MODES w a] [DEPS lib...] [SYSLIBS lib...]
-#             [ONLY file...] [EXCEPT file...])
-# One static library per mode from every .cpp in <folder> (or only the files
-# named by ONLY, or all but those named by EXCEPT, when one folder holds two
-# floors).  DEPS are our own libraries (named without suffix); SYSLIBS are
-# Windows import libraries.
+# qlx_library(<name> <folder> [MODES w a] [DEPS lib...] [SYSLIBS lib...])
+# One static library per mode from every .cpp in <folder>: a folder is one
+# floor (tools/floors checks its includes against DEPS).  DEPS are our own
+# libraries (named without suffix); SYSLIBS are Windows import libraries.
 function(qlx_library name folder)
-  cmake_parse_arguments(A "" "" "MODES;DEPS;SYSLIBS;ONLY;EXCEPT" ${ARGN})
+  cmake_parse_arguments(A "" "" "MODES;DEPS;SYSLIBS" ${ARGN})
   if(NOT A_MODES)
     set(A_MODES ${QLX_MODES})
   endif()
-  if(A_ONLY)
-    list(TRANSFORM A_ONLY PREPEND ${CMAKE_SOURCE_DIR}/${folder}/ OUTPUT_VARIABLE srcs)
-  else()
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-  endif()
-  foreach(f ${A_EXCEPT})
-    list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${folder}/${f})
-  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX ".*/QLXWinMain\\.cpp$")
   if(NOT srcs)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
@@ -72,6 +63,22 @@ function(qlx_library name folder)
       target_link_libraries(${name}_${mode} PUBLIC ${dep}_${mode})
     endforeach()
     target_link_libraries(${name}_${mode} PUBLIC ${A_SYSLIBS})
+  endforeach()
+endfunction()
+
+# qlx_interface(<name> <folder> [DEPS lib...])
+# A header-only library over <folder>: the headers that two sides of a binary
+# interface share (a program and the engine it loads), so that each side links
+# what it includes.
+function(qlx_interface name folder)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} INTERFACE ${A_DEPS})
+  # Named per mode too, so that a qlx_library's DEPS take it like any other.
+  foreach(mode ${QLX_MODES})
+    add_library(${name}_${mode} INTERFACE)
+    target_link_libraries(${name}_${mode} INTERFACE ${name})
   endforeach()
 endfunction()
 

@@ -5,7 +5,7 @@
 #include "framework/core/QLXFormat.h"
 #include "lists/LUMListView.h"
 #include "model/LUMTRAKCourse.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/LUMTRAKProductHost.h"
-#include "web/QLXWWWRequest.h"
+#include "web/request/QLXWWWRequest.h"
 
 // Where the task-id service lives, and how hard to try.  Tests point it at a
 // stand-in on the loopback address.

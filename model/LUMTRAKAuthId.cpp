@@ -4,19 +4,29 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
-#include "model/LUMTRAKPlugInHost.h"
 
 namespace {
 std::wstring tAuthId;
+// Only the user-interface thread reaches the source.
+LUMTRAKAuthIdSource* gSource = nullptr;
+} // namespace
+
+LUMTRAKAuthIdSource::~LUMTRAKAuthIdSource() = default;
+
+LUMTRAKAuthIdSource* lumtrakAuthIdSourceSet(LUMTRAKAuthIdSource* pSource) noexcept
+{
+    LUMTRAKAuthIdSource* p = gSource;
+    gSource = pSource;
+    return p;
 }
 
 // The database plug-in host answers; without one there is no id to report.
 const wchar_t* lumtrak7AuthId() noexcept
 {
     tAuthId.clear();
-    if (LUMTRAKPlugInHost* pHost = lumtrakPlugInHost()) {
+    if (gSource != nullptr) {
         try {
-            tAuthId = pHost->AuthId7();
+            tAuthId = gSource->AuthId7();
         } catch (...) {
             // The course is saved without the id; the failure is logged.
             QLXErrorLogQuiet(QLXErrorCurrent(TEXT("lumtrak7AuthId()"), TEXT("Uncaught exception")));

@@ -5,7 +5,7 @@
 
 #include "framework/core/QLXError.h"
 #include "model/LUMTRAKCourse.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "nav/LUMNavContextMenuImpl.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavElemSupport.h"

@@ -6,7 +6,7 @@
 #include "framework/core/QLXMessageBox.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKCourse.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "nav/LUMNavCourseList.h"
 #include "nav/LUMNavEdition.h"
 #include "nav/LUMNavMain.h"

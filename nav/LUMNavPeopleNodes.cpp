@@ -2,7 +2,7 @@
 
 #include "framework/core/QLXFormat.h"
 #include "model/LUMTRAKCourse.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudSet.h"
 #include "model/LUMTRAKStudent.h"

@@ -7,7 +7,7 @@
 #include "framework/ui/QLXDlgULongSpin.h"
 #include "framework/ui/QLXLogErr.h"
 #include "model/LUMTRAKCourse.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCourse.h"
 #include "panes/DlgPaneControls.h"

@@ -3,7 +3,7 @@
 #include "framework/ui/QLXDlgDisplayOnly.h"
 #include "framework/ui/QLXDlgNumber.h"
 #include "model/LUMTRAKCourse.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "nav/EnumTypeDlgComboBox.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeople.h"

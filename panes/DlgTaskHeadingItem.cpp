@@ -5,7 +5,7 @@
 #include "framework/ui/QLXDlgText.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavTask.h"
 #include "panes/DlgPaneControls.h"

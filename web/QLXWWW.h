@@ -6,7 +6,7 @@
 #include <wininet.h>
 
 #include "framework/core/QLXString.h"
-#include "web/QLXWWWRequest.h"
+#include "web/request/QLXWWWRequest.h"
 
 // Copies a URL, or a local file, into a file on disk.  Errors are shown with
 // the application's error box and the operation returns normally; the caller

@@ -3,15 +3,18 @@
 #include "exchange/plugins/LUMDbHost.h"
 #include "exchange/plugins/LUMExPlugInHost.h"
 #include "framework/core/QLXError.h"
+#include "model/LUMTRAKAuthId.h"
 #include "model/LUMTRAKConfiguration.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "model/dlg/LUMTRAKPlugInSettings.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "shell/services/LUMTRAKMainHooks.h"
 #include "shell/mainwindow/DlgCommands.h"
 #include "shell/mainwindow/DlgImports.h"
 
 namespace {
 
-class PlugInHosts : public LUMTRAKPlugInHost {
+// One host answers the settings, the tree and the course model.
+class PlugInHosts : public LUMTRAKPlugInHost, public LUMTRAKPlugInSettings, public LUMTRAKAuthIdSource {
 public:
     explicit PlugInHosts(LUMTRAKConfiguration& rSettings) : pSettings(&rSettings) {}
 
@@ -61,6 +64,8 @@ private:
 
 PlugInHosts* pHosts = nullptr;
 LUMTRAKPlugInHost* pBefore = nullptr;
+LUMTRAKPlugInSettings* pSettingsBefore = nullptr;
+LUMTRAKAuthIdSource* pAuthIdBefore = nullptr;
 
 void ApplyGrades(LUMNavCourse* pNode)
 {
@@ -75,6 +80,8 @@ void lumtrakPlugInHostsInstall(LUMTRAKConfiguration& rSettings)
         return;
     pHosts = new PlugInHosts(rSettings);
     pBefore = lumtrakPlugInHostSet(pHosts);
+    pSettingsBefore = lumtrakPlugInSettingsSet(pHosts);
+    pAuthIdBefore = lumtrakAuthIdSourceSet(pHosts);
 }
 
 void lumtrakPlugInHostsRemove() noexcept
@@ -82,7 +89,11 @@ void lumtrakPlugInHostsRemove() noexcept
     if (pHosts == nullptr)
         return;
     lumtrakPlugInHostSet(pBefore);
+    lumtrakPlugInSettingsSet(pSettingsBefore);
+    lumtrakAuthIdSourceSet(pAuthIdBefore);
     pBefore = nullptr;
+    pSettingsBefore = nullptr;
+    pAuthIdBefore = nullptr;
     delete pHosts;
     pHosts = nullptr;
 }

@@ -8,8 +8,7 @@
 
 #include "framework/core/QLXAppMutex.h"
 #include "framework/core/QLXString.h"
-
-class QLXWin;
+#include "framework/core/QLXToolkit.h"
 
 // A window-message record as the toolkit passes it around.
 struct QLXWinMsg {
@@ -101,7 +100,7 @@ public:
     static void ExecMessageAvailEx(DWORD iMilliseconds, bool bWait);
     static void ExecmessageAvailEx(DWORD iMilliseconds, HWND hWnd);
     static void ExecmessageAvailEx3(DWORD iMilliseconds, HWND hWnd, bool& bQuitSeen, int iCount);
-    static WPARAM Run(QLXWin* pWindow);
+    static WPARAM Run(QLXToolkitWindow* pWindow);
     static DWORD MessageWait(DWORD iMilliseconds);
 
     // Wait cursor stack.

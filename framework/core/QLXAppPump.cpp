@@ -5,11 +5,8 @@
 #include <vector>
 
 #include "framework/core/QLXError.h"
-#include "framework/core/QLXToolkitHooks.h"
 
 namespace {
-
-QLXToolkitHooks gHooks;
 
 // Used by the user-interface thread only.
 std::vector<HCURSOR> vCursorStack;
@@ -49,23 +46,6 @@ void QuitRepost(WPARAM wExitCode)
 }
 
 } // namespace
-
-void QLXToolkitHooksSet(const QLXToolkitHooks& rHooks) noexcept
-{
-    gHooks = rHooks;
-}
-
-QLXToolkitHooks QLXToolkitHooksGet() noexcept
-{
-    return gHooks;
-}
-
-HWND QLXToolkitWinHandle(QLXWin* pWin) noexcept
-{
-    if (pWin == nullptr || gHooks.pWinHandle == nullptr)
-        return nullptr;
-    return gHooks.pWinHandle(pWin);
-}
 
 bool QLXApp::ExecMessage(bool bWait, HWND hWnd)
 {
@@ -147,9 +127,8 @@ void QLXApp::ExecmessageAvailEx3(DWORD iMilliseconds, HWND hWnd, bool& bQuitSeen
     }
 }
 
-WPARAM QLXApp::Run(QLXWin* pWindow)
+WPARAM QLXApp::Run(QLXToolkitWindow* pWindow)
 {
-    QLXToolkitHooks hooks = gHooks;
     MSG msg{};
     for (;;) {
         BOOL r = ::GetMessage(&msg, nullptr, 0, 0);
@@ -157,7 +136,7 @@ WPARAM QLXApp::Run(QLXWin* pWindow)
             return msg.wParam;
         if (r < 0)
             continue;
-        if (pWindow != nullptr && hooks.pWinPreTranslate != nullptr && hooks.pWinPreTranslate(pWindow, &msg))
+        if (pWindow != nullptr && pWindow->ToolkitPreTranslate(&msg))
             continue;
         Dispatch(msg);
     }

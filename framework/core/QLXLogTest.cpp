@@ -3,7 +3,6 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXStr.h"
-#include "framework/core/QLXToolkitHooks.h"
 
 namespace {
 
@@ -158,13 +157,12 @@ void QLXLogTest::LineEnd(const TCHAR* pFormat, va_list args) noexcept
     }
 }
 
-void QLXLogTest::Menu(QLXMenuItem* pItem) noexcept
+void QLXLogTest::Menu(const QLXToolkitMenuItem* pItem) noexcept
 {
     if (!bEnabled)
         return;
     try {
-        QLXToolkitHooks hooks = QLXToolkitHooksGet();
-        QLXString tPath = hooks.pMenuItemPath != nullptr && pItem != nullptr ? hooks.pMenuItemPath(pItem) : TEXT("?");
+        QLXString tPath = pItem != nullptr ? pItem->ToolkitPath() : QLXString(TEXT("?"));
         Line(TEXT("Menu: %s"), tPath.c_str());
     } catch (...) {
     }
@@ -206,7 +204,7 @@ QLXLOGTEST_FORWARD(QLXLogTestLineEnd, LineEnd)
 
 #undef QLXLOGTEST_FORWARD
 
-void QLXLogTestMenu(QLXMenuItem* pItem) noexcept
+void QLXLogTestMenu(const QLXToolkitMenuItem* pItem) noexcept
 {
     QLXLogTestObject().Menu(pItem);
 }

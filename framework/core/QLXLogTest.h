@@ -9,8 +9,7 @@
 
 #include "framework/core/QLXAppMutex.h"
 #include "framework/core/QLXString.h"
-
-class QLXMenuItem;
+#include "framework/core/QLXToolkit.h"
 
 class QLXLogTest {
 public:
@@ -33,7 +32,7 @@ public:
     void LineBegin(const TCHAR* pFormat, va_list args) noexcept;
     void LineAppend(const TCHAR* pFormat, va_list args) noexcept;
     void LineEnd(const TCHAR* pFormat, va_list args) noexcept;
-    void Menu(QLXMenuItem* pItem) noexcept;
+    void Menu(const QLXToolkitMenuItem* pItem) noexcept;
 
     const QLXString& FileName() const noexcept { return tFileName; }
 
@@ -60,4 +59,4 @@ void QLXLogTestTrace(const TCHAR* pFormat, ...) noexcept;
 void QLXLogTestLineBegin(const TCHAR* pFormat, ...) noexcept;
 void QLXLogTestLineAppend(const TCHAR* pFormat, ...) noexcept;
 void QLXLogTestLineEnd(const TCHAR* pFormat, ...) noexcept;
-void QLXLogTestMenu(QLXMenuItem* pItem) noexcept;
+void QLXLogTestMenu(const QLXToolkitMenuItem* pItem) noexcept;

@@ -5,7 +5,6 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
-#include "framework/core/QLXToolkitHooks.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ TimerRegistry& Registry()
 
 } // namespace
 
-QLXTimer::QLXTimer(QLXWin* pWindow, UINT uId, UINT uPeriodMs) : pWin(pWindow), uTimerId(uId), uPeriod(uPeriodMs)
+QLXTimer::QLXTimer(QLXToolkitWindow* pWindow, UINT uId, UINT uPeriodMs) : pWin(pWindow), uTimerId(uId), uPeriod(uPeriodMs)
 {
     Create();
 }
@@ -39,7 +38,7 @@ QLXTimer::QLXTimer(HWND hWindow, UINT uId, UINT uPeriodMs) : hWin(hWindow), uTim
 
 HWND QLXTimer::Window() const noexcept
 {
-    return pWin != nullptr ? QLXToolkitWinHandle(pWin) : hWin;
+    return pWin != nullptr ? pWin->ToolkitHandle() : hWin;
 }
 
 void QLXTimer::Create()

@@ -7,14 +7,13 @@
 
 #include "framework/core/QLXAppMutex.h"
 #include "framework/core/QLXString.h"
-
-class QLXWin;
+#include "framework/core/QLXToolkit.h"
 
 class QLXTimer {
 public:
     // With a window: that window's timer of the given id.  Without: a thread
     // timer whose id the system chooses.
-    QLXTimer(QLXWin* pWindow, UINT uTimerId, UINT uPeriodMs);
+    QLXTimer(QLXToolkitWindow* pWindow, UINT uTimerId, UINT uPeriodMs);
     QLXTimer(HWND hWindow, UINT uTimerId, UINT uPeriodMs);
     QLXTimer(std::nullptr_t, UINT uTimerId, UINT uPeriodMs) : QLXTimer(static_cast<HWND>(nullptr), uTimerId, uPeriodMs) {}
     virtual ~QLXTimer();
@@ -33,7 +32,7 @@ public:
 private:
     void Create();
 
-    QLXWin* pWin = nullptr;
+    QLXToolkitWindow* pWin = nullptr;
     HWND hWin = nullptr;
     UINT uTimerId = 0;
     UINT uPeriod = 0;

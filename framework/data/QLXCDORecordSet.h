@@ -15,7 +15,7 @@
 #include "framework/core/QLXDate.h"
 #include "framework/core/QLXString.h"
 #include "framework/core/QLXTime.h"
-#include "framework/data/QLXCRPEAbi.h"
+#include "framework/data/abi/QLXCRPEAbi.h"
 
 // The connection to one data-object instance.
 class CDOInt {

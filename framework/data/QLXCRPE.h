@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/core/QLXString.h"
-#include "framework/data/QLXCRPEAbi.h"
+#include "framework/data/abi/QLXCRPEAbi.h"
 
 class QLXCDORecordSet;
 class QLXCRPEJob;

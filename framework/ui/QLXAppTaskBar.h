@@ -6,6 +6,7 @@
 #include "framework/core/QLXApp.h"
 
 class QLXDlgIcon;
+class QLXWin;
 
 class QLXAppTaskBarIcon {
 public:

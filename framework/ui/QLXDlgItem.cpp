@@ -171,7 +171,6 @@ void QLXDlgItem::InitModule()
 {
     if (gModuleReady.load(std::memory_order_acquire))
         return;
-    QLXWinHooksInstall();
     std::lock_guard<std::mutex> guard(gModuleLock);
     if (gModuleReady.load(std::memory_order_relaxed))
         return;

@@ -64,6 +64,14 @@ void QLXMenuItem::TextSet(const TCHAR* pText)
         ::ModifyMenu(pParent->hMenu, uId, MF_BYCOMMAND | MF_STRING, uId, pText);
 }
 
+QLXString QLXMenuItem::ToolkitPath() const
+{
+    QLXString tPath;
+    for (QLXMenu* pMenu = Menu(); pMenu != nullptr; pMenu = pMenu->Owner() != nullptr ? pMenu->Owner() : pMenu->Parent())
+        tPath = pMenu->Name() + TEXT("\\") + tPath;
+    return TEXT("\\") + tPath + (Name() != nullptr ? Name() : TEXT(""));
+}
+
 void QLXMenuItem::Invoke()
 {
     if (pCallback != nullptr)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/core/QLXString.h"
+#include "framework/core/QLXToolkit.h"
 
 class QLXMenu;
 class QLXMenuItem;
@@ -12,7 +13,7 @@ class QLXWin;
 
 using QLXMenuCallback = void (*)(QLXMenuItem* pItem);
 
-class QLXMenuItem {
+class QLXMenuItem : public QLXToolkitMenuItem {
 public:
     QLXMenuItem(const TCHAR* pName, int iValue, const TCHAR* pHelp, QLXMenuCallback pCallback);
     // An item that opens a sub-menu (command id 0); the item owns the sub-menu,
@@ -38,6 +39,9 @@ public:
     QLXMenu* Menu() const noexcept { return pParent; }
     QLXMenu* SubMenu() const noexcept { return pSubMenu; }
     HMENU SubMenuHandle() const noexcept { return hSubMenu; }
+    // "\", each containing menu's name and "\", the item's text: how the
+    // activity trace names the item.
+    QLXString ToolkitPath() const override;
 
 private:
     friend class QLXMenu;

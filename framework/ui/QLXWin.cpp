@@ -7,7 +7,6 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXStr.h"
-#include "framework/core/QLXToolkitHooks.h"
 #include "framework/ui/QLXMenu.h"
 #include "framework/ui/QLXWinBarrier.h"
 
@@ -72,46 +71,16 @@ bool QLXWinMesgDispatch(const QLXMesg& rMsg)
     return pQLXApp != nullptr && pQLXApp->MesgDispatch(rMsg);
 }
 
-namespace {
-
-HWND HookHandle(QLXWin* pWin)
-{
-    return pWin->Handle();
-}
-
-bool HookPreTranslate(QLXWin* pWin, MSG* pMsg)
+bool QLXWin::ToolkitPreTranslate(MSG* pMsg) noexcept
 {
     // Called from the application's loop, outside any window procedure.
     return QLXWinBarrier(TEXT("QLXWin::PreTranslate()"), FALSE,
-                         [&]() -> LRESULT { return pWin->PreTranslate(pMsg) ? TRUE : FALSE; }) != FALSE;
-}
-
-QLXString HookMenuItemPath(QLXMenuItem* pItem)
-{
-    QLXString tPath;
-    for (QLXMenu* pMenu = pItem->Menu(); pMenu != nullptr; pMenu = pMenu->Owner() != nullptr ? pMenu->Owner()
-                                                                                                : pMenu->Parent())
-        tPath = pMenu->Name() + TEXT("\\") + tPath;
-    return TEXT("\\") + tPath + (pItem->Name() != nullptr ? pItem->Name() : TEXT(""));
-}
-
-} // namespace
-
-void QLXWinHooksInstall() noexcept
-{
-    QLXToolkitHooks tHooks = QLXToolkitHooksGet();
-    if (tHooks.pWinHandle == &HookHandle)
-        return;
-    tHooks.pWinHandle = &HookHandle;
-    tHooks.pWinPreTranslate = &HookPreTranslate;
-    tHooks.pMenuItemPath = &HookMenuItemPath;
-    QLXToolkitHooksSet(tHooks);
+                         [&]() -> LRESULT { return PreTranslate(pMsg) ? TRUE : FALSE; }) != FALSE;
 }
 
 QLXWin::QLXWin(const TCHAR* pText, int x, int y, int cx, int cy)
     : pTitle(pText != nullptr ? pText : TEXT("")), iX(x), iY(y), iWidth(cx), iHeight(cy)
 {
-    QLXWinHooksInstall();
     hBackground = ::GetSysColorBrush(ColorBackground());
 }
 

@@ -5,12 +5,13 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXString.h"
+#include "framework/core/QLXToolkit.h"
 
 class QLXMenu;
 
 using QLXMesg = QLXWinMsg;
 
-class QLXWin {
+class QLXWin : public QLXToolkitWindow {
 public:
     explicit QLXWin(const TCHAR* pTitle = TEXT(""), int x = CW_USEDEFAULT, int y = CW_USEDEFAULT,
                     int cx = CW_USEDEFAULT, int cy = CW_USEDEFAULT);
@@ -125,6 +126,10 @@ protected:
     int iX, iY, iWidth, iHeight;
 
 private:
+    // What the message loop and the timers of core ask of the window.
+    HWND ToolkitHandle() const noexcept final { return hWnd; }
+    bool ToolkitPreTranslate(MSG* pMsg) noexcept final;
+
     void IconApply(bool bSmall);
 };
 
@@ -132,6 +137,3 @@ private:
 // true when one ran.
 bool QLXWinMesgDispatch(const QLXMesg& rMsg);
 
-// Gives the core runtime what it needs of the toolkit's objects (window
-// handle, pre-translate, menu path); done by every window and control module.
-void QLXWinHooksInstall() noexcept;

@@ -5,7 +5,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/ui/QLXDlgFieldValue.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "model/dlg/LUMTRAKPlugInSettings.h"
 
 DlgDirectoryBrowse::DlgDirectoryBrowse(const TCHAR* pCaption, TCHAR* pText, size_t iChars, QLXDlgString* pShown)
     : QLXDlgButton(pCaption), pMember(pText), iSize(iChars), pField(pShown)

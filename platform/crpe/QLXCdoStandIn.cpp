@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/data/QLXCRPEAbi.h"
+#include "framework/data/abi/QLXCRPEAbi.h"
 #include "platform/QLXStandInLog.h"
 #include "platform/crpe/QLXCrpeRows.h"
 

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/data/QLXCRPEAbi.h"
+#include "framework/data/abi/QLXCRPEAbi.h"
 #include "platform/crpe/QLXCrpeFonts.h"
 #include "platform/crpe/QLXCrpeLayout.h"
 #include "platform/crpe/QLXCrpePages.h"

@@ -8,7 +8,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "model/LUMTRAKCourse.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKStudent.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCourseList.h"

@@ -15,7 +15,7 @@
 #include "nav/LUMNavTreeView.h"
 #include "nav/LUMNavYear.h"
 #include "shell/mainwindow/DlgFind.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 
 namespace {
 

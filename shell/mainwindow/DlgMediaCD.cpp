@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "exchange/QLXCDBurn.h"
+#include "exchange/cdburn/QLXCDBurn.h"
 #include "framework/core/QLXApp.h"
 #include "framework/files/QLXWinFile.h"
 #include "nav/LUMNavCourseList.h"

@@ -3,7 +3,7 @@
 #include <objbase.h>
 #include <ole2.h>
 
-#include "exchange/QLXCDBurn.h"
+#include "exchange/cdburn/QLXCDBurn.h"
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXDebugString.h"
 #include "framework/core/QLXError.h"

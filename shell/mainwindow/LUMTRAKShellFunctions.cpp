@@ -12,7 +12,7 @@
 #include "framework/files/QLXWinFileDialog.h"
 #include "framework/ui/QLXLogErr.h"
 #include "model/LUMTRAKCourse.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKStudent.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavLoc.h"

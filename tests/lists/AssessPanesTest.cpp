@@ -14,7 +14,7 @@
 #include "lists/AssessLists.h"
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKCourse.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"

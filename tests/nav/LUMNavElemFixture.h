@@ -6,7 +6,7 @@
 // pane refreshes; a plug-in host that supplies the grading.
 #pragma once
 
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "tests/nav/LUMNavTaskFixture.h"
 
 namespace lumnavtest {

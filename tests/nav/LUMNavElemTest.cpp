@@ -7,7 +7,7 @@
 #include "framework/core/QLXStr.h"
 #include "framework/ui/QLXMenu.h"
 #include "model/LUMTRAKCourse.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKRuleElem.h"
 #include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavContextMenu.h"

@@ -2,7 +2,7 @@
 // order a new node takes, the placeholder and the New command, the set
 // labels by the plug-in's flags, and the refresh after an undo.
 #include "framework/core/QLXStr.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudSet.h"
 #include "nav/LUMNavCourse.h"

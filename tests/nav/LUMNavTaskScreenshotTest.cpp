@@ -3,7 +3,7 @@
 // (kept as build/tests/nav_task_menu.png), and the menu's first item run the
 // way a user runs it: by the keyboard while the menu is up.
 #include "model/LUMTRAKCurrElem.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "nav/LUMNavContextMenu.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeopleNodes.h"

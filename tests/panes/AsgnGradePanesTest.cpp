@@ -11,7 +11,7 @@
 #include "framework/ui/QLXDlgTabControl.h"
 #include "lists/AssessLists.h"
 #include "lists/CurrRefTaskList.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"

@@ -13,7 +13,7 @@
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKRuleElem.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavAsgn.h"

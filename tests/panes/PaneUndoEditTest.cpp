@@ -4,7 +4,7 @@
 // node; making the change again gives the changed file again.
 #include <memory>
 
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "nav/LUMNavArtic.h"
 #include "nav/LUMNavAsgn.h"
 #include "nav/LUMNavCurr.h"

@@ -17,7 +17,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKCurrElem.h"
 #include "model/LUMTRAKGapElem.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKRuleElem.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudSet.h"

@@ -12,7 +12,7 @@
 #include "lists/AssessTaskMasteryList.h"
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKGapElem.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudSet.h"
 #include "nav/LUMNavAsgn.h"

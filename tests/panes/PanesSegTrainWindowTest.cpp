@@ -6,7 +6,7 @@
 #include "framework/ui/QLXDlgStringRTF.h"
 #include "lists/AssessMembers.h"
 #include "lists/AssessTaskMasteryList.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudSet.h"
 #include "nav/LUMNavPeopleNodes.h"

@@ -13,7 +13,7 @@
 #include "framework/ui/QLXToolBar.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKCurrElem.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKSeg.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCurr.h"

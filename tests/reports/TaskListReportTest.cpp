@@ -6,7 +6,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
-#include "framework/data/QLXCRPEAbi.h"
+#include "framework/data/abi/QLXCRPEAbi.h"
 #include "framework/data/QLXCRPEReportThread.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKTask.h"

@@ -19,7 +19,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKCurrElem.h"
 #include "model/LUMTRAKGapElem.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "nav/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudent.h"
 #include "nav/LUMNavCourse.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "exchange/QLXCDBurn.h"
+#include "exchange/cdburn/QLXCDBurn.h"
 #include "framework/core/QLXDebugString.h"
 #include "framework/ui/QLXDlgButton.h"
 #include "framework/core/QLXLogTest.h"

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "exchange/QLXCDBurn.h"
+#include "exchange/cdburn/QLXCDBurn.h"
 #include "tests/support/QLXTestSupport.h"
 
 namespace qlxcdburntest {

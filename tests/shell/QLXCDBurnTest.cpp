@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "exchange/QLXCDBurn.h"
+#include "exchange/cdburn/QLXCDBurn.h"
 #include "tests/shell/QLXCDBurnStandIn.h"
 
 

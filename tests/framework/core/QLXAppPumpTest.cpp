@@ -4,7 +4,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
-#include "framework/core/QLXToolkitHooks.h"
+#include "framework/core/QLXToolkit.h"
 #include "tests/support/QLXTestSupport.h"
 
 namespace qlx_app_pump_test {
@@ -161,15 +161,13 @@ TEST_F(Pump, QuitSurvivesANestedPump)
 
 TEST_F(Pump, RunOffersMessagesToThePreTranslate)
 {
-    QLXToolkitHooks saved = QLXToolkitHooksGet();
-    QLXToolkitHooks hooks = saved;
-    hooks.pWinPreTranslate = [](QLXWin*, MSG* pMsg) { return pMsg->message == kA; };
-    QLXToolkitHooksSet(hooks);
+    struct Win : QLXToolkitWindow {
+        HWND ToolkitHandle() const noexcept override { return nullptr; }
+        bool ToolkitPreTranslate(MSG* pMsg) noexcept override { return pMsg->message == kA; }
+    } win;
     PostAB();
     ::PostQuitMessage(0);
-    auto* pWin = reinterpret_cast<QLXWin*>(this);  // only passed through to the hook
-    EXPECT_EQ(0u, QLXApp::Run(pWin));
-    QLXToolkitHooksSet(saved);
+    EXPECT_EQ(0u, QLXApp::Run(&win));
     EXPECT_EQ(std::vector<UINT>{kB}, gSeen);
 }
 

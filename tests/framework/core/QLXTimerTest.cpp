@@ -5,7 +5,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXTimer.h"
-#include "framework/core/QLXToolkitHooks.h"
+#include "framework/core/QLXToolkit.h"
 #include "tests/support/QLXTestSupport.h"
 
 namespace {
@@ -90,13 +90,16 @@ TEST(QLXTimer, WindowTimerFiresWhilePumped)
 
 TEST(QLXTimer, FrameworkWindowGivesItsHandleThroughTheToolkit)
 {
-    static HWND hWnd = nullptr;
-    hWnd = MessageWindow();
-    QLXToolkitHooks saved = QLXToolkitHooksGet(), hooks = saved;
-    hooks.pWinHandle = [](QLXWin*) { return hWnd; };
-    QLXToolkitHooksSet(hooks);
+    struct Win : QLXToolkitWindow {
+        HWND ToolkitHandle() const noexcept override { return hWnd; }
+        bool ToolkitPreTranslate(MSG*) noexcept override { return false; }
+        HWND hWnd = nullptr;
+    };
+    static Win win;
+    win.hWnd = MessageWindow();
+    HWND hWnd = win.hWnd;
     struct WinTimer : QLXTimer {
-        WinTimer() : QLXTimer(reinterpret_cast<QLXWin*>(&hWnd), 3, 10000) {}
+        WinTimer() : QLXTimer(&win, 3, 10000) {}
         void OnTimer(DWORD) override { ++iCalls; }
         int iCalls = 0;
     };
@@ -106,7 +109,6 @@ TEST(QLXTimer, FrameworkWindowGivesItsHandleThroughTheToolkit)
         Tick(hWnd, 3);
         EXPECT_EQ(1, t.iCalls);
     }
-    QLXToolkitHooksSet(saved);
     ::DestroyWindow(hWnd);
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/core/QLXLogTest.h"
-#include "framework/core/QLXToolkitHooks.h"
+#include "framework/core/QLXToolkit.h"
 #include "tests/support/QLXTestSupport.h"
 
 namespace qlx_trace_test {
@@ -103,13 +103,12 @@ TEST_F(TraceTest, LineBuiltInPieces)
 
 TEST_F(TraceTest, MenuLineUsesTheToolkitsPath)
 {
-    QLXToolkitHooks saved = QLXToolkitHooksGet(), hooks = saved;
-    hooks.pMenuItemPath = [](QLXMenuItem*) { return QLXString(TEXT("\\File\\Open")); };
-    QLXToolkitHooksSet(hooks);
+    struct Item : QLXToolkitMenuItem {
+        QLXString ToolkitPath() const override { return TEXT("\\File\\Open"); }
+    } item;
     QLXLogTest trace;
     trace.Enable(true);
-    trace.Menu(reinterpret_cast<QLXMenuItem*>(&trace));
-    QLXToolkitHooksSet(saved);
+    trace.Menu(&item);
     auto lines = TraceLines(File());
     ASSERT_EQ(3u, lines.size());
     EXPECT_EQ(L"Menu: \\File\\Open", lines[2]);

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "framework/core/QLXToolkitHooks.h"
+#include "framework/core/QLXToolkit.h"
 #include "framework/ui/QLXMenu.h"
 #include "framework/ui/QLXWin.h"
 #include "framework/ui/QLXWinBarrier.h"
@@ -73,13 +73,12 @@ TEST_F(WinTest, UnhandledMessagesReachTheRegisteredHandlersAndTheCoreSeesOurWind
     EXPECT_EQ(gHandled, uPing);
     pQLXApp->MesgAdd(pPrevious);
 
-    QLXToolkitHooks tHooks = QLXToolkitHooksGet();
-    ASSERT_NE(tHooks.pWinHandle, nullptr);
-    EXPECT_EQ(QLXToolkitWinHandle(&win), win.Handle());
+    const QLXToolkitWindow& rCore = win;
+    EXPECT_EQ(rCore.ToolkitHandle(), win.Handle());
     QLXMenu bar(false, true, TEXT("Bar"));
     QLXMenuItem* pOpen = bar.PopupAdd(TEXT("&File"), 0, TEXT(""), nullptr)->ItemAdd(TEXT("&Open"), 0, TEXT(""), nullptr);
-    ASSERT_NE(tHooks.pMenuItemPath, nullptr);
-    EXPECT_EQ(tHooks.pMenuItemPath(pOpen), QLXString(TEXT("\\Bar\\&File\\&Open")));
+    const QLXToolkitMenuItem* pCoreItem = pOpen;
+    EXPECT_EQ(pCoreItem->ToolkitPath(), QLXString(TEXT("\\Bar\\&File\\&Open")));
     win.Destroy();
 }
 

@@ -8,7 +8,7 @@
 #include "framework/ui/QLXDlgComboBox.h"
 #include "framework/ui/QLXDlgFieldValue.h"
 #include "framework/ui/QLXDlgText.h"
-#include "model/LUMTRAKPlugInHost.h"
+#include "model/dlg/LUMTRAKPlugInSettings.h"
 #include "model/dlg/DatabaseSelect.h"
 #include "tests/support/QLXTestFolderPicker.h"
 #include "tests/framework/ui/QLXUiTest.h"
@@ -39,10 +39,10 @@ public:
 
 // A host with one database plug-in loaded: a page, a chooser, and hooks that
 // record what the registry held when they ran.
-class FakeHost : public LUMTRAKPlugInHost {
+class FakeHost : public LUMTRAKPlugInSettings {
 public:
-    explicit FakeHost(LUMTRAKSettingsSandbox& r) : rWorld(r) { pPrevious = lumtrakPlugInHostSet(this); }
-    ~FakeHost() override { lumtrakPlugInHostSet(pPrevious); }
+    explicit FakeHost(LUMTRAKSettingsSandbox& r) : rWorld(r) { pPrevious = lumtrakPlugInSettingsSet(this); }
+    ~FakeHost() override { lumtrakPlugInSettingsSet(pPrevious); }
     void Change7() override { Record(L"change7"); }
     void ChangeX() override { Record(L"changex"); }
     void Write7(LUMTRAKConfiguration&) override { Record(L"write7"); }
@@ -55,7 +55,7 @@ public:
     void Record(const wchar_t* p) { vOrder.push_back(QLXString(p) + L":" + rWorld.UserText(L"Site")); }
 
     LUMTRAKSettingsSandbox& rWorld;
-    LUMTRAKPlugInHost* pPrevious;
+    LUMTRAKPlugInSettings* pPrevious;
     bool bChooser = true;
     FakePage* pPage = nullptr;
     std::vector<QLXString> vOrder;

@@ -1,4 +1,4 @@
-#include "exchange/QLXCDBurn.h"
+#include "exchange/cdburn/QLXCDBurn.h"
 
 #include <shlobj.h>
 #include <shobjidl.h>

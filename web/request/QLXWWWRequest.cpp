@@ -1,4 +1,4 @@
-#include "web/QLXWWWRequest.h"
+#include "web/request/QLXWWWRequest.h"
 
 #include <cstdlib>
 #include <cstring>

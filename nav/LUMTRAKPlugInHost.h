@@ -1,30 +1,14 @@
-// What the settings ask of the database and extension plug-in hosts.  While no
-// plug-in is loaded the hooks do nothing and the pages and chooser are none;
-// a stand-in host (tests) answers in their place.
+// What the tree, the panes and the lists ask of the database plug-in host:
+// its flags, the student-set panes' course-id control and its work on the
+// open course.  While no plug-in is loaded the flags are off, the control is
+// none and the hooks do nothing; a stand-in host (tests) answers in their place.
 #pragma once
-
-#include <cstddef>
-#include <string>
 
 #include "framework/core/QLXString.h"
 
 class LUMNavCourse;
-class LUMTRAKConfiguration;
-class QLXDlg;
 class QLXDlgItem;
-class QLXWin;
 
-void lumtrak7Change() noexcept;
-void lumtrakxChange() noexcept;
-void lumtrak7Write(LUMTRAKConfiguration& rSettings) noexcept;
-void lumtrakxWrite(LUMTRAKConfiguration& rSettings) noexcept;
-// The configuration page the database (extension) plug-in named by tDatabase
-// supplies, or null.  The caller owns the page.
-QLXDlg* lumtrak7ConfigPage(QLXWin* pParent, LUMTRAKConfiguration& rSettings);
-QLXDlg* lumtrakxConfigPage(QLXWin* pParent, LUMTRAKConfiguration& rSettings);
-// A chooser bound to the buffer (iSize characters) offering an empty entry and
-// every loaded database plug-in, or null when none is loaded.  The caller owns it.
-QLXDlgItem* lumtrak7DatabaseSelect(TCHAR* pDatabase, size_t iSize);
 // Bits 0 to 4 of the active database plug-in's flags; false without one.
 // Bits 0 and 1 add the year and academic year to student-set labels, bit 2:
 // the plug-in manages the students, bit 3: it supplies the grading, bit 4: tasks can be marked graded.
@@ -50,19 +34,10 @@ void lumtrak7ApplyRules(LUMNavCourse* pCourse);
 class LUMTRAKPlugInHost {
 public:
     virtual ~LUMTRAKPlugInHost();
-    virtual void Change7() {}
-    virtual void ChangeX() {}
-    virtual void Write7(LUMTRAKConfiguration&) {}
-    virtual void WriteX(LUMTRAKConfiguration&) {}
-    virtual QLXDlg* ConfigPage7(QLXWin*, LUMTRAKConfiguration&) { return nullptr; }
-    virtual QLXDlg* ConfigPageX(QLXWin*, LUMTRAKConfiguration&) { return nullptr; }
-    virtual QLXDlgItem* DatabaseSelect(TCHAR*, size_t) { return nullptr; }
     virtual unsigned Flags7() { return 0; }
     virtual QLXDlgItem* StudentSetCourse(TCHAR*, int, int, unsigned long*, QLXDlgItem**) { return nullptr; }
     virtual void Update7(LUMNavCourse*, bool) {}
     virtual void ApplyRules7(LUMNavCourse*) {}
-    // The active database plug-in's user id, unscrambled; empty without one.
-    virtual std::wstring AuthId7() { return std::wstring(); }
 };
 // Installs a host (null: no plug-in loaded) and returns the previous one; not owned.
 LUMTRAKPlugInHost* lumtrakPlugInHostSet(LUMTRAKPlugInHost* pHost) noexcept;
