@@ -245,6 +245,8 @@ void LUMSync::HandheldList(HandheldFileList& rList, LUMSyncCourseList* pHeaders,
             // is found before anything of the run is written
             pCourse.reset(p->Read(true));
         } catch (QLXError* pError) {
+            const std::string tWhy = pError->Message();
+            QLXErrorLogQuiet(pError);
             // The archive copy keeps whatever can still be read; when not
             // even that works the handheld cannot be reached and the run ends.
             std::string tStem = p->Name();
@@ -255,16 +257,10 @@ void LUMSync::HandheldList(HandheldFileList& rList, LUMSyncCourseList* pHeaders,
             std::string tArchive = tBase + ".pdb";
             for (char c = 'a'; QLXWinFile::Exists(tArchive.c_str()) && c <= 'z'; c++)
                 tArchive = tBase + c + ".pdb";
-            try {
-                p->CopyTo(tArchive);
-            } catch (...) {
-                QLXErrorEnd(pError);
-                throw;
-            }
+            p->CopyTo(tArchive);
             bFailed = true;
             Log("  -- Damaged Handheld Database Skipped: %s, Archived As: %s, %s", p->CardName().c_str(),
-                tArchive.c_str(), pError->Message());
-            QLXErrorEnd(pError);
+                tArchive.c_str(), tWhy.c_str());
             if (pDamaged != nullptr)
                 pDamaged->push_back(std::move(p));
             continue;
