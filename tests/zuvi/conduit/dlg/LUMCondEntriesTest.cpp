@@ -197,8 +197,8 @@ private:
         if (!qlxhh::Read(root.Database((s.tCourse + ".pdb").c_str()), db))
             return false;
         const qlxhh::Record* r = RecordOf(db, s.bRef ? 6 : 3, s.iRow);
-        return r != nullptr && static_cast<unsigned char>(r->bytes[(s.bRef ? kElemValuesAt : kStudentValuesAt) + s.iTask]) ==
-                                   (0x80 | v);
+        const size_t iAt = (s.bRef ? kElemValuesAt : kStudentValuesAt) + s.iTask;
+        return r != nullptr && static_cast<unsigned char>(r->bytes[iAt]) == (0x80 | v);
     }
     bool Archived(const Spot& s, unsigned v) const
     {
@@ -288,7 +288,8 @@ TEST(ConduitEntries, NoEntryIsLostOrMisplacedAndTheDesktopKeepsItsChanges)
              const DWORD dwExit = e.Sync();
              EXPECT_NE(0u, dwExit) << "HotSync Manager is told";
              EXPECT_NE(std::string::npos, e.root.Calls().find("hshost HS_Notify 3 "));
-             EXPECT_NE(std::string::npos, e.root.ConduitLog().find("  -- Damaged Handheld Database Skipped: 0:26789.pdb"))
+             EXPECT_NE(std::string::npos,
+                       e.root.ConduitLog().find("  -- Damaged Handheld Database Skipped: 0:26789.pdb"))
                  << e.root.ConduitLog();
              EXPECT_EQ(sBytes.substr(0, sBytes.size() - 100), QLXTestReadFile(tCut)) << "left as it was";
              QLXFileList archive(e.folder.File("Archive\\26789_*.pdb").c_str());
