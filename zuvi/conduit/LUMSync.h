@@ -135,10 +135,10 @@ protected:
     // goes to the error log.
     void LogQuiet(const char* pFormat, ...) noexcept;
     // The handheld's course databases, those that a cut-short write left
-    // without records removed first; with pHeaders each one's course header.
-    // A database that cannot be read whole is archived as it is, logged once
-    // and left out of the lists (pDamaged gets it); the run then counts as
-    // failed.
+    // without records removed first; with pHeaders each one's course (read
+    // whole; the actions use its header).  A database that cannot be read
+    // whole is archived as it is, logged once and left out of the lists
+    // (pDamaged gets it); the run then counts as failed.
     void HandheldList(HandheldFileList& rList, LUMSyncCourseList* pHeaders = nullptr,
                       HandheldFileList* pDamaged = nullptr);
     // The per-user copy saved at the course's last synchronisation with this
