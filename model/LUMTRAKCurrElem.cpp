@@ -40,6 +40,32 @@ LUMTRAKCurrElem::LUMTRAKCurrElem(const LUMTRAKRecordCourse& rCourse, uint32_t uI
 
 LUMTRAKCurrElem::~LUMTRAKCurrElem() = default;
 
+LUMTRAKCurrElem::DataOld LUMTRAKCurrElem::Narrow(const Data& d)
+{
+    DataOld v;
+    std::memset(&v, 0, sizeof(v));
+    v.h = d.h;
+    v.uCurrRefCount = d.uCurrRefCount;
+    v.uRecordId = d.uRecordId;
+    v.bIsHeading = d.bIsHeading;
+    v.bIsCategory = d.bIsCategory;
+    v.bIsCrossRefable = d.bIsCrossRefable;
+    v.bIsModified = d.bIsModified;
+    TextToANSI(v.tId, d.tId);
+    TextToANSI(v.tSubject, d.tSubject);
+    TextToANSI(v.tSubjectAbbrev, d.tSubjectAbbrev);
+    TextToANSI(v.tStrand, d.tStrand);
+    TextToANSI(v.tStandard, d.tStandard);
+    TextToANSI(v.tLevel, d.tLevel);
+    TextToANSI(v.tBenchmark, d.tBenchmark);
+    TextToANSI(v.tDescription, d.tDescription);
+    TextToANSI(v.tSourceId, d.tSourceId);
+    v.bNoChildren = d.bNoChildren;
+    v.bExcludeAbbrevFromPrintedId = d.bExcludeAbbrevFromPrintedId;
+    v.bIsCrossRefableValid = d.bIsCrossRefableValid;
+    return v;
+}
+
 LUMTRAKCurrElem::Data LUMTRAKCurrElem::Widen(const DataOld& o)
 {
     Data n;

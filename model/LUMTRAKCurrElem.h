@@ -73,6 +73,8 @@ public:
     static LUMTRAKCurrElem* Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader,
                                  const LUMTRAKRecordCourse& rCourse);
     static Data Widen(const DataOld& rOld);
+    // The other way, for the handheld.
+    static DataOld Narrow(const Data& rNew);
     std::wstring KeyString(wchar_t cSeparator) const override;
 
     LUMTRAKCurrRef* CurrRef(uint32_t uTaskId) const { return Find(uTaskId); }

@@ -27,6 +27,28 @@ LUMTRAKHeader::LUMTRAKHeader()
 
 LUMTRAKHeader::~LUMTRAKHeader() = default;
 
+LUMTRAKHeader::DataV1 LUMTRAKHeader::Narrow(const Data& h)
+{
+    DataV1 v;
+    std::memset(&v, 0, sizeof(v));
+    v.h = h.h;
+    v.ePathway = h.Pathway.ePathway;
+    TextToANSI(v.tPathwayName, h.Pathway.tName);
+    TextToANSI(v.tName, h.Course.tName);
+    TextToANSI(v.tId, h.Course.tId);
+    TextToANSI(v.tSection, h.Course.tSection);
+    TextToANSI(v.tInstructor, h.Course.tInstructor);
+    TextToANSI(v.tHostSchool, h.Course.tHostSchool);
+    TextToANSI(v.tFacility, h.Course.tFacility);
+    v.uRecordId = h.Course.uRecordId;
+    v.uNextRecordId = h.Course.uNextRecordId;
+    v.bDeleteFromPDA = h.Course.bDeleteFromPDA;
+    TextToANSI(v.tLegend, h.Course.tLegend);
+    v.eTaskNumbering = h.Course.eTaskNumbering;
+    v.eMiscFlags = h.Course.eMiscFlags;
+    return v;
+}
+
 LUMTRAKHeader::Data LUMTRAKHeader::Widen(const DataV1& rOld)
 {
     Data n;

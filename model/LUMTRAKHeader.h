@@ -91,6 +91,9 @@ public:
     void ReadHeader(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader);
     void ReadHeading(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader);
     static Data Widen(const DataV1& rOld);
+    // The other way, for the handheld: what the old layout has no room for
+    // is left out.
+    static DataV1 Narrow(const Data& rNew);
 
     // Records who saved last: the current user and the database plug-in's id.
     void Write(LUMTRAKRecordStream& rStream) override;

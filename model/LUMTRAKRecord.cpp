@@ -160,6 +160,13 @@ void LUMTRAKRecord::TextFromANSI(void* pField, const char* pText, size_t iSource
     std::memcpy(pField, t.data(), std::min(t.size(), n) * 2);
 }
 
+void LUMTRAKRecord::TextToANSI(char* pField, const wchar_t* pText, size_t iWidth)
+{
+    const std::string s = QLXStringToANSI(pText != nullptr ? pText : L"");
+    std::memset(pField, 0, iWidth);
+    std::memcpy(pField, s.data(), std::min(s.size(), iWidth));
+}
+
 void LUMTRAKRecord::KeyAppendBool(std::wstring& t, bool b, wchar_t cSeparator)
 {
     t += b ? L'1' : L'0';

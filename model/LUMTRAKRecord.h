@@ -288,6 +288,14 @@ public:
     {
         TextFromANSI(rField.by, rOld.by, M, n < N ? n : N);
     }
+    // Narrows a text into an old 8-bit field: converted whole, then cut to
+    // iWidth bytes, the rest zero (a text that fills the field has no zero).
+    static void TextToANSI(char* pField, const wchar_t* pText, size_t iWidth);
+    template <size_t M, size_t N>
+    static void TextToANSI(LUMTRAKAText<M>& rField, const LUMTRAKWText<N>& rText)
+    {
+        TextToANSI(rField.by, rText.Get().c_str(), M);
+    }
 
     // Key text: each appends one value and the separator.
     static void KeyAppendBool(std::wstring& t, bool b, wchar_t cSeparator);

@@ -68,6 +68,26 @@ LUMTRAKStudent::LUMTRAKStudent(const LUMTRAKRecordCourse& rCourse, const Data& r
 
 LUMTRAKStudent::~LUMTRAKStudent() = default;
 
+LUMTRAKStudent::DataV1 LUMTRAKStudent::Narrow(const Data& d)
+{
+    DataV1 v;
+    std::memset(&v, 0, sizeof(v));
+    v.h = d.h;
+    TextToANSI(v.tName, d.tName);
+    TextToANSI(v.tIdOld, d.tIdOld);
+    v.dtEntry = d.dtEntry;
+    v.dtExit = d.dtExit;
+    v.eAttend = d.eAttend;
+    v.uAssessCount = d.uAssessCount;
+    v.uRecordId = d.uRecordId;
+    TextToANSI(v.tCommentPrivate, d.tCommentPrivate);
+    v.uHours = d.uHours;
+    TextToANSI(v.tUIC, d.tUIC);
+    TextToANSI(v.tId, d.tId);
+    v.bInactive = d.bInactive;
+    return v;
+}
+
 LUMTRAKStudent::Data LUMTRAKStudent::Widen(const DataV1& rOld)
 {
     Data n;

@@ -60,6 +60,9 @@ public:
     static LUMTRAKStudent* Read(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader,
                                 const LUMTRAKRecordCourse& rCourse);
     static Data Widen(const DataV1& rOld);
+    // The other way, for the handheld: without the public comment and the
+    // import date, which it does not carry.
+    static DataV1 Narrow(const Data& rNew);
     // The fixed data of a student record of either version, its variable part
     // (the assessments and grades) read past.
     static Data ReadFixed(LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader);

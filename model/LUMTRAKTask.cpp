@@ -105,6 +105,18 @@ LUMTRAKTask::LUMTRAKTask(uint32_t uIdValue, const DataV2& rOld) : uReadType(LUMT
     d.uRecordId = rOld.uRecordId;
 }
 
+LUMTRAKTask::DataV2 LUMTRAKTask::NarrowV2() const
+{
+    DataV2 v;
+    std::memset(&v, 0, sizeof(v));
+    v.h = d.h;
+    v.bHeading = d.bHeading;
+    TextToANSI(v.tDescription, d.tDescription);
+    v.uNumber = d.uNumber;
+    v.uRecordId = d.uRecordId;
+    return v;
+}
+
 LUMTRAKTask::~LUMTRAKTask() = default;
 
 LUMTRAKTask* LUMTRAKTask::Read(uint32_t uIdValue, LUMTRAKRecordStream& rStream, const LUMTRAKRecordHeader& rHeader)

@@ -75,6 +75,8 @@ public:
     LUMTRAKTask(uint32_t uIdValue, const Data& rData);
     LUMTRAKTask(uint32_t uIdValue, const DataV1& rOld);
     LUMTRAKTask(uint32_t uIdValue, const DataV2& rOld);
+    // The handheld's layout, the other way from the constructor above.
+    DataV2 NarrowV2() const;
     ~LUMTRAKTask() override;
     // From a pool of the task's own (see LUMTRAKTask.cpp); another size
     // (a derived class) from the global heap.

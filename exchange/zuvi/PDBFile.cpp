@@ -1,14 +1,12 @@
 #include "exchange/zuvi/PDBFile.h"
 
-#include <cerrno>
 #include <cstring>
 #include <memory>
-#include <new>
-#include <tchar.h>
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXStr.h"
+#include "framework/files/QLXWinFile.h"
 
 namespace {
 
@@ -77,27 +75,18 @@ PDBFileRecordFromFile::PDBFileRecordFromFile(uint8_t bKind, const TCHAR* pPath)
 
 void PDBFileRecordFromFile::Emit(PDBFile& rFile)
 {
-    static const TCHAR kLocation[] = TEXT("PDBFileRecordFromFile::Emit()");
-    FILE* pIn = _tfopen(tPath.c_str(), TEXT("rb"));
-    if (pIn == nullptr)
-        throw new QLXFatalError(kLocation, TEXT("Unable to open file: %s"), tPath.c_str());
-    std::unique_ptr<FILE, int (*)(FILE*)> in(pIn, &std::fclose);
-    std::unique_ptr<uint8_t[]> pBuffer(new (std::nothrow) uint8_t[4096]);
-    if (pBuffer == nullptr)
-        throw new QLXFatalError(kLocation, TEXT("Unable to allocate buffer"));
+    QLXWinFile in;
+    in.OpenShare(tPath.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    std::vector<uint8_t> vBuffer(4096);
     for (;;) {
-        const size_t n = std::fread(pBuffer.get(), 1, 4096, in.get());
-        if (n != 0)
-            rFile.Write(pBuffer.get(), n);
-        if (n < 4096)
+        const DWORD n = in.Read(vBuffer.data(), static_cast<DWORD>(vBuffer.size()));
+        if (n == 0)
             break;
+        rFile.Write(vBuffer.data(), n);
     }
     const uint8_t bZero = 0;
     rFile.Write(&bZero, 1);
-    if (!std::feof(in.get()))
-        throw new QLXFatalError(kLocation, TEXT("Unexpected file error: %s"), tPath.c_str());
-    if (std::fclose(in.release()) != 0)
-        throw new QLXFatalError(kLocation, TEXT("Unable to close file: %s"), tPath.c_str());
+    in.Close();
 }
 
 PDBFile::PDBFile(const TCHAR* pPath, const TCHAR* pName, const TCHAR* pType, const TCHAR* pCreator,
@@ -110,8 +99,6 @@ PDBFile::PDBFile(const TCHAR* pPath, const TCHAR* pName, const TCHAR* pType, con
 
 PDBFile::~PDBFile()
 {
-    if (pStream != nullptr)
-        std::fclose(pStream);
     for (PDBFileRecord* p : vRecords)
         delete p;
 }
@@ -168,32 +155,30 @@ void PDBFile::Emit()
     }
     uint8_t aHeader[HeaderBytes];
     HeaderBuild(aHeader);
-    pStream = _tfopen(tPath.c_str(), TEXT("wb"));
-    if (pStream == nullptr)
-        throw new QLXFatalError(kLocation, TEXT("Unable to create file: %s"), tPath.c_str());
+    pFile = std::make_unique<QLXWinFile>();
     try {
+        pFile->Open(tPath.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
         Write(aHeader, sizeof(aHeader));
         Write(vList.data(), vList.size());
         for (PDBFileRecord* p : vRecords)
             p->Emit(*this);
+        pFile->Close();
     } catch (...) {
-        std::fclose(pStream);
-        pStream = nullptr;
+        pFile.reset();
         throw;
     }
-    FILE* p = pStream;
-    pStream = nullptr;
-    if (std::fclose(p) != 0)
-        throw new QLXFatalError(kLocation, TEXT("Unable to close file: %s"), tPath.c_str());
+    pFile.reset();
 }
 
 void PDBFile::Write(const void* pData, size_t iCount)
 {
-    if (pStream == nullptr)
-        throw new QLXFatalError(TEXT("PDBFile::Write()"), TEXT("pStream==NULL"));
-    if (iCount == 0)
-        return;
-    errno = 0;
-    if (std::fwrite(pData, 1, iCount, pStream) != iCount)
-        throw new QLXFatalError(TEXT("PDBFile::Write()"), TEXT("Unable to write to file: %s, %d"), tPath.c_str(), errno);
+    if (!pFile)
+        throw new QLXFatalError(TEXT("PDBFile::Write()"), TEXT("pFile==NULL"));
+    const auto* p = static_cast<const uint8_t*>(pData);
+    while (iCount > 0) {
+        const DWORD n = iCount > 0x10000000 ? 0x10000000 : static_cast<DWORD>(iCount);
+        pFile->Write(p, n);
+        p += n;
+        iCount -= n;
+    }
 }

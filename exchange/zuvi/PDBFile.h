@@ -6,12 +6,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "framework/core/QLXString.h"
 
 class PDBFile;
+class QLXWinFile;
 
 // One record of the file: its kind goes into the list entry's attribute
 // byte (the Zuvi category); Size is the number of bytes Emit writes.
@@ -80,7 +81,7 @@ public:
     // Writes the whole file, replacing one that exists.  More records than
     // the header can count are refused before anything is written.
     void Emit();
-    // Writes to the open stream.
+    // Writes to the open file.
     void Write(const void* pData, size_t iCount);
 
     const QLXString& Path() const noexcept { return tPath; }
@@ -95,5 +96,5 @@ private:
     QLXString tCreator;
     uint16_t uAttributes;
     std::vector<PDBFileRecord*> vRecords;
-    FILE* pStream = nullptr;
+    std::unique_ptr<QLXWinFile> pFile;
 };

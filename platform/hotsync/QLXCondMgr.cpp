@@ -8,7 +8,7 @@
 //   [Conduits]           <creator>=the conduit library
 //   [Notifiers]          <path>=<path>
 //   [HotSync]            Exec: the path CmGetHotSyncExecPath answers (else
-//                        hshost.exe beside this file); Version: the library
+//                        hshost.exe of the installation, qlxhh::Home); Version: the library
 //                        version (else 4)
 #include <windows.h>
 
@@ -87,10 +87,8 @@ int WINAPI CmGetHotSyncExecPath(char* pPath, int* pSize)
 {
     return static_cast<int>(qlxhh::Answer("CondMgr", "CmGetHotSyncExecPath", "", [&]() -> long {
         std::string s = qlxhh::Setting("HotSync", "Exec");
-        if (s.empty()) {
-            s = qlxhh::ModulePath();
-            s = s.substr(0, s.find_last_of('\\') + 1) + "hshost.exe";
-        }
+        if (s.empty())
+            s = qlxhh::Home() + "\\hshost.exe";
         if (pPath == nullptr || pSize == nullptr)
             return kBadArgument;
         if (*pSize <= static_cast<int>(s.size()))

@@ -123,10 +123,20 @@ bool PlainName(const std::string& sName)
     return std::none_of(std::begin(kDevices), std::end(kDevices), [&](const char* p) { return sStem == p; });
 }
 
+std::string Home()
+{
+    const std::string sOwn = ModuleFolder();
+    if (::GetFileAttributesA((sOwn + "\\hshost.exe").c_str()) != INVALID_FILE_ATTRIBUTES)
+        return sOwn;
+    char a[MAX_PATH] = {};
+    ::GetPrivateProfileStringA("HotSync", "Folder", "", a, sizeof(a), (sOwn + "\\QLXHotSync.ini").c_str());
+    return a[0] != 0 ? std::string(a) : sOwn;
+}
+
 std::string Root()
 {
     const std::string s = QLXStandInEnv("QLX_HOTSYNC_ROOT");
-    return s.empty() ? ModuleFolder() : s;
+    return s.empty() ? Home() : s;
 }
 
 std::string User()

@@ -3,7 +3,7 @@
 // with it).  All texts are 8-bit.
 //
 // The state lives in one root folder, QLX_HOTSYNC_ROOT or else the folder
-// of the stand-in's files:
+// of the stand-in's installation (Home):
 //   hotsync.ini          users and their ids, each user's default and next
 //                        action, registered conduits and notifiers, queued installs
 //   script.ini           [entry] n=result 0x4005 | wait NAME | exit: the n-th
@@ -59,6 +59,11 @@ DWORD Code(const char* p4);
 // shorter than 32 bytes, no path separators, reserved characters or device names.
 bool PlainName(const std::string& sName);
 
+// The stand-in's installation, where hshost.exe and its libraries are: the
+// folder of this library when hshost.exe is there, else the folder named by
+// "QLXHotSync.ini" beside it ([HotSync] Folder), as the conduit manager that
+// an installer carries finds HotSync Manager.
+std::string Home();
 std::string Root();
 // The user of the running synchronisation: QLX_HOTSYNC_USER, else "User".
 std::string User();

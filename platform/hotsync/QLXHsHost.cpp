@@ -3,10 +3,13 @@
 //   hshost sync <user>        one synchronisation
 //   hshost config <user>      the conduit's action dialog through CfgConduit
 //   hshost configure <user>   the same through the older ConfigureConduit
+//   hshost user <user>        makes the user (a new id) unless it is there,
+//                             as a first synchronisation of a handheld does
 // Exit code: the conduit's result; 1 a wrong command line or an unknown
 // user, 2 a notifier refused, 3 the conduit could not be loaded or bound.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -173,6 +176,17 @@ void Identify(Block& r, const std::string& sUser)
     CopyText(r.szUser, sizeof(r.szUser), sUser);
 }
 
+// The files queued for the user go to the handheld first, and leave the queue.
+void InstallQueued(const std::string& sUser)
+{
+    const std::string sSection = "Install " + sUser;
+    for (const auto& [sPath, sValue] : Section(sSection.c_str())) {
+        const bool bThere = ::GetFileAttributesA(sPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+        qlxhh::Call(kHost, "InstallFile", qlxhh::Quoted(sPath.c_str()), bThere ? 0 : -506);
+    }
+    ::WritePrivateProfileStringA(sSection.c_str(), nullptr, nullptr, Ini().c_str());
+}
+
 int Sync(const std::string& sUser)
 {
     gProgressLog = qlxhh::UserFolder(sUser) + "\\progress.log";
@@ -197,6 +211,7 @@ int Sync(const std::string& sUser)
         }
         vNotifiers.push_back(n);
     }
+    InstallQueued(sUser);
     Conduit c;
     if (!LoadConduit(c)) {
         if (c.h != nullptr)
@@ -274,13 +289,36 @@ int Configure(const std::string& sUser, bool bOlder)
 
 } // namespace
 
+// A new user with the next id after the highest one.
+int AddUser(const std::string& sUser)
+{
+    if (!qlxhh::PlainName(sUser)) {
+        std::fprintf(stderr, "hshost: not a user name: %s\n", sUser.c_str());
+        return 1;
+    }
+    if (Setting("Users", sUser).empty()) {
+        unsigned long uId = 1000;
+        for (const auto& [sName, sId] : Section("Users"))
+            uId = std::max(uId, std::strtoul(sId.c_str(), nullptr, 0));
+        SettingSet("Users", sUser, std::to_string(uId + 1).c_str());
+        qlxhh::MakeFolders(qlxhh::UserFolder(sUser));
+        qlxhh::MakeFolders(qlxhh::HandheldFolder(sUser));
+    }
+    std::printf("%s %s\n", sUser.c_str(), Setting("Users", sUser).c_str());
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: hshost sync|config|configure <user>\n");
+        std::fprintf(stderr, "usage: hshost sync|config|configure|user <user>\n");
         return 1;
     }
     const std::string sCommand = argv[1], sUser = argv[2];
+    if (sCommand == "user") {
+        qlxhh::MakeFolders(qlxhh::Root());
+        return AddUser(sUser);
+    }
     if (Setting("Users", sUser).empty()) {
         std::fprintf(stderr, "hshost: unknown user %s\n", sUser.c_str());
         return 1;

@@ -8,6 +8,40 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKConfiguration.h"
+#include "model/LUMTRAKCourse.h"
+
+namespace {
+
+// The course under a key of its own from the installation, as a new course
+// gets one: the handheld pairs courses by key.  A file that does not load as
+// a course is copied as it is (the log says why).
+void InstallCourse(const QLXString& tDestination, const QLXString& tSource)
+{
+    if (pLUMTRAKConfiguration != nullptr) {
+        LUMTRAKCourse course(tSource.c_str());
+        course.ShowProgressSet(false);
+        struct Pruned {
+            LUMTRAKCourse& r;
+            ~Pruned() { r.Prune(); }
+        } pruned{course};
+        bool bLoaded = false;
+        try {
+            course.Load(true, true);
+            bLoaded = true;
+        } catch (QLXError* pError) {
+            QLXErrorLogQuiet(pError);
+        }
+        if (bLoaded) {
+            course.hdr.Course.uRecordId = static_cast<uint32_t>(pLUMTRAKConfiguration->iNextCourseId);
+            pLUMTRAKConfiguration->iNextCourseId++;
+            course.SaveAs(tDestination.c_str());
+            return;
+        }
+    }
+    QLXWinFile::FileCopy(tDestination.c_str(), tSource.c_str());
+}
+
+} // namespace
 
 const TCHAR* const kLUMTRAKDemoCourses[kLUMTRAKDemoCourseCount] = {TEXT("07110.lum"), TEXT("26789.lum"),
                                                                     TEXT("62312.lum"), TEXT("12.lum")};
@@ -22,7 +56,7 @@ int lumtrakInstallDemoCoursesInto(const QLXString& tProgramFolder, const QLXStri
         if (!QLXWinFile::Exists(tSource.c_str()) || QLXWinFile::Exists(tDestination.c_str()))
             continue;
         try {
-            QLXWinFile::FileCopy(tDestination.c_str(), tSource.c_str());
+            InstallCourse(tDestination, tSource);
             ++iCopied;
         } catch (QLXError* pError) {
             // Not counted and not shown: the course is offered again at the
@@ -30,6 +64,8 @@ int lumtrakInstallDemoCoursesInto(const QLXString& tProgramFolder, const QLXStri
             QLXErrorLogQuiet(pError);
         }
     }
+    if (iCopied > 0 && pLUMTRAKConfiguration != nullptr)
+        pLUMTRAKConfiguration->Write();
     if (iCopied > 0 && pQLXApp != nullptr)
         pQLXApp->Info(TEXT("%d Demo Course(s) Installed"), iCopied);
     return iCopied;

@@ -5,7 +5,10 @@
 // teacher_selected_file.png and teacher_file_location.png beside the tests.
 #include <commctrl.h>
 
+#include <set>
+
 #include "framework/files/QLXWinFile.h"
+#include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKFile.h"
 #include "shell/services/LUMTRAKDemoCourses.h"
 #include "tests/nav/LUMNavTestWindow.h"
@@ -153,6 +156,18 @@ TEST_F(TeacherProgramTest, ANewUserGetsTheDemoCoursesAndACourseFileOpensAloneAnd
         lumnavtest::PictureKeep(hMain, TEXT("teacher_main"));
         ChooseExit(hMain);
         EXPECT_EQ(0u, p.Wait(20000));
+    }
+    // every installed course has a key of its own, by which the handheld pairs courses
+    {
+        std::set<uint32_t> setKeys;
+        for (const TCHAR* pName : kLUMTRAKDemoCourses) {
+            LUMTRAKCourse c((Courses() + TEXT("\\") + pName).c_str());
+            c.ShowProgressSet(false);
+            c.Load(false, true);
+            setKeys.insert(c.hdr.Course.uRecordId);
+        }
+        EXPECT_EQ(4u, setKeys.size());
+        EXPECT_EQ(0u, setKeys.count(0));
     }
 
     const QLXString tFile = Elsewhere() + TEXT("\\20202.lum");

@@ -12,6 +12,7 @@
 #include "framework/ui/QLXMenu.h"
 #include "framework/ui/QLXToolBar.h"
 #include "model/LUMTRAKConfiguration.h"
+#include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKFile.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCourseList.h"
@@ -24,6 +25,7 @@
 #include "shell/mainwindow/DlgLUMTRAK.h"
 #include "shell/mainwindow/DlgMedia.h"
 #include "shell/mainwindow/DlgToolBar.h"
+#include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/shell/DlgLUMTRAKTestWindow.h"
 #include "tests/support/QLXTestFolderPicker.h"
 
@@ -219,6 +221,47 @@ TEST(TeacherDemoCourses, EachMissingOneIsCopiedFromDataAndCountedOnceItIsThere)
     }
     ::CloseHandle(hHeld);
     EXPECT_EQ("26789.lum", QLXTestReadFile(courses / TEXT("26789.lum"))) << "a copy of the program's own";
+}
+
+TEST(TeacherDemoCourses, EachInstalledCourseGetsAKeyOfItsOwnFromTheInstallation)
+{
+    LUMTRAKSettingsSandbox world;
+    LUMTRAKConfiguration settings;
+    LUMTRAKConfiguration* pSaved = pLUMTRAKConfiguration;
+    pLUMTRAKConfiguration = &settings;
+    settings.iNextCourseId = 500;
+    QLXTestTempDir program, courses;
+    const QLXString tData = program / TEXT("Data");
+    QLXWinFile::CreateDirectory(tData.c_str());
+    // as the sample writer leaves them: one key for every copy made of them
+    for (const TCHAR* p : {TEXT("07110"), TEXT("12")}) {
+        LUMTRAKCourse c((tData + TEXT("\\") + p + TEXT(".lum")).c_str());
+        c.ShowProgressSet(false);
+        c.hdr.Course.tId.Set(p);
+        c.hdr.Course.uRecordId = 7;
+        c.Save();
+    }
+    {
+        QLXTestBoxes boxes;
+        EXPECT_EQ(2, lumtrakInstallDemoCoursesInto(program.Path(), courses.Path()));
+    }
+    std::vector<uint32_t> vKeys;
+    for (const TCHAR* p : {TEXT("07110.lum"), TEXT("12.lum")}) {
+        LUMTRAKCourse c((courses / p).c_str());
+        c.ShowProgressSet(false);
+        c.Load(true, true);
+        vKeys.push_back(c.hdr.Course.uRecordId);
+        c.Prune();
+    }
+    EXPECT_EQ((std::vector<uint32_t>{500, 501}), vKeys);
+    EXPECT_EQ(502, settings.iNextCourseId);
+    LUMTRAKConfiguration stored;
+    {
+        QLXTestBoxes quiet;
+        stored.Read();
+    }
+    EXPECT_EQ(502, stored.iNextCourseId) << "the counter is written at once";
+    pLUMTRAKConfiguration = pSaved;
 }
 
 TEST_F(TeacherTest, TheCourseListFollowsTheCourseFolderAndTheToolbarHasNoFind)

@@ -178,10 +178,20 @@ void ReportsAdd(LUMTRAKCourse& c, const std::vector<LUMTRAKTask*>& vItems)
     }
 }
 
-void Write(const QLXString& tPath, const Sample& s)
+// Each course's key (header uRecordId), by which the handheld pairs courses:
+// one of its own for every course, the same whenever it is written again.
+// The folder is written before any installation counts keys, so these come
+// from a range of their own, far above those an installation hands out from
+// its NextCourseId (from 1); the demonstration courses get the installation's
+// own when they are installed.
+constexpr uint32_t kSampleKeys = 0x4C530001;
+constexpr uint32_t kDemoKeys = 0x4C530101;
+
+void Write(const QLXString& tPath, const Sample& s, uint32_t uKey)
 {
     LUMTRAKCourse c(tPath.c_str());
     c.ShowProgressSet(false);
+    c.hdr.Course.uRecordId = uKey;
     c.hdr.Course.tName.Set(s.pName);
     c.hdr.Course.tSection.Set(s.pSection);
     c.hdr.Course.tId.Set(s.pId);
@@ -326,10 +336,12 @@ void DemoCoursesWrite()
     const QLXString tData = QLXWinFile::PathSplice(QLXWinFile::RemoveLastFileName(a), TEXT("Data"));
     if (!QLXWinFile::Exists(tData.c_str()))
         QLXWinFile::CreateDirectory(tData.c_str());
+    uint32_t uKey = kDemoKeys;
     for (const Sample& s : DemoSamples()) {
         const QLXString tPath = QLXWinFile::PathSplice(tData, s.pFile);
         if (!QLXWinFile::Exists(tPath.c_str()))
-            Write(tPath, s);
+            Write(tPath, s, uKey);
+        uKey++;
     }
 }
 
@@ -354,10 +366,12 @@ int wmain(int argc, wchar_t** argv)
         if (!QLXWinFile::Exists(tIni.c_str()))
             IniWrite(tIni, L"[Instructors]\r\nFolder1=jones\r\nFolder2=smith\r\n"
                            L"[jones]\r\nName=Mary Jones\r\n[smith]\r\nName=Tom Smith\r\n");
+        uint32_t uKey = kSampleKeys;
         for (const Sample& s : Samples()) {
             const QLXString tPath = tRoot + TEXT("\\") + s.pFolder + TEXT("\\") + s.pFile;
             if (!QLXWinFile::Exists(tPath.c_str()))
-                Write(tPath, s);
+                Write(tPath, s, uKey);
+            uKey++;
         }
         DemoCoursesWrite();
     } catch (QLXError* pError) {

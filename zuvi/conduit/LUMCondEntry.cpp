@@ -196,6 +196,9 @@ long lumcondOpenConduit(QLXConduitProgress pProgress, CSyncProperties& rProperti
     try {
         std::unique_ptr<LUMSyncZuvi> pSync(new LUMSyncZuvi(dwHandle, rProperties, pProgress));
         pSync->Execute();
+        // HotSync Manager shows a failed synchronisation in its log
+        if (pSync->Failed())
+            iResult = -1;
     } catch (...) {
         // The synchronisation object could not be made (its log, say): no
         // action ran.  The HotSync log and the error log say why.

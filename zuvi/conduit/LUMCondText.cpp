@@ -7,6 +7,7 @@
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXMessageBox.h"
 #include "framework/core/QLXStr.h"
+#include "model/LUMTRAKRecord.h"
 
 std::string QLXCONDString(const wchar_t* pText)
 {
@@ -18,16 +19,12 @@ std::string QLXCONDString(const wchar_t* pText)
 
 void lumcondCopyToHandheldText(char* pField, const wchar_t* pText, size_t iWidth)
 {
-    const std::string s = QLXStringToANSI(pText != nullptr ? pText : L"");
-    std::memset(pField, 0, iWidth);
-    std::memcpy(pField, s.data(), s.size() < iWidth ? s.size() : iWidth);
+    LUMTRAKRecord::TextToANSI(pField, pText, iWidth);
 }
 
 void lumcondCopyFromHandheldText(wchar_t* pField, const char* pBytes, size_t iWidth)
 {
-    const std::wstring w = QLXStringFromANSI(std::string(pBytes, QLXStrLenA(pBytes, iWidth)));
-    std::memset(pField, 0, iWidth * sizeof(wchar_t));
-    std::memcpy(pField, w.data(), (w.size() < iWidth ? w.size() : iWidth) * sizeof(wchar_t));
+    LUMTRAKRecord::TextFromANSI(pField, pBytes, iWidth, iWidth);
 }
 
 void lumcondDebugMessage(const char* pFormat, ...) noexcept

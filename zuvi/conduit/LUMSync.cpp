@@ -94,6 +94,7 @@ void LUMSync::LogQuiet(const char* pFormat, ...) noexcept
 
 void LUMSync::Execute()
 {
+    bFailed = false;
     try {
         switch (dwAction) {
         case 0:
@@ -113,14 +114,17 @@ void LUMSync::Execute()
         }
         Log("OK LUMTRAK");
     } catch (QLXFatalError* pError) {
+        bFailed = true;
         lumcondDebugMessage("%s: %s", pError->Location(), pError->Message());
         LogQuiet("Failure LUMTRAK Error: %s, %s", pError->Location(), pError->Message());
         QLXErrorEnd(pError);
     } catch (QLXError* pError) {
+        bFailed = true;
         lumcondDebugMessage("Uncaught Exception");
         LogQuiet("Uncaught Exception");
         QLXErrorEnd(pError);
     } catch (...) {
+        bFailed = true;
         lumcondDebugMessage("Uncaught Exception");
         LogQuiet("Uncaught Exception");
     }

@@ -35,6 +35,9 @@ public:
     virtual bool Empty() = 0;
     // Removes the database from the handheld.
     virtual void Remove() = 0;
+    // Copies the records that can still be read, as they are, into a Zuvi
+    // database file at tPath (a damaged database's archive).
+    virtual void CopyTo(const std::string& tPath) = 0;
 };
 
 using HandheldFileList = std::vector<std::unique_ptr<HandheldFile>>;
@@ -66,6 +69,9 @@ public:
     virtual void DeletecourseFromHandheld(LUMTRAKCourse& rCourse) = 0;
     // Runs the synchronisation's action and logs how it ended; nothing leaves it.
     virtual void Execute();
+    // Whether the last Execute ended with an error or skipped a damaged
+    // handheld database: HotSync Manager is told the synchronisation failed.
+    bool Failed() const noexcept { return bFailed; }
     // One entry of the user's HotSync log.
     virtual void HotSyncLog(const char* pText) = 0;
     // The user folder, ending with a path separator.
@@ -107,7 +113,9 @@ public:
     std::string BackupName(const LUMTRAKCourse& rCourse) const;
     // The course files of the course folder (the settings read again).
     static std::unique_ptr<QLXFileList> DesktopFileList();
-    // The first course of the list (null entries skipped) with the course's key; -1 when none.
+    // The first course of the list (null entries skipped) with the course's
+    // key and Course.tId (in any letter case); -1 when none.  Courses of one
+    // key but other ids are never partners.
     static int FindCourse(const LUMTRAKCourse& rCourse, const LUMSyncCourseList& rList);
     // The first of the course's students, tasks or curriculum elements with the same record id.
     static LUMTRAKStudent* FindStudent(const LUMTRAKStudent& rStudent, const LUMTRAKCourse& rCourse);
@@ -127,13 +135,22 @@ protected:
     // goes to the error log.
     void LogQuiet(const char* pFormat, ...) noexcept;
     // The handheld's course databases, those that a cut-short write left
-    // without records removed first; with pHeaders each one's course header.
-    void HandheldList(HandheldFileList& rList, LUMSyncCourseList* pHeaders = nullptr);
+    // without records removed first; with pHeaders each one's course (read
+    // whole; the actions use its header).  A database that cannot be read
+    // whole is archived as it is, logged once and left out of the lists
+    // (pDamaged gets it); the run then counts as failed.
+    void HandheldList(HandheldFileList& rList, LUMSyncCourseList* pHeaders = nullptr,
+                      HandheldFileList* pDamaged = nullptr);
+    // The per-user copy saved at the course's last synchronisation with this
+    // handheld (named by the handheld's database), when it is one of the
+    // desktop course (same key and Course.tId) and loads; else null.
+    LUMSyncCoursePtr LastSynchronized(const LUMTRAKCourse& rDesktop, const LUMTRAKCourse& rHandheld);
     // "Busy File Skipped: %s" in an information box that waits for the user.
     void BusyBox(const std::string& tPath);
     DWORD dwAction = 0;
 
 private:
+    bool bFailed = false;
 
     std::unique_ptr<QLXWinFile> pLogFile;
     std::string tArchiveFolder;

@@ -10,14 +10,17 @@
 // without records is removed at the next run.
 #include "zuvi/conduit/LUMSync.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileList.h"
+#include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKCurrElem.h"
@@ -107,10 +110,33 @@ std::string Lower(std::string t)
     return t;
 }
 
-bool FileExists(const std::string& tPath)
+// "%04d%02d%02d%02d%02d%02d" of the archive clock's now.
+std::string Stamp()
 {
-    const DWORD dw = ::GetFileAttributesA(tPath.c_str());
-    return dw != INVALID_FILE_ATTRIBUTES && (dw & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    SYSTEMTIME st{};
+    gClock(st);
+    char aStamp[32];
+    QLXFormatA(aStamp, sizeof(aStamp), "%04d%02d%02d%02d%02d%02d", st.wYear, st.wMonth, st.wDay, st.wHour,
+               st.wMinute, st.wSecond);
+    return aStamp;
+}
+
+bool SameId(const LUMTRAKCourse& a, const LUMTRAKCourse& b)
+{
+    return _wcsicmp(a.hdr.Course.tId.Get().c_str(), b.hdr.Course.tId.Get().c_str()) == 0;
+}
+
+// Whether a handheld database name is one the course is written under:
+// its Course.tId, perhaps one letter, and ".pdb".
+bool IsDatabaseOf(const LUMTRAKCourse& rCourse, const std::string& tName)
+{
+    const std::string tBase = Lower(CourseName(rCourse));
+    const std::string t = Lower(tName);
+    if (t.size() < tBase.size() + 4 || t.compare(0, tBase.size(), tBase) != 0 ||
+        t.compare(t.size() - 4, 4, ".pdb") != 0)
+        return false;
+    const size_t iMiddle = t.size() - 4 - tBase.size();
+    return iMiddle == 0 || (iMiddle == 1 && t[tBase.size()] >= 'a' && t[tBase.size()] <= 'z');
 }
 
 // Takes the course's write lock for the save that follows; a lock held
@@ -148,12 +174,7 @@ void LUMSync::ArchiveFolder()
 std::string LUMSync::Archive(LUMTRAKCourse& rHandheld)
 {
     LUMSyncCoursePtr pWhole(ReadHandheldCourse(rHandheld, true));
-    SYSTEMTIME st{};
-    gClock(st);
-    char aStamp[32];
-    QLXFormatA(aStamp, sizeof(aStamp), "%04d%02d%02d%02d%02d%02d", st.wYear, st.wMonth, st.wDay, st.wHour,
-               st.wMinute, st.wSecond);
-    const std::string tPath = tArchiveFolder + "\\" + FileNameSafe(CourseName(*pWhole)) + "_" + aStamp + ".lum";
+    const std::string tPath = tArchiveFolder + "\\" + FileNameSafe(CourseName(*pWhole)) + "_" + Stamp() + ".lum";
     pWhole->SaveAs(tPath.c_str());
     DeletecourseFromHandheld(*pWhole);
     return tPath;
@@ -179,7 +200,7 @@ std::unique_ptr<QLXFileList> LUMSync::DesktopFileList()
 int LUMSync::FindCourse(const LUMTRAKCourse& rCourse, const LUMSyncCourseList& rList)
 {
     for (size_t i = 0; i < rList.size(); i++)
-        if (rList[i] && rList[i]->hdr.Course.uRecordId == rCourse.hdr.Course.uRecordId)
+        if (rList[i] && rList[i]->hdr.Course.uRecordId == rCourse.hdr.Course.uRecordId && SameId(*rList[i], rCourse))
             return static_cast<int>(i);
     return -1;
 }
@@ -208,18 +229,44 @@ LUMTRAKCurrElem* LUMSync::FindCurrElem(const LUMTRAKCurrElem& rElem, const LUMTR
     return nullptr;
 }
 
-void LUMSync::HandheldList(HandheldFileList& rList, LUMSyncCourseList* pHeaders)
+void LUMSync::HandheldList(HandheldFileList& rList, LUMSyncCourseList* pHeaders, HandheldFileList* pDamaged)
 {
     HandheldFileList vAll;
     BuildHandheldFileList(vAll);
     for (auto& p : vAll) {
-        if (p->Empty()) {
-            p->Remove();
-            Log("  -- Delete Handheld Database: %s", p->Name());
+        LUMSyncCoursePtr pCourse;
+        try {
+            if (p->Empty()) {
+                p->Remove();
+                Log("  -- Delete Handheld Database: %s", p->Name());
+                continue;
+            }
+            // read whole once, so that a database damaged past its header
+            // is found before anything of the run is written
+            pCourse.reset(p->Read(true));
+        } catch (QLXError* pError) {
+            const std::string tWhy = pError->Message();
+            QLXErrorLogQuiet(pError);
+            // The archive copy keeps whatever can still be read; when not
+            // even that works the handheld cannot be reached and the run ends.
+            std::string tStem = p->Name();
+            if (tStem.size() > 4 && Lower(tStem.substr(tStem.size() - 4)) == ".pdb")
+                tStem.resize(tStem.size() - 4);
+            // a second archive of the same second gets a letter
+            const std::string tBase = tArchiveFolder + "\\" + FileNameSafe(tStem) + "_" + Stamp();
+            std::string tArchive = tBase + ".pdb";
+            for (char c = 'a'; QLXWinFile::Exists(tArchive.c_str()) && c <= 'z'; c++)
+                tArchive = tBase + c + ".pdb";
+            p->CopyTo(tArchive);
+            bFailed = true;
+            Log("  -- Damaged Handheld Database Skipped: %s, Archived As: %s, %s", p->CardName().c_str(),
+                tArchive.c_str(), tWhy.c_str());
+            if (pDamaged != nullptr)
+                pDamaged->push_back(std::move(p));
             continue;
         }
         if (pHeaders != nullptr)
-            pHeaders->emplace_back(p->Read(false));
+            pHeaders->push_back(std::move(pCourse));
         rList.push_back(std::move(p));
     }
 }
@@ -237,7 +284,11 @@ void LUMSync::OverwriteHH()
     Log("  -- LUMTRAK, Overwrite Handheld");
     HandheldFileList vFiles;
     LUMSyncCourseList vHandheld;
-    HandheldList(vFiles, &vHandheld);
+    // a damaged database, archived, still makes way for the desktop's course
+    HandheldFileList vDamaged;
+    HandheldList(vFiles, &vHandheld, &vDamaged);
+    for (auto& p : vDamaged)
+        vFiles.push_back(std::move(p));
 
     std::unique_ptr<QLXFileList> pDesktop = DesktopFileList();
     for (int i = 0; i < pDesktop->Count(); i++) {
@@ -282,7 +333,7 @@ void LUMSync::OverwriteHH()
 void LUMSync::OverwritePC()
 {
     Log("  -- LUMTRAK, Overwrite Desktop");
-    SettingsRead();
+    ArchiveFolder();
     HandheldFileList vFiles;
     HandheldList(vFiles);
     // the course files written in this run, by their path in lower case
@@ -300,7 +351,7 @@ void LUMSync::OverwritePC()
 
         // The old file stays until the new one is written: the save replaces
         // it through its temporary file and keeps it as a numbered backup.
-        if (FileExists(tPath))
+        if (QLXWinFile::Exists(tPath.c_str()))
             Log("  -- Delete Desktop Database: %s", tPath.c_str());
         const bool bModified = pCourse->AssessModifiedClear();
         LockForSave(*pCourse, kOverwritePC);
@@ -323,7 +374,8 @@ void LUMSync::SynchronizeFast()
 
     HandheldFileList vFiles;
     LUMSyncCourseList vHandheld;
-    HandheldList(vFiles, &vHandheld);
+    HandheldFileList vDamaged;
+    HandheldList(vFiles, &vHandheld, &vDamaged);
 
     LUMSyncCourseList vDesktop;
     LUMSyncCourseList vBusy;
@@ -347,10 +399,36 @@ void LUMSync::SynchronizeFast()
         }
     }
 
+    // Two desktop courses of one key cannot tell which handheld database is
+    // whose: neither is synchronised, and their key's databases stay.
+    std::set<uint32_t> setOneKey;
+    for (size_t i = 0; i < vDesktop.size(); i++) {
+        for (size_t j = i + 1; j < vDesktop.size(); j++) {
+            if (vDesktop[j]->hdr.Course.uRecordId != vDesktop[i]->hdr.Course.uRecordId)
+                continue;
+            Log("  -- LUMTRAK, Synchronize Fast, Courses of One Key Skipped: %s, %s", vDesktop[i]->PathName().c_str(),
+                vDesktop[j]->PathName().c_str());
+            setOneKey.insert(vDesktop[i]->hdr.Course.uRecordId);
+        }
+    }
+    // they and every handheld course of their key or their Course.tId stay as they are
+    LUMSyncCourseList vOneKey;
+    for (auto& pDesktop : vDesktop)
+        if (setOneKey.count(pDesktop->hdr.Course.uRecordId) != 0)
+            vOneKey.push_back(std::move(pDesktop));
+    const auto heldBack = [&](const LUMTRAKCourse& rHandheld) {
+        return std::any_of(vOneKey.begin(), vOneKey.end(), [&](const LUMSyncCoursePtr& p) {
+            return p->hdr.Course.uRecordId == rHandheld.hdr.Course.uRecordId || SameId(*p, rHandheld);
+        });
+    };
+    for (auto& pHandheld : vHandheld)
+        if (heldBack(*pHandheld))
+            pHandheld.reset();
+
     // handheld courses whose desktop course is gone; a busy file may be their partner
     if (!bBusy) {
         for (auto& pHandheld : vHandheld) {
-            if (FindCourse(*pHandheld, vDesktop) >= 0)
+            if (!pHandheld || FindCourse(*pHandheld, vDesktop) >= 0)
                 continue;
             Status(kProgress, CourseName(*pHandheld).c_str());
             const std::string tArchive = Archive(*pHandheld);
@@ -362,6 +440,8 @@ void LUMSync::SynchronizeFast()
 
     // the pairs
     for (auto& pDesktop : vDesktop) {
+        if (!pDesktop)
+            continue;
         const int iFound = FindCourse(*pDesktop, vHandheld);
         if (iFound < 0)
             continue;
@@ -385,9 +465,14 @@ void LUMSync::SynchronizeFast()
         pDesktop.reset();
     }
 
-    // desktop courses the handheld lacks
+    // desktop courses the handheld lacks; one whose database is damaged is
+    // not written beside it
     for (auto& pDesktop : vDesktop) {
-        if (!pDesktop || pDesktop->hdr.Course.bDeleteFromPDA != 0) {
+        if (!pDesktop)
+            continue;
+        const bool bDamaged = std::any_of(vDamaged.begin(), vDamaged.end(),
+                                          [&](const auto& p) { return IsDatabaseOf(*pDesktop, p->Name()); });
+        if (bDamaged || pDesktop->hdr.Course.bDeleteFromPDA != 0) {
             pDesktop.reset();
             continue;
         }
@@ -410,13 +495,33 @@ void LUMSync::SynchronizeFast()
         pDesktop.reset();
     }
 
-    // two handheld databases of one course key: the second had no partner left
+    // two handheld databases of one course: the second had no partner left
     if (!bBusy) {
         for (const auto& pHandheld : vHandheld)
             if (pHandheld)
                 throw new QLXFatalError(kFast, TEXT("Database Missed: %d:%s"), DbCard(*pHandheld),
                                         DbName(*pHandheld).c_str());
     }
+}
+
+LUMSyncCoursePtr LUMSync::LastSynchronized(const LUMTRAKCourse& rDesktop, const LUMTRAKCourse& rHandheld)
+{
+    const std::string tPath = BackupName(rHandheld);
+    if (!QLXWinFile::Exists(tPath.c_str()))
+        return nullptr;
+    LUMSyncCoursePtr p(new LUMTRAKCourse(tPath.c_str()));
+    p->ShowProgressSet(false);
+    try {
+        p->Load(true, true);
+    } catch (QLXError* pError) {
+        // without it the modified bits alone decide, and the desktop's value
+        // wins where both are set: nothing of the desktop is lost
+        QLXErrorLogQuiet(pError);
+        return nullptr;
+    }
+    if (p->hdr.Course.uRecordId != rDesktop.hdr.Course.uRecordId || !SameId(*p, rDesktop))
+        return nullptr;
+    return p;
 }
 
 void LUMSync::SynchronizeCourse(LUMTRAKCourse& rDesktop, LUMTRAKCourse& rHandheld)
@@ -426,21 +531,34 @@ void LUMSync::SynchronizeCourse(LUMTRAKCourse& rDesktop, LUMTRAKCourse& rHandhel
     LUMSyncCoursePtr pWhole(ReadHandheldCourse(rHandheld, true));
     const LUMTRAKCourse& w = *pWhole;
     const std::string tPath = rDesktop.PathName();
+    // The state both sides had after this course's last synchronisation
+    // for this user: a desktop value counts as changed on the desktop only
+    // when it differs from it.  The modified bits alone cannot say so: the
+    // desktop keeps those of a course first written to the handheld and
+    // those of references taken from the handheld.
+    const LUMSyncCoursePtr pLast = LastSynchronized(rDesktop, rHandheld);
 
-    // the paired tasks, in the desktop's order
-    std::vector<std::pair<const LUMTRAKTask*, const LUMTRAKTask*>> vTasks;
+    // the paired tasks, in the desktop's order, with the task of the last state
+    struct Paired {
+        const LUMTRAKTask* pTask;
+        const LUMTRAKTask* pOther;
+        const LUMTRAKTask* pLast;
+    };
+    std::vector<Paired> vTasks;
     for (const LUMTRAKTask* pTask : rDesktop.vTasks)
         if (const LUMTRAKTask* pOther = FindTask(*pTask, w))
-            vTasks.emplace_back(pTask, pOther);
+            vTasks.push_back({pTask, pOther, pLast ? FindTask(*pTask, *pLast) : nullptr});
 
-    // One value pair: the handheld's change is taken when the desktop's
-    // value is unchanged; a change on both sides to different values keeps
-    // the desktop's and is logged.
-    auto merge = [&](auto& a, const auto& b, const char* pLine, const LUMTRAKTask& rTask,
+    // One value pair: the handheld's change is taken unless the desktop's
+    // value changed too; a change on both sides to different values keeps
+    // the desktop's and is logged.  pBefore: the value at the last
+    // synchronisation, null when unknown.
+    auto merge = [&](auto& a, const auto& b, const auto* pBefore, const char* pLine, const LUMTRAKTask& rTask,
                      const LUMTRAKTask& rOther) {
         if (!b.IsModified())
             return;
-        if (!a.IsModified()) {
+        const bool bDesktopChanged = a.IsModified() && (pBefore == nullptr || pBefore->Value() != a.Value());
+        if (!bDesktopChanged) {
             a.ValueSet(b.Value());
             return;
         }
@@ -455,9 +573,13 @@ void LUMSync::SynchronizeCourse(LUMTRAKCourse& rDesktop, LUMTRAKCourse& rHandhel
         const LUMTRAKStudent* pOther = FindStudent(*pStudent, w);
         if (pOther == nullptr)
             continue;
-        for (const auto& [pTask, pOtherTask] : vTasks)
-            merge(*pStudent->Assess(pTask->Id()), *pOther->Assess(pOtherTask->Id()),
-                  "  -- Double Modify: PC:%s, HH:%d:%s,  PC:%d:%s, HH:%d:%s", *pTask, *pOtherTask);
+        const LUMTRAKStudent* pLastStudent = pLast ? FindStudent(*pStudent, *pLast) : nullptr;
+        for (const Paired& t : vTasks) {
+            const LUMTRAKAssess* pBefore =
+                pLastStudent != nullptr && t.pLast != nullptr ? pLastStudent->mapAssess.Find(t.pLast->Id()) : nullptr;
+            merge(*pStudent->Assess(t.pTask->Id()), *pOther->Assess(t.pOther->Id()), pBefore,
+                  "  -- Double Modify: PC:%s, HH:%d:%s,  PC:%d:%s, HH:%d:%s", *t.pTask, *t.pOther);
+        }
     }
     auto currRef = [](const LUMTRAKCurrElem& rElem, uint32_t uTaskId) -> LUMTRAKCurrRef& {
         LUMTRAKCurrRef* p = rElem.CurrRef(uTaskId);
@@ -470,10 +592,13 @@ void LUMSync::SynchronizeCourse(LUMTRAKCourse& rDesktop, LUMTRAKCourse& rHandhel
         const LUMTRAKCurrElem* pOther = FindCurrElem(*pElem, w);
         if (pOther == nullptr)
             continue;
-        for (const auto& [pTask, pOtherTask] : vTasks)
-            merge(currRef(*pElem, pTask->Id()), currRef(*pOther, pOtherTask->Id()),
-                  "  -- Double Modify Curriculum Ref: PC:%s, HH:%d:%s,  PC:%d:%s, HH:%d:%s", *pTask,
-                  *pOtherTask);
+        const LUMTRAKCurrElem* pLastElem = pLast ? FindCurrElem(*pElem, *pLast) : nullptr;
+        for (const Paired& t : vTasks) {
+            const LUMTRAKCurrRef* pBefore =
+                pLastElem != nullptr && t.pLast != nullptr ? pLastElem->CurrRef(t.pLast->Id()) : nullptr;
+            merge(currRef(*pElem, t.pTask->Id()), currRef(*pOther, t.pOther->Id()), pBefore,
+                  "  -- Double Modify Curriculum Ref: PC:%s, HH:%d:%s,  PC:%d:%s, HH:%d:%s", *t.pTask, *t.pOther);
+        }
     }
     rDesktop.AssessModifiedClear();
     rDesktop.CloseFileHeldOpen();

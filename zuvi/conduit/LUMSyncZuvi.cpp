@@ -11,6 +11,7 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXStr.h"
+#include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKCurrElem.h"
@@ -35,13 +36,6 @@ static_assert(kStudentSize == 210 && kCurrElemSize == 2548);
 constexpr DWORD kAttributes = 0x140;
 constexpr WORD kVersion = 1;
 constexpr unsigned char kValueBits = 0x7F;
-
-// The desktop text converted whole, then cut to the handheld field.
-template <size_t N, size_t M>
-void ToHandheld(LUMTRAKAText<N>& rField, const LUMTRAKWText<M>& rText)
-{
-    lumcondCopyToHandheldText(rField.by, rText.Get().c_str(), N);
-}
 
 const TCHAR* const kRead = TEXT("LUMSyncZuvi::ReadHandheldDatabase()");
 
@@ -118,6 +112,67 @@ bool HandheldDatabase::Empty()
     const bool bEmpty = db.Read(0, sCategory, vBuffer.data(), dwSize, bAttributes, dwRecordId) == -1;
     db.Close();
     return bEmpty;
+}
+
+// The archive of a damaged database: a Zuvi database file (big-endian: a
+// 78-byte header, an 8-byte entry per record with its category in the low
+// bits of the attributes, two bytes of gap, then the records) holding every
+// record before the first that cannot be read, as it was read.
+void HandheldDatabase::CopyTo(const std::string& tPath)
+{
+    struct Kept {
+        short sCategory;
+        DWORD dwId;
+        std::vector<unsigned char> vBytes;
+    };
+    std::vector<Kept> vKept;
+    {
+        PDB db;
+        db.Open(iCard, tName.c_str(), 0xE0);
+        std::vector<unsigned char> vBuffer(std::max<DWORD>(db.MaxRecordSize(), 1));
+        for (DWORD i = 0; i <= 0xFFFF; i++) {
+            short sCategory = 0;
+            unsigned char bAttributes = 0;
+            DWORD dwSize = static_cast<DWORD>(vBuffer.size());
+            DWORD dwId = 0;
+            try {
+                if (db.Read(static_cast<WORD>(i), sCategory, vBuffer.data(), dwSize, bAttributes, dwId) == -1)
+                    break;
+            } catch (QLXError* pError) {
+                QLXErrorLogQuiet(pError);
+                break;
+            }
+            vKept.push_back({sCategory, dwId, std::vector<unsigned char>(vBuffer.begin(), vBuffer.begin() + dwSize)});
+        }
+        db.Close();
+    }
+    std::vector<unsigned char> v(78, 0);
+    auto put = [&](size_t iAt, DWORD dw, int iBytes) {
+        for (int k = 0; k < iBytes; k++)
+            v[iAt + static_cast<size_t>(k)] = static_cast<unsigned char>(dw >> (8 * (iBytes - 1 - k)));
+    };
+    std::memcpy(v.data(), tName.data(), std::min<size_t>(tName.size(), 31));
+    put(32, kAttributes, 2);
+    put(34, kVersion, 2);
+    put(60, PDB::TypeCode(), 4);
+    put(64, PDB::CreatorCode(), 4);
+    put(76, static_cast<DWORD>(vKept.size()), 2);
+    DWORD dwOffset = static_cast<DWORD>(78 + 8 * vKept.size() + 2);
+    for (const Kept& k : vKept) {
+        const size_t iAt = v.size();
+        v.resize(iAt + 8, 0);
+        put(iAt, dwOffset, 4);
+        v[iAt + 4] = static_cast<unsigned char>(k.sCategory & 0x0F);
+        put(iAt + 5, k.dwId & 0xFFFFFF, 3);
+        dwOffset += static_cast<DWORD>(k.vBytes.size());
+    }
+    v.resize(v.size() + 2, 0);
+    for (const Kept& k : vKept)
+        v.insert(v.end(), k.vBytes.begin(), k.vBytes.end());
+    QLXWinFile file;
+    file.Open(tPath.c_str(), GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+    file.Write(v.data(), static_cast<DWORD>(v.size()));
+    file.Close();
 }
 
 void HandheldDatabase::Remove()
@@ -202,60 +257,21 @@ LUMTRAKCourse* LUMSyncZuvi::ReadHandheldCourse(LUMTRAKCourse& rCourse, bool bWho
 
 void LUMSyncZuvi::WriteCourse(PDB& rDb, const LUMTRAKCourse& rCourse)
 {
-    const LUMTRAKHeader::Data& h = rCourse.hdr;
-    LUMTRAKHeader::DataV1 v;
-    std::memset(&v, 0, sizeof(v));
-    v.h = h.h;
-    v.ePathway = h.Pathway.ePathway;
-    ToHandheld(v.tPathwayName, h.Pathway.tName);
-    ToHandheld(v.tName, h.Course.tName);
-    ToHandheld(v.tId, h.Course.tId);
-    ToHandheld(v.tSection, h.Course.tSection);
-    ToHandheld(v.tInstructor, h.Course.tInstructor);
-    ToHandheld(v.tHostSchool, h.Course.tHostSchool);
-    ToHandheld(v.tFacility, h.Course.tFacility);
-    v.uRecordId = h.Course.uRecordId;
-    v.uNextRecordId = h.Course.uNextRecordId;
-    v.bDeleteFromPDA = h.Course.bDeleteFromPDA;
-    ToHandheld(v.tLegend, h.Course.tLegend);
-    v.eTaskNumbering = h.Course.eTaskNumbering;
-    v.eMiscFlags = h.Course.eMiscFlags;
+    const LUMTRAKHeader::DataV1 v = LUMTRAKHeader::Narrow(rCourse.hdr);
     rDb.Add(kCourse, &v, sizeof(v), 0);
     rDb.Add(kHeading, &rCourse.heading, sizeof(rCourse.heading), 0);
 }
 
 void LUMSyncZuvi::WriteTask(PDB& rDb, const LUMTRAKTask& rTask)
 {
-    LUMTRAKTask::DataV2 v;
-    std::memset(&v, 0, sizeof(v));
-    v.h = rTask.d.h;
-    v.bHeading = rTask.d.bHeading;
-    ToHandheld(v.tDescription, rTask.d.tDescription);
-    v.uNumber = rTask.d.uNumber;
-    v.uRecordId = rTask.d.uRecordId;
+    const LUMTRAKTask::DataV2 v = rTask.NarrowV2();
     rDb.Add(kTask, &v, sizeof(v), 0);
 }
 
 void LUMSyncZuvi::WriteStudent(PDB& rDb, const LUMTRAKCourse& rCourse, const LUMTRAKStudent& rStudent)
 {
-    const LUMTRAKStudent::Data& d = rStudent.d;
     std::vector<unsigned char> vRecord(kStudentSize + rCourse.vTasks.size(), 0);
-    LUMTRAKStudent::DataV1 v;
-    std::memset(&v, 0, sizeof(v));
-    v.h = d.h;
-    ToHandheld(v.tName, d.tName);
-    ToHandheld(v.tIdOld, d.tIdOld);
-    v.dtEntry = d.dtEntry;
-    v.dtExit = d.dtExit;
-    v.eAttend = d.eAttend;
-    v.uAssessCount = d.uAssessCount;
-    v.uRecordId = d.uRecordId;
-    ToHandheld(v.tCommentPrivate, d.tCommentPrivate);
-    v.uHours = d.uHours;
-    // the public comment and the import date are not carried
-    ToHandheld(v.tUIC, d.tUIC);
-    ToHandheld(v.tId, d.tId);
-    v.bInactive = d.bInactive;
+    const LUMTRAKStudent::DataV1 v = LUMTRAKStudent::Narrow(rStudent.d);
     std::memcpy(vRecord.data(), &v, sizeof(v));
     for (size_t i = 0; i < rCourse.vTasks.size(); i++) {
         const LUMTRAKAssess* p = rStudent.Assess(rCourse.vTasks[i]->Id());
@@ -266,29 +282,8 @@ void LUMSyncZuvi::WriteStudent(PDB& rDb, const LUMTRAKCourse& rCourse, const LUM
 
 void LUMSyncZuvi::WriteCurrElem(PDB& rDb, const LUMTRAKCourse& rCourse, const LUMTRAKCurrElem& rElem)
 {
-    const LUMTRAKCurrElem::Data& d = rElem.d;
     std::vector<unsigned char> vRecord(kCurrElemSize + rCourse.vTasks.size(), 0);
-    LUMTRAKCurrElem::DataOld v;
-    std::memset(&v, 0, sizeof(v));
-    v.h = d.h;
-    v.uCurrRefCount = d.uCurrRefCount;
-    v.uRecordId = d.uRecordId;
-    v.bIsHeading = d.bIsHeading;
-    v.bIsCategory = d.bIsCategory;
-    v.bIsCrossRefable = d.bIsCrossRefable;
-    v.bIsModified = d.bIsModified;
-    ToHandheld(v.tId, d.tId);
-    ToHandheld(v.tSubject, d.tSubject);
-    ToHandheld(v.tSubjectAbbrev, d.tSubjectAbbrev);
-    ToHandheld(v.tStrand, d.tStrand);
-    ToHandheld(v.tStandard, d.tStandard);
-    ToHandheld(v.tLevel, d.tLevel);
-    ToHandheld(v.tBenchmark, d.tBenchmark);
-    ToHandheld(v.tDescription, d.tDescription);
-    ToHandheld(v.tSourceId, d.tSourceId);
-    v.bNoChildren = d.bNoChildren;
-    v.bExcludeAbbrevFromPrintedId = d.bExcludeAbbrevFromPrintedId;
-    v.bIsCrossRefableValid = d.bIsCrossRefableValid;
+    const LUMTRAKCurrElem::DataOld v = LUMTRAKCurrElem::Narrow(rElem.d);
     std::memcpy(vRecord.data(), &v, sizeof(v));
     for (size_t i = 0; i < rCourse.vTasks.size(); i++) {
         const LUMTRAKCurrRef* p = rElem.CurrRef(rCourse.vTasks[i]->Id());

@@ -35,6 +35,7 @@ public:
     LUMTRAKCourse* Read(bool bWhole) override;
     bool Empty() override;
     void Remove() override;
+    void CopyTo(const std::string& tPath) override;
 
 private:
     LUMSyncZuvi& rOwner;

@@ -9,6 +9,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXLog.h"
+#include "framework/files/QLXWinFile.h"
 #include "zuvi/installer/DlgSelectUser.h"
 
 namespace {
@@ -57,12 +58,6 @@ private:
     int iUncaught;
 };
 
-bool FileExists(const std::string& sPath)
-{
-    const DWORD dw = ::GetFileAttributesA(sPath.c_str());
-    return dw != INVALID_FILE_ATTRIBUTES && (dw & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 // A drive or network path: only such a HotSync folder is searched, so that a
 // bare answer never makes a name of the current folder.
 bool IsFullFolder(const std::string& s)
@@ -75,7 +70,7 @@ bool IsFullFolder(const std::string& s)
 // The library in HotSync Manager's folder when it is there, else in ours.
 std::string LibraryPath(const std::string& sHotSync, const char* pName)
 {
-    if (!sHotSync.empty() && FileExists(sHotSync + pName))
+    if (!sHotSync.empty() && QLXWinFile::Exists((sHotSync + pName).c_str()))
         return sHotSync + pName;
     return Install::GetCurrentDirectory() + "\\" + pName;
 }
@@ -155,8 +150,12 @@ void InstallState::Rollback(bool bInstall, Install& rInstall) noexcept
     if (bInstall) {
         // Whatever this install registered goes, also when it had removed an
         // earlier registration first: a half-set creator must not stay behind.
-        if (s.bCreatorInstalled || s.bNotifierRegistered)
+        // An earlier installation is then registered again, from this folder
+        // (the conduit manager cannot tell what it held).
+        if (s.bCreatorInstalled || s.bNotifierRegistered || s.bCreatorWasInstalled)
             undo(&Install::UninstallConduitNotifier);
+        if (s.bCreatorWasInstalled)
+            undo(&Install::InstallConduitNotifier);
     } else if (s.bConduitRemoved || s.bNotifierUnregistered) {
         undo(&Install::InstallConduitNotifier);
     }
@@ -172,6 +171,7 @@ void Install::Exec(bool bInstall)
     FindDLLs();
     try {
         if (bInstall) {
+            ChooseUser();
             InstallConduitNotifier(false);
             InstallPrc();
         } else {
@@ -199,7 +199,7 @@ void Install::FindDLLs()
     sHotSync = iCut == std::string::npos ? std::string() : sHotSync.substr(0, iCut + 1);
     if (!IsFullFolder(sHotSync))
         sHotSync.clear();
-    if (!sHotSync.empty() && FileExists(sHotSync + "CondMgr.dll")) {
+    if (!sHotSync.empty() && QLXWinFile::Exists((sHotSync + "CondMgr.dll").c_str())) {
         pConduitManager.reset();
         pConduitManager.reset(new ConduitManager((sHotSync + "CondMgr.dll").c_str()));
     }
@@ -242,6 +242,7 @@ void Install::InstallConduitNotifier(bool bQuiet)
     ConduitManager& cm = *pConduitManager;
     int r = cm.CmInstallCreator(kCreator, 1);
     if (r == QLXCM_CREATOR_IN_USE && !bQuiet) {
+        gState.bCreatorWasInstalled = true;
         UninstallConduitNotifier(true);
         r = cm.CmInstallCreator(kCreator, 1);
     }
@@ -326,20 +327,27 @@ void Install::BuildUserList()
     }
 }
 
-void Install::InstallPrc()
+void Install::ChooseUser()
 {
     const char* kLocation = "Install::InstallPrc()";
-    Traced traced(kLocation);
     BuildUserList();
     if (UserCount() == 0)
         throw new QLXFatalError(kLocation, "No Zuvi Users Registered");
-    int iUser = 0;
+    iUser = 0;
     if (UserCount() > 1) {
         DlgSelectUser dialog(*this);
         if (dialog.Run() != 1)
             throw new QLXFatalError(kLocation, "No User Selected for Zuvi OS App");
         iUser = dialog.Chosen();
     }
+}
+
+void Install::InstallPrc()
+{
+    const char* kLocation = "Install::InstallPrc()";
+    Traced traced(kLocation);
+    if (iUser < 0)
+        ChooseUser();
     const std::string sPrc = GetCurrentDirectory() + "\\" + kPrcFile;
     const int r = pInstallAide->PltInstallFile(UserName(iUser), sPrc.c_str());
     if (r == QLXPLT_ALREADY_QUEUED)

@@ -17,6 +17,9 @@ struct InstallState {
     bool bNotifierRegistered = false;
     bool bConduitRemoved = false;
     bool bNotifierUnregistered = false;
+    // The creator was registered before this run (an earlier installation):
+    // a failed install registers it again instead of leaving none.
+    bool bCreatorWasInstalled = false;
 
     // Undoes this run's registrations after a failed install or uninstall,
     // quietly, every error ignored.
@@ -36,6 +39,10 @@ public:
     void FindDLLs();
     void CheckHotSyncStatus();
     void InstallConduitNotifier(bool bQuiet);
+    // The Zuvi user the application is queued for: the only one, or the one
+    // chosen; asked before anything is registered, so that a refusal
+    // changes nothing.
+    void ChooseUser();
     void InstallPrc();
     void UninstallConduitNotifier(bool bQuiet);
     void RefreshConduitInfo();
@@ -53,6 +60,7 @@ private:
     std::unique_ptr<UserManager> pUserManager;
     std::vector<std::string> vUserNames;
     std::vector<DWORD> vUserIds;
+    int iUser = -1;
 };
 
 // The installer's main routine over a command line (the program's own, without

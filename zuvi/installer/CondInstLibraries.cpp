@@ -5,17 +5,23 @@
 ZuviLibrary::ZuviLibrary(const char* pPath)
 try : QLXDLL(pPath) {
 } catch (QLXError* pError) {
-    // the loader's own message names the system code; ours names the library only
+    // the message names the library; the loader's system code stays in the error
+    const QLXOSCode e = QLXCode(pError->Code());
     QLXErrorEnd(pError);
-    throw new QLXFatalError(TEXT("ZuviLibrary::ZuviLibrary()"), TEXT("Unable to load DLL: %s"), pPath);
+    throw new QLXFatalError(e, TEXT("ZuviLibrary::ZuviLibrary()"), TEXT("Unable to load DLL: %s"), pPath);
 }
 
 FARPROC ZuviLibrary::Entry(const char* pEntry)
 {
-    FARPROC p = Handle() != nullptr ? ::GetProcAddress(Handle(), pEntry) : nullptr;
-    if (p == nullptr)
+    if (Handle() == nullptr)
         throw new QLXFatalError(TEXT("ZuviLibrary::Bind()"), TEXT("Unable to load function address: %s, File: %s"),
                                 pEntry, Path());
+    FARPROC p = ::GetProcAddress(Handle(), pEntry);
+    if (p == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("ZuviLibrary::Bind()"),
+                                TEXT("Unable to load function address: %s, File: %s, %d"), pEntry, Path(), e.Int());
+    }
     return p;
 }
 

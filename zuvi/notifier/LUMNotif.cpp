@@ -8,7 +8,7 @@
 
 namespace {
 
-__attribute__((section(".lumshr"), shared)) LUMNotifFlags gSharedFlags = {0, 0, 0};
+__attribute__((section(".lumshr"), shared)) LUMNotifFlags gSharedFlags = {0, 0, 0, 0, 0};
 
 struct NotifierStatics {
     // this library's own event source: its errors are logged under its name

@@ -67,6 +67,28 @@ private:
     std::vector<QLXAppMutex*> vHeld;
 };
 
+// The start time of a running process; 0 when it has ended or cannot be
+// asked (a process that cannot be opened for lack of rights still runs).
+unsigned long long ProcessStart(DWORD dwProcess, bool& rRunning) noexcept
+{
+    rRunning = false;
+    HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwProcess);
+    if (h == nullptr) {
+        rRunning = ::GetLastError() == ERROR_ACCESS_DENIED;
+        return 0;
+    }
+    DWORD dwCode = 0;
+    FILETIME ftStart{}, ftExit{}, ftKernel{}, ftUser{};
+    unsigned long long u = 0;
+    if (::GetExitCodeProcess(h, &dwCode) && dwCode == STILL_ACTIVE) {
+        rRunning = true;
+        if (::GetProcessTimes(h, &ftStart, &ftExit, &ftKernel, &ftUser))
+            u = (static_cast<unsigned long long>(ftStart.dwHighDateTime) << 32) | ftStart.dwLowDateTime;
+    }
+    ::CloseHandle(h);
+    return u;
+}
+
 void Refuse(const wchar_t* pText) noexcept
 {
     QLXMessageBox(nullptr, pText != nullptr ? pText : L"", LUMNotifier::kCaption, MB_OK);
@@ -97,6 +119,22 @@ void LUMNotifier::Attach() noexcept
     }
 }
 
+void LUMNotifier::HotSyncHolderCheck() noexcept
+{
+    if (rFlags.bHotSyncInProgress == 0 || rFlags.dwHotSyncProcess == 0)
+        return;
+    bool bRunning = false;
+    const unsigned long long uStart = ProcessStart(rFlags.dwHotSyncProcess, bRunning);
+    const bool bSame = uStart == 0 || rFlags.uHotSyncProcessStart == 0 || uStart == rFlags.uHotSyncProcessStart;
+    if (bRunning && bSame)
+        return;
+    QLXErrorLogQuiet(kNotifierLocation, TEXT("HotSync ended without its end event: process %u"),
+                     static_cast<unsigned>(rFlags.dwHotSyncProcess));
+    rFlags.bHotSyncInProgress = 0;
+    rFlags.dwHotSyncProcess = 0;
+    rFlags.uHotSyncProcessStart = 0;
+}
+
 int LUMNotifier::Notify(int iEvent) noexcept
 {
     try {
@@ -104,8 +142,12 @@ int LUMNotifier::Notify(int iEvent) noexcept
         case 0: {
             NotifierLocks locks{{pHotSync.get(), kHotSyncMutex}, {pEdit.get(), kEditMutex}};
             const bool bRefused = rFlags.bLUMTRAKEditInProgress != 0;
-            if (!bRefused)
+            if (!bRefused) {
+                bool bRunning = false;
                 rFlags.bHotSyncInProgress = 1;
+                rFlags.dwHotSyncProcess = ::GetCurrentProcessId();
+                rFlags.uHotSyncProcessStart = ProcessStart(rFlags.dwHotSyncProcess, bRunning);
+            }
             locks.Release();
             if (bRefused)
                 Refuse(kRefusal);
@@ -115,12 +157,14 @@ int LUMNotifier::Notify(int iEvent) noexcept
             NotifierLocks locks{{pHotSync.get(), kHotSyncMutex}, {pSuccess.get(), kSuccessMutex}};
             rFlags.bHotSyncSuccessful = 1;
             rFlags.bHotSyncInProgress = 0;
+            rFlags.dwHotSyncProcess = 0;
             locks.Release();
             return 1;
         }
         case 3: {
             NotifierLocks locks{{pHotSync.get(), kHotSyncMutex}};
             rFlags.bHotSyncInProgress = 0;
+            rFlags.dwHotSyncProcess = 0;
             locks.Release();
             return 1;
         }
@@ -141,6 +185,7 @@ bool LUMNotifier::Edit(bool bBegin, const wchar_t* pMessage) noexcept
     bool bRefused = false;
     try {
         NotifierLocks locks{{pHotSync.get(), kHotSyncMutex}, {pEdit.get(), kEditMutex}};
+        HotSyncHolderCheck();
         bRefused = bBegin && rFlags.bHotSyncInProgress != 0;
         if (!bRefused)
             rFlags.bLUMTRAKEditInProgress = bBegin ? 1 : 0;

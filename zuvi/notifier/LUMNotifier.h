@@ -6,6 +6,8 @@
 // HotSyncInProgress, LUMTRAKEditInProgress, HotSyncSuccessful.
 #pragma once
 
+#include <windows.h>
+
 #include <memory>
 
 #include "framework/core/QLXAppMutex.h"
@@ -14,6 +16,11 @@ struct LUMNotifFlags {
     unsigned char bHotSyncInProgress;
     unsigned char bLUMTRAKEditInProgress;
     unsigned char bHotSyncSuccessful;
+    // The process that set bHotSyncInProgress, by its id and its start time
+    // (an id is used again after its process ends): a synchronisation whose
+    // process has ended, killed or crashed, holds nobody off.
+    DWORD dwHotSyncProcess;
+    unsigned long long uHotSyncProcessStart;
 };
 
 class LUMNotifier {
@@ -42,6 +49,10 @@ public:
     bool Edit(bool bBegin, const wchar_t* pMessage) noexcept;
 
 private:
+    // Clears bHotSyncInProgress when the process that set it has ended; under
+    // the HotSyncInProgress lock.
+    void HotSyncHolderCheck() noexcept;
+
     LUMNotifFlags& rFlags;
     std::unique_ptr<QLXAppMutex> pHotSync;
     std::unique_ptr<QLXAppMutex> pSuccess;

@@ -356,7 +356,7 @@ TEST_F(SyncModes, FastLeavesABusyPairedCourseAndTheHandheldOnlyDatabasesAlone)
     EXPECT_TRUE(root.HasDatabase("Orphan.pdb"));
 }
 
-TEST_F(SyncModes, ADatabaseThatACutShortWriteLeftEmptyIsRemovedAndADamagedOneFailsTheRun)
+TEST_F(SyncModes, ADatabaseThatACutShortWriteLeftEmptyIsRemovedAndADamagedOneIsArchivedAndSkipped)
 {
     LUMSyncCoursePtr pCourse = FixtureCourse();
     folder.Save(*pCourse, "07110.lum");
@@ -372,17 +372,35 @@ TEST_F(SyncModes, ADatabaseThatACutShortWriteLeftEmptyIsRemovedAndADamagedOneFai
               }),
               Run(0));
 
-    // a task after a student
+    // a task after a student, beside a sound course: the damaged one is
+    // archived as it is and left on both sides, the other synchronises
     Edit("07110.pdb", [](qlxhh::Database& db) { db.vRecords.push_back(*RecordOf(db, 2)); });
     const std::string sDamaged = QLXTestReadFile(root.Database("07110.pdb"));
+    LUMSyncCoursePtr pOther = CourseNamed(L"Other", 0x77);
+    folder.Save(*pOther, "Other.lum");
+    ToHandheld(*pOther);
+    Edit("Other.pdb", [](qlxhh::Database& db) { RecordOf(db, 3)->bytes[kAssessAt + 1] = static_cast<char>(0x84); });
+    const char* const kArchives[] = {"07110_20090119195345.pdb", "07110_20090119195345a.pdb"};
     for (DWORD dwAction : {0u, 2u}) {
+        SCOPED_TRACE(dwAction);
+        const std::string tArchive = Archive(kArchives[dwAction == 0 ? 0 : 1]);
         const std::vector<std::string> v = Run(dwAction);
-        EXPECT_EQ("Failure LUMTRAK Error: LUMSyncZuvi::ReadHandheldDatabase(), File Format Error-5a: 07110.pdb",
-                  v.back());
+        EXPECT_NE(v.end(), std::find(v.begin(), v.end(),
+                                     "  -- Damaged Handheld Database Skipped: 0:07110.pdb, Archived As: " + tArchive +
+                                         ", File Format Error-5a: 07110.pdb"));
+        EXPECT_EQ("OK LUMTRAK", v.back());
         EXPECT_EQ(sDamaged, QLXTestReadFile(root.Database("07110.pdb")));
         EXPECT_EQ(sDesktop, QLXTestReadFile(folder.File("07110.lum")));
+        EXPECT_EQ(0x04u, Assessed(*folder.Load("Other.lum"), 0, 1));
+        // the archive holds the records as they were read, up to the damage
+        const std::string sArchive = QLXTestReadFile(tArchive);
+        ASSERT_GT(sArchive.size(), 80u);
+        EXPECT_EQ("07110.pdb", sArchive.substr(0, 9));
+        EXPECT_EQ("dataLUM*", sArchive.substr(60, 8));
+        EXPECT_EQ(static_cast<char>(Handheld("07110.pdb").vRecords.size()), sArchive[77]);
     }
-    EXPECT_EQ(2u, boxes.Count());
+    EXPECT_EQ((std::vector<std::string>{"07110.pdb", "Other.pdb"}), qlxhh::List("Ann"));
+    EXPECT_EQ(0u, boxes.Count());
 }
 
 } // namespace

@@ -210,10 +210,10 @@ TEST_F(Installer, InstallRegistersTheConduitAndTheNotifierAndQueuesTheApplicatio
     EXPECT_EQ(0, Run("-Install"));
     EXPECT_EQ(0u, boxes.Count()) << AllShown();
     const std::vector<std::string> vExpected = {
-        "CmGetHotSyncExecPath", "CmGetLibVersion", "HsCheckApiStatus", "CmInstallCreator", "CmSetCreatorName",
-        "CmSetCreatorDirectory", "CmSetCreatorFile", "CmSetCreatorRemote", "CmSetCreatorTitle", "CmSetCreatorUser",
-        "CmSetCreatorPriority", "CmSetCreatorInfo", "NmRegister", "HsSetAppStatus", "UmGetUserID", "UmGetUserName",
-        "UmGetUserID", "PltInstallFile"};
+        "CmGetHotSyncExecPath", "CmGetLibVersion", "UmGetUserID", "UmGetUserName", "UmGetUserID",
+        "HsCheckApiStatus", "CmInstallCreator", "CmSetCreatorName", "CmSetCreatorDirectory", "CmSetCreatorFile",
+        "CmSetCreatorRemote", "CmSetCreatorTitle", "CmSetCreatorUser", "CmSetCreatorPriority", "CmSetCreatorInfo",
+        "NmRegister", "HsSetAppStatus", "PltInstallFile"};
     EXPECT_EQ(vExpected, Entries()) << Calls();
     // the first conduit manager is ours, every later call is answered in HotSync Manager's folder
     const std::vector<std::string> vLines = Lines(Calls());
@@ -236,7 +236,7 @@ TEST_F(Installer, InstallRegistersTheConduitAndTheNotifierAndQueuesTheApplicatio
     EXPECT_EQ("1", Setting("Install Ann", Folder() + "\\LUMTRAK.prc"));
 }
 
-TEST_F(Installer, EachResultGivesItsMessageAndAFailedInstallLeavesNothingRegistered)
+TEST_F(Installer, EachResultGivesItsMessageAndAFailedInstallLeavesTheRegistrationAsItFoundIt)
 {
     struct Case {
         std::vector<std::string> vScript;
@@ -252,9 +252,10 @@ TEST_F(Installer, EachResultGivesItsMessageAndAFailedInstallLeavesNothingRegiste
     const std::string sNotifier = Folder() + "\\LUMNotif.dll";
     const std::vector<Case> vCases = {
         {{}, true, "", 0, true, true},
-        {{"[CmInstallCreator]", "2=result -1005"}, true, "Creator Id Already In Use: LUM*", 1, false, false},
-        // registered again after the earlier one was removed, then failing: no half-set creator stays
-        {fail("CmSetCreatorTitle"), true, "Unable to set cretor title: LUM*, -7", 1, false, false},
+        // the earlier one removed, the new one failing: no half-set creator
+        // stays, the earlier installation is registered again
+        {{"[CmInstallCreator]", "2=result -1005"}, true, "Creator Id Already In Use: LUM*", 1, true, true},
+        {fail("CmSetCreatorTitle"), true, "Unable to set cretor title: LUM*, -7", 1, true, true},
         {fail("CmInstallCreator"), false, "Error Installing Creator: LUM*, -7", 1, false, false},
         {fail("CmSetCreatorName"), false, "Unable to set creator name: LUM*, -7", 1, false, false},
         {fail("CmSetCreatorDirectory"), false, "Unable to set creator directory: LUM*, -7", 1, false, false},
@@ -331,16 +332,20 @@ TEST_F(Installer, AnInterfaceWithoutAnEntryFailsBeforeAnythingIsRegistered)
     EXPECT_TRUE(Has(AllShown(), "Unable to load DLL: " + Folder() + "\\HSAPI.DLL")) << AllShown();
 }
 
-TEST_F(Installer, AChosenUserIsQueuedAndACancelledChoiceTakesTheRegistrationsBack)
+TEST_F(Installer, AChosenUserIsQueuedAndACancelledChoiceChangesNoRegistration)
 {
     struct Case {
         bool bOk;
         int iExit;
+        bool bEarlier;  // an earlier installation is there
     };
     bool bPicture = false;
-    for (const Case& c : {Case{true, 0}, Case{false, 1}}) {
-        SCOPED_TRACE(c.bOk);
+    for (const Case& c : {Case{true, 0, false}, Case{false, 1, false}, Case{false, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.bOk << c.bEarlier);
         Ini("[Users]\r\nAnn=0x1001\r\nBob=0x1002\r\n[HotSync]\r\nExec=" + StandIn() + "\\hshost.exe\r\n");
+        ::DeleteFileA((Root() + "\\calls.log").c_str());
+        if (c.bEarlier)
+            Registered();
         boxes.Clear();
         std::string sTitle;
         std::vector<std::string> vItems;
@@ -380,8 +385,12 @@ TEST_F(Installer, AChosenUserIsQueuedAndACancelledChoiceTakesTheRegistrationsBac
         EXPECT_EQ("Select Zuvi OS User", sTitle);
         EXPECT_EQ((std::vector<std::string>{"Ann", "Bob"}), vItems);
         EXPECT_EQ(0, iSelected);
-        EXPECT_EQ(c.bOk, ConduitRegistered());
-        EXPECT_EQ(c.bOk, NotifierRegistered());
+        EXPECT_EQ(c.bOk || c.bEarlier, ConduitRegistered());
+        EXPECT_EQ(c.bOk || c.bEarlier, NotifierRegistered());
+        if (c.bEarlier) {
+            EXPECT_EQ("old", Setting("Conduits", "LUM*"));
+            EXPECT_FALSE(Has(Calls(), "CmInstallCreator")) << Calls();
+        }
         EXPECT_EQ("(none)", Setting("Install Ann", Folder() + "\\LUMTRAK.prc"));
         EXPECT_EQ(c.bOk ? "1" : "(none)", Setting("Install Bob", Folder() + "\\LUMTRAK.prc"));
         if (c.bOk) {
@@ -498,6 +507,13 @@ protected:
         return dw;
     }
     std::string Installer() const { return QLXTestNarrow(folder / "CONDINST.exe"); }
+    std::string Setting(const std::string& sSection, const std::string& sKey) const
+    {
+        char a[1024] = {};
+        ::GetPrivateProfileStringA(sSection.c_str(), sKey.c_str(), "(none)", a, sizeof(a),
+                                   QLXTestNarrow(root / "hotsync.ini").c_str());
+        return a;
+    }
     std::string Calls() const
     {
         return QLXTestFileExists(root / "calls.log") ? QLXTestReadFile(root / "calls.log") : "";
@@ -534,6 +550,46 @@ TEST_F(InstallerProgram, WithoutHotSyncManagerTheInstallerEndsWithOneAfterItsBox
     }
     EXPECT_EQ(1u, Wait(h));
     EXPECT_FALSE(Has(Calls(), "CmInstallCreator"));
+}
+
+// As shipped: CONDINST.exe in the built tree's Zuvi folder, with the conduit
+// manager and the placeholder application beside it, finds the stand-in
+// HotSync installation of the build on its own; the queued application
+// goes at the next synchronisation, so a second install queues it again.
+// The synchronisation runs hshost from the host folder, whose settings name
+// the test's course folder (the built one would read the prefix's own).
+TEST_F(InstallerProgram, TheBuiltInstallerInstallsSynchronisesAndUninstallsTwiceInARow)
+{
+    QLXTestWriteFile(root / "hotsync.ini", "[User Ann]\r\nDefault=0\r\n");
+    ASSERT_EQ(0u, Wait(Start(StandIn() + "\\hshost.exe", "user Ann")));
+    EXPECT_EQ("1001", Setting("Users", "Ann"));
+    const std::string sZuvi = Build() + "\\bin\\Zuvi";
+    const std::string sPrc = QLXTestReadFile(sZuvi + "\\LUMTRAK.prc");
+    ASSERT_EQ(80u, sPrc.size());
+    EXPECT_EQ("LUMTRAK", sPrc.substr(0, 7));
+    EXPECT_EQ(std::string("\0\x01", 2), sPrc.substr(32, 2)) << "a resource database";
+    EXPECT_EQ("applLUM*", sPrc.substr(60, 8));
+    EXPECT_EQ(std::string(2, '\0'), sPrc.substr(76, 2)) << "no resources";
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        ::DeleteFileA((root / "calls.log").c_str());
+        ASSERT_EQ(0u, Wait(Start(sZuvi + "\\CONDINST.exe", "-Install"))) << Calls();
+        EXPECT_TRUE(Has(Calls(), "CondMgr@" + sZuvi + "\\CondMgr.dll CmGetHotSyncExecPath")) << Calls();
+        EXPECT_TRUE(Has(Calls(), "CondMgr@" + StandIn() + "\\CondMgr.dll CmInstallCreator")) << Calls();
+        EXPECT_EQ(sZuvi + "\\LUMCond.dll", Setting("Conduits", "LUM*"));
+        EXPECT_EQ(sZuvi + "\\LUMNotif.dll", Setting("Notifiers", sZuvi + "\\LUMNotif.dll"));
+        EXPECT_EQ("1", Setting("Install Ann", sZuvi + "\\LUMTRAK.prc"));
+
+        EXPECT_EQ(0u, Wait(Start(QLXTestNarrow(host / "hshost.exe"), "sync Ann"))) << Calls();
+        EXPECT_TRUE(Has(Calls(), "hshost InstallFile \"" + sZuvi + "\\LUMTRAK.prc\" -> 0x0000")) << Calls();
+        EXPECT_TRUE(Has(Calls(), "hshost LoadConduit \"" + sZuvi + "\\LUMCond.dll\" -> 0x0000")) << Calls();
+        EXPECT_TRUE(Has(Calls(), "hshost HS_Notify 2 ")) << Calls();
+        EXPECT_EQ("(none)", Setting("Install Ann", sZuvi + "\\LUMTRAK.prc"));
+
+        ASSERT_EQ(0u, Wait(Start(sZuvi + "\\CONDINST.exe", "-Uninstall"))) << Calls();
+        EXPECT_EQ("(none)", Setting("Conduits", "LUM*"));
+        EXPECT_EQ("(none)", Setting("Notifiers", sZuvi + "\\LUMNotif.dll"));
+    }
 }
 
 } // namespace

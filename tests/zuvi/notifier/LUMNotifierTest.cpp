@@ -251,4 +251,29 @@ TEST(NotifierLibrary, ARefusalBoxOpenInOneProcessLeavesTheOtherFree)
     EXPECT_EQ(0, lib.pEdit(0, nullptr));
 }
 
+TEST(NotifierLibrary, ASynchronisationWhoseProcessEndedWithoutItsEndEventHoldsNobodyOff)
+{
+    Library lib(BuiltNotifier());
+    ASSERT_TRUE(lib.Ready());
+    {
+        // HotSync Manager begins and is killed before its end event
+        QLXTestChild child("notifier_steps", {Narrow(BuiltNotifier()), "notify=0:1"});
+        EXPECT_GT(16u, child.Wait());
+    }
+    EXPECT_EQ(1, lib.Flags() & 1) << "left set by the process that ended";
+    EXPECT_EQ(1, lib.pEdit(1, kOpen));
+    EXPECT_EQ(2, lib.Flags() & 3);
+    EXPECT_EQ(0, lib.pEdit(0, nullptr));
+    // a synchronisation of a living process still holds the desktop off
+    ASSERT_EQ(1, lib.pNotify(0));
+    LUMNotifFlags flags = *SharedFlags(lib.h);
+    EXPECT_EQ(::GetCurrentProcessId(), flags.dwHotSyncProcess);
+    LUMNotifier notifier(flags);
+    notifier.Attach();
+    QLXTestBoxes boxes;
+    EXPECT_FALSE(notifier.Edit(true, kOpen));
+    EXPECT_EQ(1u, boxes.Count());
+    EXPECT_EQ(1, lib.pNotify(3));
+}
+
 } // namespace

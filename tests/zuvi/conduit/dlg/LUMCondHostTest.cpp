@@ -19,6 +19,7 @@
 #include "tests/support/QLXTestSupport.h"
 #include "tests/zuvi/conduit/LUMConduitTestCourse.h"
 #include "tests/zuvi/conduit/LUMConduitTestFolder.h"
+#include "tests/zuvi/conduit/LUMConduitTestHost.h"
 #include "tests/zuvi/conduit/LUMConduitTestRoot.h"
 #include "zuvi/conduit/LUMSyncZuvi.h"
 
@@ -26,78 +27,6 @@ namespace {
 
 constexpr size_t kAssessAt = 210;
 constexpr size_t kRefAt = 2548;
-
-std::string Build()
-{
-    return QLXTestNarrow(QLXApp::Directory()) + "\\..";
-}
-
-// The host's own folder: a copy of hshost and the stand-in's libraries with
-// a "LUMTRAKUsers.ini" that points the conduit at the course folder; the
-// stand-in's state registers the built conduit and a copy of the notifier.
-class Host {
-public:
-    explicit Host(const CourseFolder& rFolder) : tFolder(QLXTestNarrow(dir.Path()))
-    {
-        for (const char* p : {"hshost.exe", "SYNC20.dll", "HSLOG20.dll", "CondMgr.dll"})
-            EXPECT_TRUE(::CopyFileA((Build() + "\\hotsync\\" + p).c_str(), (tFolder + "\\" + p).c_str(), FALSE)) << p;
-        EXPECT_TRUE(::CopyFileA((Build() + "\\bin\\Zuvi\\LUMNotif.dll").c_str(), (tFolder + "\\LUMNotif.dll").c_str(),
-                                FALSE));
-        QLXTestWriteFile(tFolder + "\\LUMTRAKUsers.ini",
-                         "[Default]\r\nIgnoreRegistry=true\r\nPathToFiles=" + rFolder.Folder() + "\r\n");
-        QLXTestWriteFile(qlxhh::Root() + "\\hotsync.ini",
-                         "[Users]\r\nAnn=4711\r\n[User Ann]\r\nDefault=0\r\n[Conduits]\r\nLUM*=" + Build() +
-                             "\\bin\\Zuvi\\LUMCond.dll\r\n[Conduit LUM*]\r\nDirectory=LUMTRAK\r\n[Notifiers]\r\nLUMNotif=" +
-                             tFolder + "\\LUMNotif.dll\r\n");
-    }
-    void Next(DWORD dwAction) const
-    {
-        ::WritePrivateProfileStringA("User Ann", "Next", std::to_string(dwAction).c_str(),
-                                     (qlxhh::Root() + "\\hotsync.ini").c_str());
-    }
-    std::string Setting(const char* pKey) const
-    {
-        char a[64] = {};
-        ::GetPrivateProfileStringA("User Ann", pKey, "(none)", a, sizeof(a), (qlxhh::Root() + "\\hotsync.ini").c_str());
-        return a;
-    }
-    // Starts "hshost <arguments>"; Wait gives the exit code.
-    HANDLE Start(const std::string& sArguments) const
-    {
-        const std::string sExe = tFolder + "\\hshost.exe";
-        std::string sCommand = "\"" + sExe + "\" " + sArguments;
-        STARTUPINFOA si{};
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi{};
-        if (!::CreateProcessA(sExe.c_str(), sCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-            ADD_FAILURE() << "cannot start " << sExe << ": " << ::GetLastError();
-            return nullptr;
-        }
-        ::CloseHandle(pi.hThread);
-        return pi.hProcess;
-    }
-    static DWORD Wait(HANDLE h)
-    {
-        DWORD dw = STILL_ACTIVE;
-        if (h != nullptr && ::WaitForSingleObject(h, 120000) == WAIT_OBJECT_0)
-            ::GetExitCodeProcess(h, &dw);
-        if (h != nullptr) {
-            if (dw == STILL_ACTIVE)
-                ::TerminateProcess(h, 1);
-            ::CloseHandle(h);
-        }
-        return dw;
-    }
-    DWORD Sync(DWORD dwAction) const
-    {
-        Next(dwAction);
-        return Wait(Start("sync Ann"));
-    }
-
-private:
-    QLXTestTempDir dir;
-    std::string tFolder;
-};
 
 // Every paired value: the desktop's against the handheld's bytes, the
 // modified bits apart, and no student that the desktop lacks.
@@ -239,7 +168,7 @@ TEST_F(ConduitHost, ConfigSetsTheNextActionThroughTheDialog)
     EXPECT_NE(std::string::npos, root.Calls().find("hshost CfgConduit 2 2 -> 0x0000")) << root.Calls();
 }
 
-TEST_F(ConduitHost, ADamagedDatabaseAndABusyCourseAreShownInTheirBoxes)
+TEST_F(ConduitHost, ADamagedDatabaseFailsTheRunForHotSyncAndABusyCourseIsShownInItsBox)
 {
     LUMSyncCoursePtr pCourse = FixtureCourse();
     folder.Save(*pCourse, "07110.lum");
@@ -248,19 +177,20 @@ TEST_F(ConduitHost, ADamagedDatabaseAndABusyCourseAreShownInTheirBoxes)
     Edit("07110.pdb", [](qlxhh::Database& db) { db.vRecords.push_back(*RecordOf(db, 2)); });
     const std::string sDamaged = QLXTestReadFile(root.Database("07110.pdb"));
     const std::string sDesktop = QLXTestReadFile(folder.File("07110.lum"));
-    const std::string sFailure = "LUMSyncZuvi::ReadHandheldDatabase(), File Format Error-5a: 07110.pdb";
     {
+        // no box waits for the user: the run ends, and HotSync Manager is told it failed
         host.Next(0);
         HANDLE h = host.Start("sync Ann");
         QLXTestBoxWatcher watcher(::GetProcessId(h));
-        const QLXTestBoxWatcher::Box box = watcher.Next();
-        EXPECT_EQ("LUMTRAK Conduit Debug", box.tCaption);
-        EXPECT_NE(std::string::npos, box.tText.find("File Format Error-5a: 07110.pdb")) << box.tText;
-        watcher.Press(box, IDOK);
-        EXPECT_EQ(0u, Host::Wait(h));
+        EXPECT_NE(0u, Host::Wait(h));
+        watcher.ExpectNone(500);
     }
-    EXPECT_EQ("Failure LUMTRAK Error: " + sFailure, LastRun().back());
-    EXPECT_NE(std::string::npos, root.HotSyncLog().find("Failure LUMTRAK Error: " + sFailure));
+    const std::vector<std::string> vRun = LastRun();
+    ASSERT_GE(vRun.size(), 2u);
+    EXPECT_EQ(0u, vRun[1].rfind("  -- Damaged Handheld Database Skipped: 0:07110.pdb, Archived As: ", 0)) << vRun[1];
+    EXPECT_NE(std::string::npos, vRun[1].find(", File Format Error-5a: 07110.pdb")) << vRun[1];
+    EXPECT_NE(std::string::npos, root.HotSyncLog().find("  -- Damaged Handheld Database Skipped: 0:07110.pdb"));
+    EXPECT_NE(std::string::npos, root.Calls().find("hshost HS_Notify 3 -> 0x0001")) << root.Calls();
     EXPECT_EQ(sDamaged, QLXTestReadFile(root.Database("07110.pdb")));
     EXPECT_EQ(sDesktop, QLXTestReadFile(folder.File("07110.lum")));
 
