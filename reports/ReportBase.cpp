@@ -183,9 +183,18 @@ void LUMReport::SubReport(QLXCRPEJob* pJob, short iArea, short iGroup, short iSe
     p->AttachData(pSet);
 }
 
+std::wstring LUMReport::Trimmed(const std::wstring& t)
+{
+    const size_t b = t.find_first_not_of(L" \t");
+    return b == std::wstring::npos ? std::wstring() : t.substr(b, t.find_last_not_of(L" \t") - b + 1);
+}
+
+// Pathways 1 to 6 are the known ones; a course file from elsewhere may hold
+// another number, which prints as no pathway, as its certificate does.
 std::wstring LUMReport::Pathway() const
 {
-    return LUMTRAKHeader::PathwayToString(pHeader->Pathway.ePathway);
+    const uint32_t e = pHeader->Pathway.ePathway;
+    return LUMTRAKHeader::PathwayToString(e <= 6 ? e : 0);
 }
 
 void LUMReport::CourseGroup(QLXCRPEJob* pJob) const

@@ -78,7 +78,9 @@ protected:
     void ProgressGroup(QLXCRPEJob* pJob, const StudentCount* pCount) const;
     // "Seg00" to "Seg13": number and name of the chosen segments.
     static void SegmentSlots(QLXCRPEJob* pJob, const std::vector<LUMTRAKSeg*>* pSegments);
-    template <size_t N> static std::wstring Field(const LUMTRAKWText<N>& r) { return r.Get(); }
+    // A fixed-width text without the blanks that pad it.
+    template <size_t N> static std::wstring Field(const LUMTRAKWText<N>& r) { return Trimmed(r.Get()); }
+    static std::wstring Trimmed(const std::wstring& t);
     std::wstring Pathway() const;
     std::wstring LegendCounter(const StudentCount* pCount) const;
     std::wstring LegendN() const;

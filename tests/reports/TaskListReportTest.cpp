@@ -194,6 +194,37 @@ TEST_F(TaskListReportTest, TheCourseGroupAndTheTemplateOfTheNumbering)
     }
 }
 
+// A course without a section and with a padded instructor name: the header
+// lines leave out the empty part's separator and the padding, every task
+// prints with its number, the PDF is titled as the report; the patterns go
+// beside the PDF for the figures check.
+TEST_F(TaskListReportTest, TheHeaderLeavesOutEmptyPartsAndEveryTaskPrints)
+{
+    std::vector<std::wstring> v = kTasks;
+    std::wstring tLong;
+    while (tLong.size() < 2047)
+        tLong += L"Measure twice and cut once ";
+    v.push_back(L"T " + tLong.substr(0, 2047));
+    Course(v);
+    pCourse->hdr.Course.tSection.Set(L"");
+    pCourse->hdr.Course.tInstructor.Set(L"Mary Jones      ");
+    const QLXString tOut = reporttest::TestFolder() + TEXT("\\figures_tasklist.pdf");
+    ::DeleteFile(tOut.c_str());
+    bool bCancelled = true;
+    const QLXTestError e =
+        QLXTestCatch([&] { DlgPrint::ExecuteTaskList(pCourse.get(), tOut.c_str(), false, &bCancelled, nullptr); });
+    ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+    const std::string sPdf = QLXTestReadFile(tOut);
+    EXPECT_NE(std::string::npos, sPdf.find("/Title (Course Task List)")) << "not the template's name";
+    std::string s = "^ *Welding I - W-101$\n!Welding I,\n^ *Mary Jones +Central High +Shop 4$\n";
+    for (const LUMTRAKTask* p : pCourse->vTasks)
+        if (!p->IsCategory() && !p->IsHeading()) {
+            const std::string sText = QLXTestNarrow(p->d.tDescription.Get()).substr(0, 20);
+            s += "^ *" + std::to_string(p->Number()) + "\\. +" + sText.substr(0, sText.find_last_not_of(' ') + 1) + "\n";
+        }
+    QLXTestWriteFile(reporttest::TestFolder() + TEXT("\\figures_tasklist.expect"), s);
+}
+
 TEST_F(TaskListReportTest, ACancelIsShownOnceAndReachesTheCaller)
 {
     QLXTestBoxes boxes;
