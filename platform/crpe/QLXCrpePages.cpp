@@ -341,6 +341,14 @@ private:
                     continue;
                 }
                 op.sText = v[i];
+                // Blanks at the ends of a line would pull a centred or right-aligned text aside.
+                if (it.iAlign != Item::Left) {
+                    const size_t e = op.sText.find_last_not_of(' ');
+                    const size_t b = it.iAlign == Item::Center ? op.sText.find_first_not_of(' ') : 0;
+                    if (e == std::string::npos)
+                        continue;
+                    op.sText = op.sText.substr(b, e + 1 - b);
+                }
                 op.x = AlignedX(it, op);
                 if (bPageRef)
                     d.vPageRefs.push_back({d.vOps.size(), &it});

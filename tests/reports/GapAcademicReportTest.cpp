@@ -763,40 +763,8 @@ TEST_F(GapAcademicTest, PreviewsDrawWhereThePdfDraws)
         {"Gap Analysis", nullptr, {},
          [&](const TCHAR* p, bool* pC) { DlgPrint::ExecuteGapAnalysis(pCourse.get(), false, p, pC); }},
     };
-    for (const auto& r : kReports) {
-        const QLXString tPdf = dir / TEXT("preview.pdf");
-        bool bCancelled = true;
-        QLXTestError e = QLXTestCatch([&] { r.f(tPdf.c_str(), &bCancelled); });
-        ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
-        const std::vector<reporttest::PlacedText> vPdf = reporttest::PdfPageTexts(QLXTestReadFile(tPdf));
-        ASSERT_GT(vPdf.size(), 10u) << r.pTitle;
-        QLXTestBoxes boxes;
-        e = QLXTestCatch([&] { r.f(nullptr, &bCancelled); });
-        ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
-        HWND h = ::FindWindowA("QLXCrpePreview", r.pTitle);
-        ASSERT_NE(nullptr, h) << r.pTitle;
-        const std::vector<reporttest::PlacedText> vPreview = reporttest::PreviewTexts(h, dir / TEXT("preview.emf"));
-        EXPECT_EQ(vPdf.size(), vPreview.size()) << r.pTitle;
-        EXPECT_EQ("", reporttest::PlacesDiffer(vPreview, vPdf, 1.0)) << r.pTitle;
-        std::vector<std::string> vTree;
-        const int n = static_cast<int>(::SendDlgItemMessageA(h, 105, LB_GETCOUNT, 0, 0));
-        for (int i = 0; i < n; ++i) {
-            char a[256] = {};
-            ::SendDlgItemMessageA(h, 105, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(a));
-            vTree.push_back(a);
-        }
-        EXPECT_EQ(r.vTree, vTree) << r.pTitle;
-        if (r.pPicture != nullptr) {
-            const QLXString t = r.pPicture;
-            EXPECT_TRUE(QLXTestSaveWindowPicture(h, (t + TEXT(".bmp")).c_str()));
-            QLXTestPngFromBitmap((t + TEXT(".bmp")).c_str(), (t + TEXT(".png")).c_str());
-        }
-        ::PostMessage(h, WM_CLOSE, 0, 0);
-        for (int i = 0; i < 200 && QLXCRPEReportThread::PreviewsKept() != 0; ++i)
-            QLXApp::ExecMessageAvail(50);
-        EXPECT_EQ(0u, QLXCRPEReportThread::PreviewsKept());
-        EXPECT_EQ(0u, boxes.Count());
-    }
+    for (const auto& r : kReports)
+        EXPECT_EQ(r.vTree, reporttest::PreviewAsPdf(r.pTitle, r.f, dir.Path(), r.pPicture)) << r.pTitle;
 }
 
 } // namespace gapacademic

@@ -13,6 +13,7 @@
 #include "model/LUMTRAKTask.h"
 #include "reports/DlgPrint.h"
 #include "shell/services/TrainingAgreementInfo.h"
+#include "tests/reports/ReportPlaces.h"
 #include "tests/reports/ReportTestSupport.h"
 
 namespace progress_reports_test {
@@ -330,6 +331,27 @@ TEST_F(ProgressReportsTest, CertificatesGiveTheNameInReadingOrderAndTheShortId)
         EXPECT_EQ(vExpected, ImageRows(sImage)) << bShortId;
         EXPECT_NE(std::string::npos, sImage.find("lumcert3.rpt"));
     }
+    pLUMTRAKConfiguration = pSaved;
+}
+
+// The certificate, the progress report and the achievement report in their
+// previews place every text where their PDFs do (the certificate's centred
+// names, the progress report's columns of task numbers).
+TEST_F(ProgressReportsTest, PreviewsDrawWhereThePdfDraws)
+{
+    Course();
+    LUMTRAKConfiguration settings;
+    LUMTRAKConfiguration* pSaved = pLUMTRAKConfiguration;
+    pLUMTRAKConfiguration = &settings;
+    EXPECT_EQ(std::vector<std::string>{}, reporttest::PreviewAsPdf("Certificate Report", [&](const TCHAR* p, bool* b) {
+                  DlgPrint::ExecuteCertificate(pCourse.get(), p, b, nullptr);
+              }, dir.Path(), TEXT("certificate_preview")));
+    EXPECT_EQ(std::vector<std::string>{}, reporttest::PreviewAsPdf("Progress Report", [&](const TCHAR* p, bool* b) {
+                  DlgPrint::ExecuteProgress(pCourse.get(), p, b, nullptr);
+              }, dir.Path(), TEXT("progress_preview")));
+    reporttest::PreviewAsPdf("Student Achievement Report", [&](const TCHAR* p, bool* b) {
+        DlgPrint::ExecuteTRAK(pCourse.get(), p, b, nullptr);
+    }, dir.Path(), nullptr);
     pLUMTRAKConfiguration = pSaved;
 }
 

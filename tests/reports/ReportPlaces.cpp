@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "framework/core/QLXApp.h"
+#include "framework/data/QLXCRPEReportThread.h"
 #include "platform/crpe/QLXCrpeFonts.h"
 #include "tests/reports/ReportTestSupport.h"
 
@@ -187,6 +188,46 @@ std::string PlacesDiffer(const std::vector<PlacedText>& vPreview, const std::vec
     missing(vPreview, vPdf, "in the PDF");
     missing(vPdf, vPreview, "in the preview");
     return r;
+}
+
+std::vector<std::string> PreviewAsPdf(const char* pTitle, const std::function<void(const TCHAR*, bool*)>& fBuild,
+                                      const QLXString& tFolder, const TCHAR* pPicture)
+{
+    SCOPED_TRACE(pTitle);
+    std::vector<std::string> vTree;
+    const QLXString tPdf = tFolder + TEXT("\\preview.pdf");
+    bool bCancelled = true;
+    QLXTestError e = QLXTestCatch([&] { fBuild(tPdf.c_str(), &bCancelled); });
+    EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+    const std::vector<PlacedText> vPdf = PdfPageTexts(QLXTestReadFile(tPdf));
+    EXPECT_GT(vPdf.size(), 5u);
+    QLXTestBoxes boxes;
+    e = QLXTestCatch([&] { fBuild(nullptr, &bCancelled); });
+    EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+    HWND h = ::FindWindowA("QLXCrpePreview", pTitle);
+    EXPECT_NE(nullptr, h);
+    if (h == nullptr)
+        return vTree;
+    const std::vector<PlacedText> vPreview = PreviewTexts(h, tFolder + TEXT("\\preview.emf"));
+    EXPECT_EQ(vPdf.size(), vPreview.size());
+    EXPECT_EQ("", PlacesDiffer(vPreview, vPdf, 1.0));
+    const int n = static_cast<int>(::SendDlgItemMessageA(h, 105, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char a[256] = {};
+        ::SendDlgItemMessageA(h, 105, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(a));
+        vTree.push_back(a);
+    }
+    if (pPicture != nullptr) {
+        const QLXString t = pPicture;
+        EXPECT_TRUE(QLXTestSaveWindowPicture(h, (t + TEXT(".bmp")).c_str()));
+        QLXTestPngFromBitmap((t + TEXT(".bmp")).c_str(), (t + TEXT(".png")).c_str());
+    }
+    ::PostMessage(h, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 200 && QLXCRPEReportThread::PreviewsKept() != 0; ++i)
+        QLXApp::ExecMessageAvail(50);
+    EXPECT_EQ(0u, QLXCRPEReportThread::PreviewsKept());
+    EXPECT_EQ(0u, boxes.Count());
+    return vTree;
 }
 
 } // namespace reporttest

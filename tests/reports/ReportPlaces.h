@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,12 @@ std::vector<PlacedText> PreviewTexts(HWND hPreview, const QLXString& tMetafile);
 // text of either is on the other at the same places, character by character.
 std::string PlacesDiffer(const std::vector<PlacedText>& vPreview, const std::vector<PlacedText>& vPdf,
                          double dTolerance);
+
+// Runs a builder to a PDF and then to its preview (the window titled
+// pTitle), expects the preview's page 1 to place every text as the PDF does,
+// keeps a picture of the window beside the tests (pPicture.png, when given),
+// closes it and answers the items of its group tree.
+std::vector<std::string> PreviewAsPdf(const char* pTitle, const std::function<void(const TCHAR*, bool*)>& fBuild,
+                                      const QLXString& tFolder, const TCHAR* pPicture);
 
 } // namespace reporttest
