@@ -425,7 +425,9 @@ private:
         std::vector<QLXCrpeOp> vHeld;
         double dHeld = 0;
         const size_t iOldPage = doc.vPages.size() - 1;
-        const bool bMove = hold.bOn && hold.dTop > dPageBodyTop + 0.01;
+        // Held bands taller than half a page stay: moving them would leave the page half empty.
+        const bool bMove = hold.bOn && hold.dTop > dPageBodyTop + 0.01 &&
+                           dCursor - hold.dTop <= (dFooterTop - dPageBodyTop) / 2;
         if (bMove) {
             std::vector<QLXCrpeOp>& v = doc.vPages.back().vOps;
             vHeld.assign(std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(hold.iOp)),

@@ -355,6 +355,102 @@ TEST_F(ProgressReportsTest, PreviewsDrawWhereThePdfDraws)
     pLUMTRAKConfiguration = pSaved;
 }
 
+// A regular expression of the text: its words in order, any run of blanks between them.
+std::string Words(const std::string& s, const char* pBetween = " +")
+{
+    std::string r;
+    bool bBlank = false;
+    for (char c : s) {
+        if (c == ' ') {
+            bBlank = !r.empty();
+            continue;
+        }
+        if (bBlank)
+            r += pBetween;
+        bBlank = false;
+        if (std::strchr(".*+?()[]{}|^$\\", c) != nullptr)
+            r += '\\';
+        r += c;
+    }
+    return r;
+}
+
+// The progress report, the certificates and the achievement report hold
+// what the course says of each active student (names, ids, the progress
+// cells of the assessable tasks, the tasks achieved); the patterns go beside
+// the PDFs for the figures check.
+TEST_F(ProgressReportsTest, PdfFiguresComeFromTheCourse)
+{
+    Course();
+    LUMTRAKConfiguration settings;
+    LUMTRAKConfiguration* pSaved = pLUMTRAKConfiguration;
+    pLUMTRAKConfiguration = &settings;
+    const std::string sCourse = "^ *" + Words("Welding I, B - W-101") + "$";
+    std::vector<std::string> vProgress = {sCourse}, vCertificate = {"!Welding I,  ", "!Illegal"}, vTRAK = {sCourse};
+    for (const LUMTRAKStudent* p : pCourse->vStudents) {
+        const std::string sName = QLXTestNarrow(p->d.tName.Get());
+        if (p->d.bInactive) {
+            for (auto* v : {&vProgress, &vCertificate, &vTRAK})
+                v->push_back("!" + Words(sName));
+            continue;
+        }
+        // A cell a task column: the level's digit, "-" when not assessed, "*" when it is wider than its cell.
+        std::string sCells;
+        for (const LUMTRAKTask* t : pCourse->vTasks) {
+            if (t->IsCategory() || t->IsHeading())
+                continue;
+            const uint32_t u = p->Assess(t->Id())->Value();
+            sCells += u == 0 ? std::string("-") : u < 10 ? std::to_string(u) : std::string("*");
+            sCells += ' ';
+        }
+        vProgress.push_back(Words(sName) + " .* " + Words(sCells, " *") + "$");
+        const size_t c = sName.find(", ");
+        std::string sReading = sName;
+        if (c != std::string::npos) {
+            const std::string sRest = sName.substr(c + 2);
+            const size_t d = sRest.find(", ");
+            sReading = sRest.substr(0, d) + " " + sName.substr(0, c) + (d != std::string::npos ? " " + sRest.substr(d + 2) : "");
+        }
+        vCertificate.push_back("^ *" + Words(sReading) + "$");
+        // The achievement report: the tasks at or above their threshold, a student without one left out.
+        bool bAchieved = false;
+        for (const LUMTRAKTask* t : pCourse->vTasks) {
+            const uint32_t u = p->Assess(t->Id())->Value();
+            bAchieved = bAchieved || u >= static_cast<uint32_t>(t->d.iProficiencyThreshold);
+            if (!t->IsCategory() && !t->IsHeading() && u >= static_cast<uint32_t>(t->d.iProficiencyThreshold))
+                vTRAK.push_back(Words(std::to_string(t->Number()) + ". " + QLXTestNarrow(t->d.tDescription.Get()) +
+                                      " " + std::to_string(u)) +
+                                "$");
+        }
+        vTRAK.push_back((bAchieved ? "" : "!") + Words(sName) + " +" + Words(QLXTestNarrow(p->d.tId.Get())) + "$");
+    }
+    const struct {
+        const TCHAR* pName;
+        const std::vector<std::string>& vPatterns;
+        std::function<void(const TCHAR*, bool*)> f;
+    } kReports[] = {
+        {TEXT("figures_progress"), vProgress,
+         [&](const TCHAR* p, bool* b) { DlgPrint::ExecuteProgress(pCourse.get(), p, b, nullptr); }},
+        {TEXT("figures_certificate"), vCertificate,
+         [&](const TCHAR* p, bool* b) { DlgPrint::ExecuteCertificate(pCourse.get(), p, b, nullptr); }},
+        {TEXT("figures_achievement"), vTRAK,
+         [&](const TCHAR* p, bool* b) { DlgPrint::ExecuteTRAK(pCourse.get(), p, b, nullptr); }},
+    };
+    for (const auto& r : kReports) {
+        const QLXString tBase = reporttest::TestFolder() + TEXT("\\") + r.pName;
+        ::DeleteFile((tBase + TEXT(".pdf")).c_str());
+        bool bCancelled = true;
+        const QLXTestError e = QLXTestCatch([&] { r.f((tBase + TEXT(".pdf")).c_str(), &bCancelled); });
+        ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+        EXPECT_EQ(0u, QLXTestReadFile(tBase + TEXT(".pdf")).rfind("%PDF-1.4", 0));
+        std::string sPatterns;
+        for (const std::string& t : r.vPatterns)
+            sPatterns += t + "\n";
+        QLXTestWriteFile(tBase + TEXT(".expect"), sPatterns);
+    }
+    pLUMTRAKConfiguration = pSaved;
+}
+
 // A summary row: band text, total, then the values of columns 1 to 40 (empty unless given).
 std::string SummaryRow(const std::string& sAssess, const std::vector<std::string>& vTitles, const std::string& sTotal,
                        const std::map<int, std::string>& values, int iPage)
