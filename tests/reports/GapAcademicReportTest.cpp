@@ -585,39 +585,6 @@ TEST_F(GapAcademicTest, GapAnalysisPreview)
     EXPECT_EQ(0u, boxes.Count());
 }
 
-namespace {
-
-// A pattern that pdftotext's line must hold: the words in order, any run of blanks between them.
-std::string Words(const std::string& s)
-{
-    std::string r;
-    bool bBlank = false;
-    for (char c : s) {
-        if (c == ' ') {
-            bBlank = true;
-            continue;
-        }
-        if (bBlank && !r.empty())
-            r += " +";
-        bBlank = false;
-        if (std::strchr(".*+?()[]{}|^$\\", c) != nullptr)
-            r += '\\';
-        r += c;
-    }
-    return r;
-}
-
-// Writes the PDF's patterns beside it (<name>.expect) for ReportFiguresPdfCheck.sh.
-void Expect(const QLXString& tPdf, const std::vector<std::string>& vPatterns)
-{
-    std::string s;
-    for (const std::string& p : vPatterns)
-        s += p + "\n";
-    QLXTestWriteFile(tPdf.substr(0, tPdf.size() - 4) + TEXT(".expect"), s);
-}
-
-} // namespace
-
 // Each academic report's PDF holds the figures counted here from the course:
 // the tallies per student and subject (full form with and without all
 // framework items, the summary), the transcript's outcome averages; the
@@ -660,11 +627,12 @@ TEST_F(GapAcademicTest, PdfFiguresComeFromTheCourse)
     };
     std::vector<std::string> vFull, vSummary;
     for (const LUMTRAKStudent* p : c.vStudents) {
-        vFull.push_back(Words(QLXTestNarrow(p->d.tName.Get())));
+        vFull.push_back(reporttest::PdfWords(QLXTestNarrow(p->d.tName.Get())));
         for (const std::wstring& t : vSubjects) {
             const auto r = tally(*p, t);
-            vFull.push_back(Words(QLXTestNarrow(t) + " " + r.first));
-            vSummary.push_back(Words(QLXTestNarrow(p->d.tName.Get()) + " " + QLXTestNarrow(t) + " " + r.second));
+            vFull.push_back(reporttest::PdfWords(QLXTestNarrow(t) + " " + r.first));
+            vSummary.push_back(
+                reporttest::PdfWords(QLXTestNarrow(p->d.tName.Get()) + " " + QLXTestNarrow(t) + " " + r.second));
         }
     }
     // The transcript: a student's outcome averages (mean of the elements' rounded
@@ -691,7 +659,7 @@ TEST_F(GapAcademicTest, PdfFiguresComeFromTheCourse)
             if (n > 0)
                 vRuns.back().second.push_back((2 * iSum + n) / (2 * n));
         }
-        vTranscript.push_back(Words(QLXTestNarrow(p->d.tName.Get())));
+        vTranscript.push_back(reporttest::PdfWords(QLXTestNarrow(p->d.tName.Get())));
         for (const auto& r : vRuns) {
             if (r.second.empty())
                 continue;
@@ -700,8 +668,8 @@ TEST_F(GapAcademicTest, PdfFiguresComeFromTheCourse)
                 iSum += i;
             const int n = static_cast<int>(r.second.size());
             const std::string sAverage = std::to_string((2 * iSum + n) / (2 * n)) + "%";
-            vTranscript.push_back(Words("OUTCOME AVERAGE: " + QLXTestNarrow(r.first) + " " + sAverage));
-            vTranscript.push_back(Words("Outcome average: " + QLXTestNarrow(r.first) + " " + sAverage));
+            vTranscript.push_back(reporttest::PdfWords("OUTCOME AVERAGE: " + QLXTestNarrow(r.first) + " " + sAverage));
+            vTranscript.push_back(reporttest::PdfWords("Outcome average: " + QLXTestNarrow(r.first) + " " + sAverage));
         }
     }
     c.AssignParentsTaskNull();
@@ -711,32 +679,25 @@ TEST_F(GapAcademicTest, PdfFiguresComeFromTheCourse)
         std::vector<std::string> vPatterns;
         std::function<void(const TCHAR*, bool*)> f;
     } kReports[] = {
-        {TEXT("figures_academic.pdf"), vFull,
+        {TEXT("figures_academic"), vFull,
          [&](const TCHAR* p, bool* pC) {
              DlgPrint::ExecuteAcademicCompetencies(pCourse.get(), p, pC, nullptr, setSubjects, true, true);
          }},
-        {TEXT("figures_academic_aligned.pdf"), vFull,
+        {TEXT("figures_academic_aligned"), vFull,
          [&](const TCHAR* p, bool* pC) {
              DlgPrint::ExecuteAcademicCompetencies(pCourse.get(), p, pC, nullptr, setSubjects, false, false);
          }},
-        {TEXT("figures_academic_summary.pdf"), vSummary,
+        {TEXT("figures_academic_summary"), vSummary,
          [&](const TCHAR* p, bool* pC) {
              DlgPrint::ExecuteAcademicCompetenciesSummary(pCourse.get(), p, pC, nullptr, setSubjects);
          }},
-        {TEXT("figures_transcript.pdf"), vTranscript,
+        {TEXT("figures_transcript"), vTranscript,
          [&](const TCHAR* p, bool* pC) {
              DlgPrint::ExecuteArticulatedTranscriptArtic(pCourse.get(), p, pC, &setAll, TEXT("County College"), false);
          }},
     };
-    for (const auto& r : kReports) {
-        const QLXString tOut = reporttest::TestFolder() + TEXT("\\") + r.pName;
-        ::DeleteFile(tOut.c_str());
-        bool bCancelled = true;
-        const QLXTestError e = QLXTestCatch([&] { r.f(tOut.c_str(), &bCancelled); });
-        ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
-        EXPECT_EQ(0u, QLXTestReadFile(tOut).rfind("%PDF-1.4", 0)) << QLXTestNarrow(tOut);
-        Expect(tOut, r.vPatterns);
-    }
+    for (const auto& r : kReports)
+        reporttest::PdfWithPatterns(r.pName, r.f, r.vPatterns);
 }
 
 // The preview paints every character where the PDF of the same report puts

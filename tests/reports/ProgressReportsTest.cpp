@@ -355,26 +355,6 @@ TEST_F(ProgressReportsTest, PreviewsDrawWhereThePdfDraws)
     pLUMTRAKConfiguration = pSaved;
 }
 
-// A regular expression of the text: its words in order, any run of blanks between them.
-std::string Words(const std::string& s, const char* pBetween = " +")
-{
-    std::string r;
-    bool bBlank = false;
-    for (char c : s) {
-        if (c == ' ') {
-            bBlank = !r.empty();
-            continue;
-        }
-        if (bBlank)
-            r += pBetween;
-        bBlank = false;
-        if (std::strchr(".*+?()[]{}|^$\\", c) != nullptr)
-            r += '\\';
-        r += c;
-    }
-    return r;
-}
-
 // The progress report, the certificates and the achievement report hold
 // what the course says of each active student (names, ids, the progress
 // cells of the assessable tasks, the tasks achieved); the patterns go beside
@@ -385,13 +365,13 @@ TEST_F(ProgressReportsTest, PdfFiguresComeFromTheCourse)
     LUMTRAKConfiguration settings;
     LUMTRAKConfiguration* pSaved = pLUMTRAKConfiguration;
     pLUMTRAKConfiguration = &settings;
-    const std::string sCourse = "^ *" + Words("Welding I, B - W-101") + "$";
+    const std::string sCourse = "^ *" + reporttest::PdfWords("Welding I, B - W-101") + "$";
     std::vector<std::string> vProgress = {sCourse}, vCertificate = {"!Welding I,  ", "!Illegal"}, vTRAK = {sCourse};
     for (const LUMTRAKStudent* p : pCourse->vStudents) {
         const std::string sName = QLXTestNarrow(p->d.tName.Get());
         if (p->d.bInactive) {
             for (auto* v : {&vProgress, &vCertificate, &vTRAK})
-                v->push_back("!" + Words(sName));
+                v->push_back("!" + reporttest::PdfWords(sName));
             continue;
         }
         // A cell a task column: the level's digit, "-" when not assessed, "*" when it is wider than its cell.
@@ -403,26 +383,28 @@ TEST_F(ProgressReportsTest, PdfFiguresComeFromTheCourse)
             sCells += u == 0 ? std::string("-") : u < 10 ? std::to_string(u) : std::string("*");
             sCells += ' ';
         }
-        vProgress.push_back(Words(sName) + " .* " + Words(sCells, " *") + "$");
+        vProgress.push_back(reporttest::PdfWords(sName) + " .* " + reporttest::PdfWords(sCells, " *") + "$");
         const size_t c = sName.find(", ");
         std::string sReading = sName;
         if (c != std::string::npos) {
             const std::string sRest = sName.substr(c + 2);
             const size_t d = sRest.find(", ");
-            sReading = sRest.substr(0, d) + " " + sName.substr(0, c) + (d != std::string::npos ? " " + sRest.substr(d + 2) : "");
+            sReading = sRest.substr(0, d) + " " + sName.substr(0, c) +
+                       (d != std::string::npos ? " " + sRest.substr(d + 2) : "");
         }
-        vCertificate.push_back("^ *" + Words(sReading) + "$");
+        vCertificate.push_back("^ *" + reporttest::PdfWords(sReading) + "$");
         // The achievement report: the tasks at or above their threshold, a student without one left out.
         bool bAchieved = false;
         for (const LUMTRAKTask* t : pCourse->vTasks) {
             const uint32_t u = p->Assess(t->Id())->Value();
             bAchieved = bAchieved || u >= static_cast<uint32_t>(t->d.iProficiencyThreshold);
             if (!t->IsCategory() && !t->IsHeading() && u >= static_cast<uint32_t>(t->d.iProficiencyThreshold))
-                vTRAK.push_back(Words(std::to_string(t->Number()) + ". " + QLXTestNarrow(t->d.tDescription.Get()) +
-                                      " " + std::to_string(u)) +
+                vTRAK.push_back(reporttest::PdfWords(std::to_string(t->Number()) + ". " +
+                                                     QLXTestNarrow(t->d.tDescription.Get()) + " " + std::to_string(u)) +
                                 "$");
         }
-        vTRAK.push_back((bAchieved ? "" : "!") + Words(sName) + " +" + Words(QLXTestNarrow(p->d.tId.Get())) + "$");
+        vTRAK.push_back((bAchieved ? "" : "!") + reporttest::PdfWords(sName) + " +" +
+                        reporttest::PdfWords(QLXTestNarrow(p->d.tId.Get())) + "$");
     }
     const struct {
         const TCHAR* pName;
@@ -436,18 +418,8 @@ TEST_F(ProgressReportsTest, PdfFiguresComeFromTheCourse)
         {TEXT("figures_achievement"), vTRAK,
          [&](const TCHAR* p, bool* b) { DlgPrint::ExecuteTRAK(pCourse.get(), p, b, nullptr); }},
     };
-    for (const auto& r : kReports) {
-        const QLXString tBase = reporttest::TestFolder() + TEXT("\\") + r.pName;
-        ::DeleteFile((tBase + TEXT(".pdf")).c_str());
-        bool bCancelled = true;
-        const QLXTestError e = QLXTestCatch([&] { r.f((tBase + TEXT(".pdf")).c_str(), &bCancelled); });
-        ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
-        EXPECT_EQ(0u, QLXTestReadFile(tBase + TEXT(".pdf")).rfind("%PDF-1.4", 0));
-        std::string sPatterns;
-        for (const std::string& t : r.vPatterns)
-            sPatterns += t + "\n";
-        QLXTestWriteFile(tBase + TEXT(".expect"), sPatterns);
-    }
+    for (const auto& r : kReports)
+        reporttest::PdfWithPatterns(r.pName, r.f, r.vPatterns);
     pLUMTRAKConfiguration = pSaved;
 }
 

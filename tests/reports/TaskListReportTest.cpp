@@ -208,21 +208,18 @@ TEST_F(TaskListReportTest, TheHeaderLeavesOutEmptyPartsAndEveryTaskPrints)
     Course(v);
     pCourse->hdr.Course.tSection.Set(L"");
     pCourse->hdr.Course.tInstructor.Set(L"Mary Jones      ");
-    const QLXString tOut = reporttest::TestFolder() + TEXT("\\figures_tasklist.pdf");
-    ::DeleteFile(tOut.c_str());
-    bool bCancelled = true;
-    const QLXTestError e =
-        QLXTestCatch([&] { DlgPrint::ExecuteTaskList(pCourse.get(), tOut.c_str(), false, &bCancelled, nullptr); });
-    ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
-    const std::string sPdf = QLXTestReadFile(tOut);
-    EXPECT_NE(std::string::npos, sPdf.find("/Title (Course Task List)")) << "not the template's name";
-    std::string s = "^ *Welding I - W-101$\n!Welding I,\n^ *Mary Jones +Central High +Shop 4$\n";
+    std::vector<std::string> vPatterns = {"^ *Welding I - W-101$", "!Welding I,",
+                                          "^ *Mary Jones +Central High +Shop 4$"};
     for (const LUMTRAKTask* p : pCourse->vTasks)
-        if (!p->IsCategory() && !p->IsHeading()) {
-            const std::string sText = QLXTestNarrow(p->d.tDescription.Get()).substr(0, 20);
-            s += "^ *" + std::to_string(p->Number()) + "\\. +" + sText.substr(0, sText.find_last_not_of(' ') + 1) + "\n";
-        }
-    QLXTestWriteFile(reporttest::TestFolder() + TEXT("\\figures_tasklist.expect"), s);
+        if (!p->IsCategory() && !p->IsHeading())
+            vPatterns.push_back("^ *" + std::to_string(p->Number()) + "\\. +" +
+                         reporttest::PdfWords(QLXTestNarrow(p->d.tDescription.Get()).substr(0, 20)));
+    reporttest::PdfWithPatterns(TEXT("figures_tasklist"), [&](const TCHAR* p, bool* b) {
+        DlgPrint::ExecuteTaskList(pCourse.get(), p, false, b, nullptr);
+    }, vPatterns);
+    EXPECT_NE(std::string::npos, QLXTestReadFile(reporttest::TestFolder() + TEXT("\\figures_tasklist.pdf"))
+                                     .find("/Title (Course Task List)"))
+        << "not the template's name";
 }
 
 TEST_F(TaskListReportTest, ACancelIsShownOnceAndReachesTheCaller)
