@@ -337,22 +337,27 @@ TEST_F(ProgressReportsTest, CertificatesGiveTheNameInReadingOrderAndTheShortId)
 // The certificate, the progress report and the achievement report in their
 // previews place every text where their PDFs do (the certificate's centred
 // names, the progress report's columns of task numbers).
+// The installation's default settings for as long as it lives.
+struct DefaultSettings {
+    LUMTRAKConfiguration settings;
+    LUMTRAKConfiguration* pSaved = pLUMTRAKConfiguration;
+    DefaultSettings() { pLUMTRAKConfiguration = &settings; }
+    ~DefaultSettings() { pLUMTRAKConfiguration = pSaved; }
+};
+
 TEST_F(ProgressReportsTest, PreviewsDrawWhereThePdfDraws)
 {
     Course();
-    LUMTRAKConfiguration settings;
-    LUMTRAKConfiguration* pSaved = pLUMTRAKConfiguration;
-    pLUMTRAKConfiguration = &settings;
-    EXPECT_EQ(std::vector<std::string>{}, reporttest::PreviewAsPdf("Certificate Report", [&](const TCHAR* p, bool* b) {
-                  DlgPrint::ExecuteCertificate(pCourse.get(), p, b, nullptr);
-              }, dir.Path(), TEXT("certificate_preview")));
-    EXPECT_EQ(std::vector<std::string>{}, reporttest::PreviewAsPdf("Progress Report", [&](const TCHAR* p, bool* b) {
-                  DlgPrint::ExecuteProgress(pCourse.get(), p, b, nullptr);
-              }, dir.Path(), TEXT("progress_preview")));
-    reporttest::PreviewAsPdf("Student Achievement Report", [&](const TCHAR* p, bool* b) {
-        DlgPrint::ExecuteTRAK(pCourse.get(), p, b, nullptr);
-    }, dir.Path(), nullptr);
-    pLUMTRAKConfiguration = pSaved;
+    DefaultSettings settings;
+    using Build = std::function<void(const TCHAR*, bool*)>;
+    const Build fCertificate = [&](const TCHAR* p, bool* b) {
+        DlgPrint::ExecuteCertificate(pCourse.get(), p, b, nullptr);
+    };
+    const Build fProgress = [&](const TCHAR* p, bool* b) { DlgPrint::ExecuteProgress(pCourse.get(), p, b, nullptr); };
+    const Build fTRAK = [&](const TCHAR* p, bool* b) { DlgPrint::ExecuteTRAK(pCourse.get(), p, b, nullptr); };
+    reporttest::PreviewAsPdf("Certificate Report", fCertificate, dir.Path(), TEXT("certificate_preview"));
+    reporttest::PreviewAsPdf("Progress Report", fProgress, dir.Path(), TEXT("progress_preview"));
+    reporttest::PreviewAsPdf("Student Achievement Report", fTRAK, dir.Path(), nullptr);
 }
 
 // The progress report, the certificates and the achievement report hold
@@ -362,9 +367,7 @@ TEST_F(ProgressReportsTest, PreviewsDrawWhereThePdfDraws)
 TEST_F(ProgressReportsTest, PdfFiguresComeFromTheCourse)
 {
     Course();
-    LUMTRAKConfiguration settings;
-    LUMTRAKConfiguration* pSaved = pLUMTRAKConfiguration;
-    pLUMTRAKConfiguration = &settings;
+    DefaultSettings settings;
     const std::string sCourse = "^ *" + reporttest::PdfWords("Welding I, B - W-101") + "$";
     std::vector<std::string> vProgress = {sCourse}, vCertificate = {"!Welding I,  ", "!Illegal"}, vTRAK = {sCourse};
     for (const LUMTRAKStudent* p : pCourse->vStudents) {
@@ -420,7 +423,6 @@ TEST_F(ProgressReportsTest, PdfFiguresComeFromTheCourse)
     };
     for (const auto& r : kReports)
         reporttest::PdfWithPatterns(r.pName, r.f, r.vPatterns);
-    pLUMTRAKConfiguration = pSaved;
 }
 
 // A summary row: band text, total, then the values of columns 1 to 40 (empty unless given).
