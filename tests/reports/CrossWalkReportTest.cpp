@@ -19,6 +19,7 @@
 #include "framework/core/QLXStr.h"
 #include "reports/DlgPrint.h"
 #include "tests/reports/CrossWalkFixture.h"
+#include "tests/reports/ReportPlaces.h"
 #include "tests/reports/ReportTestSupport.h"
 
 namespace crosswalkreporttest {
@@ -509,4 +510,22 @@ TEST_F(CrossWalkReportTest, EveryReportGoesToAPdfAndTheCrossWalkToThePreview)
     EXPECT_EQ(0u, QLXCRPEReportThread::PreviewsKept());
     EXPECT_EQ(0u, boxes.Count());
 }
+// The cross-walks' previews place every text where their PDFs do: the
+// standards' subjects beside their ids, the quality report's column heads.
+TEST_F(CrossWalkReportTest, PreviewsDrawWhereThePdfDraws)
+{
+    LUMTRAKCourse* c = pCourse.get();
+    const std::vector<std::pair<const char*, std::function<void(const TCHAR*, bool*)>>> vReports = {
+        {"Curriculum Cross-Walk",
+         [&](const TCHAR* o, bool* b) { DlgPrint::ExecuteCrossWalk(c, o, b, true, nullptr, true, true, true); }},
+        {"Curriculum Cross-Walk by Task",
+         [&](const TCHAR* o, bool* b) { DlgPrint::ExecuteCrossWalkTaskList(c, o, b, true, nullptr); }},
+        {"Cross-Walk Quality", [&](const TCHAR* o, bool* b) { DlgPrint::ExecuteCrossWalkQuality(c, o, b); }},
+        {"Assignment to Task Cross-Walk",
+         [&](const TCHAR* o, bool* b) { DlgPrint::ExecuteCrossWalkAsgn(c, o, b, false); }},
+    };
+    for (const auto& [pTitle, fBuild] : vReports)
+        reporttest::PreviewAsPdf(pTitle, fBuild, dir.Path(), nullptr);
+}
+
 } // namespace crosswalkreporttest
