@@ -189,12 +189,14 @@ std::wstring LUMReport::Trimmed(const std::wstring& t)
     return b == std::wstring::npos ? std::wstring() : t.substr(b, t.find_last_not_of(L" \t") - b + 1);
 }
 
-// Pathways 1 to 6 are the known ones; a course file from elsewhere may hold
-// another number, which prints as no pathway, as its certificate does.
+std::wstring lumtrakReportPathway(uint32_t ePathway)
+{
+    return LUMTRAKHeader::PathwayToString(ePathway <= 6 ? ePathway : 0);
+}
+
 std::wstring LUMReport::Pathway() const
 {
-    const uint32_t e = pHeader->Pathway.ePathway;
-    return LUMTRAKHeader::PathwayToString(e <= 6 ? e : 0);
+    return lumtrakReportPathway(pHeader->Pathway.ePathway);
 }
 
 void LUMReport::CourseGroup(QLXCRPEJob* pJob) const

@@ -26,6 +26,9 @@ QLXString lumtrakReportFile(const TCHAR* pName);
 // A class's template: a name ending in ".rpt" as it is, else the course's
 // variant of the base name; beside the program either way.
 QLXString lumtrakReportTemplate(const LUMTRAKHeader::Data& rHeader, const TCHAR* pName);
+// The pathway's name as reports print it: pathways 1 to 6 are the known ones;
+// a course file from elsewhere may hold another number, which prints as none.
+std::wstring lumtrakReportPathway(uint32_t ePathway);
 // Tests: the folder lumtrakReportFile joins names to (null: the program's).
 void lumtrakReportFolderSet(const TCHAR* pFolder);
 

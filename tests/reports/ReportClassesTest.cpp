@@ -636,6 +636,9 @@ TEST_F(ReportClassesTest, ACertificateOfAnUnknownPathwayPrintsAndPaddingIsTrimme
     }
     LayoutWrite(c, "lumcert0.rpt");
     EXPECT_EQ(ExpectedImage(c, QLXTestNarrow(dir / TEXT("lumcert0.rpt")), dir / TEXT("out.rpt")), Run(c));
+    // Every report and the year archive's course list print pathways so.
+    for (uint32_t u : {0u, 1u, 6u, 7u, 0x80000003u})
+        EXPECT_EQ(LUMTRAKHeader::PathwayToString(u <= 6 ? u : 0), lumtrakReportPathway(u)) << u;
 }
 
 // Only the first fourteen chosen segments are named.
