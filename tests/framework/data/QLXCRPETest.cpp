@@ -794,6 +794,11 @@ TEST(ReportPages, LineEndsBreakLinesAndEmptyPartsLoseTheirSeparators)
             EXPECT_EQ(c.vLines, v) << c.pName << pWrap;
             EXPECT_NEAR(10 + 12.0 * c.nLines + QLXCrpeBaseline(10), d.vPages[0].vOps.back().y, 0.01)
                 << "the footer below the last line: " << c.pName << pWrap;
+            // The RTF writes the same lines, and no line end of the text.
+            const std::string sRtf = QLXCrpeRtf(d);
+            for (const std::string& sLine : c.vLines)
+                EXPECT_NE(std::string::npos, sRtf.find(sLine)) << sLine;
+            EXPECT_EQ(std::string::npos, sRtf.find("one\rtwo")) << c.pName;
         }
     }
 }
