@@ -23,6 +23,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cmath>
@@ -708,6 +709,42 @@ void PreviewScroll(HWND hWnd, Job& rJob, int iTo)
 // The metafile a test asked for: the next page the preview paints goes there too.
 std::string gMetafilePath;
 
+int CALLBACK FaceFound(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM lParam)
+{
+    *reinterpret_cast<bool*>(lParam) = true;
+    return 0;
+}
+
+// The screen face of a family: the standard fonts' metric twins where the
+// machine has them (so the shapes match the PDF's too), else the Windows faces.
+const char* PreviewFace(int iFamily)
+{
+    static const std::array<const char*, 3> kFaces = [] {
+        static const char* const kCandidates[3][3] = {{"Nimbus Sans", "Arial", nullptr},
+                                                      {"Nimbus Roman", "Times New Roman", nullptr},
+                                                      {"Nimbus Mono PS", "Courier New", nullptr}};
+        std::array<const char*, 3> a = {"Arial", "Times New Roman", "Courier New"};
+        HDC hdc = GetDC(nullptr);
+        if (hdc == nullptr)
+            return a;
+        for (size_t f = 0; f < 3; ++f)
+            for (const char* const* p = kCandidates[f]; *p != nullptr; ++p) {
+                LOGFONTA lf{};
+                lf.lfCharSet = DEFAULT_CHARSET;
+                lstrcpynA(lf.lfFaceName, *p, LF_FACESIZE);
+                bool bFound = false;
+                EnumFontFamiliesExA(hdc, &lf, &FaceFound, reinterpret_cast<LPARAM>(&bFound), 0);
+                if (bFound) {
+                    a[f] = *p;
+                    break;
+                }
+            }
+        ReleaseDC(nullptr, hdc);
+        return a;
+    }();
+    return kFaces[static_cast<size_t>(iFamily) % 3];
+}
+
 // Draws the page as the PDF places it: every character of a text starts
 // where the PDF's font widths put it, whatever the screen font's own widths.
 void PaintPage(HDC hdc, const RECT& area, const QLXCrpeDocument& doc, const QLXCrpePage& page, int iScroll)
@@ -753,12 +790,10 @@ void PaintPage(HDC hdc, const RECT& area, const QLXCrpeDocument& doc, const QLXC
         default: {
             const int iHeight = std::max(1, static_cast<int>(std::lround(op.dSize * m.k)));
             HFONT& hf = fonts[{op.iFont, iHeight}];
-            if (hf == nullptr) {
-                static const char* const kFaces[3] = {"Arial", "Times New Roman", "Courier New"};
+            if (hf == nullptr)
                 hf = CreateFontA(-iHeight, 0, 0, 0, (op.iFont & 1) ? FW_BOLD : FW_NORMAL, (op.iFont & 2) ? TRUE : FALSE,
                                  FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                 ANTIALIASED_QUALITY, DEFAULT_PITCH, kFaces[(op.iFont / 4) % 3]);
-            }
+                                 ANTIALIASED_QUALITY, DEFAULT_PITCH, PreviewFace(op.iFont / 4));
             HGDIOBJ h = SelectObject(hdc, hf != nullptr ? static_cast<HGDIOBJ>(hf) : GetStockObject(ANSI_VAR_FONT));
             if (hOld == nullptr)
                 hOld = h;
