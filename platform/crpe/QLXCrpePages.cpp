@@ -109,6 +109,9 @@ public:
                 bLabel = false;
                 doc.vHeadings.push_back({static_cast<int>(g) + 1, sLabel.empty() ? vPrevious[g] : sLabel,
                                          iFirstBandPage >= 0 ? iFirstBandPage : static_cast<int>(doc.vPages.size()) - 1});
+                // A group without a heading of its own starts where its first row goes.
+                if (iFirstBandPage < 0 && iPendingHeading == kNone)
+                    iPendingHeading = doc.vHeadings.size() - 1;
             }
             PlaceArea(Band::Kind::Details, 0, row);
             last = row;
@@ -474,6 +477,11 @@ private:
             BreakPage(row);
         if (iFirstBandPage < 0)
             iFirstBandPage = static_cast<int>(doc.vPages.size()) - 1;
+        if (iPendingHeading != kNone) {
+            for (size_t i = iPendingHeading; i < doc.vHeadings.size(); ++i)
+                doc.vHeadings[i].iPage = static_cast<int>(doc.vPages.size()) - 1;
+            iPendingHeading = kNone;
+        }
         if (bLabel && b.kind == Band::Kind::GroupHeader && sLabel.empty())
             for (const QLXCrpeOp& op : d.vOps)
                 if (op.kind == QLXCrpeOp::Kind::Text && !op.sText.empty()) {
@@ -564,6 +572,8 @@ private:
     std::vector<PageRef> vPageRefs;
     double dLeft = 0, dWidth = 0, dTop = 0, dFooterTop = 0, dCursor = 0, dPageBodyTop = 0;
     int iFirstBandPage = -1;
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t iPendingHeading = kNone;
 };
 
 } // namespace

@@ -334,9 +334,6 @@ TEST_F(ProgressReportsTest, CertificatesGiveTheNameInReadingOrderAndTheShortId)
     pLUMTRAKConfiguration = pSaved;
 }
 
-// The certificate, the progress report and the achievement report in their
-// previews place every text where their PDFs do (the certificate's centred
-// names, the progress report's columns of task numbers).
 // The installation's default settings for as long as it lives.
 struct DefaultSettings {
     LUMTRAKConfiguration settings;
@@ -345,6 +342,10 @@ struct DefaultSettings {
     ~DefaultSettings() { pLUMTRAKConfiguration = pSaved; }
 };
 
+// The certificate, the progress report and the achievement report in their
+// previews place every text where their PDFs do (the certificate's centred
+// names, the progress report's columns of task numbers); the certificates'
+// group tree names the students.
 TEST_F(ProgressReportsTest, PreviewsDrawWhereThePdfDraws)
 {
     Course();
@@ -355,7 +356,9 @@ TEST_F(ProgressReportsTest, PreviewsDrawWhereThePdfDraws)
     };
     const Build fProgress = [&](const TCHAR* p, bool* b) { DlgPrint::ExecuteProgress(pCourse.get(), p, b, nullptr); };
     const Build fTRAK = [&](const TCHAR* p, bool* b) { DlgPrint::ExecuteTRAK(pCourse.get(), p, b, nullptr); };
-    reporttest::PreviewAsPdf("Certificate Report", fCertificate, dir.Path(), TEXT("certificate_preview"));
+    EXPECT_EQ((std::vector<std::string>{"Lee, Ann", "Chan, Bo, Jr.", "Eve Fox", "Gus Hall"}),
+              reporttest::PreviewAsPdf("Certificate Report", fCertificate, dir.Path(), TEXT("certificate_preview")))
+        << "the group tree: a certificate a student";
     reporttest::PreviewAsPdf("Progress Report", fProgress, dir.Path(), TEXT("progress_preview"));
     reporttest::PreviewAsPdf("Student Achievement Report", fTRAK, dir.Path(), nullptr);
 }

@@ -869,6 +869,17 @@ TEST(ReportPages, HeadingsGoToTheNextPageWithTheirFirstLine)
     ASSERT_EQ(2u, d.vHeadings.size());
     EXPECT_TRUE(d.vHeadings[0].sText == "row 0" && d.vHeadings[0].iPage == 0);
     EXPECT_TRUE(d.vHeadings[1].sText == "row 13" && d.vHeadings[1].iPage == 1) << "found on the page it went to";
+    // A group without a heading band of its own is found on the page of its first row.
+    QLXCrpeTable p;
+    p.vFields = {"G", "Type", "Name"};
+    for (const char* n : {"Ann", "Bo", "Cy"})
+        p.vRows.push_back({Value(n), Value("T"), Value(n)});
+    const QLXCrpeDocument pages =
+        Pages("QLXLayout 1\nPage 200 200\nMargins 10 10 10 10\nGroup G\nBand Details 180\nField 0 0 100 Name\n", p, l);
+    ASSERT_EQ(3u, pages.vPages.size());
+    ASSERT_EQ(3u, pages.vHeadings.size());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(i, pages.vHeadings[static_cast<size_t>(i)].iPage) << pages.vHeadings[static_cast<size_t>(i)].sText;
 }
 
 // A sub-report may follow the footer of a group whatever its address says,
