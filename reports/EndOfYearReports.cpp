@@ -20,6 +20,7 @@
 #include "nav/LUMNavYear.h"
 #include "reports/DlgPrint.h"
 #include "reports/DlgReportBuilders.h"
+#include "reports/ReportBase.h"
 #include "reports/ReportClasses.h"
 #include "shell/mainwindow/DlgLUMTRAK.h"
 #include "shell/mainwindow/DlgMedia.h"
@@ -518,7 +519,7 @@ void menuGenerateCourseList(QLXMenuItem*)
                 row.Add(c.tInstructor.Get().c_str());
                 row.Add(c.tHostSchool.Get().c_str());
                 row.Add(c.tFacility.Get().c_str());
-                row.Add(LUMTRAKCourse::PathwayToString(rCourse.hdr.Pathway.ePathway).c_str());
+                row.Add(lumtrakReportPathway(rCourse.hdr.Pathway.ePathway).c_str());
                 pSet->Add(row);
                 QLXProgress(static_cast<int>(i) + 1, iTotal, TEXT(""));
             }

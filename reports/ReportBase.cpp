@@ -183,9 +183,20 @@ void LUMReport::SubReport(QLXCRPEJob* pJob, short iArea, short iGroup, short iSe
     p->AttachData(pSet);
 }
 
+std::wstring LUMReport::Trimmed(const std::wstring& t)
+{
+    const size_t b = t.find_first_not_of(L" \t");
+    return b == std::wstring::npos ? std::wstring() : t.substr(b, t.find_last_not_of(L" \t") - b + 1);
+}
+
+std::wstring lumtrakReportPathway(uint32_t ePathway)
+{
+    return LUMTRAKHeader::PathwayToString(ePathway <= 6 ? ePathway : 0);
+}
+
 std::wstring LUMReport::Pathway() const
 {
-    return LUMTRAKHeader::PathwayToString(pHeader->Pathway.ePathway);
+    return lumtrakReportPathway(pHeader->Pathway.ePathway);
 }
 
 void LUMReport::CourseGroup(QLXCRPEJob* pJob) const

@@ -26,6 +26,9 @@ QLXString lumtrakReportFile(const TCHAR* pName);
 // A class's template: a name ending in ".rpt" as it is, else the course's
 // variant of the base name; beside the program either way.
 QLXString lumtrakReportTemplate(const LUMTRAKHeader::Data& rHeader, const TCHAR* pName);
+// The pathway's name as reports print it: pathways 1 to 6 are the known ones;
+// a course file from elsewhere may hold another number, which prints as none.
+std::wstring lumtrakReportPathway(uint32_t ePathway);
 // Tests: the folder lumtrakReportFile joins names to (null: the program's).
 void lumtrakReportFolderSet(const TCHAR* pFolder);
 
@@ -78,7 +81,9 @@ protected:
     void ProgressGroup(QLXCRPEJob* pJob, const StudentCount* pCount) const;
     // "Seg00" to "Seg13": number and name of the chosen segments.
     static void SegmentSlots(QLXCRPEJob* pJob, const std::vector<LUMTRAKSeg*>* pSegments);
-    template <size_t N> static std::wstring Field(const LUMTRAKWText<N>& r) { return r.Get(); }
+    // A fixed-width text without the blanks that pad it.
+    template <size_t N> static std::wstring Field(const LUMTRAKWText<N>& r) { return Trimmed(r.Get()); }
+    static std::wstring Trimmed(const std::wstring& t);
     std::wstring Pathway() const;
     std::wstring LegendCounter(const StudentCount* pCount) const;
     std::wstring LegendN() const;

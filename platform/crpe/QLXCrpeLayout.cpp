@@ -56,6 +56,7 @@ std::string BodyStatement(QLXCrpeLayout& l, const std::vector<std::string>& w, i
             return "Band ReportHeader|PageHeader|GroupHeader n|Details|SubDetails name|GroupFooter n|PageFooter|"
                    "ReportFooter height";
         b.kind = pKind->kind;
+        b.bKeepWithNext = b.kind == QLXCrpeBand::Kind::GroupHeader;
         const bool bGroup = b.kind == QLXCrpeBand::Kind::GroupHeader || b.kind == QLXCrpeBand::Kind::GroupFooter;
         const bool bSub = b.kind == QLXCrpeBand::Kind::SubDetails;
         const size_t nWords = bGroup || bSub ? 4 : 3;
@@ -91,6 +92,19 @@ std::string BodyStatement(QLXCrpeLayout& l, const std::vector<std::string>& w, i
         if (w.size() != 2)
             return "SuppressIf field";
         b.suppressIf = {w[1], {}};
+        return {};
+    }
+    if (k == "KeepWithNext") {
+        if (w.size() != 1)
+            return "KeepWithNext";
+        b.bKeepWithNext = true;
+        return {};
+    }
+    if (k == "KeepWithNextIf") {
+        if (w.size() < 3)
+            return "KeepWithNextIf field value [value...]";
+        b.sKeepField = w[1];
+        b.vKeepValues.assign(w.begin() + 2, w.end());
         return {};
     }
     QLXCrpeItem it;
@@ -288,14 +302,27 @@ bool QLXCrpeLayoutParse(const std::string& sText, QLXCrpeLayout& rLayout, std::s
             if (w.size() != 2 || w[1].empty())
                 return fail("Group field");
             rLayout.vGroups.push_back(w[1]);
+        } else if (k == "Title") {
+            if (w.size() != 2)
+                return fail("Title text");
+            rLayout.sTitle = w[1];
         } else if (k == "SubReport") {
             QLXCrpeSubReport s;
-            if (w.size() != 8 || (s.iArea = QLXCrpeArea(w[1])) == 0 || !Number(w[2], s.iGroup) ||
-                !Number(w[3], s.iSection) || !Number(w[4], s.iNumber) || w[5].empty() || w[5].size() > 135 ||
-                w[6] != "Link" || s.iGroup < 0 || s.iSection < 0 || s.iNumber < 0)
-                return fail("SubReport area group section number name Link field");
+            const char* const pUsage = "SubReport area group section number name Link field [Parent field] [Group n]";
+            if (w.size() < 8 || (w.size() - 8) % 2 != 0 || (s.iArea = QLXCrpeArea(w[1])) == 0 ||
+                !Number(w[2], s.iGroup) || !Number(w[3], s.iSection) || !Number(w[4], s.iNumber) || w[5].empty() ||
+                w[5].size() > 135 || w[6] != "Link" || s.iGroup < 0 || s.iSection < 0 || s.iNumber < 0)
+                return fail(pUsage);
             s.sName = w[5];
             s.sLink = w[7];
+            s.sParent = w[7];
+            s.iBandGroup = s.iGroup;
+            for (size_t i = 8; i < w.size(); i += 2) {
+                if (w[i] == "Parent" && !w[i + 1].empty())
+                    s.sParent = w[i + 1];
+                else if (w[i] != "Group" || !Number(w[i + 1], s.iBandGroup) || s.iBandGroup < 1)
+                    return fail(pUsage);
+            }
             for (const QLXCrpeSubReport& o : rLayout.vSubReports)
                 if (o.sName == s.sName || (o.SectionCode() == s.SectionCode() && o.iNumber == s.iNumber))
                     return fail("sub-report named or placed twice: " + s.sName);

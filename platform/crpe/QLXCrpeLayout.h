@@ -19,7 +19,12 @@ struct QLXCrpeSubReport {
     int iSection = 0;
     int iNumber = 0;
     std::string sName;
+    // The sub-report's field that joins its rows to the parent row.
     std::string sLink;
+    // The parent row's field (or a parameter) it is compared with: the link's own name unless said.
+    std::string sParent;
+    // The group whose header or footer bands it follows (1 for the first "Group"): its group unless said.
+    int iBandGroup = 0;
     // area * 1000 + group mod 25 + (section mod 40) * 25, as the program addresses it.
     int SectionCode() const noexcept { return iArea * 1000 + iGroup % 25 + (iSection % 40) * 25; }
 };
@@ -61,6 +66,11 @@ struct QLXCrpeItem {
 struct QLXCrpeBand {
     enum class Kind { ReportHeader, PageHeader, GroupHeader, Details, SubDetails, GroupFooter, PageFooter, ReportFooter };
     Kind kind = Kind::Details;
+    // Kept on one page with the band after it (a group's heading always is).
+    bool bKeepWithNext = false;
+    // Kept with the next band when the field prints as one of the values.
+    std::string sKeepField;
+    std::vector<std::string> vKeepValues;
     // The group of a group band (1 for the first).
     int iGroup = 0;
     // The sub-report of a SubDetails band.
@@ -79,6 +89,8 @@ struct QLXCrpeLayout {
     int iPageWidth = 612;
     int iPageHeight = 792;
     int vMargin[4] = {36, 36, 36, 36};
+    // The report's title, as the PDF's information names it.
+    std::string sTitle;
     std::vector<QLXCrpeParameter> vParameters;
     std::vector<std::string> vGroups;
     std::vector<QLXCrpeSubReport> vSubReports;

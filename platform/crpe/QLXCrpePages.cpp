@@ -103,9 +103,15 @@ public:
                 vPrevious[g] = GroupText(row, g);
                 // The heading is found on the page its first band went to.
                 iFirstBandPage = -1;
+                bLabel = true;
+                sLabel.clear();
                 PlaceArea(Band::Kind::GroupHeader, static_cast<int>(g) + 1, row);
-                doc.vHeadings.push_back({static_cast<int>(g) + 1, vPrevious[g],
+                bLabel = false;
+                doc.vHeadings.push_back({static_cast<int>(g) + 1, sLabel.empty() ? vPrevious[g] : sLabel,
                                          iFirstBandPage >= 0 ? iFirstBandPage : static_cast<int>(doc.vPages.size()) - 1});
+                // A group without a heading of its own starts where its first row goes.
+                if (iFirstBandPage < 0 && iPendingHeading == kNone)
+                    iPendingHeading = doc.vHeadings.size() - 1;
             }
             PlaceArea(Band::Kind::Details, 0, row);
             last = row;
@@ -152,8 +158,38 @@ private:
                v->iNumber != 0;
     }
 
-    // {name}: a parameter, else a field of the row; {Page} and {Pages} wait for the last page.
+    // {name}: a parameter, else a field of the row; {Page} and {Pages} wait for
+    // the last page.  A part in brackets prints only when none of its names is
+    // empty, so the separator of an empty part goes with it; a text with such
+    // parts loses the blanks at its ends.
     std::string Expand(const std::string& s, const Row& row) const
+    {
+        std::string r;
+        bool bParts = false;
+        for (size_t i = 0; i < s.size();) {
+            const size_t b = s.find('[', i);
+            const size_t e = b != std::string::npos ? s.find(']', b + 1) : std::string::npos;
+            if (e == std::string::npos) {
+                bool bEmpty = false;
+                r += ExpandNames(s.substr(i), row, bEmpty);
+                break;
+            }
+            bool bEmpty = false;
+            r += ExpandNames(s.substr(i, b - i), row, bEmpty);
+            const std::string sPart = ExpandNames(s.substr(b + 1, e - b - 1), row, bEmpty);
+            if (!bEmpty)
+                r += sPart;
+            bParts = true;
+            i = e + 1;
+        }
+        if (bParts) {
+            const size_t b = r.find_first_not_of(' ');
+            r = b == std::string::npos ? std::string() : r.substr(b, r.find_last_not_of(' ') - b + 1);
+        }
+        return r;
+    }
+
+    std::string ExpandNames(const std::string& s, const Row& row, bool& rEmpty) const
     {
         std::string r;
         for (size_t i = 0; i < s.size(); ++i) {
@@ -163,13 +199,17 @@ private:
                 continue;
             }
             const std::string sName = s.substr(i + 1, e - i - 1);
+            std::string sValue;
             if (sName == "Page" || sName == "Pages") {
-                r += s.substr(i, e - i + 1);
+                sValue = s.substr(i, e - i + 1);
             } else if (auto it = in.parameters.find(sName); it != in.parameters.end()) {
-                r += it->second.Text();
+                sValue = it->second.Text();
             } else if (const QLXCrpeValue* v = row.Value(sName)) {
-                r += v->Text();
+                sValue = v->Text();
             }
+            if (sValue.find_first_not_of(' ') == std::string::npos)
+                rEmpty = true;
+            r += sValue;
             i = e;
         }
         return r;
@@ -187,15 +227,31 @@ private:
         return in.formula(it.iFormula, v->iNumber);
     }
 
-    // The text's lines within the width: cut at spaces when wrapped, else cut to fit.
+    // The text's lines within the width: a carriage return, a line feed or
+    // both end a line; each line is cut at spaces when wrapped, else cut to fit.
     static std::vector<std::string> Lines(const std::string& s, int iFont, double dSize, double dWidth, bool bWrap)
     {
         std::vector<std::string> v;
+        size_t i = 0;
+        // A text that ends in a line break ends its last line there: no empty line after it.
+        do {
+            size_t e = s.find_first_of("\r\n", i);
+            if (e == std::string::npos)
+                e = s.size();
+            LineCut(s.substr(i, e - i), iFont, dSize, dWidth, bWrap, v);
+            i = e < s.size() && s[e] == '\r' && e + 1 < s.size() && s[e + 1] == '\n' ? e + 2 : e + 1;
+        } while (i < s.size());
+        return v;
+    }
+
+    static void LineCut(const std::string& s, int iFont, double dSize, double dWidth, bool bWrap,
+                        std::vector<std::string>& v)
+    {
+        const unsigned short* pW = kQLXCrpeWidths[iFont];
         if (!bWrap) {
-            const unsigned short* pW = kQLXCrpeWidths[iFont];
             double w = 0;
             size_t n = 0;
-            while (n < s.size() && s[n] != '\n') {
+            while (n < s.size()) {
                 w += pW[static_cast<unsigned char>(s[n])] * dSize / 1000.0;
                 if (w > dWidth + 0.01)
                     break;
@@ -205,15 +261,15 @@ private:
                 while (n > 0 && s[n - 1] == ' ')
                     --n;
             v.push_back(s.substr(0, n));
-            return v;
+            return;
         }
+        const size_t iFirst = v.size();
         size_t i = 0;
         while (i < s.size()) {
             size_t e = i;
             size_t iLastSpace = std::string::npos;
             double w = 0;
-            const unsigned short* pW = kQLXCrpeWidths[iFont];
-            while (e < s.size() && s[e] != '\n') {
+            while (e < s.size()) {
                 const double c = pW[static_cast<unsigned char>(s[e])] * dSize / 1000.0;
                 if (w + c > dWidth + 0.01 && e > i)
                     break;
@@ -222,19 +278,18 @@ private:
                 w += c;
                 ++e;
             }
-            if (e < s.size() && s[e] != '\n' && iLastSpace != std::string::npos && iLastSpace > i) {
+            if (e < s.size() && iLastSpace != std::string::npos && iLastSpace > i) {
                 v.push_back(s.substr(i, iLastSpace - i));
                 i = iLastSpace + 1;
             } else {
                 v.push_back(s.substr(i, e - i));
-                i = e < s.size() && s[e] == '\n' ? e + 1 : e;
+                i = e;
             }
             while (i < s.size() && s[i] == ' ')
                 ++i;
         }
-        if (v.empty())
+        if (v.size() == iFirst)
             v.push_back(std::string());
-        return v;
     }
 
     double AlignedX(const Item& it, const QLXCrpeOp& op) const
@@ -289,6 +344,14 @@ private:
                     continue;
                 }
                 op.sText = v[i];
+                // Blanks at the ends of a line would pull a centred or right-aligned text aside.
+                if (it.iAlign != Item::Left) {
+                    const size_t e = op.sText.find_last_not_of(' ');
+                    const size_t b = it.iAlign == Item::Center ? op.sText.find_first_not_of(' ') : 0;
+                    if (e == std::string::npos)
+                        continue;
+                    op.sText = op.sText.substr(b, e + 1 - b);
+                }
                 op.x = AlignedX(it, op);
                 if (bPageRef)
                     d.vPageRefs.push_back({d.vOps.size(), &it});
@@ -348,19 +411,90 @@ private:
         }
     }
 
+    bool Keeps(const Band& b, const Row& row) const
+    {
+        if (b.bKeepWithNext)
+            return true;
+        if (b.sKeepField.empty())
+            return false;
+        const QLXCrpeValue* v = Named(row, b.sKeepField);
+        return v != nullptr && std::find(b.vKeepValues.begin(), b.vKeepValues.end(), v->Text()) != b.vKeepValues.end();
+    }
+
+    // Starts a new page; bands held for the one after them go with it, so a
+    // heading never ends a page without a line of its own after it.
+    void BreakPage(const Row& row)
+    {
+        std::vector<QLXCrpeOp> vHeld;
+        double dHeld = 0;
+        const size_t iOldPage = doc.vPages.size() - 1;
+        // Held bands taller than half a page stay: moving them would leave the page half empty.
+        const bool bMove = hold.bOn && hold.dTop > dPageBodyTop + 0.01 &&
+                           dCursor - hold.dTop <= (dFooterTop - dPageBodyTop) / 2;
+        if (bMove) {
+            std::vector<QLXCrpeOp>& v = doc.vPages.back().vOps;
+            vHeld.assign(std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(hold.iOp)),
+                         std::make_move_iterator(v.end()));
+            v.erase(v.begin() + static_cast<std::ptrdiff_t>(hold.iOp), v.end());
+            dHeld = dCursor - hold.dTop;
+        }
+        const size_t nRefs = vPageRefs.size();
+        EndPage(row);
+        NewPage(row);
+        if (!bMove) {
+            hold.bOn = false;
+            return;
+        }
+        std::vector<QLXCrpeOp>& v = doc.vPages.back().vOps;
+        const size_t iFirst = v.size();
+        const double dShift = dCursor - hold.dTop;
+        for (QLXCrpeOp& op : vHeld) {
+            op.y += dShift;
+            v.push_back(std::move(op));
+        }
+        for (size_t i = hold.iPageRef; i < nRefs; ++i)
+            if (vPageRefs[i].iPage == iOldPage) {
+                vPageRefs[i].iPage = doc.vPages.size() - 1;
+                vPageRefs[i].iOp = vPageRefs[i].iOp - hold.iOp + iFirst;
+            }
+        for (size_t i = hold.iHeading; i < doc.vHeadings.size(); ++i)
+            if (doc.vHeadings[i].iPage == static_cast<int>(iOldPage))
+                doc.vHeadings[i].iPage = static_cast<int>(doc.vPages.size()) - 1;
+        if (iFirstBandPage == static_cast<int>(iOldPage))
+            iFirstBandPage = static_cast<int>(doc.vPages.size()) - 1;
+        hold.iOp = iFirst;
+        hold.dTop = dCursor;
+        dCursor += dHeld;
+    }
+
     void PlaceBand(const Band& b, const Row& row)
     {
         if (Suppressed(b.suppressIf, row))
             return;
         Drawn d = Draw(b, row);
         // A band that does not fit goes to a new page, unless it would not fit on any.
-        if (dCursor + d.dHeight > dFooterTop + 0.01 && dCursor > dPageBodyTop + 0.01) {
-            EndPage(row);
-            NewPage(row);
-        }
+        if (dCursor + d.dHeight > dFooterTop + 0.01 && dCursor > dPageBodyTop + 0.01)
+            BreakPage(row);
         if (iFirstBandPage < 0)
             iFirstBandPage = static_cast<int>(doc.vPages.size()) - 1;
+        if (iPendingHeading != kNone) {
+            for (size_t i = iPendingHeading; i < doc.vHeadings.size(); ++i)
+                doc.vHeadings[i].iPage = static_cast<int>(doc.vPages.size()) - 1;
+            iPendingHeading = kNone;
+        }
+        if (bLabel && b.kind == Band::Kind::GroupHeader && sLabel.empty())
+            for (const QLXCrpeOp& op : d.vOps)
+                if (op.kind == QLXCrpeOp::Kind::Text && !op.sText.empty()) {
+                    sLabel = op.sText;
+                    break;
+                }
+        const size_t iOp = doc.vPages.back().vOps.size();
+        const size_t iPageRef = vPageRefs.size();
         Put(d, dCursor);
+        if (!Keeps(b, row))
+            hold.bOn = false;
+        else if (!hold.bOn)
+            hold = Hold{true, iOp, dCursor, doc.vHeadings.size(), iPageRef};
         dCursor += d.dHeight;
     }
 
@@ -379,14 +513,14 @@ private:
                           : kind == Band::Kind::GroupFooter ? 5
                                                           : 8;
         for (const QLXCrpeSubReport& s : l.vSubReports) {
-            if (s.iArea != iArea || (iArea != 4 && iArea != 8 && s.iGroup != iGroup))
+            if (s.iArea != iArea || ((iArea == 3 || iArea == 5) && s.iBandGroup != iGroup))
                 continue;
             auto it = in.subReports.find(s.sName);
             const std::vector<const Band*> vBands = l.Bands(Band::Kind::SubDetails, 0, s.sName);
             if (it == in.subReports.end() || it->second == nullptr || vBands.empty())
                 continue;
             const QLXCrpeTable& t = *it->second;
-            const QLXCrpeValue* pParent = row.Value(s.sLink);
+            const QLXCrpeValue* pParent = Named(row, s.sParent);
             const int iLink = t.Field(s.sLink);
             if (iArea != 8 && (pParent == nullptr || pParent->kind == QLXCrpeValue::Kind::Empty || iLink < 0))
                 continue;
@@ -419,12 +553,27 @@ private:
         const Item* pItem;
     };
 
+    // The bands at the end of the page that wait for the band after them.
+    struct Hold {
+        bool bOn = false;
+        size_t iOp = 0;
+        double dTop = 0;
+        size_t iHeading = 0;
+        size_t iPageRef = 0;
+    };
+
     const QLXCrpeInput& in;
     const QLXCrpeLayout& l;
+    Hold hold;
+    // The first text a group's heading draws names it in the preview's group tree.
+    bool bLabel = false;
+    std::string sLabel;
     QLXCrpeDocument doc;
     std::vector<PageRef> vPageRefs;
     double dLeft = 0, dWidth = 0, dTop = 0, dFooterTop = 0, dCursor = 0, dPageBodyTop = 0;
     int iFirstBandPage = -1;
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t iPendingHeading = kNone;
 };
 
 } // namespace

@@ -13,13 +13,19 @@
 // the open jobs of every thread, "objects" the data objects alive and
 // "library" answers 1 while the function library is loaded; "export <path>"
 // makes the preview's Export to PDF write there without asking; "image
-// <path>" makes every preview also write its job's text image there.
+// <path>" makes every preview also write its job's text image there;
+// "metafile <path>" makes the next page a preview paints also go into an
+// enhanced metafile there, with the page's place in a comment
+// ("QLXCrpePage <scale> <x0> <y0>": pixels = x0 + points * scale).
 #include <windows.h>
 #include <oaidl.h>
 
 #include <commdlg.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -98,6 +104,8 @@ struct Job {
     // The preview's pages and the page it shows.
     QLXCrpeDocument document;
     int iShown = 0;
+    // The preview's scroll position down the shown page, in pixels.
+    int iScroll = 0;
     short iError = ErrNone;
     std::string sError;
 };
@@ -592,9 +600,12 @@ bool WriteFileText(const std::string& sPath, const std::string& s)
     return bClosed && bOk;
 }
 
-// The PDF's title: the template's name, so a preview's export writes what the export writes.
+// The PDF's title: the report's own from its layout, else the template's name,
+// so a preview's export writes what the export writes.
 std::string TitleOf(const Job& rJob)
 {
+    if (!rJob.layout.sTitle.empty())
+        return rJob.layout.sTitle;
     const size_t i = rJob.sPath.find_last_of("\\/");
     return WinAnsiOfAnsi(i == std::string::npos ? rJob.sPath : rJob.sPath.substr(i + 1));
 }
@@ -616,14 +627,18 @@ Job* PreviewJob(HWND hWnd)
     return iJob != 0 ? Find(iJob) : nullptr;
 }
 
+void PreviewScrollSet(HWND hWnd, Job& rJob);
+
 void PreviewShowPage(HWND hWnd, Job& rJob, int iPage)
 {
     const int n = static_cast<int>(rJob.document.vPages.size());
     rJob.iShown = iPage < 0 ? 0 : iPage >= n ? n - 1 : iPage;
+    rJob.iScroll = 0;
     const std::string s = "Page " + std::to_string(rJob.iShown + 1) + " of " + std::to_string(n);
     SetDlgItemTextA(hWnd, IdPage, s.c_str());
     EnableWindow(GetDlgItem(hWnd, IdPrevious), rJob.iShown > 0);
     EnableWindow(GetDlgItem(hWnd, IdNext), rJob.iShown + 1 < n);
+    PreviewScrollSet(hWnd, rJob);
     InvalidateRect(hWnd, nullptr, FALSE);
 }
 
@@ -642,31 +657,119 @@ RECT PageArea(HWND hWnd, const Job& rJob)
     return rc;
 }
 
-void PaintPage(HDC hdc, const RECT& area, const QLXCrpeDocument& doc, const QLXCrpePage& page)
+// Where a page lands in an area: the page's width fills the area's (less a
+// border), so its small print stays readable; it scrolls downwards.
+struct PageMap {
+    double k = 1;
+    int x0 = 0, y0 = 0;
+    int X(double x) const { return x0 + static_cast<int>(std::lround(x * k)); }
+    int Y(double y) const { return y0 + static_cast<int>(std::lround(y * k)); }
+};
+
+constexpr int kPaperBorder = 8;
+
+PageMap MapOf(const RECT& area, const QLXCrpeDocument& doc, int iScroll)
+{
+    PageMap m;
+    const double dAreaW = area.right - area.left - 2.0 * kPaperBorder;
+    m.k = std::max(0.1, dAreaW / doc.dWidth);
+    m.x0 = area.left + kPaperBorder;
+    m.y0 = area.top + kPaperBorder - iScroll;
+    return m;
+}
+
+int PaperHeight(const RECT& area, const QLXCrpeDocument& doc)
+{
+    return static_cast<int>(std::lround(doc.dHeight * MapOf(area, doc, 0).k)) + 2 * kPaperBorder;
+}
+
+void PreviewScrollSet(HWND hWnd, Job& rJob)
+{
+    const RECT area = PageArea(hWnd, rJob);
+    const int iView = std::max(1, static_cast<int>(area.bottom - area.top));
+    const int iMax = std::max(0, PaperHeight(area, rJob.document) - iView);
+    rJob.iScroll = std::clamp(rJob.iScroll, 0, iMax);
+    SCROLLINFO si{};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = iMax + iView - 1;
+    si.nPage = static_cast<UINT>(iView);
+    si.nPos = rJob.iScroll;
+    SetScrollInfo(hWnd, SB_VERT, &si, TRUE);
+}
+
+void PreviewScroll(HWND hWnd, Job& rJob, int iTo)
+{
+    rJob.iScroll = iTo;
+    PreviewScrollSet(hWnd, rJob);
+    InvalidateRect(hWnd, nullptr, FALSE);
+}
+
+// The metafile a test asked for: the next page the preview paints goes there too.
+std::string gMetafilePath;
+
+int CALLBACK FaceFound(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM lParam)
+{
+    *reinterpret_cast<bool*>(lParam) = true;
+    return 0;
+}
+
+// The screen face of a family: the standard fonts' metric twins where the
+// machine has them (so the shapes match the PDF's too), else the Windows faces.
+const char* PreviewFace(int iFamily)
+{
+    static const std::array<const char*, 3> kFaces = [] {
+        static const char* const kCandidates[3][3] = {{"Nimbus Sans", "Arial", nullptr},
+                                                      {"Nimbus Roman", "Times New Roman", nullptr},
+                                                      {"Nimbus Mono PS", "Courier New", nullptr}};
+        std::array<const char*, 3> a = {"Arial", "Times New Roman", "Courier New"};
+        HDC hdc = GetDC(nullptr);
+        if (hdc == nullptr)
+            return a;
+        for (size_t f = 0; f < 3; ++f)
+            for (const char* const* p = kCandidates[f]; *p != nullptr; ++p) {
+                LOGFONTA lf{};
+                lf.lfCharSet = DEFAULT_CHARSET;
+                lstrcpynA(lf.lfFaceName, *p, LF_FACESIZE);
+                bool bFound = false;
+                EnumFontFamiliesExA(hdc, &lf, &FaceFound, reinterpret_cast<LPARAM>(&bFound), 0);
+                if (bFound) {
+                    a[f] = *p;
+                    break;
+                }
+            }
+        ReleaseDC(nullptr, hdc);
+        return a;
+    }();
+    return kFaces[static_cast<size_t>(iFamily) % 3];
+}
+
+// Draws the page as the PDF places it: every character of a text starts
+// where the PDF's font widths put it, whatever the screen font's own widths.
+void PaintPage(HDC hdc, const RECT& area, const QLXCrpeDocument& doc, const QLXCrpePage& page, int iScroll)
 {
     HBRUSH hBack = CreateSolidBrush(RGB(128, 128, 128));
     FillRect(hdc, &area, hBack);
     DeleteObject(hBack);
-    const double dAreaW = area.right - area.left - 16.0;
-    const double dAreaH = area.bottom - area.top - 16.0;
-    if (dAreaW < 10 || dAreaH < 10)
+    if (area.right - area.left < 2 * kPaperBorder + 10)
         return;
-    const double k = std::min(dAreaW / doc.dWidth, dAreaH / doc.dHeight);
-    const int x0 = area.left + static_cast<int>((area.right - area.left - doc.dWidth * k) / 2);
-    const int y0 = area.top + 8;
-    auto X = [&](double x) { return x0 + static_cast<int>(std::lround(x * k)); };
-    auto Y = [&](double y) { return y0 + static_cast<int>(std::lround(y * k)); };
-    RECT paper{X(0), Y(0), X(doc.dWidth), Y(doc.dHeight)};
+    const PageMap m = MapOf(area, doc, iScroll);
+    char aMap[96];
+    const int nMap = std::snprintf(aMap, sizeof(aMap), "QLXCrpePage %.6f %d %d", m.k, m.x0, m.y0);
+    GdiComment(hdc, static_cast<UINT>(nMap), reinterpret_cast<const BYTE*>(aMap));
+    RECT paper{m.X(0), m.Y(0), m.X(doc.dWidth), m.Y(doc.dHeight)};
     FillRect(hdc, &paper, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, RGB(0, 0, 0));
     SetTextAlign(hdc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
     std::map<std::pair<int, int>, HFONT> fonts;
     HGDIOBJ hOld = nullptr;
+    std::vector<INT> vDx;
     for (const QLXCrpeOp& op : page.vOps) {
         switch (op.kind) {
         case QLXCrpeOp::Kind::Box: {
-            RECT r{X(op.x), Y(op.y), X(op.x + op.w), Y(op.y + op.h)};
+            RECT r{m.X(op.x), m.Y(op.y), m.X(op.x + op.w), m.Y(op.y + op.h)};
             if (op.dGray >= 0) {
                 const BYTE g = static_cast<BYTE>(std::lround(op.dGray * 255));
                 HBRUSH hb = CreateSolidBrush(RGB(g, g, g));
@@ -678,25 +781,34 @@ void PaintPage(HDC hdc, const RECT& area, const QLXCrpeDocument& doc, const QLXC
             break;
         }
         case QLXCrpeOp::Kind::Rule: {
-            RECT r{X(op.x), Y(op.y), X(op.x + op.w), Y(op.y + op.h)};
+            RECT r{m.X(op.x), m.Y(op.y), m.X(op.x + op.w), m.Y(op.y + op.h)};
             if (r.bottom <= r.top)
                 r.bottom = r.top + 1;
             FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
             break;
         }
         default: {
-            const int iHeight = std::max(1, static_cast<int>(std::lround(op.dSize * k)));
+            const int iHeight = std::max(1, static_cast<int>(std::lround(op.dSize * m.k)));
             HFONT& hf = fonts[{op.iFont, iHeight}];
-            if (hf == nullptr) {
-                static const char* const kFaces[3] = {"Arial", "Times New Roman", "Courier New"};
+            if (hf == nullptr)
                 hf = CreateFontA(-iHeight, 0, 0, 0, (op.iFont & 1) ? FW_BOLD : FW_NORMAL, (op.iFont & 2) ? TRUE : FALSE,
                                  FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                 ANTIALIASED_QUALITY, DEFAULT_PITCH, kFaces[(op.iFont / 4) % 3]);
-            }
+                                 ANTIALIASED_QUALITY, DEFAULT_PITCH, PreviewFace(op.iFont / 4));
             HGDIOBJ h = SelectObject(hdc, hf != nullptr ? static_cast<HGDIOBJ>(hf) : GetStockObject(ANSI_VAR_FONT));
             if (hOld == nullptr)
                 hOld = h;
-            TextOutA(hdc, X(op.x), Y(op.y), op.sText.data(), static_cast<int>(op.sText.size()));
+            const unsigned short* pW = kQLXCrpeWidths[op.iFont >= 0 && op.iFont < 12 ? op.iFont : 0];
+            vDx.assign(op.sText.size(), 0);
+            double x = op.x;
+            int iPixel = m.X(x);
+            for (size_t i = 0; i < op.sText.size(); ++i) {
+                x += pW[static_cast<unsigned char>(op.sText[i])] * op.dSize / 1000.0;
+                const int iNext = m.X(x);
+                vDx[i] = iNext - iPixel;
+                iPixel = iNext;
+            }
+            ExtTextOutA(hdc, m.X(op.x), m.Y(op.y), 0, nullptr, op.sText.data(), static_cast<UINT>(op.sText.size()),
+                        vDx.data());
             break;
         }
         }
@@ -706,6 +818,23 @@ void PaintPage(HDC hdc, const RECT& area, const QLXCrpeDocument& doc, const QLXC
     for (auto& f : fonts)
         if (f.second != nullptr)
             DeleteObject(f.second);
+}
+
+void PreviewMetafile(HDC hdc, const RECT& area, const Job& rJob)
+{
+    std::string sPath;
+    {
+        std::lock_guard<std::mutex> lock(gExportPathLock);
+        sPath.swap(gMetafilePath);
+    }
+    if (sPath.empty())
+        return;
+    HDC hMeta = CreateEnhMetaFileA(hdc, sPath.c_str(), nullptr, nullptr);
+    if (hMeta == nullptr)
+        return;
+    PaintPage(hMeta, area, rJob.document, rJob.document.vPages[static_cast<size_t>(rJob.iShown)], rJob.iScroll);
+    if (HENHMETAFILE h = CloseEnhMetaFile(hMeta))
+        DeleteEnhMetaFile(h);
 }
 
 void PreviewPaint(HWND hWnd, const Job& rJob)
@@ -723,11 +852,12 @@ void PreviewPaint(HWND hWnd, const Job& rJob)
         HBITMAP hBitmap = CreateCompatibleBitmap(hdc, w, h);
         HGDIOBJ hOld = SelectObject(hMem, hBitmap);
         const RECT local{0, 0, w, h};
-        PaintPage(hMem, local, rJob.document, rJob.document.vPages[static_cast<size_t>(rJob.iShown)]);
+        PaintPage(hMem, local, rJob.document, rJob.document.vPages[static_cast<size_t>(rJob.iShown)], rJob.iScroll);
         BitBlt(hdc, area.left, area.top, w, h, hMem, 0, 0, SRCCOPY);
         SelectObject(hMem, hOld);
         DeleteObject(hBitmap);
         DeleteDC(hMem);
+        PreviewMetafile(hdc, local, rJob);
     }
     EndPaint(hWnd, &ps);
 }
@@ -770,7 +900,35 @@ LRESULT CALLBACK PreviewProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         case WM_SIZE:
             if (HWND hTree = GetDlgItem(hWnd, IdTree))
                 MoveWindow(hTree, 0, kBarHeight, kTreeWidth, HIWORD(lParam) - kBarHeight, TRUE);
+            if (p != nullptr)
+                PreviewScrollSet(hWnd, *p);
             InvalidateRect(hWnd, nullptr, FALSE);
+            return 0;
+        case WM_VSCROLL:
+            if (p != nullptr) {
+                SCROLLINFO si{};
+                si.cbSize = sizeof(si);
+                si.fMask = SIF_ALL;
+                GetScrollInfo(hWnd, SB_VERT, &si);
+                const int iPage = static_cast<int>(si.nPage);
+                int iTo = p->iScroll;
+                switch (LOWORD(wParam)) {
+                case SB_LINEUP: iTo -= 24; break;
+                case SB_LINEDOWN: iTo += 24; break;
+                case SB_PAGEUP: iTo -= iPage; break;
+                case SB_PAGEDOWN: iTo += iPage; break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: iTo = si.nTrackPos; break;
+                case SB_TOP: iTo = 0; break;
+                case SB_BOTTOM: iTo = si.nMax; break;
+                default: break;
+                }
+                PreviewScroll(hWnd, *p, iTo);
+            }
+            return 0;
+        case WM_MOUSEWHEEL:
+            if (p != nullptr)
+                PreviewScroll(hWnd, *p, p->iScroll - GET_WHEEL_DELTA_WPARAM(wParam) * 72 / WHEEL_DELTA);
             return 0;
         case WM_ERASEBKGND:
             return 1;
@@ -826,8 +984,8 @@ bool PreviewOpen(Job& rJob)
             return false;
         bRegistered = true;
     }
-    HWND h = CreateWindowExA(0, kPreviewClass, rJob.sTitle.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                             rJob.vPlace[0], rJob.vPlace[1], rJob.vPlace[2] == CW_USEDEFAULT ? 720 : rJob.vPlace[2],
+    HWND h = CreateWindowExA(0, kPreviewClass, rJob.sTitle.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VSCROLL,
+                             rJob.vPlace[0], rJob.vPlace[1], rJob.vPlace[2] == CW_USEDEFAULT ? 840 : rJob.vPlace[2],
                              rJob.vPlace[3] == CW_USEDEFAULT ? 760 : rJob.vPlace[3], rJob.hParent, nullptr, gSelf,
                              nullptr);
     if (h == nullptr)
@@ -1332,6 +1490,11 @@ int WINAPI QLXCrpeTest(const char* pCommand, int iValue)
     if (s.compare(0, 7, "export ") == 0 || s == "export") {
         std::lock_guard<std::mutex> lock(gExportPathLock);
         gExportPath = s.size() > 7 ? s.substr(7) : std::string();
+        return 1;
+    }
+    if (s.compare(0, 9, "metafile ") == 0) {
+        std::lock_guard<std::mutex> lock(gExportPathLock);
+        gMetafilePath = s.substr(9);
         return 1;
     }
     if (s.compare(0, 6, "image ") == 0 || s == "image") {

@@ -10,6 +10,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXFormat.h"
 #include "framework/data/QLXCRPEReportThread.h"
 #include "model/LUMTRAKArtic.h"
 #include "model/LUMTRAKAsgnElem.h"
@@ -19,6 +20,7 @@
 #include "framework/core/QLXStr.h"
 #include "reports/DlgPrint.h"
 #include "tests/reports/CrossWalkFixture.h"
+#include "tests/reports/ReportPlaces.h"
 #include "tests/reports/ReportTestSupport.h"
 
 namespace crosswalkreporttest {
@@ -509,4 +511,58 @@ TEST_F(CrossWalkReportTest, EveryReportGoesToAPdfAndTheCrossWalkToThePreview)
     EXPECT_EQ(0u, QLXCRPEReportThread::PreviewsKept());
     EXPECT_EQ(0u, boxes.Count());
 }
+// The cross-walks' previews place every text where their PDFs do: the
+// standards' subjects beside their ids, the quality report's column heads.
+TEST_F(CrossWalkReportTest, PreviewsDrawWhereThePdfDraws)
+{
+    LUMTRAKCourse* c = pCourse.get();
+    const std::vector<std::pair<const char*, std::function<void(const TCHAR*, bool*)>>> vReports = {
+        {"Curriculum Cross-Walk",
+         [&](const TCHAR* o, bool* b) { DlgPrint::ExecuteCrossWalk(c, o, b, true, nullptr, true, true, true); }},
+        {"Curriculum Cross-Walk by Task",
+         [&](const TCHAR* o, bool* b) { DlgPrint::ExecuteCrossWalkTaskList(c, o, b, true, nullptr); }},
+        {"Cross-Walk Quality", [&](const TCHAR* o, bool* b) { DlgPrint::ExecuteCrossWalkQuality(c, o, b); }},
+        {"Assignment to Task Cross-Walk",
+         [&](const TCHAR* o, bool* b) { DlgPrint::ExecuteCrossWalkAsgn(c, o, b, false); }},
+    };
+    for (const auto& [pTitle, fBuild] : vReports)
+        reporttest::PreviewAsPdf(pTitle, fBuild, dir.Path(), nullptr);
+}
+
+// The quality report's counts and coverages, counted here from the course:
+// the items offered, and of those that count, the ones cross-walked; read
+// back by the figures check.
+TEST_F(CrossWalkReportTest, QualityFiguresComeFromTheCourse)
+{
+    const LUMTRAKCourse& c = *pCourse;
+    auto coverage = [](unsigned nAligned, unsigned nCounted) {
+        return nCounted == 0 ? std::string("---")
+                             : QLXTestNarrow(QLXStringFormat(32, TEXT("%3.0f%% (%u/%u)"),
+                                                             nAligned * 100.0 / nCounted, nAligned, nCounted));
+    };
+    unsigned vCounted[3] = {}, vAligned[3] = {};
+    for (const LUMTRAKTask* p : c.vTasks)
+        if (p->IsAssessable(c)) {
+            ++vCounted[0];
+            vAligned[0] += p->IsAsgnRefEmpty(c) ? 0 : 1;
+        }
+    for (const LUMTRAKAsgnElem* p : c.vAsgnElems)
+        if (p->IsAssessable(c)) {
+            ++vCounted[1];
+            vAligned[1] += p->IsAsgnRefEmpty(c) ? 0 : 1;
+        }
+    for (const LUMTRAKArtic* p : c.vArtics)
+        if (!p->IsCategory()) {
+            ++vCounted[2];
+            vAligned[2] += p->IsAssessEmpty(c) ? 0 : 1;
+        }
+    const std::string sLine = QLXTestNarrow(pCourse->TitleString()) + " " + std::to_string(c.vTasks.size()) + " " +
+                              coverage(vAligned[0], vCounted[0]) + " " + std::to_string(c.vAsgnElems.size()) + " " +
+                              coverage(vAligned[1], vCounted[1]) + " " + std::to_string(c.vArtics.size()) + " " +
+                              coverage(vAligned[2], vCounted[2]);
+    reporttest::PdfWithPatterns(TEXT("figures_quality"),
+                                [&](const TCHAR* o, bool* b) { DlgPrint::ExecuteCrossWalkQuality(pCourse.get(), o, b); },
+                                {reporttest::PdfWords(sLine)});
+}
+
 } // namespace crosswalkreporttest

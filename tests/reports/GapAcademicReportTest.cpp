@@ -18,6 +18,7 @@
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
 #include "reports/DlgPrint.h"
+#include "tests/reports/ReportPlaces.h"
 #include "tests/reports/ReportTestSupport.h"
 
 // Named, so that its helpers hide those of the other files of its unity batch.
@@ -582,6 +583,149 @@ TEST_F(GapAcademicTest, GapAnalysisPreview)
         QLXApp::ExecMessageAvail(50);
     EXPECT_EQ(0u, QLXCRPEReportThread::PreviewsKept());
     EXPECT_EQ(0u, boxes.Count());
+}
+
+// Each academic report's PDF holds the figures counted here from the course:
+// the tallies per student and subject (full form with and without all
+// framework items, the summary), the transcript's outcome averages; the
+// patterns go beside the PDFs for the figures check.
+TEST_F(GapAcademicTest, PdfFiguresComeFromTheCourse)
+{
+    LUMTRAKCourse& c = *pCourse;
+    const std::vector<std::wstring> vSubjects = {L"Alg1", L"ELA"};
+    const std::set<QLXString> setSubjects(vSubjects.begin(), vSubjects.end());
+    // The tally line of a student and subject: bands of the levels and percentages of the aligned tasks.
+    c.AssignParentsTask();
+    auto tally = [&](const LUMTRAKStudent& rStudent, const std::wstring& tSubject) {
+        int vBand[5] = {};
+        int n = 0;
+        for (const LUMTRAKCurrElem* e : c.vCurrElems) {
+            if (::lstrcmpi(e->d.tSubjectAbbrev.Get().c_str(), tSubject.c_str()) != 0)
+                continue;
+            for (const LUMTRAKTask* t : c.vTasks) {
+                if (!DlgPrint::IsTaskAligned(c, *t, *e) || !t->IsAssessable(c))
+                    continue;
+                const uint32_t u = rStudent.Assess(t->Id())->Value();
+                const int iBand = !t->IsGraded() ? static_cast<int>(u)
+                                  : u == 0       ? 0
+                                  : u < 70       ? 1
+                                  : u < 80       ? 2
+                                  : u < 90       ? 3
+                                                 : 4;
+                ++vBand[iBand];
+                ++n;
+            }
+        }
+        std::pair<std::string, std::string> r;
+        for (int i = 0; i < 5; ++i) {
+            r.first += "B" + std::to_string(i) + " " + std::to_string(vBand[i]) + "  ";
+            r.second += std::to_string(vBand[i]) + " ";
+        }
+        r.first += " Count " + std::to_string(n);
+        r.second += std::to_string(n);
+        return r;
+    };
+    std::vector<std::string> vFull, vSummary;
+    for (const LUMTRAKStudent* p : c.vStudents) {
+        vFull.push_back(reporttest::PdfWords(QLXTestNarrow(p->d.tName.Get())));
+        for (const std::wstring& t : vSubjects) {
+            const auto r = tally(*p, t);
+            vFull.push_back(reporttest::PdfWords(QLXTestNarrow(t) + " " + r.first));
+            vSummary.push_back(
+                reporttest::PdfWords(QLXTestNarrow(p->d.tName.Get()) + " " + QLXTestNarrow(t) + " " + r.second));
+        }
+    }
+    // The transcript: a student's outcome averages (mean of the elements' rounded
+    // averages of graded tasks) over each run of one outcome of the institution.
+    std::vector<std::string> vTranscript;
+    for (const LUMTRAKStudent* p : c.vStudents) {
+        std::vector<std::pair<std::wstring, std::vector<int>>> vRuns;
+        std::wstring tOutcome, tInstitution;
+        for (const LUMTRAKArtic* e : c.vArtics) {
+            const std::wstring tId = e->d.tId.Get();
+            const std::wstring tThis = tId.substr(0, tId.find(L'.'));
+            if (vRuns.empty() || tThis != tOutcome || e->d.tInstitution.Get() != tInstitution)
+                vRuns.push_back({tThis, {}});
+            tOutcome = tThis;
+            tInstitution = e->d.tInstitution.Get();
+            if (tInstitution != L"County College")
+                continue;
+            int iSum = 0, n = 0;
+            for (const LUMTRAKTask* t : c.vTasks)
+                if (e->Assess(t->Id())->Value() != 0 && t->IsGraded()) {
+                    iSum += static_cast<int>(p->Assess(t->Id())->Value());
+                    ++n;
+                }
+            if (n > 0)
+                vRuns.back().second.push_back((2 * iSum + n) / (2 * n));
+        }
+        vTranscript.push_back(reporttest::PdfWords(QLXTestNarrow(p->d.tName.Get())));
+        for (const auto& r : vRuns) {
+            if (r.second.empty())
+                continue;
+            int iSum = 0;
+            for (int i : r.second)
+                iSum += i;
+            const int n = static_cast<int>(r.second.size());
+            const std::string sAverage = std::to_string((2 * iSum + n) / (2 * n)) + "%";
+            vTranscript.push_back(reporttest::PdfWords("OUTCOME AVERAGE: " + QLXTestNarrow(r.first) + " " + sAverage));
+            vTranscript.push_back(reporttest::PdfWords("Outcome average: " + QLXTestNarrow(r.first) + " " + sAverage));
+        }
+    }
+    c.AssignParentsTaskNull();
+    const std::set<QLXString> setAll = {TEXT("A1"), TEXT("B2")};
+    const struct {
+        const TCHAR* pName;
+        std::vector<std::string> vPatterns;
+        std::function<void(const TCHAR*, bool*)> f;
+    } kReports[] = {
+        {TEXT("figures_academic"), vFull,
+         [&](const TCHAR* p, bool* pC) {
+             DlgPrint::ExecuteAcademicCompetencies(pCourse.get(), p, pC, nullptr, setSubjects, true, true);
+         }},
+        {TEXT("figures_academic_aligned"), vFull,
+         [&](const TCHAR* p, bool* pC) {
+             DlgPrint::ExecuteAcademicCompetencies(pCourse.get(), p, pC, nullptr, setSubjects, false, false);
+         }},
+        {TEXT("figures_academic_summary"), vSummary,
+         [&](const TCHAR* p, bool* pC) {
+             DlgPrint::ExecuteAcademicCompetenciesSummary(pCourse.get(), p, pC, nullptr, setSubjects);
+         }},
+        {TEXT("figures_transcript"), vTranscript,
+         [&](const TCHAR* p, bool* pC) {
+             DlgPrint::ExecuteArticulatedTranscriptArtic(pCourse.get(), p, pC, &setAll, TEXT("County College"), false);
+         }},
+    };
+    for (const auto& r : kReports)
+        reporttest::PdfWithPatterns(r.pName, r.f, r.vPatterns);
+}
+
+// The preview paints every character where the PDF of the same report puts
+// it, and its group tree names the students, for the academic competencies,
+// the transcript and the gap analysis.
+TEST_F(GapAcademicTest, PreviewsDrawWhereThePdfDraws)
+{
+    const std::set<QLXString> setSubjects = {TEXT("ELA"), TEXT("Alg1")};
+    const std::set<QLXString> setAll = {TEXT("A1"), TEXT("B2")};
+    const struct {
+        const char* pTitle;
+        const TCHAR* pPicture;
+        std::vector<std::string> vTree;
+        std::function<void(const TCHAR*, bool*)> f;
+    } kReports[] = {
+        {"Academic Competencies", TEXT("academic_preview"), {"Ann Lee", "Bo Chan"},
+         [&](const TCHAR* p, bool* pC) {
+             DlgPrint::ExecuteAcademicCompetencies(pCourse.get(), p, pC, nullptr, setSubjects, true, true);
+         }},
+        {"Articulated Transcript", TEXT("transcript_preview"), {},
+         [&](const TCHAR* p, bool* pC) {
+             DlgPrint::ExecuteArticulatedTranscriptArtic(pCourse.get(), p, pC, &setAll, TEXT("County College"), true);
+         }},
+        {"Gap Analysis", nullptr, {},
+         [&](const TCHAR* p, bool* pC) { DlgPrint::ExecuteGapAnalysis(pCourse.get(), false, p, pC); }},
+    };
+    for (const auto& r : kReports)
+        EXPECT_EQ(r.vTree, reporttest::PreviewAsPdf(r.pTitle, r.f, dir.Path(), r.pPicture)) << r.pTitle;
 }
 
 } // namespace gapacademic

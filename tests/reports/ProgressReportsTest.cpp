@@ -13,6 +13,7 @@
 #include "model/LUMTRAKTask.h"
 #include "reports/DlgPrint.h"
 #include "shell/services/TrainingAgreementInfo.h"
+#include "tests/reports/ReportPlaces.h"
 #include "tests/reports/ReportTestSupport.h"
 
 namespace progress_reports_test {
@@ -331,6 +332,100 @@ TEST_F(ProgressReportsTest, CertificatesGiveTheNameInReadingOrderAndTheShortId)
         EXPECT_NE(std::string::npos, sImage.find("lumcert3.rpt"));
     }
     pLUMTRAKConfiguration = pSaved;
+}
+
+// The installation's default settings for as long as it lives.
+struct DefaultSettings {
+    LUMTRAKConfiguration settings;
+    LUMTRAKConfiguration* pSaved = pLUMTRAKConfiguration;
+    DefaultSettings() { pLUMTRAKConfiguration = &settings; }
+    ~DefaultSettings() { pLUMTRAKConfiguration = pSaved; }
+};
+
+// The certificate, the progress report and the achievement report in their
+// previews place every text where their PDFs do (the certificate's centred
+// names, the progress report's columns of task numbers); the certificates'
+// group tree names the students.
+TEST_F(ProgressReportsTest, PreviewsDrawWhereThePdfDraws)
+{
+    Course();
+    DefaultSettings settings;
+    using Build = std::function<void(const TCHAR*, bool*)>;
+    const Build fCertificate = [&](const TCHAR* p, bool* b) {
+        DlgPrint::ExecuteCertificate(pCourse.get(), p, b, nullptr);
+    };
+    const Build fProgress = [&](const TCHAR* p, bool* b) { DlgPrint::ExecuteProgress(pCourse.get(), p, b, nullptr); };
+    const Build fTRAK = [&](const TCHAR* p, bool* b) { DlgPrint::ExecuteTRAK(pCourse.get(), p, b, nullptr); };
+    EXPECT_EQ((std::vector<std::string>{"Lee, Ann", "Chan, Bo, Jr.", "Eve Fox", "Gus Hall"}),
+              reporttest::PreviewAsPdf("Certificate Report", fCertificate, dir.Path(), TEXT("certificate_preview")))
+        << "the group tree: a certificate a student";
+    reporttest::PreviewAsPdf("Progress Report", fProgress, dir.Path(), TEXT("progress_preview"));
+    reporttest::PreviewAsPdf("Student Achievement Report", fTRAK, dir.Path(), nullptr);
+}
+
+// The progress report, the certificates and the achievement report hold
+// what the course says of each active student (names, ids, the progress
+// cells of the assessable tasks, the tasks achieved); the patterns go beside
+// the PDFs for the figures check.
+TEST_F(ProgressReportsTest, PdfFiguresComeFromTheCourse)
+{
+    Course();
+    DefaultSettings settings;
+    const std::string sCourse = "^ *" + reporttest::PdfWords("Welding I, B - W-101") + "$";
+    std::vector<std::string> vProgress = {sCourse}, vCertificate = {"!Welding I,  ", "!Illegal"}, vTRAK = {sCourse};
+    for (const LUMTRAKStudent* p : pCourse->vStudents) {
+        const std::string sName = QLXTestNarrow(p->d.tName.Get());
+        if (p->d.bInactive) {
+            for (auto* v : {&vProgress, &vCertificate, &vTRAK})
+                v->push_back("!" + reporttest::PdfWords(sName));
+            continue;
+        }
+        // A cell a task column: the level's digit, "-" when not assessed, "*" when it is wider than its cell.
+        std::string sCells;
+        for (const LUMTRAKTask* t : pCourse->vTasks) {
+            if (t->IsCategory() || t->IsHeading())
+                continue;
+            const uint32_t u = p->Assess(t->Id())->Value();
+            sCells += u == 0 ? std::string("-") : u < 10 ? std::to_string(u) : std::string("*");
+            sCells += ' ';
+        }
+        vProgress.push_back(reporttest::PdfWords(sName) + " .* " + reporttest::PdfWords(sCells, " *") + "$");
+        const size_t c = sName.find(", ");
+        std::string sReading = sName;
+        if (c != std::string::npos) {
+            const std::string sRest = sName.substr(c + 2);
+            const size_t d = sRest.find(", ");
+            sReading = sRest.substr(0, d) + " " + sName.substr(0, c) +
+                       (d != std::string::npos ? " " + sRest.substr(d + 2) : "");
+        }
+        vCertificate.push_back("^ *" + reporttest::PdfWords(sReading) + "$");
+        // The achievement report: the tasks at or above their threshold, a student without one left out.
+        bool bAchieved = false;
+        for (const LUMTRAKTask* t : pCourse->vTasks) {
+            const uint32_t u = p->Assess(t->Id())->Value();
+            bAchieved = bAchieved || u >= static_cast<uint32_t>(t->d.iProficiencyThreshold);
+            if (!t->IsCategory() && !t->IsHeading() && u >= static_cast<uint32_t>(t->d.iProficiencyThreshold))
+                vTRAK.push_back(reporttest::PdfWords(std::to_string(t->Number()) + ". " +
+                                                     QLXTestNarrow(t->d.tDescription.Get()) + " " + std::to_string(u)) +
+                                "$");
+        }
+        vTRAK.push_back((bAchieved ? "" : "!") + reporttest::PdfWords(sName) + " +" +
+                        reporttest::PdfWords(QLXTestNarrow(p->d.tId.Get())) + "$");
+    }
+    const struct {
+        const TCHAR* pName;
+        const std::vector<std::string>& vPatterns;
+        std::function<void(const TCHAR*, bool*)> f;
+    } kReports[] = {
+        {TEXT("figures_progress"), vProgress,
+         [&](const TCHAR* p, bool* b) { DlgPrint::ExecuteProgress(pCourse.get(), p, b, nullptr); }},
+        {TEXT("figures_certificate"), vCertificate,
+         [&](const TCHAR* p, bool* b) { DlgPrint::ExecuteCertificate(pCourse.get(), p, b, nullptr); }},
+        {TEXT("figures_achievement"), vTRAK,
+         [&](const TCHAR* p, bool* b) { DlgPrint::ExecuteTRAK(pCourse.get(), p, b, nullptr); }},
+    };
+    for (const auto& r : kReports)
+        reporttest::PdfWithPatterns(r.pName, r.f, r.vPatterns);
 }
 
 // A summary row: band text, total, then the values of columns 1 to 40 (empty unless given).

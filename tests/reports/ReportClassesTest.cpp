@@ -614,6 +614,33 @@ TEST_F(ReportClassesTest, TheCertificateFillsItsDefaults)
     pLUMTRAKConfiguration = pOldSettings;
 }
 
+// A pathway from elsewhere (7) prints its certificate from "lumcert0.rpt"
+// with no pathway named, and the blanks that pad a fixed-width text never
+// reach the page.
+TEST_F(ReportClassesTest, ACertificateOfAnUnknownPathwayPrintsAndPaddingIsTrimmed)
+{
+    pCourse->hdr.Course.tInstructor.Set(L"Mary Jones      ");
+    pCourse->hdr.Pathway.ePathway = 7;
+    lumtrakFontEnumeratorSet(nullptr);
+    ClassCase c = Cases("")[0];
+    c.pTemplate = "lumcert0.rpt";
+    for (Param& p : c.vParams) {
+        if (p.sName == "Instructor")
+            p.sValue = "Mary Jones, Instructor";
+        if (p.sName == "Pathway")
+            p.sValue = "";
+        if (p.sName == "Logo")
+            p.sValue = "7";
+        if (p.sName == "Font")
+            p.sValue = lumtrakHasVivaldi1() ? "Vivaldi" : "";
+    }
+    LayoutWrite(c, "lumcert0.rpt");
+    EXPECT_EQ(ExpectedImage(c, QLXTestNarrow(dir / TEXT("lumcert0.rpt")), dir / TEXT("out.rpt")), Run(c));
+    // Every report and the year archive's course list print pathways so.
+    for (uint32_t u : {0u, 1u, 6u, 7u, 0x80000003u})
+        EXPECT_EQ(LUMTRAKHeader::PathwayToString(u <= 6 ? u : 0), lumtrakReportPathway(u)) << u;
+}
+
 // Only the first fourteen chosen segments are named.
 TEST_F(ReportClassesTest, TwentySegmentsFillTheFourteenSlots)
 {

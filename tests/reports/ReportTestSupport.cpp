@@ -170,4 +170,40 @@ std::vector<std::string> SubRows(const std::string& sImage, const std::string& s
     return v;
 }
 
+std::string PdfWords(const std::string& s, const char* pBetween)
+{
+    std::string r;
+    bool bBlank = false;
+    for (char c : s) {
+        if (c == ' ') {
+            bBlank = !r.empty();
+            continue;
+        }
+        if (bBlank)
+            r += pBetween;
+        bBlank = false;
+        if (std::strchr(".*+?()[]{}|^$\\", c) != nullptr)
+            r += '\\';
+        r += c;
+    }
+    return r;
+}
+
+void PdfWithPatterns(const TCHAR* pName, const std::function<void(const TCHAR*, bool*)>& fBuild,
+                     const std::vector<std::string>& vPatterns)
+{
+    const QLXString tBase = TestFolder() + TEXT("\\") + pName;
+    const QLXString tPdf = tBase + TEXT(".pdf");
+    ::DeleteFile(tPdf.c_str());
+    bool bCancelled = true;
+    const QLXTestError e = QLXTestCatch([&] { fBuild(tPdf.c_str(), &bCancelled); });
+    ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+    EXPECT_FALSE(bCancelled);
+    EXPECT_EQ(0u, QLXTestReadFile(tPdf).rfind("%PDF-1.4", 0)) << QLXTestNarrow(tPdf);
+    std::string s;
+    for (const std::string& t : vPatterns)
+        s += t + "\n";
+    QLXTestWriteFile(tBase + TEXT(".expect"), s);
+}
+
 } // namespace reporttest

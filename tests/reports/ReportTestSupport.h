@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,5 +51,14 @@ std::vector<std::string> ImageLines(const std::string& sImage);
 std::vector<std::string> ImageRows(const std::string& sImage);
 // The rows of the image's sub-report of that name, likewise.
 std::vector<std::string> SubRows(const std::string& sImage, const std::string& sName);
+
+// A pattern for a line of pdftotext: the words of the text in order, any run
+// of blanks (or what pBetween says) between them.
+std::string PdfWords(const std::string& s, const char* pBetween = " +");
+// Runs the builder to "<name>.pdf" beside the tests and writes its patterns
+// beside it ("<name>.expect", one a line; "!" before one: no line may match)
+// for ReportFiguresPdfCheck.sh.
+void PdfWithPatterns(const TCHAR* pName, const std::function<void(const TCHAR*, bool*)>& fBuild,
+                     const std::vector<std::string>& vPatterns);
 
 } // namespace reporttest

@@ -194,6 +194,34 @@ TEST_F(TaskListReportTest, TheCourseGroupAndTheTemplateOfTheNumbering)
     }
 }
 
+// A course without a section and with a padded instructor name: the header
+// lines leave out the empty part's separator and the padding, every task
+// prints with its number, the PDF is titled as the report; the patterns go
+// beside the PDF for the figures check.
+TEST_F(TaskListReportTest, TheHeaderLeavesOutEmptyPartsAndEveryTaskPrints)
+{
+    std::vector<std::wstring> v = kTasks;
+    std::wstring tLong;
+    while (tLong.size() < 2047)
+        tLong += L"Measure twice and cut once ";
+    v.push_back(L"T " + tLong.substr(0, 2047));
+    Course(v);
+    pCourse->hdr.Course.tSection.Set(L"");
+    pCourse->hdr.Course.tInstructor.Set(L"Mary Jones      ");
+    std::vector<std::string> vPatterns = {"^ *Welding I - W-101$", "!Welding I,",
+                                          "^ *Mary Jones +Central High +Shop 4$"};
+    for (const LUMTRAKTask* p : pCourse->vTasks)
+        if (!p->IsCategory() && !p->IsHeading())
+            vPatterns.push_back("^ *" + std::to_string(p->Number()) + "\\. +" +
+                         reporttest::PdfWords(QLXTestNarrow(p->d.tDescription.Get()).substr(0, 20)));
+    reporttest::PdfWithPatterns(TEXT("figures_tasklist"), [&](const TCHAR* p, bool* b) {
+        DlgPrint::ExecuteTaskList(pCourse.get(), p, false, b, nullptr);
+    }, vPatterns);
+    EXPECT_NE(std::string::npos, QLXTestReadFile(reporttest::TestFolder() + TEXT("\\figures_tasklist.pdf"))
+                                     .find("/Title (Course Task List)"))
+        << "not the template's name";
+}
+
 TEST_F(TaskListReportTest, ACancelIsShownOnceAndReachesTheCaller)
 {
     QLXTestBoxes boxes;

@@ -719,3 +719,198 @@ TEST(ReportPages, PitchPlacesCharactersInCellsAndTextLinksJoinTheirOwnRows)
         {"3", 30}, {"-", 50}, {"for A1", 10}, {"1", 30}, {"2", 40}, {"for B2", 10}};
     EXPECT_EQ(vExpected, v) << "the fourth character of A1 has no cell inside the width";
 }
+
+namespace pagewriter {
+
+QLXCrpeValue Value(const char* p)
+{
+    QLXCrpeValue v;
+    v.kind = QLXCrpeValue::Kind::Text;
+    v.sText = p;
+    return v;
+}
+
+QLXCrpeDocument Pages(const std::string& sLayout, const QLXCrpeTable& t, QLXCrpeLayout& l,
+                      const std::map<std::string, const QLXCrpeTable*>& subs = {},
+                      const std::map<std::string, std::string>& parameters = {})
+{
+    std::string sError;
+    EXPECT_TRUE(QLXCrpeLayoutParse(sLayout, l, sError)) << sError;
+    QLXCrpeInput in;
+    in.pLayout = &l;
+    in.pMain = &t;
+    in.subReports = subs;
+    for (const auto& p : parameters)
+        in.parameters[p.first] = Value(p.second.c_str());
+    return QLXCrpePagesWrite(in);
+}
+
+std::vector<std::string> Texts(const QLXCrpePage& page)
+{
+    std::vector<std::string> v;
+    for (const QLXCrpeOp& op : page.vOps)
+        if (op.kind == QLXCrpeOp::Kind::Text)
+            v.push_back(op.sText);
+    return v;
+}
+
+} // namespace pagewriter
+
+// A carriage return, a line feed or both end a line, wrapped or not, and the
+// band grows to hold the lines; a bracketed part of a text goes when one of
+// its names is empty, with its separator.
+TEST(ReportPages, LineEndsBreakLinesAndEmptyPartsLoseTheirSeparators)
+{
+    using namespace pagewriter;
+    struct Case {
+        const char* pName;
+        const char* pSection;
+        std::vector<std::string> vLines;
+        int nLines;
+        std::string sTitle;
+    } kCases[] = {
+        {"one\rtwo\r", "A", {"one", "two"}, 2, "Carpentry, A - C3"},
+        {"one\r\ntwo", "", {"one", "two"}, 2, "Carpentry - C3"},
+        {"one\ntwo\r\rthree", " ", {"one", "two", "three"}, 4, "Carpentry - C3"},
+        {"B0 - x\rB1 - y\rB2 - z\r\r", "A", {"B0 - x", "B1 - y", "B2 - z"}, 4, "Carpentry, A - C3"},
+    };
+    for (const Case& c : kCases) {
+        for (const char* pWrap : {"", " Wrap"}) {
+            QLXCrpeTable t;
+            t.vFields = {"Name"};
+            t.vRows.push_back({Value(c.pName)});
+            QLXCrpeLayout l;
+            const QLXCrpeDocument d =
+                Pages(std::string("QLXLayout 1\nPage 200 200\nMargins 10 10 10 10\nParameter Course String\n"
+                                  "Parameter Section String\nParameter Number String\n"
+                                  "Band Details 12\nField 0 0 180 Name") + pWrap +
+                          "\nBand ReportFooter 12\nText 0 0 180 \"{Course}[, {Section}][ - {Number}]\"\n",
+                      t, l, {}, {{"Course", "Carpentry"}, {"Section", c.pSection}, {"Number", "C3"}});
+            ASSERT_EQ(1u, d.vPages.size());
+            std::vector<std::string> v = Texts(d.vPages[0]);
+            ASSERT_FALSE(v.empty());
+            EXPECT_EQ(c.sTitle, v.back()) << c.pName;
+            v.pop_back();
+            EXPECT_EQ(c.vLines, v) << c.pName << pWrap;
+            EXPECT_NEAR(10 + 12.0 * c.nLines + QLXCrpeBaseline(10), d.vPages[0].vOps.back().y, 0.01)
+                << "the footer below the last line: " << c.pName << pWrap;
+            // The RTF writes the same lines, and no line end of the text.
+            const std::string sRtf = QLXCrpeRtf(d);
+            for (const std::string& sLine : c.vLines)
+                EXPECT_NE(std::string::npos, sRtf.find(sLine)) << sLine;
+            EXPECT_EQ(std::string::npos, sRtf.find("one\rtwo")) << c.pName;
+        }
+    }
+}
+
+// Long texts stay within their column, a word too long for it included.
+TEST(ReportPages, LongTextsWrapWithinTheirColumn)
+{
+    using namespace pagewriter;
+    std::string sLong;
+    while (sLong.size() < 2047)
+        sLong += "Measure twice and cut once ";
+    sLong.resize(2047);
+    QLXCrpeTable t;
+    t.vFields = {"Name"};
+    t.vRows.push_back({Value(sLong.c_str())});
+    t.vRows.push_back({Value(std::string(300, 'x').c_str())});
+    QLXCrpeLayout l;
+    const QLXCrpeDocument d =
+        Pages("QLXLayout 1\nPage 612 792\nBand Details 12\nField 48 0 492 Name Wrap\nField 0 0 40 Name\n", t, l);
+    ASSERT_EQ(1u, d.vPages.size());
+    size_t nLines = 0;
+    for (const QLXCrpeOp& op : d.vPages[0].vOps) {
+        const double dRight = op.x < 36 + 48 ? 36 + 40 : 36 + 48 + 492;
+        EXPECT_LE(op.x + QLXCrpeTextWidth(op.iFont, op.sText, op.dSize), dRight + 0.01) << op.sText;
+        nLines += op.x >= 36 + 48 ? 1 : 0;
+    }
+    EXPECT_GT(nLines, 20u) << "the task's lines, then the word's";
+}
+
+// A heading row and a group's heading never end a page: they go to the next
+// page with the line after them; the group tree names a group by the first
+// text its heading draws.
+TEST(ReportPages, HeadingsGoToTheNextPageWithTheirFirstLine)
+{
+    using namespace pagewriter;
+    // A page holds 15 lines: a group heading, 13 rows, then the category as the 15th.
+    const std::string sLayout = "QLXLayout 1\nTitle \"Course Task List\"\nPage 200 200\nMargins 10 10 10 10\nGroup G\n"
+                                "Band GroupHeader 1 12\nField 0 0 180 Name Bold\n"
+                                "Band Details 12\nKeepWithNextIf Type C H\nField 20 0 100 Name\n";
+    for (const char* pType : {"C", "H", "T"}) {
+        QLXCrpeTable t;
+        t.vFields = {"G", "Type", "Name"};
+        for (int i = 0; i < 13; ++i)
+            t.vRows.push_back({Value("A"), Value("T"), Value(("row " + std::to_string(i)).c_str())});
+        t.vRows.push_back({Value("A"), Value(pType), Value("Topic")});
+        t.vRows.push_back({Value("A"), Value("T"), Value("Task")});
+        QLXCrpeLayout l;
+        const QLXCrpeDocument d = Pages(sLayout, t, l);
+        EXPECT_EQ("Course Task List", l.sTitle);
+        ASSERT_EQ(2u, d.vPages.size());
+        const std::vector<std::string> v = Texts(d.vPages[1]);
+        if (std::string(pType) == "T") {
+            EXPECT_EQ(std::vector<std::string>{"Task"}, v) << "a task row stays where it fits";
+            continue;
+        }
+        EXPECT_EQ((std::vector<std::string>{"Topic", "Task"}), v) << pType;
+        EXPECT_NEAR(10 + QLXCrpeBaseline(10), d.vPages[1].vOps.front().y, 0.01) << "at the top of page 2";
+    }
+    // A group's heading that would be the last line of a page goes over with its row.
+    QLXCrpeTable g;
+    g.vFields = {"G", "Type", "Name"};
+    for (int i = 0; i < 14; ++i)
+        g.vRows.push_back({Value(i < 13 ? "A" : "B"), Value("T"), Value(("row " + std::to_string(i)).c_str())});
+    QLXCrpeLayout l;
+    const QLXCrpeDocument d = Pages(sLayout, g, l);
+    ASSERT_EQ(2u, d.vPages.size());
+    EXPECT_EQ((std::vector<std::string>{"row 13", "row 13"}), Texts(d.vPages[1])) << "B's heading and its row";
+    ASSERT_EQ(2u, d.vHeadings.size());
+    EXPECT_TRUE(d.vHeadings[0].sText == "row 0" && d.vHeadings[0].iPage == 0);
+    EXPECT_TRUE(d.vHeadings[1].sText == "row 13" && d.vHeadings[1].iPage == 1) << "found on the page it went to";
+    // A group without a heading band of its own is found on the page of its first row.
+    QLXCrpeTable p;
+    p.vFields = {"G", "Type", "Name"};
+    for (const char* n : {"Ann", "Bo", "Cy"})
+        p.vRows.push_back({Value(n), Value("T"), Value(n)});
+    const QLXCrpeDocument pages =
+        Pages("QLXLayout 1\nPage 200 200\nMargins 10 10 10 10\nGroup G\nBand Details 180\nField 0 0 100 Name\n", p, l);
+    ASSERT_EQ(3u, pages.vPages.size());
+    ASSERT_EQ(3u, pages.vHeadings.size());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(i, pages.vHeadings[static_cast<size_t>(i)].iPage) << pages.vHeadings[static_cast<size_t>(i)].sText;
+}
+
+// A sub-report may follow the footer of a group whatever its address says,
+// and join its rows by a field of another name in the parent row.
+TEST(ReportPages, SubReportsFollowTheirGroupAndJoinByTheParentField)
+{
+    using namespace pagewriter;
+    QLXCrpeTable t;
+    t.vFields = {"LinkStudent", "StudentId", "Element"};
+    for (const char* p : {"0|A1|e1", "0|A1|e2", "1|B2|e3"}) {
+        const std::string s = p;
+        t.vRows.push_back({Value(s.substr(0, 1).c_str()), Value(s.substr(2, 2).c_str()), Value(s.substr(5).c_str())});
+    }
+    QLXCrpeTable tallies;
+    tallies.vFields = {"LinkStudent", "Subject"};
+    tallies.vRows = {{Value("1"), Value("ELA 1")}, {Value("0"), Value("ELA 0")}, {Value("0"), Value("SS 0")}};
+    QLXCrpeTable averages;
+    averages.vFields = {"Id", "Course"};
+    averages.vRows = {{Value("B2"), Value("avg B2")}, {Value("A1"), Value("avg A1")}};
+    QLXCrpeLayout l;
+    const QLXCrpeDocument d =
+        Pages("QLXLayout 1\nPage 300 400\nMargins 10 10 10 10\nGroup LinkStudent\n"
+              "SubReport GroupFooter 0 0 0 Tallies Link LinkStudent Group 1\n"
+              "SubReport GroupHeader 1 3 0 Averages Link Id Parent StudentId\n"
+              "Band GroupHeader 1 12\nField 0 0 100 StudentId\nBand Details 12\nField 0 0 100 Element\n"
+              "Band SubDetails Tallies 12\nField 0 0 100 Subject\nBand SubDetails Averages 12\nField 0 0 100 Course\n",
+              t, l, {{"Tallies", &tallies}, {"Averages", &averages}});
+    ASSERT_EQ(1u, d.vPages.size());
+    EXPECT_EQ((std::vector<std::string>{"A1", "avg A1", "e1", "e2", "ELA 0", "SS 0", "B2", "avg B2", "e3", "ELA 1"}),
+              Texts(d.vPages[0]));
+    std::string sError;
+    EXPECT_FALSE(QLXCrpeLayoutParse("QLXLayout 1\nSubReport GroupFooter 0 0 0 T Link L Group 0\n", l, sError));
+    EXPECT_EQ(0u, sError.find("line 2: SubReport area group section number name Link field [Parent field]")) << sError;
+}
