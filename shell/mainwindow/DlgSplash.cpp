@@ -69,14 +69,15 @@ void DlgSplash::InitFields()
     ::SetWindowPos(h, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-// Made without an owner and given the main window after: the main window is
-// another thread's and may close while the splash is being made, and a
-// creation owned by a window that is gone fails.  ThrSplash then closes it.
+// Owned by the main window.  That window is another thread's and may close
+// while the splash is being made, and a creation owned by a window that has
+// gone fails: the splash is then made without an owner, and ThrSplash
+// closes it at once.
 HWND DlgSplash::CreateNonModal(const void* pTemplate, HWND, QLXDlg* pDialog)
 {
-    HWND h = QLXDlg::CreateNonModal(pTemplate, nullptr, pDialog);
-    if (h != nullptr && hMain != nullptr)
-        ::SetWindowLongPtr(h, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(hMain));
+    HWND h = QLXDlg::CreateNonModal(pTemplate, hMain, pDialog);
+    if (h == nullptr && OwnerGone())
+        h = QLXDlg::CreateNonModal(pTemplate, nullptr, pDialog);
     return h;
 }
 
