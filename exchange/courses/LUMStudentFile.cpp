@@ -138,7 +138,8 @@ bool StudentFile2::IsLegalCourseNumber(const QLXString& t)
     for (const TCHAR* p : aDevices)
         if (::lstrcmpi(tStem.c_str(), p) == 0)
             return false;
-    if (tStem.size() == 4 && QLXCharIsDigit(static_cast<std::make_unsigned_t<TCHAR>>(tStem[3])) && tStem[3] != TEXT('0') &&
+    if (tStem.size() == 4 && QLXCharIsDigit(static_cast<std::make_unsigned_t<TCHAR>>(tStem[3])) &&
+        tStem[3] != TEXT('0') &&
         (_tcsnicmp(tStem.c_str(), TEXT("COM"), 3) == 0 || _tcsnicmp(tStem.c_str(), TEXT("LPT"), 3) == 0))
         return false;
     return true;

@@ -321,7 +321,8 @@ wchar_t QLXCharANSIToUnicode(char c)
 {
     wchar_t w = 0;
     if (::MultiByteToWideChar(CP_ACP, 0, &c, 1, &w, 1) != 1)
-        throw new QLXFatalError(QLXLastError(), TEXT("qlxapp:QLXCharANSIToUnicode()"), TEXT("Unable to convert character"));
+        throw new QLXFatalError(QLXLastError(), TEXT("qlxapp:QLXCharANSIToUnicode()"),
+                                TEXT("Unable to convert character"));
     return w;
 }
 
@@ -332,7 +333,8 @@ char QLXCharUnicodetoANSI(wchar_t w)
     UINT cp = ::GetACP();
     DWORD dwFlags = cp == CP_UTF8 || cp == 54936 ? 0 : WC_NO_BEST_FIT_CHARS;
     if (::WideCharToMultiByte(CP_ACP, dwFlags, &w, 1, &c, 1, nullptr, nullptr) != 1)
-        throw new QLXFatalError(QLXLastError(), TEXT("qlxapp:QLXCharUnicodetoANSI()"), TEXT("Unable to convert character"));
+        throw new QLXFatalError(QLXLastError(), TEXT("qlxapp:QLXCharUnicodetoANSI()"),
+                                TEXT("Unable to convert character"));
     return c;
 }
 

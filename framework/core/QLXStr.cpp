@@ -94,7 +94,8 @@ char* QLXStringUnicodeToANSI(const wchar_t* pText, int iLength)
     DWORD dwFlags = ToANSIFlags();
     int n = ::WideCharToMultiByte(CP_ACP, dwFlags, pText, iLength, nullptr, 0, nullptr, nullptr);
     if (n <= 0)
-        throw new QLXFatalError(QLXLastError(), TEXT("qlxapp::QLXStringUnicodeToANSI()"), TEXT("Unable to size string"));
+        throw new QLXFatalError(QLXLastError(), TEXT("qlxapp::QLXStringUnicodeToANSI()"),
+                                TEXT("Unable to size string"));
     auto* p = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1));
     if (p == nullptr)
         throw new QLXFatalError(kLocation, TEXT("Unable to allocate temporary buffer"));
