@@ -1,5 +1,7 @@
 #include "lists/AssessLists.h"
 
+#include <type_traits>
+
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
 #include "lists/AssessList.h"
@@ -70,6 +72,69 @@ QLXDlgListViewField* AssessEditor(QLXDlgListView* pList, LUMTRAKCourse* pCourse,
     return pDlgLUMTRAK->AssessListCreate(pList, pCourse, pTask, rCell, pAssess);
 }
 
+// What tells the tasks and the assignment elements apart in the lists: where
+// the course keeps them, a row's label, the value a student has for one, its
+// text and editor, and how mass entry sets it.
+template <class Record>
+struct Kind;
+
+template <>
+struct Kind<LUMTRAKTask> {
+    using Value = LUMTRAKAssess;
+    static constexpr const TCHAR* kRowsName = TEXT("AssessTaskList");
+    static constexpr const TCHAR* kStudentsName = TEXT("AssessStudentList");
+    // ALT+digit sets the ungraded tasks; the Grade Mass Entry number the graded ones.
+    static constexpr bool kAltDigit = true;
+    static constexpr bool kRowsCounted = true;
+    static const std::vector<LUMTRAKTask*>& Rows(const LUMTRAKCourse& r) noexcept { return r.vTasks; }
+    static std::wstring Label(const LUMTRAKCourse& rCourse, const LUMTRAKTask& r)
+    {
+        return r.NumberAndDescription(rCourse.TaskNumbering());
+    }
+    static Value* ValueOf(const LUMTRAKStudent& rStudent, const LUMTRAKTask& r) { return rStudent.Assess(r.Id()); }
+    static void ValueText(TCHAR* p, const LUMTRAKTask& r, const Value& rValue) { AssessText(p, r, rValue); }
+    static QLXDlgListViewField* Editor(QLXDlgListView* pList, LUMTRAKCourse* pCourse, LUMTRAKTask* pTask,
+                                       const RECT& rCell, Value* pValue)
+    {
+        return AssessEditor(pList, pCourse, pTask, rCell, pValue);
+    }
+    static bool Editable(LUMTRAKCourse*) noexcept { return true; }
+    static bool Writable(LUMTRAKCourse& r) { return !r.IsAssessWriteProtected(); }
+    static bool TakesDigit(const LUMTRAKTask& r) noexcept { return !r.IsGraded(); }
+    static bool TakesNumber(const LUMTRAKTask& r) noexcept { return r.IsGraded(); }
+    static uint32_t Number(int i) noexcept { return static_cast<uint32_t>(i < 0 ? 0 : (i > 100 ? 100 : i)); }
+};
+
+template <>
+struct Kind<LUMTRAKAsgnElem> {
+    using Value = LUMTRAKGrade;
+    static constexpr const TCHAR* kRowsName = TEXT("GradeAsgnList");
+    static constexpr const TCHAR* kStudentsName = TEXT("GradeStudentList");
+    // ALT+digit opens the Grade Mass Entry dialog from the grade editor instead.
+    static constexpr bool kAltDigit = false;
+    static constexpr bool kRowsCounted = false;
+    static const std::vector<LUMTRAKAsgnElem*>& Rows(const LUMTRAKCourse& r) noexcept { return r.vAsgnElems; }
+    static std::wstring Label(const LUMTRAKCourse&, const LUMTRAKAsgnElem& r) { return r.IdStringAndDescription(); }
+    static Value* ValueOf(const LUMTRAKStudent& rStudent, const LUMTRAKAsgnElem& r) { return rStudent.Grade(r.Id()); }
+    static void ValueText(TCHAR* p, const LUMTRAKAsgnElem&, const Value& rValue) { Text(p, rValue.ToString()); }
+    static QLXDlgListViewField* Editor(QLXDlgListView* pList, LUMTRAKCourse* pCourse, LUMTRAKAsgnElem*,
+                                       const RECT& rCell, Value* pValue)
+    {
+        return new AssessListGrade(pList, rCell, pValue, pCourse);
+    }
+    static bool Editable(LUMTRAKCourse* pCourse) { return AssessGradesEditable(pCourse); }
+    static bool Writable(LUMTRAKCourse& r) { return AssessGradesEditable(&r); }
+    static bool TakesDigit(const LUMTRAKAsgnElem&) noexcept { return false; }
+    static bool TakesNumber(const LUMTRAKAsgnElem&) noexcept { return true; }
+    static uint32_t Number(int i) noexcept { return static_cast<uint32_t>(i < 0 ? 0 : i); }
+};
+
+// "List::Method()", the location of a list's failure.
+QLXString Where(const TCHAR* pList, const TCHAR* pMethod)
+{
+    return QLXStringFormat(256, TEXT("%s::%s"), pList, pMethod);
+}
+
 } // namespace
 
 bool AssessGradesEditable(LUMTRAKCourse* pCourse)
@@ -77,299 +142,192 @@ bool AssessGradesEditable(LUMTRAKCourse* pCourse)
     return pCourse != nullptr && !pCourse->IsReadOnly() && !lumtrak7FlagBit3();
 }
 
-// ---- a student's tasks
+// ---- a student's rows
 
-AssessTaskList::AssessTaskList(int iWidth, int iHeight) : LUMListView(iWidth, iHeight, TEXT("AssessTaskList")) {}
+template <class Row>
+StudentRowList<Row>::StudentRowList(int iWidth, int iHeight) : LUMListView(iWidth, iHeight, Kind<Row>::kRowsName)
+{
+}
 
-LUMTRAKStudent* AssessTaskList::Student(const TCHAR* pLocation) const
+template <class Row>
+LUMTRAKStudent* StudentRowList<Row>::Student(const TCHAR* pMethod) const
 {
     if (pStudent == nullptr)
-        throw new QLXFatalError(pLocation, TEXT("pStudent==NULL"));
+        throw new QLXFatalError(Where(Kind<Row>::kRowsName, pMethod).c_str(), TEXT("pStudent==NULL"));
     return pStudent;
 }
 
-TCHAR** AssessTaskList::DisplayFields(TCHAR** ppText, LPARAM iData, int)
+template <class Row>
+TCHAR** StudentRowList<Row>::DisplayFields(TCHAR** ppText, LPARAM iData, int)
 {
     Empty(ppText, 2);
     LUMTRAKCourse* pCourse = OpenCourse();
-    LUMTRAKTask* pTask = At(pCourse->vTasks, iData);
-    if (pTask == nullptr)
+    Row* pRow = At(Kind<Row>::Rows(*pCourse), iData);
+    if (pRow == nullptr)
         return ppText;
-    LUMTRAKStudent* p = Student(TEXT("AssessTaskList::DisplayFields()"));
-    Text(ppText[0], pTask->NumberAndDescription(pCourse->TaskNumbering()));
-    if (pTask->IsAssessable(*pCourse))
-        AssessText(ppText[1], *pTask, *p->Assess(pTask->Id()));
+    LUMTRAKStudent* p = Student(TEXT("DisplayFields()"));
+    Text(ppText[0], Kind<Row>::Label(*pCourse, *pRow));
+    if (pRow->IsAssessable(*pCourse))
+        Kind<Row>::ValueText(ppText[1], *pRow, *Kind<Row>::ValueOf(*p, *pRow));
     return ppText;
 }
 
-bool AssessTaskList::Editable(int, LPARAM iData)
+template <class Row>
+bool StudentRowList<Row>::Editable(int, LPARAM iData)
 {
     LUMTRAKCourse* pCourse = OpenCourse();
-    LUMTRAKTask* pTask = At(pCourse->vTasks, iData);
-    return pTask != nullptr && pTask->IsAssessable(*pCourse);
+    Row* pRow = At(Kind<Row>::Rows(*pCourse), iData);
+    return pRow != nullptr && pRow->IsAssessable(*pCourse) && Kind<Row>::Editable(pCourse);
 }
 
-QLXDlgListViewField* AssessTaskList::EditorMake(int, LPARAM iData, const RECT& rCell)
+template <class Row>
+QLXDlgListViewField* StudentRowList<Row>::EditorMake(int, LPARAM iData, const RECT& rCell)
 {
     LUMTRAKCourse* pCourse = OpenCourse();
-    LUMTRAKTask* pTask = At(pCourse->vTasks, iData);
-    LUMTRAKStudent* p = Student(TEXT("AssessTaskList::Select()"));
-    return AssessEditor(this, pCourse, pTask, rCell, p->Assess(pTask->Id()));
+    Row* pRow = At(Kind<Row>::Rows(*pCourse), iData);
+    LUMTRAKStudent* p = Student(TEXT("Select()"));
+    return Kind<Row>::Editor(this, pCourse, pRow, rCell, Kind<Row>::ValueOf(*p, *pRow));
 }
 
-bool AssessTaskList::BoldRow(LPARAM iData)
+template <class Row>
+bool StudentRowList<Row>::BoldRow(LPARAM iData)
 {
-    LUMTRAKTask* pTask = At(OpenCourse()->vTasks, iData);
-    return pTask != nullptr && pTask->IsHeading();
+    Row* pRow = At(Kind<Row>::Rows(*OpenCourse()), iData);
+    return pRow != nullptr && pRow->IsHeading();
 }
 
-bool AssessTaskList::TipFor(LPARAM iData, QLXString& rText)
+template <class Row>
+bool StudentRowList<Row>::TipFor(LPARAM iData, QLXString& rText)
 {
-    LUMTRAKTask* pTask = At(OpenCourse()->vTasks, iData);
-    if (pTask == nullptr)
+    Row* pRow = At(Kind<Row>::Rows(*OpenCourse()), iData);
+    if (pRow == nullptr)
         return false;
-    rText = pTask->d.tDescription.Get();
+    rText = pRow->d.tDescription.Get();
     return true;
 }
 
-int AssessTaskList::MassEntry(const QLXMesg& rMsg)
+template <class Row>
+int StudentRowList<Row>::MassEntry(const QLXMesg& rMsg)
 {
-    const TCHAR* pLocation = TEXT("AssessTaskList::MassEntry()");
+    if constexpr (Kind<Row>::kAltDigit) {
+        const QLXString tLocation = Where(Kind<Row>::kRowsName, TEXT("MassEntry()"));
+        LUMTRAKCourse* pCourse = OpenCourse();
+        if (Kind<Row>::Rows(*pCourse).size() != static_cast<size_t>(ItemCount()))
+            throw new QLXFatalError(tLocation.c_str(), TEXT("pCourse->vTasks.size()!=ItemCount()"));
+        if (rMsg.uMsg != WM_SYSKEYDOWN || !Kind<Row>::Writable(*pCourse))
+            return 0;
+        const uint32_t uValue = AltDigit(rMsg, tLocation.c_str());
+        LUMTRAKStudent* p = Student(TEXT("MassEntry()"));
+        MassApply([&](int, LPARAM iData) {
+            Row* pRow = At(Kind<Row>::Rows(*pCourse), iData);
+            return pRow != nullptr && pRow->IsAssessable(*pCourse) && Kind<Row>::TakesDigit(*pRow) &&
+                   Put(Kind<Row>::ValueOf(*p, *pRow), uValue);
+        });
+    }
+    return 0;
+}
+
+template <class Row>
+int StudentRowList<Row>::MassEntryValue(int iValue)
+{
     LUMTRAKCourse* pCourse = OpenCourse();
-    if (pCourse->vTasks.size() != static_cast<size_t>(ItemCount()))
-        throw new QLXFatalError(pLocation, TEXT("pCourse->vTasks.size()!=ItemCount()"));
-    if (rMsg.uMsg != WM_SYSKEYDOWN || pCourse->IsAssessWriteProtected())
+    if (Kind<Row>::kRowsCounted && Kind<Row>::Rows(*pCourse).size() != static_cast<size_t>(ItemCount()))
+        throw new QLXFatalError(Where(Kind<Row>::kRowsName, TEXT("MassEntryValue()")).c_str(),
+                                TEXT("pCourse->vTasks.size()!=ItemCount()"));
+    if (!Kind<Row>::Writable(*pCourse))
         return 0;
-    const uint32_t uValue = AltDigit(rMsg, pLocation);
-    LUMTRAKStudent* p = Student(pLocation);
+    const uint32_t uValue = Kind<Row>::Number(iValue);
+    LUMTRAKStudent* p = Student(TEXT("MassEntryValue()"));
     MassApply([&](int, LPARAM iData) {
-        LUMTRAKTask* pTask = At(pCourse->vTasks, iData);
-        if (pTask == nullptr || !pTask->IsAssessable(*pCourse) || pTask->IsGraded())
-            return false;
-        return Put(p->Assess(pTask->Id()), uValue);
+        Row* pRow = At(Kind<Row>::Rows(*pCourse), iData);
+        return pRow != nullptr && pRow->IsAssessable(*pCourse) && Kind<Row>::TakesNumber(*pRow) &&
+               Put(Kind<Row>::ValueOf(*p, *pRow), uValue);
     });
     return 0;
 }
 
-int AssessTaskList::MassEntryValue(int iValue)
-{
-    const TCHAR* pLocation = TEXT("AssessTaskList::MassEntryValue()");
-    LUMTRAKCourse* pCourse = OpenCourse();
-    if (pCourse->vTasks.size() != static_cast<size_t>(ItemCount()))
-        throw new QLXFatalError(pLocation, TEXT("pCourse->vTasks.size()!=ItemCount()"));
-    if (pCourse->IsAssessWriteProtected())
-        return 0;
-    const uint32_t uValue = static_cast<uint32_t>(iValue < 0 ? 0 : (iValue > 100 ? 100 : iValue));
-    LUMTRAKStudent* p = Student(pLocation);
-    MassApply([&](int, LPARAM iData) {
-        LUMTRAKTask* pTask = At(pCourse->vTasks, iData);
-        if (pTask == nullptr || !pTask->IsAssessable(*pCourse) || !pTask->IsGraded())
-            return false;
-        return Put(p->Assess(pTask->Id()), uValue);
-    });
-    return 0;
-}
+// ---- a fixed record's students
 
-// ---- a task's students
-
-AssessStudentList::AssessStudentList(int iWidth, int iHeight, bool bHeading)
-    : LUMListView(iWidth, iHeight, TEXT("AssessStudentList")), bForHeading(bHeading ? 1 : 0)
+template <class Fixed>
+FixedStudentList<Fixed>::FixedStudentList(int iWidth, int iHeight, bool bHeading)
+    : LUMListView(iWidth, iHeight, Kind<Fixed>::kStudentsName), bForHeading(bHeading ? 1 : 0)
 {
 }
 
-LUMTRAKTask* AssessStudentList::Task(const TCHAR* pLocation) const
+template <class Fixed>
+Fixed* FixedStudentList<Fixed>::FixedRecord(const TCHAR* pMethod) const
 {
-    if (pTask == nullptr)
-        throw new QLXFatalError(pLocation, TEXT("pTask==NULL"));
-    return pTask;
+    if (pFixed == nullptr)
+        throw new QLXFatalError(Where(Kind<Fixed>::kStudentsName, pMethod).c_str(),
+                                std::is_same_v<Fixed, LUMTRAKTask> ? TEXT("pTask==NULL") : TEXT("pAsgn==NULL"));
+    return pFixed;
 }
 
-TCHAR** AssessStudentList::DisplayFields(TCHAR** ppText, LPARAM iData, int)
+template <class Fixed>
+TCHAR** FixedStudentList<Fixed>::DisplayFields(TCHAR** ppText, LPARAM iData, int)
 {
     Empty(ppText, 3);
     LUMTRAKStudent* p = At(OpenCourse()->vStudents, iData);
     if (p == nullptr)
         return ppText;
-    LUMTRAKTask* pFixed = Task(TEXT("AssessStudentList::DisplayFields()"));
+    Fixed* pRecord = FixedRecord(TEXT("DisplayFields()"));
     Text(ppText[0], p->d.tId.Get());
     Text(ppText[1], p->d.tName.Get());
-    AssessText(ppText[2], *pFixed, *p->Assess(pFixed->Id()));
+    Kind<Fixed>::ValueText(ppText[2], *pRecord, *Kind<Fixed>::ValueOf(*p, *pRecord));
     return ppText;
 }
 
-bool AssessStudentList::Editable(int, LPARAM iData)
-{
-    return At(OpenCourse()->vStudents, iData) != nullptr;
-}
-
-QLXDlgListViewField* AssessStudentList::EditorMake(int, LPARAM iData, const RECT& rCell)
+template <class Fixed>
+bool FixedStudentList<Fixed>::Editable(int, LPARAM iData)
 {
     LUMTRAKCourse* pCourse = OpenCourse();
-    LUMTRAKTask* pFixed = Task(TEXT("AssessStudentList::Select()"));
+    return At(pCourse->vStudents, iData) != nullptr && Kind<Fixed>::Editable(pCourse);
+}
+
+template <class Fixed>
+QLXDlgListViewField* FixedStudentList<Fixed>::EditorMake(int, LPARAM iData, const RECT& rCell)
+{
+    LUMTRAKCourse* pCourse = OpenCourse();
+    Fixed* pRecord = FixedRecord(TEXT("Select()"));
     LUMTRAKStudent* p = At(pCourse->vStudents, iData);
-    return AssessEditor(this, pCourse, pFixed, rCell, p->Assess(pFixed->Id()));
+    return Kind<Fixed>::Editor(this, pCourse, pRecord, rCell, Kind<Fixed>::ValueOf(*p, *pRecord));
 }
 
-int AssessStudentList::MassEntry(const QLXMesg& rMsg)
+template <class Fixed>
+int FixedStudentList<Fixed>::MassEntry(const QLXMesg& rMsg)
 {
-    const TCHAR* pLocation = TEXT("AssessStudentList::MassEntry()");
+    if constexpr (Kind<Fixed>::kAltDigit) {
+        LUMTRAKCourse* pCourse = OpenCourse();
+        Fixed* pRecord = FixedRecord(TEXT("MassEntry()"));
+        if (rMsg.uMsg != WM_SYSKEYDOWN || !Kind<Fixed>::Writable(*pCourse) || !Kind<Fixed>::TakesDigit(*pRecord))
+            return 0;
+        const uint32_t uValue = AltDigit(rMsg, Where(Kind<Fixed>::kStudentsName, TEXT("MassEntry()")).c_str());
+        MassApply([&](int, LPARAM iData) {
+            LUMTRAKStudent* p = At(pCourse->vStudents, iData);
+            return p != nullptr && Put(Kind<Fixed>::ValueOf(*p, *pRecord), uValue);
+        });
+    }
+    return 0;
+}
+
+template <class Fixed>
+int FixedStudentList<Fixed>::MassEntryValue(int iValue)
+{
     LUMTRAKCourse* pCourse = OpenCourse();
-    LUMTRAKTask* pFixed = Task(pLocation);
-    if (rMsg.uMsg != WM_SYSKEYDOWN || pCourse->IsAssessWriteProtected() || pFixed->IsGraded())
+    if (!Kind<Fixed>::Writable(*pCourse))
         return 0;
-    const uint32_t uValue = AltDigit(rMsg, pLocation);
+    Fixed* pRecord = FixedRecord(TEXT("MassEntryValue()"));
+    if (!Kind<Fixed>::TakesNumber(*pRecord))
+        return 0;
+    const uint32_t uValue = Kind<Fixed>::Number(iValue);
     MassApply([&](int, LPARAM iData) {
         LUMTRAKStudent* p = At(pCourse->vStudents, iData);
-        return p != nullptr && Put(p->Assess(pFixed->Id()), uValue);
+        return p != nullptr && Put(Kind<Fixed>::ValueOf(*p, *pRecord), uValue);
     });
     return 0;
 }
 
-int AssessStudentList::MassEntryValue(int iValue)
-{
-    LUMTRAKCourse* pCourse = OpenCourse();
-    LUMTRAKTask* pFixed = Task(TEXT("AssessStudentList::MassEntryValue()"));
-    if (pCourse->IsAssessWriteProtected() || !pFixed->IsGraded())
-        return 0;
-    const uint32_t uValue = static_cast<uint32_t>(iValue < 0 ? 0 : (iValue > 100 ? 100 : iValue));
-    MassApply([&](int, LPARAM iData) {
-        LUMTRAKStudent* p = At(pCourse->vStudents, iData);
-        return p != nullptr && Put(p->Assess(pFixed->Id()), uValue);
-    });
-    return 0;
-}
-
-// ---- a student's assignment elements
-
-GradeAsgnList::GradeAsgnList(int iWidth, int iHeight) : LUMListView(iWidth, iHeight, TEXT("GradeAsgnList")) {}
-
-LUMTRAKStudent* GradeAsgnList::Student(const TCHAR* pLocation) const
-{
-    if (pStudent == nullptr)
-        throw new QLXFatalError(pLocation, TEXT("pStudent==NULL"));
-    return pStudent;
-}
-
-TCHAR** GradeAsgnList::DisplayFields(TCHAR** ppText, LPARAM iData, int)
-{
-    Empty(ppText, 2);
-    LUMTRAKCourse* pCourse = OpenCourse();
-    LUMTRAKAsgnElem* pElem = At(pCourse->vAsgnElems, iData);
-    if (pElem == nullptr)
-        return ppText;
-    LUMTRAKStudent* p = Student(TEXT("GradeAsgnList::DisplayFields()"));
-    Text(ppText[0], pElem->IdStringAndDescription());
-    if (pElem->IsAssessable(*pCourse))
-        Text(ppText[1], p->Grade(pElem->Id())->ToString());
-    return ppText;
-}
-
-bool GradeAsgnList::Editable(int, LPARAM iData)
-{
-    LUMTRAKCourse* pCourse = OpenCourse();
-    LUMTRAKAsgnElem* pElem = At(pCourse->vAsgnElems, iData);
-    return pElem != nullptr && pElem->IsAssessable(*pCourse) && AssessGradesEditable(pCourse);
-}
-
-QLXDlgListViewField* GradeAsgnList::EditorMake(int, LPARAM iData, const RECT& rCell)
-{
-    LUMTRAKCourse* pCourse = OpenCourse();
-    LUMTRAKAsgnElem* pElem = At(pCourse->vAsgnElems, iData);
-    LUMTRAKStudent* p = Student(TEXT("GradeAsgnList::Select()"));
-    return new AssessListGrade(this, rCell, p->Grade(pElem->Id()), pCourse);
-}
-
-bool GradeAsgnList::BoldRow(LPARAM iData)
-{
-    LUMTRAKAsgnElem* pElem = At(OpenCourse()->vAsgnElems, iData);
-    return pElem != nullptr && pElem->IsHeading();
-}
-
-bool GradeAsgnList::TipFor(LPARAM iData, QLXString& rText)
-{
-    LUMTRAKAsgnElem* pElem = At(OpenCourse()->vAsgnElems, iData);
-    if (pElem == nullptr)
-        return false;
-    rText = pElem->d.tDescription.Get();
-    return true;
-}
-
-int GradeAsgnList::MassEntry(const QLXMesg&)
-{
-    // ALT+digit opens the Grade Mass Entry dialog from the grade editor instead.
-    return 0;
-}
-
-int GradeAsgnList::MassEntryValue(int iValue)
-{
-    LUMTRAKCourse* pCourse = OpenCourse();
-    if (!AssessGradesEditable(pCourse))
-        return 0;
-    LUMTRAKStudent* p = Student(TEXT("GradeAsgnList::MassEntryValue()"));
-    const uint32_t uValue = static_cast<uint32_t>(iValue < 0 ? 0 : iValue);
-    MassApply([&](int, LPARAM iData) {
-        LUMTRAKAsgnElem* pElem = At(pCourse->vAsgnElems, iData);
-        return pElem != nullptr && pElem->IsAssessable(*pCourse) && Put(p->Grade(pElem->Id()), uValue);
-    });
-    return 0;
-}
-
-// ---- an assignment element's students
-
-GradeStudentList::GradeStudentList(int iWidth, int iHeight, bool bHeading)
-    : LUMListView(iWidth, iHeight, TEXT("GradeStudentList")), bForHeading(bHeading ? 1 : 0)
-{
-}
-
-LUMTRAKAsgnElem* GradeStudentList::Asgn(const TCHAR* pLocation) const
-{
-    if (pAsgn == nullptr)
-        throw new QLXFatalError(pLocation, TEXT("pAsgn==NULL"));
-    return pAsgn;
-}
-
-TCHAR** GradeStudentList::DisplayFields(TCHAR** ppText, LPARAM iData, int)
-{
-    Empty(ppText, 3);
-    LUMTRAKStudent* p = At(OpenCourse()->vStudents, iData);
-    if (p == nullptr)
-        return ppText;
-    LUMTRAKAsgnElem* pFixed = Asgn(TEXT("GradeStudentList::DisplayFields()"));
-    Text(ppText[0], p->d.tId.Get());
-    Text(ppText[1], p->d.tName.Get());
-    Text(ppText[2], p->AssessGrade(pFixed->Id())->ToString());
-    return ppText;
-}
-
-bool GradeStudentList::Editable(int, LPARAM iData)
-{
-    LUMTRAKCourse* pCourse = OpenCourse();
-    return At(pCourse->vStudents, iData) != nullptr && AssessGradesEditable(pCourse);
-}
-
-QLXDlgListViewField* GradeStudentList::EditorMake(int, LPARAM iData, const RECT& rCell)
-{
-    LUMTRAKCourse* pCourse = OpenCourse();
-    LUMTRAKAsgnElem* pFixed = Asgn(TEXT("GradeStudentList::Select()"));
-    LUMTRAKStudent* p = At(pCourse->vStudents, iData);
-    return new AssessListGrade(this, rCell, p->AssessGrade(pFixed->Id()), pCourse);
-}
-
-int GradeStudentList::MassEntry(const QLXMesg&)
-{
-    return 0;
-}
-
-int GradeStudentList::MassEntryValue(int iValue)
-{
-    LUMTRAKCourse* pCourse = OpenCourse();
-    if (!AssessGradesEditable(pCourse))
-        return 0;
-    LUMTRAKAsgnElem* pFixed = Asgn(TEXT("GradeStudentList::MassEntryValue()"));
-    const uint32_t uValue = static_cast<uint32_t>(iValue < 0 ? 0 : iValue);
-    MassApply([&](int, LPARAM iData) {
-        LUMTRAKStudent* p = At(pCourse->vStudents, iData);
-        return p != nullptr && Put(p->AssessGrade(pFixed->Id()), uValue);
-    });
-    return 0;
-}
+template class StudentRowList<LUMTRAKTask>;
+template class StudentRowList<LUMTRAKAsgnElem>;
+template class FixedStudentList<LUMTRAKTask>;
+template class FixedStudentList<LUMTRAKAsgnElem>;

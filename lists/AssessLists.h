@@ -18,9 +18,13 @@ class LUMTRAKTask;
 // plug-in does not keep the grades.
 bool AssessGradesEditable(LUMTRAKCourse* pCourse);
 
-class AssessTaskList : public LUMListView {
+// A student's rows of one kind (Row: the course's tasks or its assignment
+// elements), each with the student's value of it.  Headings are bold, a
+// row's tip is its description, and the selected row is remembered.
+template <class Row>
+class StudentRowList : public LUMListView {
 public:
-    AssessTaskList(int iWidth, int iHeight);
+    StudentRowList(int iWidth, int iHeight);
     void StudentSet(LUMTRAKStudent* p) noexcept { pStudent = p; }
     TCHAR** DisplayFields(TCHAR** ppText, LPARAM iData, int iRow) override;
     int MassEntry(const QLXMesg& rMsg) override;
@@ -35,14 +39,18 @@ protected:
     bool RemembersRow() const override { return true; }
 
 private:
-    LUMTRAKStudent* Student(const TCHAR* pLocation) const;
+    // pMethod ("DisplayFields()") completes the location of the failure.
+    LUMTRAKStudent* Student(const TCHAR* pMethod) const;
     LUMTRAKStudent* pStudent = nullptr;
 };
 
-class AssessStudentList : public LUMListView {
+// The course's students, each with its value of one fixed record (Fixed: a
+// task or an assignment element) in the third column.  bHeading: the list
+// of a heading's pane.
+template <class Fixed>
+class FixedStudentList : public LUMListView {
 public:
-    AssessStudentList(int iWidth, int iHeight, bool bHeading);
-    void TaskSet(LUMTRAKTask* p) noexcept { pTask = p; }
+    FixedStudentList(int iWidth, int iHeight, bool bHeading);
     bool ForHeading() const noexcept { return bForHeading != 0; }
     TCHAR** DisplayFields(TCHAR** ppText, LPARAM iData, int iRow) override;
     int MassEntry(const QLXMesg& rMsg) override;
@@ -52,51 +60,44 @@ protected:
     QLXDlgListViewField* EditorMake(int iRow, LPARAM iData, const RECT& rCell) override;
     bool Editable(int iRow, LPARAM iData) override;
     int ValueColumn() const override { return 2; }
+    void FixedSet(Fixed* p) noexcept { pFixed = p; }
+
+private:
+    Fixed* FixedRecord(const TCHAR* pMethod) const;
+    Fixed* pFixed = nullptr;
+    unsigned char bForHeading;
+};
+
+extern template class StudentRowList<LUMTRAKTask>;
+extern template class StudentRowList<LUMTRAKAsgnElem>;
+extern template class FixedStudentList<LUMTRAKTask>;
+extern template class FixedStudentList<LUMTRAKAsgnElem>;
+
+// A student's tasks.
+class AssessTaskList : public StudentRowList<LUMTRAKTask> {
+public:
+    using StudentRowList::StudentRowList;
+};
+
+// A task's students.
+class AssessStudentList : public FixedStudentList<LUMTRAKTask> {
+public:
+    using FixedStudentList::FixedStudentList;
+    void TaskSet(LUMTRAKTask* p) noexcept { FixedSet(p); }
+
+protected:
     bool AlwaysRefusesDrag() const override { return true; }
-
-private:
-    LUMTRAKTask* Task(const TCHAR* pLocation) const;
-    LUMTRAKTask* pTask = nullptr;
-    unsigned char bForHeading;
 };
 
-class GradeAsgnList : public LUMListView {
+// A student's assignment elements.
+class GradeAsgnList : public StudentRowList<LUMTRAKAsgnElem> {
 public:
-    GradeAsgnList(int iWidth, int iHeight);
-    void StudentSet(LUMTRAKStudent* p) noexcept { pStudent = p; }
-    TCHAR** DisplayFields(TCHAR** ppText, LPARAM iData, int iRow) override;
-    int MassEntry(const QLXMesg& rMsg) override;
-    int MassEntryValue(int iValue) override;
-
-protected:
-    QLXDlgListViewField* EditorMake(int iRow, LPARAM iData, const RECT& rCell) override;
-    bool Editable(int iRow, LPARAM iData) override;
-    bool BoldRow(LPARAM iData) override;
-    bool TipFor(LPARAM iData, QLXString& rText) override;
-    bool HasTips() const override { return true; }
-    bool RemembersRow() const override { return true; }
-
-private:
-    LUMTRAKStudent* Student(const TCHAR* pLocation) const;
-    LUMTRAKStudent* pStudent = nullptr;
+    using StudentRowList::StudentRowList;
 };
 
-class GradeStudentList : public LUMListView {
+// An assignment element's students.
+class GradeStudentList : public FixedStudentList<LUMTRAKAsgnElem> {
 public:
-    GradeStudentList(int iWidth, int iHeight, bool bHeading);
-    void AsgnSet(LUMTRAKAsgnElem* p) noexcept { pAsgn = p; }
-    bool ForHeading() const noexcept { return bForHeading != 0; }
-    TCHAR** DisplayFields(TCHAR** ppText, LPARAM iData, int iRow) override;
-    int MassEntry(const QLXMesg& rMsg) override;
-    int MassEntryValue(int iValue) override;
-
-protected:
-    QLXDlgListViewField* EditorMake(int iRow, LPARAM iData, const RECT& rCell) override;
-    bool Editable(int iRow, LPARAM iData) override;
-    int ValueColumn() const override { return 2; }
-
-private:
-    LUMTRAKAsgnElem* Asgn(const TCHAR* pLocation) const;
-    LUMTRAKAsgnElem* pAsgn = nullptr;
-    unsigned char bForHeading;
+    using FixedStudentList::FixedStudentList;
+    void AsgnSet(LUMTRAKAsgnElem* p) noexcept { FixedSet(p); }
 };

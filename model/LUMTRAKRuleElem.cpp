@@ -7,17 +7,6 @@
 #include "framework/core/QLXErrorLog.h"
 #include "model/LUMTRAKAsgnElem.h"
 
-namespace {
-
-std::wstring Lower(std::wstring t)
-{
-    if (!t.empty())
-        ::CharLowerBuffW(t.data(), static_cast<DWORD>(t.size()));
-    return t;
-}
-
-} // namespace
-
 const LUMTRAKElemTexts LUMTRAKRuleElem::kTexts = {
     TEXT("LUMTRAKRuleElem"),
     TEXT("RuleRef"),
@@ -93,7 +82,7 @@ bool LUMTRAKRuleElem::IsMatchId(const LUMTRAKAsgnElem& rAsgn) const
     case TypeBeginsWith:
         return tId.size() >= tExpr.size() && TextCompareNoCaseN(tId.c_str(), tExpr.c_str(), tExpr.size()) == 0;
     case TypeContains:
-        return Lower(tId).find(Lower(tExpr)) != std::wstring::npos;
+        return QLXStringLowered(tId).find(QLXStringLowered(tExpr)) != std::wstring::npos;
     case TypeEndsWith:
         return tId.size() >= tExpr.size() && TextCompareNoCase(tId.c_str() + tId.size() - tExpr.size(), tExpr.c_str()) == 0;
     case TypeRegularExpression:

@@ -87,6 +87,19 @@ void RowsDrop(LUMListView* pList)
         pList->ItemClear(false);
 }
 
+// A student's list: a row for each of the course's iCount records, and the
+// remembered row selected again.
+void StudentRowsFill(LUMListView* pList, size_t iCount)
+{
+    {
+        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        pList->ItemClear(true);
+        for (size_t i = 0; i < iCount; ++i)
+            pList->ItemAppend(static_cast<LPARAM>(i));
+    }
+    pList->SelectLast();
+}
+
 } // namespace dlgassesspanes
 
 using dlgassesspanes::kDescription;
@@ -193,13 +206,7 @@ void DlgStudentAssess::Fill(LUMTRAKCourse& rCourse, LUMTRAKStudent* pStudent)
 {
     rCourse.AssignParentsTask();
     TaskList()->StudentSet(pStudent);
-    {
-        LUMListRedrawOff tRedraw(pList->LiveHandle());
-        pList->ItemClear(true);
-        for (size_t i = 0; i < rCourse.vTasks.size(); ++i)
-            pList->ItemAppend(static_cast<LPARAM>(i));
-    }
-    pList->SelectLast();
+    dlgassesspanes::StudentRowsFill(pList, rCourse.vTasks.size());
 }
 
 const TCHAR* DlgStudentAssess::Hint(LUMTRAKCourse& rCourse)
@@ -225,13 +232,7 @@ void DlgStudentGrade::Fill(LUMTRAKCourse& rCourse, LUMTRAKStudent* pStudent)
 {
     rCourse.AssignParentsAsgn();
     GradeList()->StudentSet(pStudent);
-    {
-        LUMListRedrawOff tRedraw(pList->LiveHandle());
-        pList->ItemClear(true);
-        for (size_t i = 0; i < rCourse.vAsgnElems.size(); ++i)
-            pList->ItemAppend(static_cast<LPARAM>(i));
-    }
-    pList->SelectLast();
+    dlgassesspanes::StudentRowsFill(pList, rCourse.vAsgnElems.size());
 }
 
 const TCHAR* DlgStudentGrade::Hint(LUMTRAKCourse& rCourse)

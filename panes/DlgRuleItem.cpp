@@ -70,6 +70,37 @@ bool DlgRuleListLive(QLXDlgListView* pList, bool bColumns)
     return !bColumns || pList->Columns() > 0;
 }
 
+void DlgRuleListShown(QLXDlgListView* pList, KeyWordFilter& rFilter)
+{
+    ::SetWindowPos(pList->LiveHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (pLUMTRAKToolTipTrack != nullptr)
+        pLUMTRAKToolTipTrack->Add(pList->LiveHandle());
+    rFilter.Parse();
+}
+
+void DlgRuleListWidths(QLXDlgListView* pList, int iWide)
+{
+    if (!DlgRuleListLive(pList, true))
+        return;
+    LUMColumnGuardOff off;
+    pList->ColWidthSetMax(iWide);
+}
+
+void DlgRuleListResize(DlgPane& rPane, const std::vector<QLXDlgItem*>& vControls, QLXDlgItem* pSegmentBox,
+                       QLXDlgItem* pKeyWords, QLXDlgItem* pFilterButton, QLXDlgItem* pOnlyList,
+                       QLXDlgListView* pList)
+{
+    for (size_t i = 0; i < vControls.size(); ++i)
+        rPane.WindowPosResize(vControls[i], i == 1 || i == 3 || i == 5);
+    if (pSegmentBox != nullptr)
+        rPane.WindowPosResize(pSegmentBox, false);
+    rPane.WindowPosResize(pKeyWords, true);
+    rPane.WindowPosResizeGroup(pFilterButton);
+    rPane.WindowPosResize(pOnlyList, false);
+    rPane.WindowPosResizeList(pList);
+    rPane.WindowPosResizeTab(rPane.TabControl());
+}
+
 DlgRuleColumns DlgRuleColumnsFor(int iFieldChars)
 {
     // Twenty characters hold a chooser of 16 and the gap before the field.
@@ -153,32 +184,19 @@ void DlgRuleItemEdit::InitFieldsAfterShow()
     pList->ColAppend(TEXT("Weight"));
     Widths();
     pSegmentBox->Init();
-    ::SetWindowPos(pList->LiveHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (pLUMTRAKToolTipTrack != nullptr)
-        pLUMTRAKToolTipTrack->Add(pList->LiveHandle());
-    pFilter->Parse();
+    DlgRuleListShown(pList, *pFilter);
 }
 
 void DlgRuleItemEdit::Widths()
 {
-    if (!DlgRuleListLive(pList, true))
-        return;
-    LUMColumnGuardOff off;
-    pList->ColWidthSetMax(0);
+    DlgRuleListWidths(pList, 0);
 }
 
 void DlgRuleItemEdit::Resize()
 {
     if (!DlgRuleListLive(pList, false))
         return;
-    for (size_t i = 0; i < vControls.size(); ++i)
-        WindowPosResize(vControls[i], i == 1 || i == 3 || i == 5);
-    WindowPosResize(pSegmentBox, false);
-    WindowPosResize(pKeyWords, true);
-    WindowPosResizeGroup(pFilterButton);
-    WindowPosResize(pOnlyList, false);
-    WindowPosResizeList(pList);
-    WindowPosResizeTab(TabControl());
+    DlgRuleListResize(*this, vControls, pSegmentBox, pKeyWords, pFilterButton, pOnlyList, pList);
     Widths();
 }
 

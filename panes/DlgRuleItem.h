@@ -129,3 +129,14 @@ bool DlgRulesReadOnly();
 // A rule pane's list is a window of its dialog (not while the dialog is
 // being made or gone) and, with bColumns, has its columns.
 bool DlgRuleListLive(QLXDlgListView* pList, bool bColumns);
+// A rule pane's list once its columns are there: above the pane's other
+// windows, with tips, and its rows filtered by the key words.
+void DlgRuleListShown(QLXDlgListView* pList, KeyWordFilter& rFilter);
+// The column iWide takes what the others leave, once the list has columns.
+void DlgRuleListWidths(QLXDlgListView* pList, int iWide);
+// A rule pane's parts after a resize: the fields (the second, fourth and
+// sixth stretched), the segment chooser where the pane has one, the key
+// words, the filter button's group, the only-listed check, list and tabs.
+void DlgRuleListResize(DlgPane& rPane, const std::vector<QLXDlgItem*>& vControls, QLXDlgItem* pSegmentBox,
+                       QLXDlgItem* pKeyWords, QLXDlgItem* pFilterButton, QLXDlgItem* pOnlyList,
+                       QLXDlgListView* pList);

@@ -75,31 +75,19 @@ void DlgRuleItemMatch::InitFieldsAfterShow()
     pList->ColAppend(tDescription.c_str());
     pList->ColAppend(TEXT("Match"));
     Widths();
-    ::SetWindowPos(pList->LiveHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (pLUMTRAKToolTipTrack != nullptr)
-        pLUMTRAKToolTipTrack->Add(pList->LiveHandle());
-    pFilter->Parse();
+    DlgRuleListShown(pList, *pFilter);
 }
 
 void DlgRuleItemMatch::Widths()
 {
-    if (!DlgRuleListLive(pList, true))
-        return;
-    LUMColumnGuardOff off;
-    pList->ColWidthSetMax(2);
+    DlgRuleListWidths(pList, 2);
 }
 
 void DlgRuleItemMatch::Resize()
 {
     if (!DlgRuleListLive(pList, false))
         return;
-    for (size_t i = 0; i < vControls.size(); ++i)
-        WindowPosResize(vControls[i], i == 1 || i == 3 || i == 5);
-    WindowPosResize(pKeyWords, true);
-    WindowPosResizeGroup(pFilterButton);
-    WindowPosResize(pOnlyList, false);
-    WindowPosResizeList(pList);
-    WindowPosResizeTab(TabControl());
+    DlgRuleListResize(*this, vControls, nullptr, pKeyWords, pFilterButton, pOnlyList, pList);
     Widths();
 }
 

@@ -2,11 +2,12 @@
 
 #include <cwchar>
 
+#include "framework/core/QLXStr.h"
 #include "model/LUMTRAKConfiguration.h"
 
 namespace {
 
-bool IsDigit(wchar_t c) noexcept { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c) noexcept { return QLXCharIsDigit(c); }
 bool IsLetter(wchar_t c) noexcept { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 bool IsAlnumDash(wchar_t c) noexcept { return IsDigit(c) || IsLetter(c) || c == L'-'; }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXStr.h"
 #include "framework/data/QLXCDORecordSet.h"
 #include "framework/files/QLXFileList.h"
@@ -38,12 +39,10 @@ public:
     }
     ~CrossProgramProgress()
     {
-        try {
+        QLXRunLogged(TEXT("CrossProgramProgress::~CrossProgramProgress()"), [] {
             QLXProgress2Done();
             QLXProgress2Nest(false);
-        } catch (QLXError* p) {
-            QLXErrorEnd(p);
-        }
+        });
     }
     CrossProgramProgress(const CrossProgramProgress&) = delete;
     CrossProgramProgress& operator=(const CrossProgramProgress&) = delete;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXStr.h"
 #include "framework/data/QLXCDORecordSet.h"
@@ -178,11 +179,7 @@ public:
     }
     ~Progress()
     {
-        try {
-            Done();
-        } catch (QLXError* p) {
-            QLXErrorEnd(p);
-        }
+        QLXRunLogged(TEXT("Progress::~Progress()"), [this] { Done(); });
     }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;

@@ -1,6 +1,7 @@
 #include "reports/ReportSummaries.h"
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXSCLI.h"
 #include "framework/data/QLXCDORecordSet.h"
@@ -278,11 +279,7 @@ uint32_t AsgnElemSummItem::WeightValue() const noexcept
 AsgnElemSumm::~AsgnElemSumm()
 {
     if (bInit) {
-        try {
-            Term();
-        } catch (QLXError* p) {
-            QLXErrorEnd(p);
-        }
+        QLXRunLogged(TEXT("AsgnElemSumm::~AsgnElemSumm()"), [this] { Term(); });
     }
 }
 

@@ -192,13 +192,15 @@ void CheckForUpdates::Run()
                 iResult = ConfNext(iHandle, bDone);
             }
             ConfEnd(iHandle);
-        } catch (QLXFatalError* p) {
-            std::unique_ptr<QLXFatalError> pOwned(p);
+        } catch (...) {
+            // Any failure ends this pass, not the check: a registry or log
+            // error and a failed allocation are reported like a fatal one.
+            std::unique_ptr<QLXError> pError(QLXErrorCurrent(TEXT("CheckForUpdates::Run()"), TEXT("Uncaught exception")));
             FileAbandon();
             if (pQLXApp != nullptr)
-                pQLXApp->Error(TEXT("%s - %s"), p->Location(), p->Message());
-        } catch (...) {
-            FileAbandon();
+                pQLXApp->Error(TEXT("%s - %s"), pError->Location(), pError->Message());
+            else
+                QLXErrorLogQuiet(pError.release());
         }
         QLXProgress2Done();
     }
@@ -364,12 +366,7 @@ void CheckForUpdates::FileClose()
 void CheckForUpdates::FileAbandon() noexcept
 {
     if (pFile) {
-        try {
-            pFile->Close();
-        } catch (QLXFatalError* p) {
-            delete p;
-        } catch (...) {
-        }
+        QLXRunLogged(TEXT("CheckForUpdates::FileAbandon()"), [this] { pFile->Close(); });
         pFile.reset();
     }
     if (!tFileTemp.empty() && !::DeleteFile(tFileTemp.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
@@ -447,7 +444,8 @@ QLXString CheckForUpdates::ItemPathAllowed(const uint8_t* pItem)
             return QLXString();
         return tPath;
     } catch (QLXFatalError* p) {
-        delete p;
+        // A path the system cannot resolve is refused; why goes to the log.
+        QLXErrorLogQuiet(p);
         return QLXString();
     }
 }

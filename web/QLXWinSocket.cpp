@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXStr.h"
 
 namespace {
@@ -45,8 +46,10 @@ void QLXWinSocket::InitModule()
     std::lock_guard<std::mutex> g(gModuleLock);
     if (!gModuleUp) {
         WSADATA d;
-        if (::WSAStartup(MAKEWORD(1, 1), &d) != 0)
-            throw new QLXFatalError(TEXT("QLXWinSocket::InitModule()"), TEXT("WSAStartup()"));
+        const int iResult = ::WSAStartup(MAKEWORD(1, 1), &d);
+        if (iResult != 0)
+            throw new QLXFatalError(QLXCode(iResult), TEXT("QLXWinSocket::InitModule()"), TEXT("WSAStartup(): %d"),
+                                    iResult);
         gModuleUp = true;
         gMaxUdpDatagram = d.iMaxUdpDg;
     }
@@ -82,10 +85,7 @@ QLXWinSocket::QLXWinSocket(SOCKET h, const sockaddr_in& rPeer)
 QLXWinSocket::~QLXWinSocket()
 {
     // Not the virtual Close: a derived member is already gone here.
-    try {
-        QLXWinSocket::Close();
-    } catch (...) {
-    }
+    QLXRunLogged(TEXT("QLXWinSocket::~QLXWinSocket()"), [this] { QLXWinSocket::Close(); });
     delete pHost;
     delete pService;
 }
@@ -539,12 +539,7 @@ QLXWinSocketSet::~QLXWinSocketSet()
 {
     QLXCriticalSectionLock g(csMembers);
     for (QLXWinSocketSetSocket* p : vMembers) {
-        try {
-            p->Close();
-        } catch (QLXFatalError* pError) {
-            delete pError;
-        } catch (...) {
-        }
+        QLXRunLogged(TEXT("QLXWinSocketSet::~QLXWinSocketSet()"), [p] { p->Close(); });
         delete p;
     }
     vMembers.clear();

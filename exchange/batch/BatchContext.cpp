@@ -22,15 +22,9 @@ namespace {
 
 ExecStatusSink gSink;
 
-bool IsBlank(TCHAR c) noexcept
-{
-    return c == TEXT(' ') || c == TEXT('\t') || c == TEXT('\v') || c == TEXT('\f') || c == TEXT('\r') ||
-           c == TEXT('\n');
-}
-
 const TCHAR* SkipBlanks(const TCHAR* p) noexcept
 {
-    while (*p != 0 && IsBlank(*p))
+    while (*p != 0 && QLXCharIsBlank(static_cast<std::make_unsigned_t<TCHAR>>(*p)))
         ++p;
     return p;
 }
@@ -198,7 +192,7 @@ QLXString BatchContext::ValueExpand(const TCHAR* pLine) const
         const TCHAR* q = p + 1;
         QLXString tName;
         for (; *q != 0 && *q != TEXT('%'); ++q) {
-            if (IsBlank(*q))
+            if (QLXCharIsBlank(static_cast<std::make_unsigned_t<TCHAR>>(*q)))
                 throw new QLXFatalError(kLocation, TEXT("Syntax Error: %s"), q);
             tName += *q;
         }
@@ -233,7 +227,7 @@ QLXString BatchContext::ParseString(const TCHAR*& pText)
         p = pEnd + 1;
     } else {
         const TCHAR* pEnd = p;
-        while (*pEnd != 0 && !IsBlank(*pEnd))
+        while (*pEnd != 0 && !QLXCharIsBlank(static_cast<std::make_unsigned_t<TCHAR>>(*pEnd)))
             ++pEnd;
         t.assign(p, static_cast<size_t>(pEnd - p));
         p = pEnd;
@@ -252,7 +246,7 @@ void BatchContext::Command(const TCHAR* pLine)
     if (!tLine.empty() && (tLine[0] == TEXT(';') || tLine[0] == TEXT('#')))
         return;
     size_t iWord = 0;
-    while (iWord < tLine.size() && !IsBlank(tLine[iWord]))
+    while (iWord < tLine.size() && !QLXCharIsBlank(static_cast<std::make_unsigned_t<TCHAR>>(tLine[iWord])))
         ++iWord;
     const QLXString tWord = tLine.substr(0, iWord);
     const TCHAR* pArgs = SkipBlanks(tLine.c_str() + iWord);
@@ -407,7 +401,7 @@ void BatchContext::CmdVar(const TCHAR* pArgs)
 {
     static const TCHAR kLocation[] = TEXT("BatchContext::CmdVar()");
     const TCHAR* p = pArgs;
-    while (*p != 0 && !IsBlank(*p) && *p != TEXT('='))
+    while (*p != 0 && !QLXCharIsBlank(static_cast<std::make_unsigned_t<TCHAR>>(*p)) && *p != TEXT('='))
         ++p;
     const QLXString tName(pArgs, static_cast<size_t>(p - pArgs));
     p = SkipBlanks(p);

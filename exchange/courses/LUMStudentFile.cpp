@@ -23,16 +23,11 @@ QLXString TrimRight(QLXString t)
     return t;
 }
 
-bool IsDigit(TCHAR c) noexcept
-{
-    return c >= TEXT('0') && c <= TEXT('9');
-}
-
 // Digits everywhere but the slashes at 2 and 5.
 bool IsDateForm(const QLXString& t) noexcept
 {
     for (size_t i = 0; i < t.size(); i++)
-        if ((i == 2 || i == 5) ? t[i] != TEXT('/') : !IsDigit(t[i]))
+        if ((i == 2 || i == 5) ? t[i] != TEXT('/') : !QLXCharIsDigit(static_cast<std::make_unsigned_t<TCHAR>>(t[i])))
             return false;
     return true;
 }
@@ -143,7 +138,8 @@ bool StudentFile2::IsLegalCourseNumber(const QLXString& t)
     for (const TCHAR* p : aDevices)
         if (::lstrcmpi(tStem.c_str(), p) == 0)
             return false;
-    if (tStem.size() == 4 && IsDigit(tStem[3]) && tStem[3] != TEXT('0') &&
+    if (tStem.size() == 4 && QLXCharIsDigit(static_cast<std::make_unsigned_t<TCHAR>>(tStem[3])) &&
+        tStem[3] != TEXT('0') &&
         (_tcsnicmp(tStem.c_str(), TEXT("COM"), 3) == 0 || _tcsnicmp(tStem.c_str(), TEXT("LPT"), 3) == 0))
         return false;
     return true;

@@ -321,7 +321,8 @@ wchar_t QLXCharANSIToUnicode(char c)
 {
     wchar_t w = 0;
     if (::MultiByteToWideChar(CP_ACP, 0, &c, 1, &w, 1) != 1)
-        throw new QLXFatalError(TEXT("qlxapp:QLXCharANSIToUnicode()"), TEXT("Unable to convert character"));
+        throw new QLXFatalError(QLXLastError(), TEXT("qlxapp:QLXCharANSIToUnicode()"),
+                                TEXT("Unable to convert character"));
     return w;
 }
 
@@ -332,18 +333,10 @@ char QLXCharUnicodetoANSI(wchar_t w)
     UINT cp = ::GetACP();
     DWORD dwFlags = cp == CP_UTF8 || cp == 54936 ? 0 : WC_NO_BEST_FIT_CHARS;
     if (::WideCharToMultiByte(CP_ACP, dwFlags, &w, 1, &c, 1, nullptr, nullptr) != 1)
-        throw new QLXFatalError(TEXT("qlxapp:QLXCharUnicodetoANSI()"), TEXT("Unable to convert character"));
+        throw new QLXFatalError(QLXLastError(), TEXT("qlxapp:QLXCharUnicodetoANSI()"),
+                                TEXT("Unable to convert character"));
     return c;
 }
-
-namespace {
-
-bool IsBlank(unsigned c) noexcept
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-} // namespace
 
 TCHAR** QLXCommandLineToArgv(const TCHAR* pCommandLine, int* pCount)
 {
@@ -352,7 +345,7 @@ TCHAR** QLXCommandLineToArgv(const TCHAR* pCommandLine, int* pCount)
     std::vector<std::pair<size_t, size_t>> vArgs;  // begin, length
     size_t i = 0;
     for (;;) {
-        while (i < tText.size() && IsBlank(static_cast<std::make_unsigned_t<TCHAR>>(tText[i])))
+        while (i < tText.size() && QLXCharIsBlank(static_cast<std::make_unsigned_t<TCHAR>>(tText[i])))
             ++i;
         if (i >= tText.size())
             break;
@@ -365,7 +358,7 @@ TCHAR** QLXCommandLineToArgv(const TCHAR* pCommandLine, int* pCount)
             if (i < tText.size())
                 ++i;
         } else {
-            while (i < tText.size() && !IsBlank(static_cast<std::make_unsigned_t<TCHAR>>(tText[i])))
+            while (i < tText.size() && !QLXCharIsBlank(static_cast<std::make_unsigned_t<TCHAR>>(tText[i])))
                 ++i;
             vArgs.emplace_back(iBegin, i - iBegin);
         }
@@ -399,7 +392,7 @@ char** QLXCommandLineToArgvA(const wchar_t* pCommandLine, int* pCount)
     if (!wText.empty()) {
         size_t iBegin = 0;
         for (size_t i = 0; i <= wText.size(); ++i)
-            if (i == wText.size() || IsBlank(wText[i])) {
+            if (i == wText.size() || QLXCharIsBlank(wText[i])) {
                 vArgs.push_back(wText.substr(iBegin, i - iBegin));
                 iBegin = i + 1;
             }

@@ -36,11 +36,6 @@ inline wchar_t WideChar(TCHAR c) noexcept
 #endif
 }
 
-inline bool IsDigit(TCHAR c) noexcept
-{
-    return std::iswdigit(static_cast<wint_t>(WideChar(c))) != 0;
-}
-
 inline bool IsAlpha(TCHAR c) noexcept
 {
     return std::iswalpha(static_cast<wint_t>(WideChar(c))) != 0;
@@ -50,7 +45,7 @@ inline bool IsAlpha(TCHAR c) noexcept
 size_t Digits(QLXStringView t, size_t iPos) noexcept
 {
     size_t n = 0;
-    while (iPos + n < t.size() && IsDigit(t[iPos + n]))
+    while (iPos + n < t.size() && QLXCharIsDigit(static_cast<std::make_unsigned_t<TCHAR>>(t[iPos + n])))
         ++n;
     return n;
 }
@@ -80,8 +75,9 @@ wchar_t* QLXStringANSIToUnicode(const char* pText, int iLength)
     // One more than the converted size so that a counted text comes back terminated too.
     auto* p = n > 0 ? static_cast<wchar_t*>(std::calloc(static_cast<size_t>(n) + 1, sizeof(wchar_t))) : nullptr;
     if (p == nullptr || ::MultiByteToWideChar(CP_ACP, 0, pText, iLength, p, n) == 0) {
+        const QLXOSCode e = p != nullptr || n <= 0 ? QLXLastError() : QLXCode(ERROR_NOT_ENOUGH_MEMORY);
         std::free(p);
-        throw new QLXFatalError(kLocation, TEXT("Unable to convert string"));
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to convert string"));
     }
     return p;
 }
@@ -98,14 +94,16 @@ char* QLXStringUnicodeToANSI(const wchar_t* pText, int iLength)
     DWORD dwFlags = ToANSIFlags();
     int n = ::WideCharToMultiByte(CP_ACP, dwFlags, pText, iLength, nullptr, 0, nullptr, nullptr);
     if (n <= 0)
-        throw new QLXFatalError(TEXT("qlxapp::QLXStringUnicodeToANSI()"), TEXT("Unable to size string"));
+        throw new QLXFatalError(QLXLastError(), TEXT("qlxapp::QLXStringUnicodeToANSI()"),
+                                TEXT("Unable to size string"));
     auto* p = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1));
     if (p == nullptr)
         throw new QLXFatalError(kLocation, TEXT("Unable to allocate temporary buffer"));
     int r = ::WideCharToMultiByte(CP_ACP, dwFlags, pText, iLength, p, n + 1, nullptr, nullptr);
     if (r <= 0) {
+        const QLXOSCode e = QLXLastError();
         std::free(p);
-        throw new QLXFatalError(kLocation, TEXT("Unable to convert string"));
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to convert string"));
     }
     p[r] = 0;
     return p;
@@ -185,10 +183,16 @@ void QLXStringToLower(TCHAR* pText) noexcept
         ::CharLowerBuff(pText, static_cast<DWORD>(_tcslen(pText)));
 }
 
-void QLXStringLower(QLXString& tText) noexcept
+void QLXStringLower(QLXStringA& tText) noexcept
 {
     if (!tText.empty())
-        ::CharLowerBuff(tText.data(), static_cast<DWORD>(tText.size()));
+        ::CharLowerBuffA(tText.data(), static_cast<DWORD>(tText.size()));
+}
+
+void QLXStringLower(QLXStringW& tText) noexcept
+{
+    if (!tText.empty())
+        ::CharLowerBuffW(tText.data(), static_cast<DWORD>(tText.size()));
 }
 
 void QLXStringUpper(QLXString& tText) noexcept

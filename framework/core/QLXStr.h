@@ -33,9 +33,30 @@ std::wstring QLXStringToW(QLXStringView tText);
 std::wstring QLXStringToW(const TCHAR* pText);
 QLXString QLXStringFromW(const std::wstring& wText);
 
-// Case, in place, by the system's case mapping.
+// Case, in place, by the system's case mapping (either width in either build).
 void QLXStringToLower(TCHAR* pText) noexcept;
-void QLXStringLower(QLXString& tText) noexcept;
+void QLXStringLower(QLXStringA& tText) noexcept;
+void QLXStringLower(QLXStringW& tText) noexcept;
+// A lowered copy.
+template <class Text>
+Text QLXStringLowered(Text tText)
+{
+    QLXStringLower(tText);
+    return tText;
+}
+
+// The characters that part the words of a command or script line: space,
+// tab, carriage return, line feed, vertical tab and form feed.  (The blanks
+// of a typed value are QLXStr::IsSpace's.)
+constexpr bool QLXCharIsBlank(unsigned c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+// The digits 0 to 9 and only these: what the number conversions read.
+constexpr bool QLXCharIsDigit(unsigned c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
 void QLXStringUpper(QLXString& tText) noexcept;
 
 // Remove leading or trailing space characters (32 only), in place.
@@ -51,7 +72,8 @@ void QLXStrCopy(wchar_t* pTarget, size_t iRoom, const wchar_t* pSource) noexcept
 // The one heap copy of a text: new[], freed with delete[]; null copies the empty text.
 TCHAR* QLXStrDup(const TCHAR* pText);
 
-// Blanks are tab, space and no-break space (160), and only these.  Every
+// Blanks are tab, space and no-break space (160), and only these; digits are
+// 0 to 9, which is what a conversion after the test reads.  Every other
 // character test classifies the character as UTF-16 (an 8-bit character is
 // read through the ANSI code page first), so both builds give one answer.
 class QLXStr {

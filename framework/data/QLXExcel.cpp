@@ -315,7 +315,6 @@ void ApplyFormat(IDispatch* pRange, const QLXString& tFont, bool bBold, long iSi
         a);
 }
 
-bool IsBlank(TCHAR c) noexcept { return c == TEXT(' ') || c == TEXT('\t') || c == static_cast<TCHAR>(0xA0); }
 
 } // namespace qlxexcel
 
@@ -912,13 +911,13 @@ bool QLXExcelPrivate::ColumnListNames(QLXStrings& rNames, const QLXString& tList
     size_t i = 0;
     const size_t n = tList.size();
     while (true) {
-        while (i < n && IsBlank(tList[i]))
+        while (i < n && QLXStr::IsSpace(tList[i]))
             i++;
         if (i == n) {
             // the end: fine unless a comma came just before
             if (!vItems.empty() && i > 0) {
                 size_t j = n;
-                while (j > 0 && IsBlank(tList[j - 1]))
+                while (j > 0 && QLXStr::IsSpace(tList[j - 1]))
                     j--;
                 if (j > 0 && tList[j - 1] == TEXT(','))
                     return false;
@@ -926,17 +925,17 @@ bool QLXExcelPrivate::ColumnListNames(QLXStrings& rNames, const QLXString& tList
             break;
         }
         const size_t iStart = i;
-        while (i < n && !IsBlank(tList[i]) && tList[i] != TEXT(','))
+        while (i < n && !QLXStr::IsSpace(tList[i]) && tList[i] != TEXT(','))
             i++;
         if (i == iStart)
             return false; // an empty item before a comma
         vItems.push_back(tList.substr(iStart, i - iStart));
-        while (i < n && IsBlank(tList[i]))
+        while (i < n && QLXStr::IsSpace(tList[i]))
             i++;
         if (i < n && tList[i] == TEXT(',')) {
             i++;
             size_t j = i;
-            while (j < n && IsBlank(tList[j]))
+            while (j < n && QLXStr::IsSpace(tList[j]))
                 j++;
             if (j == n)
                 return false; // a comma with nothing after it

@@ -6,6 +6,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlg.h"
 
 namespace {
@@ -13,11 +14,6 @@ namespace {
 short Border(int iMetric) noexcept
 {
     return static_cast<short>(::GetSystemMetrics(iMetric));
-}
-
-bool IsBlank(TCHAR c) noexcept
-{
-    return c == TEXT(' ') || c == TEXT('\t');
 }
 
 } // namespace
@@ -63,7 +59,7 @@ bool QLXDlgScaled::Parse(const TCHAR* pText, ULONG uScale, LONG* pResult) noexce
     for (ULONG u = uScale; u > 1 && u % 10 == 0; u /= 10)
         ++iDecimals;
     const TCHAR* p = pText;
-    while (IsBlank(*p))
+    while (QLXStr::IsSpace(*p))
         ++p;
     const bool bNegative = *p == TEXT('-');
     if (bNegative)
@@ -87,7 +83,7 @@ bool QLXDlgScaled::Parse(const TCHAR* pText, ULONG uScale, LONG* pResult) noexce
             iFraction = iFraction * 10 + (*p - TEXT('0'));
         }
     }
-    while (IsBlank(*p))
+    while (QLXStr::IsSpace(*p))
         ++p;
     if (*p != 0)
         return false;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/QLXStandInFactory.h"
 #include "platform/QLXStandInLog.h"
 #include "platform/browser/QLXBrowserStandIn.h"
 
@@ -571,28 +572,10 @@ void RegisterClassOnce()
     RegisterClassW(&c);
 }
 
-class Factory : public IClassFactory {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+class Factory : public QLXStandInFactory {
+protected:
+    HRESULT Create(REFIID riid, void** ppv) override
     {
-        if (ppv == nullptr)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-            *ppv = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv) override
-    {
-        if (ppv == nullptr)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (pOuter != nullptr)
-            return CLASS_E_NOAGGREGATION;
         const HRESULT hrPlanned = Planned("create");
         if (FAILED(hrPlanned))
             return hrPlanned;
@@ -602,7 +585,6 @@ public:
         p->Release();
         return hr;
     }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 };
 
 Factory gFactory;

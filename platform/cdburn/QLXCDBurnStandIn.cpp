@@ -6,6 +6,7 @@
 // the shell's), and fails when QLX_CDBURN_FAIL is "burn".
 #include <windows.h>
 
+#include "platform/QLXStandInFactory.h"
 #include "platform/QLXStandInLog.h"
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -110,35 +111,9 @@ private:
     LONG lRefs = 1;
 };
 
-class StandInFactory : public IClassFactory {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (ppv == nullptr)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-            *ppv = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    // One static factory: counting is not needed.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv) override
-    {
-        if (ppv == nullptr)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (pOuter != nullptr)
-            return CLASS_E_NOAGGREGATION;
-        StandInBurn* p = new StandInBurn;
-        const HRESULT hr = p->QueryInterface(riid, ppv);
-        p->Release();
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+class StandInFactory : public QLXStandInFactory {
+protected:
+    HRESULT Create(REFIID riid, void** ppv) override { return CreateOne<StandInBurn>(riid, ppv); }
 };
 
 StandInFactory gFactory;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "framework/data/abi/QLXCRPEAbi.h"
+#include "platform/QLXStandInFactory.h"
 #include "platform/QLXStandInLog.h"
 #include "platform/crpe/QLXCrpeRows.h"
 
@@ -170,43 +171,12 @@ private:
     std::vector<std::vector<VARIANT>> vRows_;
 };
 
-class Factory : public IClassFactory {
+class Factory : public QLXStandInFactory {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (ppv == nullptr)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-            *ppv = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv) override
-    {
-        if (ppv == nullptr)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (pOuter != nullptr)
-            return CLASS_E_NOAGGREGATION;
-        DataObject* p = new (std::nothrow) DataObject;
-        if (p == nullptr)
-            return E_OUTOFMEMORY;
-        const HRESULT hr = p->QueryInterface(riid, ppv);
-        p->Release();
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL bLock) override
-    {
-        if (bLock)
-            InterlockedIncrement(&gLocks);
-        else
-            InterlockedDecrement(&gLocks);
-        return S_OK;
-    }
+    Factory() noexcept : QLXStandInFactory(&gLocks) {}
+
+protected:
+    HRESULT Create(REFIID riid, void** ppv) override { return CreateOne<DataObject>(riid, ppv); }
 };
 
 Factory gFactory;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/QLXStandInFactory.h"
 #include "platform/xls/QLXXlsBook.h"
 
 namespace {
@@ -1224,41 +1225,18 @@ private:
 
 // ---- class factory
 
-class Factory final : public IClassFactory {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+class Factory final : public QLXStandInFactory {
+protected:
+    HRESULT Create(REFIID riid, void** ppv) override
     {
-        if (ppv == nullptr)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *ppv = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    // A static object: never deleted.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv) override
-    {
-        if (ppv == nullptr)
-            return E_POINTER;
-        *ppv = nullptr;
         {
             ProviderState& s = State();
             std::lock_guard<std::mutex> lock(s.mutex);
             if (s.bAbsent)
                 return REGDB_E_CLASSNOTREG;
         }
-        if (pUnkOuter != nullptr)
-            return CLASS_E_NOAGGREGATION;
-        DataSource* p = new DataSource();
-        const HRESULT hr = p->QueryInterface(riid, ppv);
-        p->Release();
-        return hr;
+        return CreateOne<DataSource>(riid, ppv);
     }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 };
 
 Factory& TheFactory()

@@ -14,6 +14,7 @@
 
 #include <oleauto.h>
 
+#include "platform/QLXStandInFactory.h"
 #include "platform/QLXStandInLog.h"
 #include "platform/xls/QLXXlsWriter.h"
 
@@ -969,39 +970,9 @@ protected:
     }
 };
 
-class Factory : public IClassFactory {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (ppv == nullptr)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-            *ppv = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv) override
-    {
-        if (ppv == nullptr)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (pOuter != nullptr)
-            return CLASS_E_NOAGGREGATION;
-        Application* p = nullptr;
-        try {
-            p = new Application;
-        } catch (...) {
-            return E_OUTOFMEMORY;
-        }
-        const HRESULT hr = p->QueryInterface(riid, ppv);
-        p->Release();
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+class Factory : public QLXStandInFactory {
+protected:
+    HRESULT Create(REFIID riid, void** ppv) override { return CreateOne<Application>(riid, ppv); }
 };
 
 Factory gFactory;

@@ -8,11 +8,12 @@
 #include "framework/files/QLXBitMap.h"
 #include "framework/files/QLXGraphicsFileGIFMemory.h"
 #include "framework/ui/QLXDlgButton.h"
+#include "framework/ui/QLXProgress.h"
 #include "shell/services/LUMTRAKGlobals.h"
 #include "shell/services/LUMTRAKMainHooks.h"
 #include "shell/mainwindow/DlgLUMTRAK.h"
 
-DlgSplash::DlgSplash(QLXWin* pParent) : QLXDlg(TEXT("LUMTRAK Splash"), pParent)
+DlgSplash::DlgSplash(HWND hMainWindow) : QLXDlg(TEXT("LUMTRAK Splash"), nullptr), hMain(hMainWindow)
 {
     Caption = false;
     Border = false;
@@ -61,12 +62,28 @@ void DlgSplash::InitFields()
     const int cx = static_cast<int>(iWidth) + 2 * ::GetSystemMetrics(SM_CXDLGFRAME);
     const int cy = static_cast<int>(iHeight) + 2 * ::GetSystemMetrics(SM_CYDLGFRAME);
     RECT rMain{};
-    HWND hMain = pParent != nullptr ? pParent->Handle() : nullptr;
     if (hMain == nullptr || !::GetWindowRect(hMain, &rMain))
         ::SetRect(&rMain, 0, 0, QLXApp::ScreenWidth(), QLXApp::ScreenHeight());
     const int x = rMain.left + (rMain.right - rMain.left - cx) / 2;
     const int y = rMain.top + (rMain.bottom - rMain.top - cy) / 2;
     ::SetWindowPos(h, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+// Owned by the main window.  That window is another thread's and may close
+// while the splash is being made, and a creation owned by a window that has
+// gone fails: the splash is then made without an owner, and ThrSplash
+// closes it at once.
+HWND DlgSplash::CreateNonModal(const void* pTemplate, HWND, QLXDlg* pDialog)
+{
+    HWND h = QLXDlg::CreateNonModal(pTemplate, hMain, pDialog);
+    if (h == nullptr && OwnerGone())
+        h = QLXDlg::CreateNonModal(pTemplate, nullptr, pDialog);
+    return h;
+}
+
+bool DlgSplash::OwnerGone() const noexcept
+{
+    return hMain != nullptr && !::IsWindow(hMain);
 }
 
 LRESULT DlgSplash::MesgEraseBackground(const QLXMesg& rMsg)
@@ -94,7 +111,13 @@ void ThrSplash::Run()
             return;
         ::Sleep(100);
     }
-    pSplash = new DlgSplash(pLUMTRAKMainWindow);
+    // The main window by its handle, as it was published when it showed: the
+    // window object is the main thread's, and may be gone by now.  None: it
+    // has closed already.
+    const HWND hMain = QLXThrWindowOwner();
+    if (hMain == nullptr)
+        return;
+    pSplash = new DlgSplash(hMain);
     try {
         pSplash->ModalSet(false);
         pSplash->Show();
@@ -102,7 +125,8 @@ void ThrSplash::Run()
         QLXTimer timer(hSplash, 1, 100);
         const QLXDateTime tStart = QLXDateTime::Now();
         bool bTimeUp = false;
-        while (KeepRunning() && !bTimeUp) {
+        // A main window closed before its splash showed leaves nothing to show it over.
+        while (KeepRunning() && !bTimeUp && !pSplash->OwnerGone()) {
             if (!QLXApp::ExecMessage(true, hSplash))
                 break;
             const QLXDateTime tNow = QLXDateTime::Now();

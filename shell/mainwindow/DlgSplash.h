@@ -13,7 +13,9 @@ class QLXBitMap;
 
 class DlgSplash : public QLXDlg {
 public:
-    explicit DlgSplash(QLXWin* pParent);
+    // hMainWindow: the window it is shown over and owned by, which belongs
+    // to another thread (null: centred on the screen).
+    explicit DlgSplash(HWND hMainWindow);
     ~DlgSplash() override;
 
     void Init() override;
@@ -22,8 +24,14 @@ public:
 
     LONG PictureWidth() const noexcept { return iWidth; }
     LONG PictureHeight() const noexcept { return iHeight; }
+    // The main window it was shown over has closed.
+    bool OwnerGone() const noexcept;
+
+protected:
+    HWND CreateNonModal(const void* pTemplate, HWND hOwner, QLXDlg* pDialog) override;
 
 private:
+    HWND hMain;
     LONG iWidth = 0;
     LONG iHeight = 0;
     std::unique_ptr<QLXBitMap> pBitMap;

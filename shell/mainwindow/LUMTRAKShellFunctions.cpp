@@ -118,6 +118,7 @@ bool lumtrakFileIsCourse(const TCHAR* pPath)
         QLXErrorLogQuiet(pError);
     } catch (...) {
         bRead = false;
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("lumtrakFileIsCourse()"), TEXT("Uncaught exception")));
     }
     if (bRead)
         pQLXApp->Error(TEXT("Invalid File Format: %s"), pPath);

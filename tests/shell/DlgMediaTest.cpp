@@ -16,6 +16,7 @@
 #include "shell/services/LUMTRAKNotifierLink.h"
 #include "shell/mainwindow/DlgCentre.h"
 #include "shell/mainwindow/DlgMedia.h"
+#include "tests/support/LUMTestNotifier.h"
 #include "tests/support/QLXTestFolderPicker.h"
 #include "tests/nav/LUMNavTestWindow.h"
 #include "tests/shell/QLXCDBurnStandIn.h"
@@ -24,25 +25,7 @@ using namespace lumnavtest;
 
 namespace dlgmediatest {
 
-// Counts what was begun and ended; refuses every begin when told to.
-struct Notifier : LUMTRAKNotifierLink {
-    bool bRefuse = false;
-    int iBegins = 0;
-    int iEnds = 0;
-    std::vector<QLXString> vAsked;
-    bool QLXLUMTRAKEdit(bool bBegin, const TCHAR* pMessage) override
-    {
-        if (!bBegin) {
-            ++iEnds;
-            return false;
-        }
-        vAsked.push_back(pMessage != nullptr ? pMessage : TEXT(""));
-        if (bRefuse)
-            return false;
-        ++iBegins;
-        return true;
-    }
-};
+using Notifier = LUMTestNotifier;
 
 using qlxtestpicker::gPicks;
 

@@ -668,6 +668,34 @@ TEST_F(MainRoutineTest, TheExportMenuHasTheCDItemOnlyWithARecorder)
     QLXCDBurnServerSet(pPrevious);
 }
 
+// The splash is made on a thread of its own over the main window, which the
+// user may close meanwhile: made over a window that is gone it shows no box
+// and knows to go at once; over a live one it is owned by it.
+TEST(DlgSplash, IsOwnedByTheMainWindowAndShowsNoBoxWhenThatHasGone)
+{
+    for (const bool bGone : {false, true}) {
+        SCOPED_TRACE(bGone ? "the main window has gone" : "the main window is up");
+        HWND hMain = ::CreateWindowEx(0, TEXT("STATIC"), TEXT("main"), WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
+                                      ::GetModuleHandle(nullptr), nullptr);
+        ASSERT_NE(nullptr, hMain);
+        if (bGone)
+            ::DestroyWindow(hMain);
+        QLXTestBoxes boxes;
+        DlgSplash splash(hMain);
+        splash.ModalSet(false);
+        splash.Show();
+        ASSERT_NE(nullptr, splash.Handle());
+        EXPECT_EQ(0u, boxes.Count());
+        EXPECT_EQ(bGone, splash.OwnerGone());
+        if (!bGone) {
+            EXPECT_EQ(hMain, ::GetWindow(splash.Handle(), GW_OWNER));
+        }
+        splash.Close();
+        if (!bGone)
+            ::DestroyWindow(hMain);
+    }
+}
+
 TEST(DlgAbout, ADecodedTextShowsOneRowPerLine)
 {
     struct Case {

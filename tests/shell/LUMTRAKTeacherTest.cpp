@@ -27,6 +27,7 @@
 #include "shell/mainwindow/DlgToolBar.h"
 #include "tests/model/LUMTRAKSettingsSandbox.h"
 #include "tests/shell/DlgLUMTRAKTestWindow.h"
+#include "tests/support/LUMTestNotifier.h"
 #include "tests/support/QLXTestFolderPicker.h"
 
 namespace teachertest {
@@ -41,25 +42,7 @@ std::vector<QLXString> Texts(const QLXTestBoxes& boxes)
     return v;
 }
 
-// Counts the edit flags begun and ended; refuses every begin when told to.
-struct Gate : LUMTRAKNotifierLink {
-    bool bRefuse = false;
-    int iBegins = 0;
-    int iEnds = 0;
-    std::vector<QLXString> vAsked;
-    bool QLXLUMTRAKEdit(bool bBegin, const TCHAR* pMessage) override
-    {
-        if (!bBegin) {
-            ++iEnds;
-            return false;
-        }
-        vAsked.push_back(pMessage != nullptr ? pMessage : TEXT(""));
-        if (bRefuse)
-            return false;
-        ++iBegins;
-        return true;
-    }
-};
+using Gate = LUMTestNotifier;
 
 void Click(QLXDlg* pDialog, const TCHAR* pCaption)
 {

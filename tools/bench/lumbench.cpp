@@ -13,10 +13,8 @@
 // saved by a digest over its texts, ids and values; any mismatch or failed
 // phase makes the exit status non-zero.
 //
-//   lumbench [--runs N]          everything (the runs of each figure)
-//   lumbench --undo              the undo figures only
-//   lumbench --assess            the assessment lists' figures only
-//   lumbench --phase ...         one phase, for the parent (see Child())
+// Its options are the table kOptions at the end of this file; `lumbench
+// --help` prints them, and an option it does not know is refused.
 #include <windows.h>
 
 #include <algorithm>
@@ -913,6 +911,86 @@ int Parent(int iRuns)
     return gFailed ? 1 : 0;
 }
 
+
+QLXString Temp()
+{
+    return QLXWinFile::TempDirectory();
+}
+
+int RunAll(int argc, wchar_t** argv)
+{
+    return Parent(argc > 2 ? _wtoi(argv[2]) : 3);
+}
+
+int Status(bool bMet)
+{
+    return bMet ? 0 : 1;
+}
+
+int Usage(int, wchar_t**);
+
+// Every option of the benchmark, one a row: its name, the arguments it takes
+// (at least, at most; -1: any), its words in the usage text and what runs.
+struct Option {
+    const wchar_t* pName;
+    int iMin;
+    int iMax;
+    const char* pArgs;
+    const char* pWhat;
+    int (*fRun)(int argc, wchar_t** argv);
+};
+
+const Option kOptions[] = {
+    {L"--runs", 1, 1, " N", "everything, each figure the median of N runs (without options: 3)", RunAll},
+    {L"--undo", 0, 0, "", "the whole-course snapshot's undo figures only",
+     [](int, wchar_t**) { lumbenchUndo(Temp()); return 0; }},
+    {L"--assess", 0, 0, "", "the assessment lists' figures only", [](int, wchar_t**) { return Status(AssessBench(Temp())); }},
+    {L"--report", 0, 0, "", "the print engine's 10,000-row PDF only", [](int, wchar_t**) { return Status(ReportBench(Temp())); }},
+    {L"--acad", 0, 0, "", "the academic-competencies builder's record sets only",
+     [](int, wchar_t**) { return Status(AcadBench(Temp())); }},
+    {L"--archive", 0, 0, "", "the end-of-year archive's record sets of one course only",
+     [](int, wchar_t**) { return Status(ArchiveBench(Temp())); }},
+    {L"--find", 0, 0, "", "the student find over a year of 500 courses only",
+     [](int, wchar_t**) { return Status(FindBench(Temp())); }},
+    {L"--phase", 1, -1, " NAME ...", "one phase in a process of its own, for the benchmark itself", Child},
+    {L"--help", 0, 0, "", "this text", Usage},
+};
+
+void UsagePrint(FILE* pOut)
+{
+    std::fputs("usage: lumbench [OPTION]\n", pOut);
+    for (const Option& r : kOptions) {
+        char aName[64];
+        QLXFormatA(aName, sizeof(aName), "%S%s", r.pName, r.pArgs);
+        std::fprintf(pOut, "  %-18s %s\n", aName, r.pWhat);
+    }
+    std::fflush(pOut);
+}
+
+int Usage(int, wchar_t**)
+{
+    UsagePrint(stdout);
+    return 0;
+}
+
+// The option's row, or null when there is none of that name.
+const Option* OptionFind(const wchar_t* pName)
+{
+    for (const Option& r : kOptions)
+        if (std::wcscmp(r.pName, pName) == 0)
+            return &r;
+    return nullptr;
+}
+
+// Refuses what the benchmark cannot run: an option it does not know, one
+// with too few or too many arguments, or a count of runs that is no number.
+int Refuse(const char* pWhy, const wchar_t* pOption)
+{
+    std::fprintf(stderr, "lumbench: %s: %S\n", pWhy, pOption);
+    UsagePrint(stderr);
+    return 2;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -921,31 +999,17 @@ int wmain(int argc, wchar_t** argv)
         wchar_t aExe[MAX_PATH + 1];
         const DWORD n = ::GetModuleFileNameW(nullptr, aExe, MAX_PATH);
         gExe.assign(aExe, n < MAX_PATH ? n : 0);
-        if (argc > 1 && std::wstring(argv[1]) == L"--phase")
-            return Child(argc, argv);
-        // The snapshot undo's figures alone, in the temporary folder.
-        if (argc > 1 && std::wstring(argv[1]) == L"--undo") {
-            lumbenchUndo(QLXWinFile::TempDirectory());
-            return 0;
-        }
-        // The assessment lists' figures alone.
-        if (argc > 1 && std::wstring(argv[1]) == L"--assess")
-            return AssessBench(QLXWinFile::TempDirectory()) ? 0 : 1;
-        // The report engine's PDF figure alone.
-        if (argc > 1 && std::wstring(argv[1]) == L"--report")
-            return ReportBench(QLXWinFile::TempDirectory()) ? 0 : 1;
-        // The academic-competencies builder's figure alone.
-        if (argc > 1 && std::wstring(argv[1]) == L"--acad")
-            return AcadBench(QLXWinFile::TempDirectory()) ? 0 : 1;
-        if (argc > 1 && std::wstring(argv[1]) == L"--archive")
-            return ArchiveBench(QLXWinFile::TempDirectory()) ? 0 : 1;
-        // The student find's figure alone.
-        if (argc > 1 && std::wstring(argv[1]) == L"--find")
-            return FindBench(QLXWinFile::TempDirectory()) ? 0 : 1;
-        int iRuns = 3;
-        if (argc > 2 && std::wstring(argv[1]) == L"--runs")
-            iRuns = std::max(1, _wtoi(argv[2]));
-        return Parent(iRuns);
+        if (argc < 2)
+            return Parent(3);
+        const Option* p = OptionFind(argv[1]);
+        if (p == nullptr)
+            return Refuse("unknown option", argv[1]);
+        const int iArgs = argc - 2;
+        if (iArgs < p->iMin || (p->iMax >= 0 && iArgs > p->iMax))
+            return Refuse(iArgs < p->iMin ? "missing argument of" : "too many arguments of", argv[1]);
+        if (p->fRun == RunAll && _wtoi(argv[2]) < 1)
+            return Refuse("not a count of runs", argv[2]);
+        return p->fRun(argc, argv);
     } catch (QLXError* pError) {
         Print("lumbench: %S %S\n", pError->Location(), pError->Message());
         QLXErrorEnd(pError);

@@ -104,12 +104,6 @@ std::string TextCut(const std::wstring& t, size_t iBytes)
 // Each description of a "Double Modify" line: the line has room for two.
 constexpr size_t kDescriptionBytes = 300;
 
-std::string Lower(std::string t)
-{
-    ::CharLowerBuffA(t.data(), static_cast<DWORD>(t.size()));
-    return t;
-}
-
 // "%04d%02d%02d%02d%02d%02d" of the archive clock's now.
 std::string Stamp()
 {
@@ -130,8 +124,8 @@ bool SameId(const LUMTRAKCourse& a, const LUMTRAKCourse& b)
 // its Course.tId, perhaps one letter, and ".pdb".
 bool IsDatabaseOf(const LUMTRAKCourse& rCourse, const std::string& tName)
 {
-    const std::string tBase = Lower(CourseName(rCourse));
-    const std::string t = Lower(tName);
+    const std::string tBase = QLXStringLowered(CourseName(rCourse));
+    const std::string t = QLXStringLowered(tName);
     if (t.size() < tBase.size() + 4 || t.compare(0, tBase.size(), tBase) != 0 ||
         t.compare(t.size() - 4, 4, ".pdb") != 0)
         return false;
@@ -250,7 +244,7 @@ void LUMSync::HandheldList(HandheldFileList& rList, LUMSyncCourseList* pHeaders,
             // The archive copy keeps whatever can still be read; when not
             // even that works the handheld cannot be reached and the run ends.
             std::string tStem = p->Name();
-            if (tStem.size() > 4 && Lower(tStem.substr(tStem.size() - 4)) == ".pdb")
+            if (tStem.size() > 4 && QLXStringLowered(tStem.substr(tStem.size() - 4)) == ".pdb")
                 tStem.resize(tStem.size() - 4);
             // a second archive of the same second gets a letter
             const std::string tBase = tArchiveFolder + "\\" + FileNameSafe(tStem) + "_" + Stamp();
@@ -346,7 +340,7 @@ void LUMSync::OverwritePC()
             throw new QLXFatalError(kOverwritePC, TEXT("Illegal Handheld Name: %s"), CourseName(*pCourse).c_str());
         if (!lumcondIsPlainFileName(pFile->Name()))
             throw new QLXFatalError(kOverwritePC, TEXT("Illegal Handheld Name: %s"), pFile->Name());
-        if (!setWritten.insert(Lower(tPath)).second)
+        if (!setWritten.insert(QLXStringLowered(tPath)).second)
             throw new QLXFatalError(kOverwritePC, TEXT("Duplicate Course File: %s"), tPath.c_str());
 
         // The old file stays until the new one is written: the save replaces

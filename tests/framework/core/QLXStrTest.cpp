@@ -198,6 +198,9 @@ TEST(QLXStr, CharacterTestsAgreeBeyondASCII)
         {L"12\u20ac", false, false, false, false, false},
         {L"1\u00a02", false, false, false, false, true},
         {L"\u00e9\u00e9", false, false, false, false, false},
+        // Digits are the ten the number conversions read: a superscript is none.
+        {L"\u00b2", false, false, false, false, false},
+        {L"1\u00b2", false, false, false, false, false},
     };
     for (const auto& c : cases) {
         const QLXString t = QLXStringFromW(c.pText);

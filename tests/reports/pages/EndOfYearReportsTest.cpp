@@ -27,6 +27,7 @@
 #include "shell/services/LUMTRAKNotifierLink.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/shell/DlgLUMTRAKTestFixture.h"
+#include "tests/support/LUMTestNotifier.h"
 #include "tests/support/QLXTestFolderPicker.h"
 
 namespace end_of_year_test {
@@ -41,25 +42,7 @@ public:
     using ReportTest::TearDownTestSuite;
 };
 
-// Counts the gate's begins and ends; refuses when told to.
-struct Notifier : LUMTRAKNotifierLink {
-    bool bRefuse = false;
-    int iBegins = 0;
-    int iEnds = 0;
-    std::vector<QLXString> vAsked;
-    bool QLXLUMTRAKEdit(bool bBegin, const TCHAR* pMessage) override
-    {
-        if (!bBegin) {
-            ++iEnds;
-            return false;
-        }
-        vAsked.push_back(pMessage != nullptr ? pMessage : TEXT(""));
-        if (bRefuse)
-            return false;
-        ++iBegins;
-        return true;
-    }
-};
+using Notifier = LUMTestNotifier;
 
 std::vector<QLXString> gOpened;
 void Opened(HWND, const TCHAR*, const TCHAR* pFile)
