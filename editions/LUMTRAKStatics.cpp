@@ -1,27 +1,18 @@
 // Objects the main programs create during static initialisation, before the
-// program entry.  This file is compiled into LUMTRAKW.exe and LUMTRAK.exe
+// program entry: the single-instance mutex, the log, the settings and the
+// named semaphores.  This file is compiled into LUMTRAKW.exe and LUMTRAK.exe
 // only: a library loaded into a running main program must never find "its
-// own" single-instance mutex taken.
+// own" single-instance mutex taken.  The program's parts are installed by
+// the entry (LUMTRAKWiring.cpp), never from here.
 #include <new>
 #include <optional>
 
-#include "exchange/plugins/LUMPlugInHosts.h"
-#include "exchange/courses/LUMExchangeCourses.h"
-#include "exchange/tasks/LUMImportTasks.h"
 #include "framework/core/QLXAppMutex.h"
 #include "framework/core/QLXLog.h"
 #include "framework/core/QLXStartup.h"
 #include "model/CrossWalkImage.h"
 #include "model/LUMTRAKConfiguration.h"
-#include "panes/DlgPanesInstall.h"
-#include "reports/ReportsInstall.h"
 #include "shell/services/LUMTRAKGlobals.h"
-#include "web/imports/LUMWebImports.h"
-
-#ifndef LUMTRAK_WAREHOUSE
-#error "LUMTRAK_WAREHOUSE names the edition: 1 for LUMTRAKW, 0 for LUMTRAK"
-#endif
-extern "C" const bool lumtrakDataWarehouse = LUMTRAK_WAREHOUSE != 0;
 
 namespace {
 
@@ -45,18 +36,6 @@ struct NamedObjects {
             LUMTRAKAtomicFileSemaphore();
             LUMTRAKToolTipSemaphore();
             CrossWalkImageRequestSemaphore();
-            // the editing panes take the main dialog's page slots they fill
-            DlgPanesInstall();
-            // the report option pages and the print pane
-            ReportsInstall();
-            // the File menu's task-list file imports and their start-up hooks
-            LUMImportTasksInstall();
-            // the database and extension plug-in hosts, File > Import's extension items, Apply Grades
-            LUMPlugInHostsSetUp();
-            // the task mapping, the articulation export and the student files
-            LUMExchangeCoursesInstall();
-            // File > Import's commands from the product web server
-            LUMWebImportsInstall();
         });
     }
     std::optional<QLXAppMutex> tSingleInstance;

@@ -220,7 +220,7 @@ void LUMNavAsgnCategoryList::SelectAndRefresh(const LUMTRAKAsgnElem* pElem)
     if (pFound->SelectionType() == selLUMNavAsgnCategory)
         return;
     LUMNavMainWindow& rMain = LUMNavMain();
-    if (rMain.CurrentSelection() == pFound->NavPtr() && rMain.SelectSuspended() == 8)
+    if (rMain.CurrentSelection() == pFound->NavPtr() && rMain.SelectSuspended() == pmGrade)
         rMain.PaneRefresh(pFound->SelectionType() == selLUMNavAsgnHeading ? LUMNavPane::AsgnHeadingAssessGrade
                                                                          : LUMNavPane::AsgnItemAssessGrade);
     else

@@ -15,7 +15,7 @@
 //   static void Copy(CrossWalkImage&, LUMTRAKCourse*, T*) and Cut, Delete, Paste
 //
 // The commands Cut, Delete and Paste take a whole-course snapshot first
-// (LUMUndoFactory<LUMUndoCourse>), push it on the main window's undo stack
+// (LUMUndoCourseFactory), push it on the main window's undo stack
 // after the change and select the node that was selected again.
 #pragma once
 

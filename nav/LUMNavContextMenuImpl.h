@@ -16,7 +16,7 @@
 template <class F>
 void LUMNavContextMenuBase::Change(const QLXString& tDescription, F&& fChange)
 {
-    std::unique_ptr<LUMUndo> pUndo(LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Make(tDescription.c_str()));
+    std::unique_ptr<LUMUndo> pUndo(LUMUndoCourseFactory::Make(tDescription.c_str()));
     LUMNavMainWindow& rMain = LUMNavMain();
     const LUMNavPtr tSelected = rMain.CurrentSelection();
     rMain.ItemSelect(nullptr);

@@ -15,7 +15,8 @@ class QLXDlgItem;
 // assess, grade and match pages nothing typed can be lost.
 inline bool LUMNavLeaveEditMode(LUMNavItem* pNode, QLXDlgTreeViewItem* pTarget)
 {
-    return LUMNavLeave(pTarget, [pNode] { return LUMNavMain().SelectSuspended() == 1 && LUMNavMain().PaneCheck(pNode); });
+    return LUMNavLeave(pTarget,
+                       [pNode] { return LUMNavMain().SelectSuspended() == pmEdit && LUMNavMain().PaneCheck(pNode); });
 }
 
 // Selects pOwner's first child of type ePlaceholder; none throws pMissing.

@@ -38,7 +38,7 @@ bool LUMNavFixedLeave(N* pNode, QLXDlgTreeViewItem* pTarget, bool bAlways)
 {
     return LUMNavLeave(pTarget, [&] {
         LUMNavMainWindow& rMain = LUMNavMain();
-        return (bAlways || rMain.SelectSuspended() == 1) && rMain.PaneCheck(pNode);
+        return (bAlways || rMain.SelectSuspended() == pmEdit) && rMain.PaneCheck(pNode);
     });
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/core/QLXString.h"
+#include "nav/LUMNavPaneMode.h"
 #include "nav/LUMNavSelection.h"
 
 class LUMNavItem;
@@ -48,7 +49,7 @@ public:
     virtual void ItemSelect(bool bSelected, LUMNavItem* pItem) = 0;
     // Binds and shows (true) or commits and hides (false) the selection's pane.
     virtual void Enable(bool bEnable, LUMNavPtr tSelection) = 0;
-    // The pane mode: the page tab chosen last (1 edit, 8 grade, 9 match ...).
+    // The pane mode: the page tab chosen last (LUMNavPaneMode: pmEdit, pmGrade ...).
     virtual int SelectSuspended() = 0;
     // Stores every control's value into the panes' record buffers.
     virtual void ValueGet() = 0;

@@ -121,7 +121,7 @@ void LUMNavPeopleList<K>::SelectAndRefresh(Record* pRecord, LUMNavRefreshPane* p
         throw new QLXFatalError(TEXT("LUMNavPeopleList::SelectAndRefresh()"), K::pNoNode);
     LUMNavMainWindow& rMain = LUMNavMain();
     const int iMode = rMain.SelectSuspended();
-    if (rMain.CurrentSelection().Item() == pNode && (iMode == 0 || iMode == -1) && pPane != nullptr)
+    if (rMain.CurrentSelection().Item() == pNode && (iMode == pmAssess || iMode == pmDefault) && pPane != nullptr)
         pPane->Refresh();
     else
         rMain.ItemSelect(pNode);

@@ -37,7 +37,7 @@ void LUMNavStudentKind::Sort(LUMNavCourse& rCourse)
 
 bool LUMNavStudentKind::Refuse(LUMNavStudent* pNode)
 {
-    return LUMNavMain().SelectSuspended() == 1 && LUMNavMain().PaneCheck(pNode);
+    return LUMNavMain().SelectSuspended() == pmEdit && LUMNavMain().PaneCheck(pNode);
 }
 
 bool LUMNavStudentKind::DeleteAllowed()
@@ -74,7 +74,7 @@ void LUMNavStudSetKind::Sort(LUMNavCourse& rCourse)
 
 bool LUMNavStudSetKind::Refuse(LUMNavStudSet* pNode)
 {
-    return LUMNavMain().SelectSuspended() == 1 && LUMNavMain().PaneCheck(pNode);
+    return LUMNavMain().SelectSuspended() == pmEdit && LUMNavMain().PaneCheck(pNode);
 }
 
 // ---- segments and training plans

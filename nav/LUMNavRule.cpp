@@ -127,7 +127,9 @@ void LUMNavRuleItem::Select(bool bSelected)
 // whatever tab was chosen last, and an empty expression must never be stored.
 bool LUMNavRuleItem::SelectChanging(QLXDlgTreeViewItem* pNewItem)
 {
-    return LUMNavLeave(pNewItem, [this] { return LUMNavMain().SelectSuspended() != 9 && LUMNavMain().PaneCheck(this); });
+    return LUMNavLeave(pNewItem, [this] {
+        return LUMNavMain().SelectSuspended() != pmRuleMatch && LUMNavMain().PaneCheck(this);
+    });
 }
 
 void LUMNavRuleItem::ItemNew()

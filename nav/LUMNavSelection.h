@@ -1,12 +1,23 @@
 // The selection types: one number per node class of the navigation tree,
 // and the typed handle of one node (its selection type and the node).
 //
-// The one table below names every node class with its number and what the
-// handle accepts for it: a typed conversion (1) or none (0); a conversion to
-// LUMNavItem* (1) or "Illegal Type: %d" (0); a comparison (1) or "Illegal
-// Types: %d" (0).  The handle keeps the node as its own class and as its
-// LUMNavItem part, taken when it is made from a complete class (a node's
-// NavPtr), so this header needs no node class defined.
+// The one table below names every node class with its number and what
+// differs by kind: what the handle accepts for it (a typed conversion (1) or
+// none (0); a conversion to LUMNavItem* (1) or "Illegal Type: %d" (0); a
+// comparison (1) or "Illegal Types: %d" (0)), the page the main window shows
+// for it, and the undo records its add and its delete make.  Adding a kind
+// is one row here plus its classes.
+//
+// The page column names the main window's page (a DlgPageId, read where the
+// pages are known), or kNoPage (nothing is shown: a list's own node),
+// kVaries (the page depends on the pane mode and the course) or kIllegal
+// (the kind's nodes have no page).  The add column is the undo step's name
+// of adding a node of the kind, or null where adding makes no record; the
+// delete column says whether deleting one makes an undo record (1) or not.
+//
+// The handle keeps the node as its own class and as its LUMNavItem part,
+// taken when it is made from a complete class (a node's NavPtr), so this
+// header needs no node class defined.
 #pragma once
 
 #include <cstdint>
@@ -15,105 +26,105 @@
 
 class LUMNavItem;
 
-// X(value, class, typed conversion, to LUMNavItem*, operator==)
-#define LUMNAV_SELECTION_TABLE(X)                          \
-    X(1, LUMNavCourse, 1, 1, 0)                            \
-    X(2, LUMNavCourseList, 0, 1, 0)                        \
-    X(3, LUMNavCourseNew, 1, 0, 0)                         \
-    X(4, LUMNavTaskCategory, 1, 1, 1)                      \
-    X(5, LUMNavTaskCategoryList, 1, 0, 1)                  \
-    X(6, LUMNavTaskCategoryNew, 1, 0, 1)                   \
-    X(7, LUMNavTaskCategoryLevelAssess, 1, 1, 1)           \
-    X(8, LUMNavTaskMasteryLevelAssess, 1, 1, 1)            \
-    X(9, LUMNavTaskHeading, 1, 1, 1)                       \
-    X(10, LUMNavTaskHeadingNew, 1, 0, 1)                   \
-    X(11, LUMNavTaskItem, 1, 1, 1)                         \
-    X(12, LUMNavTaskItemNew, 1, 0, 1)                      \
-    X(13, LUMNavStudent, 1, 1, 1)                          \
-    X(14, LUMNavStudentList, 1, 0, 1)                      \
-    X(15, LUMNavStudentNew, 1, 0, 0)                       \
-    X(16, LUMNavStudSet, 1, 1, 1)                          \
-    X(17, LUMNavStudSetList, 1, 1, 1)                      \
-    X(18, LUMNavStudSetNew, 1, 1, 1)                       \
-    X(19, LUMNavSeg, 1, 1, 1)                              \
-    X(20, LUMNavSegList, 1, 0, 1)                          \
-    X(21, LUMNavSegNew, 1, 1, 0)                           \
-    X(22, LUMNavTrain, 1, 1, 1)                            \
-    X(23, LUMNavTrainList, 1, 0, 1)                        \
-    X(24, LUMNavTrainNew, 1, 1, 0)                         \
-    X(25, LUMNavCurrCategory, 1, 1, 1)                     \
-    X(26, LUMNavCurrCategoryList, 1, 0, 1)                 \
-    X(27, LUMNavCurrCategoryNew, 1, 0, 1)                  \
-    X(28, LUMNavCurrHeading, 1, 1, 1)                      \
-    X(29, LUMNavCurrHeadingNew, 1, 0, 1)                   \
-    X(30, LUMNavCurrItem, 1, 1, 1)                         \
-    X(31, LUMNavCurrItemNew, 1, 0, 1)                      \
-    X(32, LUMNavAsgnCategory, 1, 1, 1)                     \
-    X(33, LUMNavAsgnCategoryList, 1, 0, 1)                 \
-    X(34, LUMNavAsgnCategoryNew, 1, 0, 1)                  \
-    X(35, LUMNavAsgnHeading, 1, 1, 1)                      \
-    X(36, LUMNavAsgnHeadingNew, 1, 0, 1)                   \
-    X(37, LUMNavAsgnItem, 1, 1, 1)                         \
-    X(38, LUMNavAsgnItemNew, 1, 0, 1)                      \
-    X(39, LUMNavAsgnLevelAssess, 1, 0, 1)                  \
-    X(40, LUMNavRuleItem, 1, 1, 1)                         \
-    X(41, LUMNavRuleItemList, 1, 1, 1)                     \
-    X(42, LUMNavRuleItemNew, 1, 1, 1)                      \
-    X(43, LUMNavGapCategory, 1, 1, 1)                      \
-    X(44, LUMNavGapCategoryList, 1, 0, 1)                  \
-    X(45, LUMNavGapCategoryNew, 1, 0, 1)                   \
-    X(46, LUMNavGapHeading, 1, 1, 1)                       \
-    X(47, LUMNavGapHeadingNew, 1, 0, 1)                    \
-    X(48, LUMNavGapItem, 1, 1, 1)                          \
-    X(49, LUMNavGapItemNew, 1, 0, 1)                       \
-    X(50, LUMNavGapLevelAssess, 1, 0, 1)                   \
-    X(51, LUMNavGridCategory, 1, 1, 1)                     \
-    X(52, LUMNavGridCategoryList, 1, 0, 1)                 \
-    X(53, LUMNavGridCategoryNew, 1, 0, 1)                  \
-    X(54, LUMNavGridHeading, 1, 1, 1)                      \
-    X(55, LUMNavGridHeadingNew, 1, 0, 1)                   \
-    X(56, LUMNavGridItem, 1, 1, 1)                         \
-    X(57, LUMNavGridItemNew, 1, 0, 1)                      \
-    X(58, LUMNavGridLevelAssess, 1, 0, 1)                  \
-    X(59, LUMNavArticCategory, 1, 1, 1)                    \
-    X(60, LUMNavArticCategoryList, 1, 0, 1)                \
-    X(61, LUMNavArticCategoryNew, 1, 0, 1)                 \
-    X(62, LUMNavArticHeading, 1, 1, 1)                     \
-    X(63, LUMNavArticHeadingNew, 1, 0, 1)                  \
-    X(64, LUMNavArticItem, 1, 1, 1)                        \
-    X(65, LUMNavArticItemNew, 1, 0, 1)                     \
-    X(66, LUMNavYear, 1, 1, 1)                             \
-    X(67, LUMNavYearList, 0, 0, 0)                         \
-    X(68, LUMNavYearNew, 1, 0, 1)                          \
-    X(69, LUMNavInstructor, 1, 1, 1)                       \
-    X(70, LUMNavInstructorList, 0, 0, 0)                   \
-    X(71, LUMNavInstructorNew, 1, 0, 1)                    \
-    X(72, LUMNavReport, 1, 1, 1)                           \
-    X(73, LUMNavReportList, 1, 1, 1)                       \
-    X(74, LUMNavReportTaskList, 1, 1, 1)                   \
-    X(75, LUMNavReportProgress, 1, 1, 1)                   \
-    X(76, LUMNavReportTRAK, 1, 1, 1)                       \
-    X(77, LUMNavReportCertificate, 1, 1, 1)                \
-    X(78, LUMNavReportSummary, 1, 1, 1)                    \
-    X(79, LUMNavReportCrossWalk, 1, 1, 1)                  \
-    X(80, LUMNavReportCrossWalkAsgn, 1, 1, 1)              \
-    X(81, LUMNavReportCrossWalkGap, 1, 1, 1)               \
-    X(82, LUMNavReportCrossWalkQuality, 1, 1, 1)           \
-    X(83, LUMNavReportGapAnalysis, 1, 1, 1)                \
-    X(84, LUMNavReportMastery, 1, 1, 1)                    \
-    X(85, LUMNavReportSegmentation, 1, 1, 1)               \
-    X(86, LUMNavReportTrainPlan, 1, 1, 1)                  \
-    X(87, LUMNavReportTrainAgreement, 1, 1, 1)             \
-    X(88, LUMNavReportAcadComp, 1, 1, 1)                   \
-    X(89, LUMNavReportArtic, 1, 1, 1)
+// X(value, class, typed conversion, to LUMNavItem*, operator==, page, add record, delete record)
+#define LUMNAV_SELECTION_TABLE(X)                                                                     \
+    X(1, LUMNavCourse, 1, 1, 0, pgDlgCourseEdit, nullptr, 0)                                          \
+    X(2, LUMNavCourseList, 0, 1, 0, kNoPage, nullptr, 0)                                              \
+    X(3, LUMNavCourseNew, 1, 0, 0, pgDlgCourseNew, nullptr, 0)                                        \
+    X(4, LUMNavTaskCategory, 1, 1, 1, pgDlgTaskCategoryEdit, TEXT("Add Topic"), 1)                    \
+    X(5, LUMNavTaskCategoryList, 1, 0, 1, pgDlgTaskCategoryList, nullptr, 0)                          \
+    X(6, LUMNavTaskCategoryNew, 1, 0, 1, pgDlgTaskCategoryNew, nullptr, 0)                            \
+    X(7, LUMNavTaskCategoryLevelAssess, 1, 1, 1, pgDlgTaskLevelAssess, nullptr, 0)                    \
+    X(8, LUMNavTaskMasteryLevelAssess, 1, 1, 1, pgDlgTaskMasteryAssess, nullptr, 0)                   \
+    X(9, LUMNavTaskHeading, 1, 1, 1, kVaries, TEXT("Add Performance Element"), 1)                     \
+    X(10, LUMNavTaskHeadingNew, 1, 0, 1, pgDlgTaskHeadingNew, nullptr, 0)                             \
+    X(11, LUMNavTaskItem, 1, 1, 1, kVaries, TEXT("Add Measurement Criteria"), 1)                      \
+    X(12, LUMNavTaskItemNew, 1, 0, 1, pgDlgTaskItemNew, nullptr, 0)                                   \
+    X(13, LUMNavStudent, 1, 1, 1, kVaries, TEXT("Add Student"), 1)                                    \
+    X(14, LUMNavStudentList, 1, 0, 1, kNoPage, nullptr, 0)                                            \
+    X(15, LUMNavStudentNew, 1, 0, 0, pgDlgStudentNew, nullptr, 0)                                     \
+    X(16, LUMNavStudSet, 1, 1, 1, pgDlgStudSetEdit, TEXT("Add Student Set"), 1)                       \
+    X(17, LUMNavStudSetList, 1, 1, 1, kNoPage, nullptr, 0)                                            \
+    X(18, LUMNavStudSetNew, 1, 1, 1, pgDlgStudSetNew, nullptr, 0)                                     \
+    X(19, LUMNavSeg, 1, 1, 1, pgDlgSegItems, TEXT("Add Segment"), 1)                                  \
+    X(20, LUMNavSegList, 1, 0, 1, kNoPage, nullptr, 0)                                                \
+    X(21, LUMNavSegNew, 1, 1, 0, pgDlgSegNew, nullptr, 0)                                             \
+    X(22, LUMNavTrain, 1, 1, 1, kVaries, TEXT("Add Training Plan"), 1)                                \
+    X(23, LUMNavTrainList, 1, 0, 1, kNoPage, nullptr, 0)                                              \
+    X(24, LUMNavTrainNew, 1, 1, 0, pgDlgTrainNew, nullptr, 0)                                         \
+    X(25, LUMNavCurrCategory, 1, 1, 1, pgDlgCurrCategoryEdit, TEXT("Add Curriculum Category"), 1)     \
+    X(26, LUMNavCurrCategoryList, 1, 0, 1, kNoPage, nullptr, 0)                                       \
+    X(27, LUMNavCurrCategoryNew, 1, 0, 1, pgDlgCurrCategoryNew, nullptr, 0)                           \
+    X(28, LUMNavCurrHeading, 1, 1, 1, kVaries, TEXT("Add Curriculum Heading"), 1)                     \
+    X(29, LUMNavCurrHeadingNew, 1, 0, 1, pgDlgCurrHeadingNew, nullptr, 0)                             \
+    X(30, LUMNavCurrItem, 1, 1, 1, kVaries, TEXT("Add Curriculum Item"), 1)                           \
+    X(31, LUMNavCurrItemNew, 1, 0, 1, pgDlgCurrItemNew, nullptr, 0)                                   \
+    X(32, LUMNavAsgnCategory, 1, 1, 1, pgDlgAsgnCategoryEdit, TEXT("Add Assignment Category"), 0)     \
+    X(33, LUMNavAsgnCategoryList, 1, 0, 1, kNoPage, nullptr, 0)                                       \
+    X(34, LUMNavAsgnCategoryNew, 1, 0, 1, pgDlgAsgnCategoryNew, nullptr, 0)                           \
+    X(35, LUMNavAsgnHeading, 1, 1, 1, kVaries, TEXT("Add Assignment Heading"), 0)                     \
+    X(36, LUMNavAsgnHeadingNew, 1, 0, 1, pgDlgAsgnHeadingNew, nullptr, 0)                             \
+    X(37, LUMNavAsgnItem, 1, 1, 1, kVaries, TEXT("Add Assignment Item"), 1)                           \
+    X(38, LUMNavAsgnItemNew, 1, 0, 1, pgDlgAsgnItemNew, nullptr, 0)                                   \
+    X(39, LUMNavAsgnLevelAssess, 1, 0, 1, pgDlgAsgnLevelAssess, nullptr, 0)                           \
+    X(40, LUMNavRuleItem, 1, 1, 1, kVaries, TEXT("Add Rule Item"), 1)                                 \
+    X(41, LUMNavRuleItemList, 1, 1, 1, kIllegal, nullptr, 0)                                          \
+    X(42, LUMNavRuleItemNew, 1, 1, 1, pgDlgRuleItemNew, nullptr, 0)                                   \
+    X(43, LUMNavGapCategory, 1, 1, 1, pgDlgGapCategoryEdit, TEXT("Add Gap Analysis Category"), 1)     \
+    X(44, LUMNavGapCategoryList, 1, 0, 1, kNoPage, nullptr, 0)                                        \
+    X(45, LUMNavGapCategoryNew, 1, 0, 1, pgDlgGapCategoryNew, nullptr, 0)                             \
+    X(46, LUMNavGapHeading, 1, 1, 1, pgDlgGapHeadingEdit, TEXT("Add Gap Analysis Heading"), 1)        \
+    X(47, LUMNavGapHeadingNew, 1, 0, 1, pgDlgGapHeadingNew, nullptr, 0)                               \
+    X(48, LUMNavGapItem, 1, 1, 1, kVaries, TEXT("Add Gap Analysis Item"), 1)                          \
+    X(49, LUMNavGapItemNew, 1, 0, 1, pgDlgGapItemNew, nullptr, 0)                                     \
+    X(50, LUMNavGapLevelAssess, 1, 0, 1, pgDlgGapLevelAssess, nullptr, 0)                             \
+    X(51, LUMNavGridCategory, 1, 1, 1, pgDlgGridCategoryEdit, TEXT("Add Grid Category"), 1)           \
+    X(52, LUMNavGridCategoryList, 1, 0, 1, kNoPage, nullptr, 0)                                       \
+    X(53, LUMNavGridCategoryNew, 1, 0, 1, pgDlgGridCategoryNew, nullptr, 0)                           \
+    X(54, LUMNavGridHeading, 1, 1, 1, pgDlgGridHeadingEdit, TEXT("Add Grid Heading"), 1)              \
+    X(55, LUMNavGridHeadingNew, 1, 0, 1, pgDlgGridHeadingNew, nullptr, 0)                             \
+    X(56, LUMNavGridItem, 1, 1, 1, kVaries, TEXT("Add Grid Item"), 1)                                 \
+    X(57, LUMNavGridItemNew, 1, 0, 1, pgDlgGridItemNew, nullptr, 0)                                   \
+    X(58, LUMNavGridLevelAssess, 1, 0, 1, pgDlgGridLevelAssess, nullptr, 0)                           \
+    X(59, LUMNavArticCategory, 1, 1, 1, pgDlgArticCategoryEdit, TEXT("Add Articulation Category"), 1) \
+    X(60, LUMNavArticCategoryList, 1, 0, 1, kNoPage, nullptr, 0)                                      \
+    X(61, LUMNavArticCategoryNew, 1, 0, 1, pgDlgArticCategoryNew, nullptr, 0)                         \
+    X(62, LUMNavArticHeading, 1, 1, 1, kVaries, TEXT("Add Articulation Heading"), 1)                  \
+    X(63, LUMNavArticHeadingNew, 1, 0, 1, pgDlgArticHeadingNew, nullptr, 0)                           \
+    X(64, LUMNavArticItem, 1, 1, 1, kVaries, TEXT("Add Articulation Item"), 1)                        \
+    X(65, LUMNavArticItemNew, 1, 0, 1, pgDlgArticItemNew, nullptr, 0)                                 \
+    X(66, LUMNavYear, 1, 1, 1, pgDlgYearEdit, nullptr, 0)                                             \
+    X(67, LUMNavYearList, 0, 0, 0, kIllegal, nullptr, 0)                                              \
+    X(68, LUMNavYearNew, 1, 0, 1, pgDlgYearNew, nullptr, 0)                                           \
+    X(69, LUMNavInstructor, 1, 1, 1, pgDlgInstructorEdit, nullptr, 0)                                 \
+    X(70, LUMNavInstructorList, 0, 0, 0, kIllegal, nullptr, 0)                                        \
+    X(71, LUMNavInstructorNew, 1, 0, 1, pgDlgInstructorNew, nullptr, 0)                               \
+    X(72, LUMNavReport, 1, 1, 1, kIllegal, nullptr, 0)                                                \
+    X(73, LUMNavReportList, 1, 1, 1, kIllegal, nullptr, 0)                                            \
+    X(74, LUMNavReportTaskList, 1, 1, 1, pgDlgReportTaskList, nullptr, 0)                             \
+    X(75, LUMNavReportProgress, 1, 1, 1, pgDlgReportProgress, nullptr, 0)                             \
+    X(76, LUMNavReportTRAK, 1, 1, 1, pgDlgReportTRAK, nullptr, 0)                                     \
+    X(77, LUMNavReportCertificate, 1, 1, 1, pgDlgReportCertificate, nullptr, 0)                       \
+    X(78, LUMNavReportSummary, 1, 1, 1, pgDlgReportSummary, nullptr, 0)                               \
+    X(79, LUMNavReportCrossWalk, 1, 1, 1, pgDlgReportCrossWalk, nullptr, 0)                           \
+    X(80, LUMNavReportCrossWalkAsgn, 1, 1, 1, pgDlgReportCrossWalkAsgn, nullptr, 0)                   \
+    X(81, LUMNavReportCrossWalkGap, 1, 1, 1, pgDlgReportCrossWalkGap, nullptr, 0)                     \
+    X(82, LUMNavReportCrossWalkQuality, 1, 1, 1, pgDlgReportCrossWalkQuality, nullptr, 0)             \
+    X(83, LUMNavReportGapAnalysis, 1, 1, 1, pgDlgReportGapAnalysis, nullptr, 0)                       \
+    X(84, LUMNavReportMastery, 1, 1, 1, pgDlgReportMastery, nullptr, 0)                               \
+    X(85, LUMNavReportSegmentation, 1, 1, 1, pgDlgReportSegmentation, nullptr, 0)                     \
+    X(86, LUMNavReportTrainPlan, 1, 1, 1, pgDlgReportTrainPlan, nullptr, 0)                           \
+    X(87, LUMNavReportTrainAgreement, 1, 1, 1, pgDlgReportTrainAgreement, nullptr, 0)                 \
+    X(88, LUMNavReportAcadComp, 1, 1, 1, pgDlgReportAcadComp, nullptr, 0)                             \
+    X(89, LUMNavReportArtic, 1, 1, 1, pgDlgReportArtic, nullptr, 0)
 
-#define LUMNAV_DECLARE_CLASS(v, c, conv, item, eq) class c;
+#define LUMNAV_DECLARE_CLASS(v, c, conv, item, eq, page, add, del) class c;
 LUMNAV_SELECTION_TABLE(LUMNAV_DECLARE_CLASS)
 #undef LUMNAV_DECLARE_CLASS
 
 enum SelectionType : int {
     selNone = 0,
-#define LUMNAV_ENUM(v, c, conv, item, eq) sel##c = v,
+#define LUMNAV_ENUM(v, c, conv, item, eq, page, add, del) sel##c = v,
     LUMNAV_SELECTION_TABLE(LUMNAV_ENUM)
 #undef LUMNAV_ENUM
 };
@@ -123,13 +134,27 @@ constexpr int kLUMNavSelectionTypes = 89;
 // "selLUMNavTaskCategory" and so on; "selNone" for 0, null beyond 89.
 const TCHAR* LUMNavSelectionName(int eType) noexcept;
 
+// The undo step's name of adding a node of the type ("Add Topic"); null for
+// the types whose add makes no record, selNone and numbers beyond the table.
+inline constexpr const TCHAR* kLUMNavAddRecordNames[] = {
+    nullptr,
+#define LUMNAV_ADD_NAME(v, c, conv, item, eq, page, add, del) add,
+    LUMNAV_SELECTION_TABLE(LUMNAV_ADD_NAME)
+#undef LUMNAV_ADD_NAME
+};
+static_assert(sizeof(kLUMNavAddRecordNames) / sizeof(kLUMNavAddRecordNames[0]) == kLUMNavSelectionTypes + 1);
+constexpr const TCHAR* LUMNavAddRecordName(int eType) noexcept
+{
+    return eType > 0 && eType <= kLUMNavSelectionTypes ? kLUMNavAddRecordNames[eType] : nullptr;
+}
+
 // The selection type of a node class.
 template <class T>
 struct LUMNavSelectionOf;
-#define LUMNAV_TRAIT(v, c, conv, item, eq)                          \
-    template <>                                                     \
-    struct LUMNavSelectionOf<c> {                                   \
-        static constexpr SelectionType value = sel##c;              \
+#define LUMNAV_TRAIT(v, c, conv, item, eq, page, add, del)  \
+    template <>                                        \
+    struct LUMNavSelectionOf<c> {                      \
+        static constexpr SelectionType value = sel##c; \
     };
 LUMNAV_SELECTION_TABLE(LUMNAV_TRAIT)
 #undef LUMNAV_TRAIT
@@ -154,7 +179,7 @@ public:
 
     // Typed conversions: the node when the type is that of the class, else
     // "eSelectionType!=sel<Class>".
-#define LUMNAV_CONVERSION(v, c, conv, item, eq) LUMNAV_CONVERSION_##conv(c)
+#define LUMNAV_CONVERSION(v, c, conv, item, eq, page, add, del) LUMNAV_CONVERSION_##conv(c)
 #define LUMNAV_CONVERSION_1(c) operator c*() const;
 #define LUMNAV_CONVERSION_0(c)
     LUMNAV_SELECTION_TABLE(LUMNAV_CONVERSION)

@@ -457,7 +457,7 @@ void LUMNavTaskItem::Delete()
 bool LUMNavTaskItem::SelectChanging(QLXDlgTreeViewItem* pNewItem)
 {
     return LUMNavLeave(pNewItem, [this] {
-        return LUMNavMain().SelectSuspended() == 1 && LUMNavMain().PaneCheck(this);
+        return LUMNavMain().SelectSuspended() == pmEdit && LUMNavMain().PaneCheck(this);
     });
 }
 

@@ -92,9 +92,9 @@ DlgAsgnItemEdit::DlgAsgnItemEdit(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("
 
 std::vector<TabControlItem::Spec> DlgAsgnItemEdit::Tabs() const
 {
-    return {{TEXT("Cross-Walk Assignment"), -1, false},
-            {TEXT("Edit Assignment Element"), 1, true},
-            {TEXT("Grade Students"), 8, false}};
+    return {{TEXT("Cross-Walk Assignment"), pmDefault, false},
+            {TEXT("Edit Assignment Element"), pmEdit, true},
+            {TEXT("Grade Students"), pmGrade, false}};
 }
 
 void DlgAsgnItemEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
@@ -249,7 +249,7 @@ DlgAsgnItemNew::DlgAsgnItemNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("Dl
 
 std::vector<TabControlItem::Spec> DlgAsgnItemNew::Tabs() const
 {
-    return {{TEXT("New Assignment Element"), -1, true}};
+    return {{TEXT("New Assignment Element"), pmDefault, true}};
 }
 
 void DlgAsgnItemNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)

@@ -28,9 +28,9 @@ DlgAsgnItemAssess::~DlgAsgnItemAssess() = default;
 
 std::vector<TabControlItem::Spec> DlgAsgnItemAssess::Tabs() const
 {
-    return {{TEXT("Cross-Walk Assignment"), -1, true},
-            {TEXT("Edit Assignment Element"), 1, false},
-            {TEXT("Grade Students"), 8, false}};
+    return {{TEXT("Cross-Walk Assignment"), pmDefault, true},
+            {TEXT("Edit Assignment Element"), pmEdit, false},
+            {TEXT("Grade Students"), pmGrade, false}};
 }
 
 void DlgAsgnItemAssess::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)

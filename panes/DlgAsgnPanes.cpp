@@ -109,7 +109,7 @@ DlgAsgnLevelEdit<Node>::DlgAsgnLevelEdit(DlgLUMTRAK* pMain, const TCHAR* pClassN
 template <class Node>
 std::vector<TabControlItem::Spec> DlgAsgnLevelEdit<Node>::Tabs() const
 {
-    return {{AsgnLevelOf<Node>().pTab, -1, true}};
+    return {{AsgnLevelOf<Node>().pTab, pmDefault, true}};
 }
 
 template <class Node>
@@ -200,7 +200,7 @@ DlgAsgnLevelNew::DlgAsgnLevelNew(DlgLUMTRAK* pMain, bool bCategory)
 
 std::vector<TabControlItem::Spec> DlgAsgnLevelNew::Tabs() const
 {
-    return {{bForCategory ? TEXT("New Assignment Category") : TEXT("New Assignment Heading"), -1, true}};
+    return {{bForCategory ? TEXT("New Assignment Category") : TEXT("New Assignment Heading"), pmDefault, true}};
 }
 
 void DlgAsgnLevelNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
@@ -251,10 +251,10 @@ DlgAsgnGradePane::DlgAsgnGradePane(DlgLUMTRAK* pMain, bool bForHeading)
 std::vector<TabControlItem::Spec> DlgAsgnGradePane::Tabs() const
 {
     if (bHeading)
-        return {{TEXT("Grade Students"), -1, true}, {TEXT("Edit Assignment Heading"), 1, false}};
-    return {{TEXT("Cross-Walk Assignment"), -1, false},
-            {TEXT("Edit Assignment Element"), 1, false},
-            {TEXT("Grade Students"), 8, true}};
+        return {{TEXT("Grade Students"), pmDefault, true}, {TEXT("Edit Assignment Heading"), pmEdit, false}};
+    return {{TEXT("Cross-Walk Assignment"), pmDefault, false},
+            {TEXT("Edit Assignment Element"), pmEdit, false},
+            {TEXT("Grade Students"), pmGrade, true}};
 }
 
 GradeStudentList* DlgAsgnGradePane::List() const noexcept

@@ -113,7 +113,9 @@ DlgStudentListPane::DlgStudentListPane(DlgLUMTRAK* pMain, const TCHAR* pClassNam
 std::vector<TabControlItem::Spec> DlgStudentListPane::Tabs() const
 {
     const bool bGrade = dynamic_cast<const DlgStudentGrade*>(this) != nullptr;
-    return {{TEXT("Assess Student"), -1, !bGrade}, {TEXT("Edit Student"), 1, false}, {TEXT("Grade Student"), 8, bGrade}};
+    return {{TEXT("Assess Student"), pmDefault, !bGrade},
+            {TEXT("Edit Student"), pmEdit, false},
+            {TEXT("Grade Student"), pmGrade, bGrade}};
 }
 
 void DlgStudentListPane::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars,
@@ -252,18 +254,18 @@ DlgTaskAssessPane::DlgTaskAssessPane(DlgLUMTRAK* pMain, bool bForHeading)
 std::vector<TabControlItem::Spec> DlgTaskAssessPane::Tabs() const
 {
     if (bHeading)
-        return {{TEXT("Assess Performance Element"), -1, true},
-                {TEXT("Edit Performance Element"), 1, false},
-                {TEXT("Curr. Cross-Walk"), 2, false},
-                {TEXT("Asgn. Cross-Walk"), 7, false}};
-    std::vector<TabControlItem::Spec> v = {{TEXT("Assess Meas. Criteria"), -1, true},
-                                           {TEXT("Edit Meas. Criteria"), 1, false},
-                                           {TEXT("Curr. Cross-Walk"), 2, false},
-                                           {TEXT("Asgn. Cross-Walk"), 7, false}};
+        return {{TEXT("Assess Performance Element"), pmDefault, true},
+                {TEXT("Edit Performance Element"), pmEdit, false},
+                {TEXT("Curr. Cross-Walk"), pmCrossWalkCurr, false},
+                {TEXT("Asgn. Cross-Walk"), pmCrossWalkAsgn, false}};
+    std::vector<TabControlItem::Spec> v = {{TEXT("Assess Meas. Criteria"), pmDefault, true},
+                                           {TEXT("Edit Meas. Criteria"), pmEdit, false},
+                                           {TEXT("Curr. Cross-Walk"), pmCrossWalkCurr, false},
+                                           {TEXT("Asgn. Cross-Walk"), pmCrossWalkAsgn, false}};
     if (bGapTab)
-        v.push_back({TEXT("Gap Cross-Walk"), 3, false});
+        v.push_back({TEXT("Gap Cross-Walk"), pmCrossWalkGap, false});
     if (bGridTab)
-        v.push_back({TEXT("Grid Cross-Walk"), 4, false});
+        v.push_back({TEXT("Grid Cross-Walk"), pmCrossWalkGrid, false});
     return v;
 }
 

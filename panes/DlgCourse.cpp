@@ -83,7 +83,7 @@ DlgCourseEdit::~DlgCourseEdit() = default;
 
 std::vector<TabControlItem::Spec> DlgCourseEdit::Tabs() const
 {
-    return {{TEXT("Edit Course"), -1, true}};
+    return {{TEXT("Edit Course"), pmDefault, true}};
 }
 
 void DlgCourseEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
@@ -327,7 +327,7 @@ DlgCourseNew::~DlgCourseNew() = default;
 
 std::vector<TabControlItem::Spec> DlgCourseNew::Tabs() const
 {
-    return {{TEXT("New Course"), -1, true}};
+    return {{TEXT("New Course"), pmDefault, true}};
 }
 
 void DlgCourseNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)

@@ -27,9 +27,9 @@ template <class Node>
 std::vector<TabControlItem::Spec> DlgCurrAssess<Node>::Tabs() const
 {
     if constexpr (kHeading<Node>)
-        return {{TEXT("Cross-Walk Curriculum"), -1, true}, {TEXT("Edit Curriculum Heading"), 1, false}};
+        return {{TEXT("Cross-Walk Curriculum"), pmDefault, true}, {TEXT("Edit Curriculum Heading"), pmEdit, false}};
     else
-        return {{TEXT("Cross-Walk Curriculum"), -1, true}, {TEXT("Edit Curriculum Element"), 1, false}};
+        return {{TEXT("Cross-Walk Curriculum"), pmDefault, true}, {TEXT("Edit Curriculum Element"), pmEdit, false}};
 }
 
 template <class Node>

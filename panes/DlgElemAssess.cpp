@@ -86,7 +86,7 @@ template <class Kind>
 std::vector<TabControlItem::Spec> DlgElemAssess<Kind>::Tabs() const
 {
     const ElemAssessTexts& t = ElemAssessTextsOf<Kind>();
-    return {{t.pOwnTab, -1, true}, {t.pEditTab, 1, false}};
+    return {{t.pOwnTab, pmDefault, true}, {t.pEditTab, pmEdit, false}};
 }
 
 template <class Kind>

@@ -51,54 +51,54 @@ const ElemEditKind& ElemEditKindOf();
 ELEM_EDIT_KIND(LUMNavCurrCategory, selLUMNavCurrCategory, TEXT("Curriculum Category Description"),
                TEXT("Curriculum Element Category Description Required,\nTo Delete Category, Use the Delete Button"),
                TEXT("pLUMNavCurrCategory==NULL"), TEXT("pCurr==NULL"), nullptr, nullptr, nullptr,
-               TEXT("Edit Curriculum Category"), -1, nullptr, true)
+               TEXT("Edit Curriculum Category"), pmDefault, nullptr, true)
 ELEM_EDIT_KIND(LUMNavCurrHeading, selLUMNavCurrHeading, TEXT("Curriculum Heading Description"),
                TEXT("Curriculum Element Heading Description Required,\nTo Delete Heading, Use the Delete Button"),
                TEXT("pLUMNavCurrHeading==NULL"), TEXT("pCurr==NULL"), nullptr, nullptr, nullptr,
-               TEXT("Edit Curriculum Heading"), 1, TEXT("Cross-Walk Curriculum"), true)
+               TEXT("Edit Curriculum Heading"), pmEdit, TEXT("Cross-Walk Curriculum"), true)
 ELEM_EDIT_KIND(LUMNavCurrItem, selLUMNavCurrItem, TEXT("Curriculum Item Description"),
                TEXT("Curriculum Element Item Description Required,\nTo Delete Item, Use the Delete Button"),
                TEXT("pLUMNavCurrItem==NULL"), TEXT("pCurr==NULL"), TEXT("this->pLUMNavCurrItem!=NULL"),
-               TEXT("this->pLUMNavCurrItem!=pLUMNavCurrItem"), nullptr, TEXT("Edit Curriculum Element"), 1,
+               TEXT("this->pLUMNavCurrItem!=pLUMNavCurrItem"), nullptr, TEXT("Edit Curriculum Element"), pmEdit,
                TEXT("Cross-Walk Curriculum"), false)
 ELEM_EDIT_KIND(LUMNavGapCategory, selLUMNavGapCategory, TEXT("Gap Analysis Category Description"),
                TEXT("Gap Element Category Description Required,\nTo Delete Category, Use the Delete Button"),
                TEXT("pLUMNavGapCategory==NULL"), TEXT("pGap==NULL"), nullptr, nullptr, nullptr,
-               TEXT("Edit Gap Analysis Category"), -1, nullptr, true)
+               TEXT("Edit Gap Analysis Category"), pmDefault, nullptr, true)
 ELEM_EDIT_KIND(LUMNavGapHeading, selLUMNavGapHeading, TEXT("Gap Analysis Heading Description"),
                TEXT("Gap Element Heading Description Required,\nTo Delete Heading, Use the Delete Button"),
                TEXT("pLUMNavGapHeading==NULL"), TEXT("pGap==NULL"), nullptr, nullptr, nullptr,
-               TEXT("Edit Gap Analysis Heading"), -1, nullptr, true)
+               TEXT("Edit Gap Analysis Heading"), pmDefault, nullptr, true)
 ELEM_EDIT_KIND(LUMNavGapItem, selLUMNavGapItem, TEXT("Gap Analysis Item Description"),
                TEXT("Gap Element Item Description Required,\nTo Delete Item, Use the Delete Button"),
                TEXT("pLUMNavGapItem==NULL"), TEXT("pGap==NULL"), TEXT("this->pLUMNavGapItem!=NULL"),
                TEXT("this->pLUMNavGapItem!=pLUMNavGapItem"), TEXT("Gap Mastery Level"),
-               TEXT("Edit Gap Analysis Element"), 1, TEXT("Cross-Walk Gap Analysis"), false)
+               TEXT("Edit Gap Analysis Element"), pmEdit, TEXT("Cross-Walk Gap Analysis"), false)
 ELEM_EDIT_KIND(LUMNavGridCategory, selLUMNavGridCategory, TEXT("Grid Category Description"),
                TEXT("Grid Element Category Description Required,\nTo Delete Category, Use the Delete Button"),
                TEXT("pLUMNavGridCategory==NULL"), TEXT("pGrid==NULL"), nullptr, nullptr, nullptr,
-               TEXT("Edit Grid Category"), -1, nullptr, true)
+               TEXT("Edit Grid Category"), pmDefault, nullptr, true)
 ELEM_EDIT_KIND(LUMNavGridHeading, selLUMNavGridHeading, TEXT("Grid Heading Description"),
                TEXT("Grid Element Heading Description Required,\nTo Delete Heading, Use the Delete Button"),
                TEXT("pLUMNavGridHeading==NULL"), TEXT("pGrid==NULL"), nullptr, nullptr, nullptr,
-               TEXT("Edit Grid Heading"), -1, nullptr, true)
+               TEXT("Edit Grid Heading"), pmDefault, nullptr, true)
 ELEM_EDIT_KIND(LUMNavGridItem, selLUMNavGridItem, TEXT("Grid Item Description"),
                TEXT("Grid Element Item Description Required,\nTo Delete Item, Use the Delete Button"),
                TEXT("pLUMNavGridItem==NULL"), TEXT("pGrid==NULL"), TEXT("this->pLUMNavGridItem!=NULL"),
                TEXT("this->pLUMNavGridItem!=pLUMNavGridItem"), TEXT("Grid Mastery Level"), TEXT("Edit Grid Element"),
-               1, TEXT("Cross-Walk Grid"), false)
+               pmEdit, TEXT("Cross-Walk Grid"), false)
 ELEM_EDIT_KIND(LUMNavArticCategory, selLUMNavArticCategory, TEXT("Articulation Category Description"),
                TEXT("Articiculum Element Category Description Required,\nTo Delete Category, Use the Delete Button"),
                TEXT("pLUMNavArticCategory==NULL"), TEXT("pArtic==NULL"), nullptr, nullptr, nullptr,
-               TEXT("Edit Articulation Category"), -1, nullptr, true)
+               TEXT("Edit Articulation Category"), pmDefault, nullptr, true)
 ELEM_EDIT_KIND(LUMNavArticHeading, selLUMNavArticHeading, TEXT("Articulation Heading Description"),
                TEXT("Articiculum Element Heading Description Required,\nTo Delete Heading, Use the Delete Button"),
                TEXT("pLUMNavArticHeading==NULL"), TEXT("pArtic==NULL"), nullptr, nullptr, nullptr,
-               TEXT("Edit Articulation Heading"), 1, TEXT("Cross-Walk Articulation"), false)
+               TEXT("Edit Articulation Heading"), pmEdit, TEXT("Cross-Walk Articulation"), false)
 ELEM_EDIT_KIND(LUMNavArticItem, selLUMNavArticItem, TEXT("Articulation Item Description"),
                TEXT("Articiculum Element Item Description Required,\nTo Delete Item, Use the Delete Button"),
                TEXT("pLUMNavArticItem==NULL"), TEXT("pArtic==NULL"), TEXT("this->pLUMNavArticItem!=NULL"),
-               TEXT("this->pLUMNavArticItem!=pLUMNavArticItem"), nullptr, TEXT("Edit Articulation Item"), 1,
+               TEXT("this->pLUMNavArticItem!=pLUMNavArticItem"), nullptr, TEXT("Edit Articulation Item"), pmEdit,
                TEXT("Cross-Walk Articulation"), false)
 
 #undef ELEM_EDIT_KIND
@@ -146,7 +146,7 @@ std::vector<TabControlItem::Spec> DlgElemEdit<Node, Elem>::Tabs() const
     const TabControlItem::Spec own = {k.pOwnTab, k.iOwnValue, true};
     if (k.pOtherTab == nullptr)
         return {own};
-    const TabControlItem::Spec other = {k.pOtherTab, -1, false};
+    const TabControlItem::Spec other = {k.pOtherTab, pmDefault, false};
     if (k.bOwnFirst)
         return {own, other};
     return {other, own};

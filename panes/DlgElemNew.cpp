@@ -14,7 +14,7 @@ DlgElemNewPane::DlgElemNewPane(DlgLUMTRAK* pMain, const DlgElemNewTexts& rTexts)
 
 std::vector<TabControlItem::Spec> DlgElemNewPane::Tabs() const
 {
-    return {{pTexts->pTab, -1, true}};
+    return {{pTexts->pTab, pmDefault, true}};
 }
 
 void DlgElemNewPane::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)

@@ -23,12 +23,12 @@ void PairSecondCourse(LUMUndo* pRecord, LUMTRAKCourse* pTarget)
 
 void DlgImportUndoInstall()
 {
-    LUMUndoFactory<LUMUndoCoursePair, const TCHAR*>::Set(&MakePair);
+    LUMUndoCoursePairFactory::Set(&MakePair);
     LUMUndoPairCourseSetSeam(&PairSecondCourse);
 }
 
 void DlgImportUndoUninstall()
 {
-    LUMUndoFactory<LUMUndoCoursePair, const TCHAR*>::Set(nullptr);
+    LUMUndoCoursePairFactory::Set(nullptr);
     LUMUndoPairCourseSetSeam(nullptr);
 }

@@ -91,7 +91,7 @@ DlgLevelAssess::~DlgLevelAssess() = default;
 
 std::vector<TabControlItem::Spec> DlgLevelAssess::Tabs() const
 {
-    return {{bMastery ? TEXT("Set Task Mastery Levels Maximum Taught To") : TextsOf(eKind).pTab, -1, true}};
+    return {{bMastery ? TEXT("Set Task Mastery Levels Maximum Taught To") : TextsOf(eKind).pTab, pmDefault, true}};
 }
 
 QLXString DlgLevelAssess::LegendText(const std::wstring& tLegend)

@@ -148,7 +148,7 @@ DlgRuleItemEdit::~DlgRuleItemEdit() = default;
 
 std::vector<TabControlItem::Spec> DlgRuleItemEdit::Tabs() const
 {
-    return {{TEXT("Edit Rule Element"), 1, true}, {TEXT("Assignments Matching Rule"), 9, false}};
+    return {{TEXT("Edit Rule Element"), pmEdit, true}, {TEXT("Assignments Matching Rule"), pmRuleMatch, false}};
 }
 
 void DlgRuleItemEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
@@ -304,7 +304,7 @@ DlgRuleItemNew::DlgRuleItemNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("Dl
 
 std::vector<TabControlItem::Spec> DlgRuleItemNew::Tabs() const
 {
-    return {{TEXT("New Rule Element"), -1, true}};
+    return {{TEXT("New Rule Element"), pmDefault, true}};
 }
 
 void DlgRuleItemNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)

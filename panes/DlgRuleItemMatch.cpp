@@ -23,7 +23,7 @@ DlgRuleItemMatch::~DlgRuleItemMatch() = default;
 
 std::vector<TabControlItem::Spec> DlgRuleItemMatch::Tabs() const
 {
-    return {{TEXT("Edit Rule Element"), 1, false}, {TEXT("Assignments Matching Rule"), 9, true}};
+    return {{TEXT("Edit Rule Element"), pmEdit, false}, {TEXT("Assignments Matching Rule"), pmRuleMatch, true}};
 }
 
 void DlgRuleItemMatch::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars,

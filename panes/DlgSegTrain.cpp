@@ -84,7 +84,7 @@ DlgSegNew::DlgSegNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgSegNew"))
 
 std::vector<TabControlItem::Spec> DlgSegNew::Tabs() const
 {
-    return {{TEXT("New Segment"), -1, true}};
+    return {{TEXT("New Segment"), pmDefault, true}};
 }
 
 void DlgSegNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
@@ -141,7 +141,7 @@ DlgTrainNew::DlgTrainNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgTrain
 
 std::vector<TabControlItem::Spec> DlgTrainNew::Tabs() const
 {
-    return {{TEXT("New Training Plan"), -1, true}};
+    return {{TEXT("New Training Plan"), pmDefault, true}};
 }
 
 void DlgTrainNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)

@@ -129,7 +129,7 @@ DlgSegItems::DlgSegItems(DlgLUMTRAK* pMain) : DlgMemberItems(pMain, TEXT("DlgSet
 
 std::vector<TabControlItem::Spec> DlgSegItems::Tabs() const
 {
-    return {{TEXT("Items"), -1, true}};
+    return {{TEXT("Items"), pmDefault, true}};
 }
 
 void DlgSegItems::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)

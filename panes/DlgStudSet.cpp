@@ -51,7 +51,7 @@ DlgStudSetEdit::~DlgStudSetEdit() = default;
 
 std::vector<TabControlItem::Spec> DlgStudSetEdit::Tabs() const
 {
-    return {{TEXT("Edit Student Set"), 1, true}};
+    return {{TEXT("Edit Student Set"), pmEdit, true}};
 }
 
 void DlgStudSetEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
@@ -202,7 +202,7 @@ DlgStudSetNew::DlgStudSetNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgS
 
 std::vector<TabControlItem::Spec> DlgStudSetNew::Tabs() const
 {
-    return {{TEXT("New Student Set"), -1, true}};
+    return {{TEXT("New Student Set"), pmDefault, true}};
 }
 
 void DlgStudSetNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)

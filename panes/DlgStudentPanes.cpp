@@ -135,7 +135,9 @@ DlgStudentEdit::DlgStudentEdit(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("Dl
 
 std::vector<TabControlItem::Spec> DlgStudentEdit::Tabs() const
 {
-    return {{TEXT("Assess Student"), -1, false}, {TEXT("Edit Student"), 1, true}, {TEXT("Grade Student"), 8, false}};
+    return {{TEXT("Assess Student"), pmDefault, false},
+            {TEXT("Edit Student"), pmEdit, true},
+            {TEXT("Grade Student"), pmGrade, false}};
 }
 
 void DlgStudentEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
@@ -259,7 +261,7 @@ DlgStudentNew::DlgStudentNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgS
 
 std::vector<TabControlItem::Spec> DlgStudentNew::Tabs() const
 {
-    return {{TEXT("New Student"), -1, true}};
+    return {{TEXT("New Student"), pmDefault, true}};
 }
 
 void DlgStudentNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)

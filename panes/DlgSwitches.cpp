@@ -95,7 +95,7 @@ void Switch(const TCHAR* pLocation, const SwitchText& rText, DlgSwitchFlag eFlag
     if (pTopic != nullptr)
         tDescription += pTopic->d.tDescription.Get();
     // The snapshot is written before any flag changes: a failing write ends the click here.
-    LUMUndo* pRecord = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Make(tDescription.c_str());
+    LUMUndo* pRecord = LUMUndoCourseFactory::Make(tDescription.c_str());
     try {
         QLXProgressTitle(TEXT("%s"), rText.pProgress);
         if (pTopic != nullptr)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/ui/QLXDlgTabControl.h"
+#include "nav/LUMNavPaneMode.h"
 
 class DlgTabControl : public QLXDlgTabControl {
 public:
@@ -25,7 +26,8 @@ public:
     bool SelectChanging(QLXDlgTabControlItem* pNewItem) override;
     int Value() const noexcept { return iValue; }
 
-    // One tab of a pane's set: caption, mode, and whether it is the pane's own.
+    // One tab of a pane's set: caption, pane mode (LUMNavPaneMode), and
+    // whether it is the pane's own.
     struct Spec {
         const TCHAR* pCaption;
         int iValue;

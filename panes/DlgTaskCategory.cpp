@@ -57,7 +57,7 @@ DlgTaskCategoryEdit::~DlgTaskCategoryEdit() = default;
 
 std::vector<TabControlItem::Spec> DlgTaskCategoryEdit::Tabs() const
 {
-    return {{TEXT("Edit Topic"), -1, true}};
+    return {{TEXT("Edit Topic"), pmDefault, true}};
 }
 
 void DlgTaskCategoryEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars,
@@ -184,7 +184,7 @@ DlgTaskCategoryList::DlgTaskCategoryList(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain
 
 std::vector<TabControlItem::Spec> DlgTaskCategoryList::Tabs() const
 {
-    return {{TEXT("Topic List"), -1, true}};
+    return {{TEXT("Topic List"), pmDefault, true}};
 }
 
 void DlgTaskCategoryList::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars,
@@ -217,7 +217,7 @@ DlgTaskCategoryNew::DlgTaskCategoryNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, 
 
 std::vector<TabControlItem::Spec> DlgTaskCategoryNew::Tabs() const
 {
-    return {{TEXT("New Topic"), -1, true}};
+    return {{TEXT("New Topic"), pmDefault, true}};
 }
 
 void DlgTaskCategoryNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars,

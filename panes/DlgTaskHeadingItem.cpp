@@ -270,11 +270,11 @@ std::vector<TabControlItem::Spec> DlgTaskHeadingEdit::Tabs() const
     const bool bA = Padded() && fields.bAssessHeading;
     std::vector<TabControlItem::Spec> v;
     if (bA)
-        v.push_back({TEXT("Assess Performance Element"), 0, false});
-    v.push_back({TEXT("Edit Performance Element"), -1, true});
-    v.push_back({TEXT("Curr. Cross-Walk"), 2, false});
+        v.push_back({TEXT("Assess Performance Element"), pmAssess, false});
+    v.push_back({TEXT("Edit Performance Element"), pmDefault, true});
+    v.push_back({TEXT("Curr. Cross-Walk"), pmCrossWalkCurr, false});
     if (bA)
-        v.push_back({TEXT("Asgn. Cross-Walk"), 7, false});
+        v.push_back({TEXT("Asgn. Cross-Walk"), pmCrossWalkAsgn, false});
     return v;
 }
 
@@ -320,15 +320,15 @@ std::vector<TabControlItem::Spec> DlgTaskItemEdit::Tabs() const
 {
     std::vector<TabControlItem::Spec> v;
     if (bAssessShown)
-        v.push_back({TEXT("Assess Meas. Criteria"), -1, false});
-    v.push_back({TEXT("Edit Meas. Criteria"), 1, true});
-    v.push_back({TEXT("Curr. Cross-Walk"), 2, false});
+        v.push_back({TEXT("Assess Meas. Criteria"), pmDefault, false});
+    v.push_back({TEXT("Edit Meas. Criteria"), pmEdit, true});
+    v.push_back({TEXT("Curr. Cross-Walk"), pmCrossWalkCurr, false});
     if (bAssessShown)
-        v.push_back({TEXT("Asgn. Cross-Walk"), 7, false});
+        v.push_back({TEXT("Asgn. Cross-Walk"), pmCrossWalkAsgn, false});
     if (LUMNavCourse::CurrentCourse(false) != nullptr && DlgLUMTRAK::GapEnabled())
-        v.push_back({TEXT("Gap Cross-Walk"), 3, false});
+        v.push_back({TEXT("Gap Cross-Walk"), pmCrossWalkGap, false});
     if (LUMNavCourse::CurrentCourse(false) != nullptr && DlgLUMTRAK::GridEnabled())
-        v.push_back({TEXT("Grid Cross-Walk"), 4, false});
+        v.push_back({TEXT("Grid Cross-Walk"), pmCrossWalkGrid, false});
     return v;
 }
 
@@ -401,7 +401,7 @@ DlgTaskHeadingNew::DlgTaskHeadingNew(DlgLUMTRAK* pMain) : DlgTaskLevelNew(pMain,
 
 std::vector<TabControlItem::Spec> DlgTaskHeadingNew::Tabs() const
 {
-    return {{TEXT("New Performance Element"), -1, true}};
+    return {{TEXT("New Performance Element"), pmDefault, true}};
 }
 
 void DlgTaskHeadingNew::InitFieldsAfterShow()
@@ -439,7 +439,7 @@ DlgTaskItemNew::DlgTaskItemNew(DlgLUMTRAK* pMain) : DlgTaskLevelNew(pMain, TEXT(
 
 std::vector<TabControlItem::Spec> DlgTaskItemNew::Tabs() const
 {
-    return {{TEXT("New Measurement Criteria"), -1, true}};
+    return {{TEXT("New Measurement Criteria"), pmDefault, true}};
 }
 
 void DlgTaskItemNew::InitFieldsAfterShow()

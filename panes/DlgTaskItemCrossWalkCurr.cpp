@@ -237,13 +237,13 @@ LUMUndo* DlgTaskItemCrossWalkCurr::Record()
 std::vector<DlgTaskCrossWalk::TabRow> DlgTaskItemCrossWalkCurr::TabRows() const
 {
     if (bHeading)
-        return {{TEXT("Assess Performance Element"), 0, 1},
-                {TEXT("Edit Performance Element"), 1, 0},
-                {TEXT("Curr. Cross-Walk"), 2, 0},
-                {TEXT("Asgn. Cross-Walk"), 7, 1}};
-    return {{TEXT("Assess Meas. Criteria"), -1, 1}, {TEXT("Edit Meas. Criteria"), 1, 0},
-            {TEXT("Curr. Cross-Walk"), 2, 0},      {TEXT("Asgn. Cross-Walk"), 7, 1},
-            {TEXT("Gap Cross-Walk"), 3, 2},        {TEXT("Grid Cross-Walk"), 4, 3}};
+        return {{TEXT("Assess Performance Element"), pmAssess, 1},
+                {TEXT("Edit Performance Element"), pmEdit, 0},
+                {TEXT("Curr. Cross-Walk"), pmCrossWalkCurr, 0},
+                {TEXT("Asgn. Cross-Walk"), pmCrossWalkAsgn, 1}};
+    return {{TEXT("Assess Meas. Criteria"), pmDefault, 1}, {TEXT("Edit Meas. Criteria"), pmEdit, 0},
+            {TEXT("Curr. Cross-Walk"), pmCrossWalkCurr, 0},      {TEXT("Asgn. Cross-Walk"), pmCrossWalkAsgn, 1},
+            {TEXT("Gap Cross-Walk"), pmCrossWalkGap, 2},        {TEXT("Grid Cross-Walk"), pmCrossWalkGrid, 3}};
 }
 
 // Assignments ---------------------------------------------------------------
@@ -304,13 +304,13 @@ LUMUndo* DlgTaskItemCrossWalkAsgn::Record()
 std::vector<DlgTaskCrossWalk::TabRow> DlgTaskItemCrossWalkAsgn::TabRows() const
 {
     if (bHeading)
-        return {{TEXT("Assess Performance Element"), 0, 1},
-                {TEXT("Edit Performance Element"), 1, 0},
-                {TEXT("Curr. Cross-Walk"), 2, 0},
-                {TEXT("Asgn. Cross-Walk"), 7, 0}};
-    return {{TEXT("Assess Meas. Criteria"), -1, 1}, {TEXT("Edit Meas. Criteria"), 1, 0},
-            {TEXT("Curr. Cross-Walk"), 2, 0},      {TEXT("Asgn. Cross-Walk"), 7, 0},
-            {TEXT("Grid Cross-Walk"), 4, 3}};
+        return {{TEXT("Assess Performance Element"), pmAssess, 1},
+                {TEXT("Edit Performance Element"), pmEdit, 0},
+                {TEXT("Curr. Cross-Walk"), pmCrossWalkCurr, 0},
+                {TEXT("Asgn. Cross-Walk"), pmCrossWalkAsgn, 0}};
+    return {{TEXT("Assess Meas. Criteria"), pmDefault, 1}, {TEXT("Edit Meas. Criteria"), pmEdit, 0},
+            {TEXT("Curr. Cross-Walk"), pmCrossWalkCurr, 0},      {TEXT("Asgn. Cross-Walk"), pmCrossWalkAsgn, 0},
+            {TEXT("Grid Cross-Walk"), pmCrossWalkGrid, 3}};
 }
 
 // Gap analysis --------------------------------------------------------------
@@ -359,9 +359,9 @@ LUMUndo* DlgTaskItemCrossWalkGap::Record()
 
 std::vector<DlgTaskCrossWalk::TabRow> DlgTaskItemCrossWalkGap::TabRows() const
 {
-    return {{TEXT("Assess Meas. Criteria"), -1, 1}, {TEXT("Edit Meas. Criteria"), 1, 0},
-            {TEXT("Curr. Cross-Walk"), 2, 0},      {TEXT("Asgn. Cross-Walk"), 7, 0},
-            {TEXT("Gap Cross-Walk"), 3, 0},        {TEXT("Grid Cross-Walk"), 4, 3}};
+    return {{TEXT("Assess Meas. Criteria"), pmDefault, 1}, {TEXT("Edit Meas. Criteria"), pmEdit, 0},
+            {TEXT("Curr. Cross-Walk"), pmCrossWalkCurr, 0},      {TEXT("Asgn. Cross-Walk"), pmCrossWalkAsgn, 0},
+            {TEXT("Gap Cross-Walk"), pmCrossWalkGap, 0},        {TEXT("Grid Cross-Walk"), pmCrossWalkGrid, 3}};
 }
 
 // Mastery grid --------------------------------------------------------------
@@ -412,7 +412,7 @@ LUMUndo* DlgTaskItemCrossWalkGrid::Record()
 
 std::vector<DlgTaskCrossWalk::TabRow> DlgTaskItemCrossWalkGrid::TabRows() const
 {
-    return {{TEXT("Assess Meas. Criteria"), -1, 1}, {TEXT("Edit Meas. Criteria"), 1, 0},
-            {TEXT("Curr. Cross-Walk"), 2, 0},      {TEXT("Asgn. Cross-Walk"), 7, 1},
-            {TEXT("Gap Cross-Walk"), 3, 2},        {TEXT("Grid Cross-Walk"), 4, 0}};
+    return {{TEXT("Assess Meas. Criteria"), pmDefault, 1}, {TEXT("Edit Meas. Criteria"), pmEdit, 0},
+            {TEXT("Curr. Cross-Walk"), pmCrossWalkCurr, 0},      {TEXT("Asgn. Cross-Walk"), pmCrossWalkAsgn, 1},
+            {TEXT("Gap Cross-Walk"), pmCrossWalkGap, 2},        {TEXT("Grid Cross-Walk"), pmCrossWalkGrid, 0}};
 }

@@ -42,7 +42,7 @@ DlgYearEdit::DlgYearEdit(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgYearE
 
 std::vector<TabControlItem::Spec> DlgYearEdit::Tabs() const
 {
-    return {{TEXT("Edit Year"), -1, true}};
+    return {{TEXT("Edit Year"), pmDefault, true}};
 }
 
 void DlgYearEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
@@ -119,7 +119,7 @@ DlgYearNew::DlgYearNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgYearNew
 
 std::vector<TabControlItem::Spec> DlgYearNew::Tabs() const
 {
-    return {{TEXT("New Year"), -1, true}};
+    return {{TEXT("New Year"), pmDefault, true}};
 }
 
 void DlgYearNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars, int iRows)
@@ -160,7 +160,7 @@ DlgInstructorEdit::DlgInstructorEdit(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TE
 
 std::vector<TabControlItem::Spec> DlgInstructorEdit::Tabs() const
 {
-    return {{TEXT("Edit Instructor"), -1, true}};
+    return {{TEXT("Edit Instructor"), pmDefault, true}};
 }
 
 void DlgInstructorEdit::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars,
@@ -247,7 +247,7 @@ DlgInstructorNew::DlgInstructorNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT
 
 std::vector<TabControlItem::Spec> DlgInstructorNew::Tabs() const
 {
-    return {{TEXT("New Instructor"), -1, true}};
+    return {{TEXT("New Instructor"), pmDefault, true}};
 }
 
 void DlgInstructorNew::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGap, int iFieldChars,

@@ -21,7 +21,7 @@
 
 namespace {
 
-using RuleSnapshotFactory = LUMUndoFactory<LUMUndoCourse, const TCHAR*>;
+using RuleSnapshotFactory = LUMUndoCourseFactory;
 
 // The snapshot of the course before a conversion, pushed when it is done
 // (also when a step failed half-way, so the user can undo what happened).

@@ -19,22 +19,6 @@ bool AddTaskType(SelectionType e) noexcept
     return e == selLUMNavTaskCategory || e == selLUMNavTaskHeading || e == selLUMNavTaskItem;
 }
 
-bool AddOtherType(SelectionType e) noexcept
-{
-    switch (e) {
-    case selLUMNavStudent: case selLUMNavStudSet: case selLUMNavSeg: case selLUMNavTrain:
-    case selLUMNavCurrCategory: case selLUMNavCurrHeading: case selLUMNavCurrItem:
-    case selLUMNavAsgnCategory: case selLUMNavAsgnHeading: case selLUMNavAsgnItem:
-    case selLUMNavRuleItem:
-    case selLUMNavGapCategory: case selLUMNavGapHeading: case selLUMNavGapItem:
-    case selLUMNavGridCategory: case selLUMNavGridHeading: case selLUMNavGridItem:
-    case selLUMNavArticCategory: case selLUMNavArticHeading: case selLUMNavArticItem:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 LUMUndoAdd::LUMUndoAdd(LUMNavItem* pNode, const TCHAR* pDescription) : LUMUndo(pDescription)
@@ -43,11 +27,6 @@ LUMUndoAdd::LUMUndoAdd(LUMNavItem* pNode, const TCHAR* pDescription) : LUMUndo(p
         throw new QLXFatalError(TEXT("LUMUndoAdd::LUMUndoAdd()"), TEXT("pItem==NULL"));
     locItem = pNode->NavPtr().NavLoc();
 }
-
-#define LUM_UNDO_ADD_DEFINE(c, text) \
-    LUMUndoAdd::LUMUndoAdd(c* pNode) : LUMUndoAdd(static_cast<LUMNavItem*>(pNode), TEXT(text)) {}
-LUM_UNDO_ADD_KINDS(LUM_UNDO_ADD_DEFINE)
-#undef LUM_UNDO_ADD_DEFINE
 
 LUMUndoAdd::~LUMUndoAdd() = default;
 
@@ -60,7 +39,7 @@ void LUMUndoAdd::Execute()
         throw new QLXFatalError(kAddExecute, TEXT("pDlgLUMTRAK==NULL"));
     const LUMNavPtr p = locItem.ItemPtr(pCourseNode);
     const SelectionType e = p.eSelectionType;
-    if (!AddTaskType(e) && !AddOtherType(e))
+    if (LUMNavAddRecordName(e) == nullptr)
         throw new QLXFatalError(kAddExecute, TEXT("Illegal Item Type: %d"), static_cast<int>(e));
     LUMNavItem* pNode = p.Item();
     if (pNode == nullptr)

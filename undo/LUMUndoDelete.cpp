@@ -407,21 +407,6 @@ LUMUndo* DeleteOf(LUMNavPtr p)
     return new LUMUndoDelete(static_cast<Node*>(p));
 }
 
-// A record for a node of the family's category, heading or item level, or
-// null for a node of another kind.
-template <class Fam>
-LUMUndo* DeleteOfFamily(LUMNavPtr p)
-{
-    if (p.eSelectionType == Fam::selCategory)
-        return DeleteOf<typename Fam::Category>(p);
-    if (p.eSelectionType == Fam::selHeading)
-        return DeleteOf<typename Fam::Heading>(p);
-    if (p.eSelectionType == Fam::selItem)
-        return DeleteOf<typename Fam::Item>(p);
-    return nullptr;
-}
-
-// The family's node kinds whose deletion one record undoes.
 template <class Fam>
 bool OfFamily(SelectionType e)
 {
@@ -432,24 +417,19 @@ bool OfFamily(SelectionType e)
 
 LUMUndo* LUMUndoDelete::Make(LUMNavPtr p)
 {
+    // The kinds whose delete the selection table gives a record; any other
+    // goes with none (an assignment category or heading cannot be undone).
     switch (p.eSelectionType) {
-    case selLUMNavStudent: return DeleteOf<LUMNavStudent>(p);
-    case selLUMNavStudSet: return DeleteOf<LUMNavStudSet>(p);
-    case selLUMNavSeg: return DeleteOf<LUMNavSeg>(p);
-    case selLUMNavTrain: return DeleteOf<LUMNavTrain>(p);
-    // An assignment category or heading goes with no record (it cannot be undone).
-    case selLUMNavAsgnItem: return DeleteOf<LUMNavAsgnItem>(p);
-    case selLUMNavRuleItem: return DeleteOf<LUMNavRuleItem>(p);
-    default:
-        break;
+#define LUM_UNDO_DELETE_MAKER(v, c, conv, item, eq, page, add, del) LUM_UNDO_DELETE_##del(v, c)
+#define LUM_UNDO_DELETE_1(v, c) \
+    case v: return DeleteOf<c>(p);
+#define LUM_UNDO_DELETE_0(v, c)
+        LUMNAV_SELECTION_TABLE(LUM_UNDO_DELETE_MAKER)
+#undef LUM_UNDO_DELETE_0
+#undef LUM_UNDO_DELETE_1
+#undef LUM_UNDO_DELETE_MAKER
+    default: return nullptr;
     }
-    for (auto fMake : {&DeleteOfFamily<LUMNavTaskFamily>, &DeleteOfFamily<LUMNavCurrFamily>,
-                       &DeleteOfFamily<LUMNavGapFamily>, &DeleteOfFamily<LUMNavGridFamily>,
-                       &DeleteOfFamily<LUMNavArticFamily>}) {
-        if (LUMUndo* pRecord = fMake(p))
-            return pRecord;
-    }
-    return nullptr;
 }
 
 LUMUndoDelete::TaskImage LUMUndoDelete::TaskSave(LUMTRAKCourse& c, const LUMTRAKTask& t)

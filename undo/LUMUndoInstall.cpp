@@ -18,14 +18,14 @@ LUMUndo* MakeCourse(const TCHAR* pDescription)
 
 void LUMUndoInstall()
 {
-    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeCourse);
-    LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Set(&LUMUndoMove::Make);
+    LUMUndoCourseFactory::Set(&MakeCourse);
+    LUMUndoMoveFactory::Set(&LUMUndoMove::Make);
     DlgUndoDeleteFactory::Set(&LUMUndoDelete::Make);
 }
 
 void LUMUndoUninstall()
 {
-    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(nullptr);
-    LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Set(nullptr);
+    LUMUndoCourseFactory::Set(nullptr);
+    LUMUndoMoveFactory::Set(nullptr);
     DlgUndoDeleteFactory::Set(nullptr);
 }

@@ -452,7 +452,7 @@ void lumtrak7UpdateCurriculum(LUMTRAKConfiguration& rSettings, LUMNavCourse* pNo
         p->d.bManual = 0;
     }
     if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->SelectSuspendedSet(1);
+        pDlgLUMTRAK->SelectSuspendedSet(pmEdit);
     int n = 0;
     bool bFailed = false;
     try {

@@ -31,3 +31,10 @@ bool QLXStartupStep(const TCHAR* pLocation, F&& f) noexcept
 // For the program entry: when a start-up step failed, logs the failure,
 // shows it and answers true (the program then ends with exit code 1).
 bool QLXStartupFailed() noexcept;
+
+// Every program that takes this library's entry defines it: installs each
+// part the program is made of (hooks, makers, hosts) in one place and throws
+// when one is missing.  The entry runs it once, after the static objects and
+// before the application object; what it throws ends the program as a
+// start-up failure.  Never run during static initialisation.
+void QLXProgramWire();

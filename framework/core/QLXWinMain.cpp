@@ -21,7 +21,11 @@ int WINAPI _tWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR pCommandLine, int iS
         QLXErrorEnd(pError);
         return 1;
     }
-    // A static object of the program that failed before the entry.
+    // A static object of the program that failed before the entry, then the
+    // program's parts, each installed here and checked complete.
+    if (QLXStartupFailed())
+        return 1;
+    QLXStartupStep(TEXT("WinMain()"), [] { QLXProgramWire(); });
     if (QLXStartupFailed())
         return 1;
     pQLXApp = new QLXApp(hInstance, pCommandLine, iShowCommand);

@@ -464,7 +464,7 @@ void menuDeleteCurrCrossWalkMappings(QLXMenuItem*)
     }
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
     LUMUndo* pUndo =
-        LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Make(TEXT("Delete Curriculum Cross-Walk Mappings"));
+        LUMUndoCourseFactory::Make(TEXT("Delete Curriculum Cross-Walk Mappings"));
     try {
         pCourse->DeleteTaskMapItems();
     } catch (...) {

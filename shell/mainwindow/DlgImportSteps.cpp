@@ -100,7 +100,7 @@ UndoStep::UndoStep(const TCHAR* pDescription, bool bCommitPane)
     // back when nothing is shown, before the snapshot is taken.
     if (pDlgLUMTRAK != nullptr)
         pDlgLUMTRAK->SelectCurrentCourse();
-    pUndo = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Make(pDescription);
+    pUndo = LUMUndoCourseFactory::Make(pDescription);
 }
 
 UndoStep::~UndoStep()

@@ -44,13 +44,11 @@ class QLXDlgButtonWWW;
 class TBSave;
 class TBUndo;
 
-// The record factories the main window uses.
-class LUMUndoAssess;
-class LUMUndoDelete;
-// The delete record of the selected node (the node's typed handle), and the
+// The record factories the main window uses: the delete record of the
+// selected node (the node's typed handle), and the
 // fresh assessment record of a level-assessment node after its undo.
-using DlgUndoDeleteFactory = LUMUndoFactory<LUMUndoDelete, LUMNavPtr>;
-using DlgUndoAssessFactory = LUMUndoFactory<LUMUndoAssess, LUMNavPtr>;
+using DlgUndoDeleteFactory = LUMUndoDeleteFactory;
+using DlgUndoAssessFactory = LUMUndoAssessFactory;
 
 class DlgLUMTRAK : public QLXDlgWin, public LUMNavMainWindow, private DlgPageFacts {
 public:

@@ -99,7 +99,7 @@ void DlgLUMTRAK::MoveStep(bool bUp)
         Renumber(pCourse);
         Enable(true, p);
         ItemSelect(pNode);
-        if (LUMUndo* pRecord = LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Make(p, tBefore))
+        if (LUMUndo* pRecord = LUMUndoMoveFactory::Make(p, tBefore))
             UndoPush(pRecord);
     };
     // Across into another parent; fLand detaches nothing, it only inserts.
@@ -111,7 +111,7 @@ void DlgLUMTRAK::MoveStep(bool bUp)
         Renumber(pCourse);
         ItemSelect(pNode);
         const LUMNavPtr tMoved = pNode->NavPtr();
-        if (LUMUndo* pRecord = LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Make(tMoved, tBefore))
+        if (LUMUndo* pRecord = LUMUndoMoveFactory::Make(tMoved, tBefore))
             UndoPush(pRecord);
     };
 
@@ -212,7 +212,7 @@ void DlgLUMTRAK::Combine()
     Enable(false, p);
     QLXString tText = TEXT("Combine Topics: ");
     tText += tDescription.c_str();
-    LUMUndo* pSnapshot = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Make(tText.c_str());
+    LUMUndo* pSnapshot = LUMUndoCourseFactory::Make(tText.c_str());
 
     // From the first change on, a failure still leaves the snapshot on the
     // stack, so that one undo returns the task list as it was.

@@ -2,15 +2,13 @@
 // combine topics of one description, and what tests reach of those commands.
 //
 // A move makes its undo record through
-//     LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Make(node now, location before)
+//     LUMUndoMoveFactory::Make(node now, location before)
 // and a combine its whole-course snapshot through
-//     LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Make(TEXT("Combine Topics: ..."))
+//     LUMUndoCourseFactory::Make(TEXT("Combine Topics: ..."))
 // (nav/LUMUndoFactory.h); without a maker nothing is pushed.
 #pragma once
 
 #include "framework/ui/QLXDlgButton.h"
-
-class LUMUndoMove;
 
 class DlgMoveUp : public QLXDlgButton {
 public:

@@ -64,7 +64,7 @@ void DlgLUMTRAK::PageEditClose(DlgPageId ePage)
 void DlgLUMTRAK::SelectCurrentCourse()
 {
     // An edit page keeps what is typed into it.
-    if (iPaneMode == 1)
+    if (iPaneMode == pmEdit)
         return;
     switch (navCurrent.eSelectionType) {
     case selNone:

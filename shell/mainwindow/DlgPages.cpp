@@ -1,7 +1,5 @@
 #include "shell/mainwindow/DlgPages.h"
 
-#include <array>
-
 #include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXDlgListView.h"
 #include "framework/ui/QLXDlgTabControl.h"
@@ -193,6 +191,11 @@ DlgPageFactory DlgPageFactorySet(DlgPageId e, DlgPageFactory pMake) noexcept
     return pOld;
 }
 
+DlgPageFactory DlgPageFactoryInstalled(DlgPageId e) noexcept
+{
+    return e >= 0 && e < pgCount ? gPageFactories[e] : nullptr;
+}
+
 DlgPane* DlgPageMake(DlgPageId e, DlgLUMTRAK* pMain)
 {
     DlgPageFactory pMake = gPageFactories[e] != nullptr ? gPageFactories[e] : kDlgPages[e].pMake;
@@ -313,142 +316,82 @@ DlgPageChoice OnWritable(DlgPageId e, DlgPageFacts& rFacts)
 }
 
 // The page of every node kind that shows one page whatever the mode and the
-// course, with Delete as the page sets it; -1 for a kind with no page (a
-// list's own node: nothing happens), kVaries for the kinds DlgPageFor
-// chooses for, kIllegal for a kind whose nodes have no page.
+// course, with Delete as the page sets it (the page column of the selection
+// table): kNoPage for a kind with no page (a list's own node: nothing
+// happens), kVaries for the kinds DlgPageFor chooses for, kIllegal for a
+// kind whose nodes have no page.
+constexpr int kNoPage = -1;
 constexpr int kVaries = -2;
 constexpr int kIllegal = -3;
-constexpr int kSelections = static_cast<int>(selLUMNavReportArtic) + 1;
-using DlgKindPages = std::array<int, kSelections>;
+constexpr int kSelections = kLUMNavSelectionTypes + 1;
 
-// An element family's list, category and placeholders.
-template <class Fam>
-constexpr void FamilyPages(DlgKindPages& a, int iList, DlgPageId eCategory, DlgPageId eCategoryNew,
-                           DlgPageId eHeadingNew, DlgPageId eItemNew)
-{
-    a[Fam::selList] = iList;
-    a[Fam::selCategory] = eCategory;
-    a[Fam::selCategoryNew] = eCategoryNew;
-    a[Fam::selHeadingNew] = eHeadingNew;
-    a[Fam::selItemNew] = eItemNew;
-    a[Fam::selHeading] = kVaries;
-    a[Fam::selItem] = kVaries;
-}
+constexpr int kKindPages[kSelections] = {
+    kNoPage,
+#define DLG_KIND_PAGE(v, c, conv, item, eq, page, add, del) page,
+    LUMNAV_SELECTION_TABLE(DLG_KIND_PAGE)
+#undef DLG_KIND_PAGE
+};
 
-// A people list (no page), its node and its placeholder.
-template <class Kind>
-constexpr void PeoplePages(DlgKindPages& a, int iNode, DlgPageId eNew)
-{
-    a[Kind::selList] = -1;
-    a[Kind::selNode] = iNode;
-    a[Kind::selNew] = eNew;
-}
-
-constexpr DlgKindPages kKindPages = [] {
-    DlgKindPages a{};
-    a.fill(kIllegal);
-    a[selNone] = -1;
-    a[selLUMNavCourseList] = -1;
-    a[selLUMNavCourse] = pgDlgCourseEdit;
-    a[selLUMNavCourseNew] = pgDlgCourseNew;
-    a[selLUMNavYear] = pgDlgYearEdit;
-    a[selLUMNavYearNew] = pgDlgYearNew;
-    a[selLUMNavInstructor] = pgDlgInstructorEdit;
-    a[selLUMNavInstructorNew] = pgDlgInstructorNew;
-
-    FamilyPages<LUMNavTaskFamily>(a, pgDlgTaskCategoryList, pgDlgTaskCategoryEdit, pgDlgTaskCategoryNew,
-                                  pgDlgTaskHeadingNew, pgDlgTaskItemNew);
-    a[selLUMNavTaskCategoryLevelAssess] = pgDlgTaskLevelAssess;
-    a[selLUMNavTaskMasteryLevelAssess] = pgDlgTaskMasteryAssess;
-    FamilyPages<LUMNavCurrFamily>(a, -1, pgDlgCurrCategoryEdit, pgDlgCurrCategoryNew, pgDlgCurrHeadingNew,
-                                  pgDlgCurrItemNew);
-    FamilyPages<LUMNavAsgnFamily>(a, -1, pgDlgAsgnCategoryEdit, pgDlgAsgnCategoryNew, pgDlgAsgnHeadingNew,
-                                  pgDlgAsgnItemNew);
-    a[selLUMNavAsgnLevelAssess] = pgDlgAsgnLevelAssess;
-    FamilyPages<LUMNavGapFamily>(a, -1, pgDlgGapCategoryEdit, pgDlgGapCategoryNew, pgDlgGapHeadingNew,
-                                 pgDlgGapItemNew);
-    a[LUMNavGapFamily::selHeading] = pgDlgGapHeadingEdit;
-    a[selLUMNavGapLevelAssess] = pgDlgGapLevelAssess;
-    FamilyPages<LUMNavGridFamily>(a, -1, pgDlgGridCategoryEdit, pgDlgGridCategoryNew, pgDlgGridHeadingNew,
-                                  pgDlgGridItemNew);
-    a[LUMNavGridFamily::selHeading] = pgDlgGridHeadingEdit;
-    a[selLUMNavGridLevelAssess] = pgDlgGridLevelAssess;
-    FamilyPages<LUMNavArticFamily>(a, -1, pgDlgArticCategoryEdit, pgDlgArticCategoryNew, pgDlgArticHeadingNew,
-                                   pgDlgArticItemNew);
-    a[selLUMNavRuleItem] = kVaries;
-    a[selLUMNavRuleItemNew] = pgDlgRuleItemNew;
-
-    PeoplePages<LUMNavStudentKind>(a, kVaries, pgDlgStudentNew);
-    PeoplePages<LUMNavStudSetKind>(a, pgDlgStudSetEdit, pgDlgStudSetNew);
-    PeoplePages<LUMNavSegKind>(a, pgDlgSegItems, pgDlgSegNew);
-    PeoplePages<LUMNavTrainKind>(a, kVaries, pgDlgTrainNew);
-
-    // The report nodes, in the order of their pages.
-    for (int i = selLUMNavReportTaskList; i <= selLUMNavReportArtic; i++)
-        a[i] = pgDlgReportTaskList + (i - selLUMNavReportTaskList);
-    return a;
-}();
-
-// The kinds whose page depends on the pane mode (1 edit, 2 and 7 the
-// curriculum and assignment cross walks, 3 gap, 4 grid, 5 and 6 the training
-// plan's preamble and suffix, 8 grades, 9 rule matching; else assess) or on
-// the course.
+// The kinds whose page depends on the pane mode (LUMNavPaneMode: the edit
+// page, the curriculum, assignment, gap and grid cross walks, the training
+// plan's preamble and suffix, the grades, the rule matching; any other mode
+// the assess page) or on the course.
 DlgPageChoice VaryingPage(LUMNavPtr p, int iMode, DlgPageFacts& rFacts)
 {
     using D = DlgPageChoice;
     switch (p.eSelectionType) {
     case selLUMNavTaskHeading:
-        if (iMode == 1)
+        if (iMode == pmEdit)
             return OnUnless(pgDlgTaskHeadingEdit, rFacts.TaskListProtected());
-        if (iMode == 2)
+        if (iMode == pmCrossWalkCurr)
             return Page(pgDlgTaskHeadingCrossWalkCurr, D::Off);
-        if (iMode == 7)
+        if (iMode == pmCrossWalkAsgn)
             return Page(pgDlgTaskHeadingCrossWalkAsgn, D::Off);
         if (rFacts.TaskHeadingAssessed(p))
             return Page(pgDlgTaskHeadingAssess, D::Off);
         return OnUnless(pgDlgTaskHeadingEdit, rFacts.TaskListProtected());
     case selLUMNavTaskItem:
         switch (iMode) {
-        case 1: return OnUnless(pgDlgTaskItemEdit, rFacts.TaskListProtected());
-        case 2: return Page(pgDlgTaskItemCrossWalkCurr, D::Off);
-        case 7: return Page(pgDlgTaskItemCrossWalkAsgn, D::Off);
-        case 3: return Page(pgDlgTaskItemCrossWalkGap, D::Off);
-        case 4: return Page(pgDlgTaskItemCrossWalkGrid, D::Off);
+        case pmEdit: return OnUnless(pgDlgTaskItemEdit, rFacts.TaskListProtected());
+        case pmCrossWalkCurr: return Page(pgDlgTaskItemCrossWalkCurr, D::Off);
+        case pmCrossWalkAsgn: return Page(pgDlgTaskItemCrossWalkAsgn, D::Off);
+        case pmCrossWalkGap: return Page(pgDlgTaskItemCrossWalkGap, D::Off);
+        case pmCrossWalkGrid: return Page(pgDlgTaskItemCrossWalkGrid, D::Off);
         default:
             if (rFacts.TaskItemAssessable(p))
                 return Page(pgDlgTaskItemAssess, D::Off);
             return OnUnless(pgDlgTaskItemEdit, rFacts.TaskListProtected());
         }
     case selLUMNavStudent:
-        if (iMode == 1)
+        if (iMode == pmEdit)
             return OnUnless(pgDlgStudentEdit, rFacts.StudentListProtected());
-        return Page(iMode == 8 ? pgDlgStudentGrade : pgDlgStudentAssess, D::Off);
+        return Page(iMode == pmGrade ? pgDlgStudentGrade : pgDlgStudentAssess, D::Off);
     case selLUMNavTrain:
-        if (iMode == 5)
+        if (iMode == pmPreamble)
             return OnWritable(pgDlgTrainPreamble, rFacts);
-        if (iMode == 6)
+        if (iMode == pmSuffix)
             return OnWritable(pgDlgTrainSuffix, rFacts);
         return Page(pgDlgTrainItems, D::Off);
-    case selLUMNavCurrHeading: return Page(iMode == 1 ? pgDlgCurrHeadingEdit : pgDlgCurrHeadingAssess, D::Off);
-    case selLUMNavCurrItem: return Page(iMode == 1 ? pgDlgCurrItemEdit : pgDlgCurrItemAssess, D::Off);
+    case selLUMNavCurrHeading: return Page(iMode == pmEdit ? pgDlgCurrHeadingEdit : pgDlgCurrHeadingAssess, D::Off);
+    case selLUMNavCurrItem: return Page(iMode == pmEdit ? pgDlgCurrItemEdit : pgDlgCurrItemAssess, D::Off);
     case selLUMNavAsgnHeading: return OnUnless(pgDlgAsgnHeadingEdit, rFacts.AsgnListProtected(p));
     case selLUMNavAsgnItem:
-        if (iMode == 1) {
+        if (iMode == pmEdit) {
             if (!rFacts.AsgnItemDeletable(p))
                 return Page(pgDlgAsgnItemEdit, D::Off);
             return OnWritable(pgDlgAsgnItemEdit, rFacts);
         }
-        if (iMode == 8)
+        if (iMode == pmGrade)
             return Page(rFacts.AsgnItemAssessable(p) ? pgDlgAsgnItemAssessGrade : pgDlgAsgnItemEdit, D::Off);
         return Page(pgDlgAsgnItemAssess, D::Off);
     case selLUMNavRuleItem:
-        if (iMode == 9)
+        if (iMode == pmRuleMatch)
             return Page(pgDlgRuleItemMatch, D::Off);
         return OnWritable(pgDlgRuleItemEdit, rFacts);
-    case selLUMNavGapItem: return Page(iMode == 1 ? pgDlgGapItemEdit : pgDlgGapItemAssess, D::Off);
-    case selLUMNavGridItem: return Page(iMode == 1 ? pgDlgGridItemEdit : pgDlgGridItemAssess, D::Off);
-    case selLUMNavArticHeading: return Page(iMode == 1 ? pgDlgArticHeadingEdit : pgDlgArticHeadingAssess, D::Off);
-    case selLUMNavArticItem: return Page(iMode == 1 ? pgDlgArticItemEdit : pgDlgArticItemAssess, D::Off);
+    case selLUMNavGapItem: return Page(iMode == pmEdit ? pgDlgGapItemEdit : pgDlgGapItemAssess, D::Off);
+    case selLUMNavGridItem: return Page(iMode == pmEdit ? pgDlgGridItemEdit : pgDlgGridItemAssess, D::Off);
+    case selLUMNavArticHeading: return Page(iMode == pmEdit ? pgDlgArticHeadingEdit : pgDlgArticHeadingAssess, D::Off);
+    case selLUMNavArticItem: return Page(iMode == pmEdit ? pgDlgArticItemEdit : pgDlgArticItemAssess, D::Off);
     default:
         throw new QLXFatalError(TEXT("DlgLUMTRAK::Enable()"), TEXT("Illegal Pointer Type: %d"),
                                 static_cast<int>(p.eSelectionType));

@@ -70,6 +70,8 @@ extern const DlgPageEntry kDlgPages[pgCount];
 // (before the main dialog is made); null puts the table's own back.  Answers
 // the factory installed before.
 DlgPageFactory DlgPageFactorySet(DlgPageId e, DlgPageFactory pMake) noexcept;
+// The factory a module installed (null: the table's placeholder stands).
+DlgPageFactory DlgPageFactoryInstalled(DlgPageId e) noexcept;
 // The installed factory's page, else the table's.
 DlgPane* DlgPageMake(DlgPageId e, DlgLUMTRAK* pMain);
 // The orders in which the main dialog places the pages (Init) and runs their

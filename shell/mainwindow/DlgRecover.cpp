@@ -174,7 +174,7 @@ bool DlgRecover::Recover(const TCHAR* pPath)
             DlgRecoverCourse tCheck(tCopy.Path().c_str());
             tCheck.course.Load(true, true);
         }
-        pSnapshot = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Make(
+        pSnapshot = LUMUndoCourseFactory::Make(
             (QLXString(TEXT("Recover File: ")) + pPath).c_str());
         pNode->Prune();
         try {

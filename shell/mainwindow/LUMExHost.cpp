@@ -68,7 +68,7 @@ void LUMExHost::UndoPush(LUMUndo* pRecord)
 
 LUMUndo* LUMExHost::CourseSnapshot(const TCHAR* pDescription)
 {
-    return LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Make(pDescription);
+    return LUMUndoCourseFactory::Make(pDescription);
 }
 
 void LUMExHost::Delete(LUMUndo* pObject)

@@ -187,7 +187,7 @@ int lumtrakSelectSuspendSave() noexcept
 
 void lumtrakSelectSuspend()
 {
-    PaneModeSet(1);
+    PaneModeSet(pmEdit);
 }
 
 LUMTRAKSelectSuspended::LUMTRAKSelectSuspended() : iSaved(lumtrakSelectSuspendSave())

@@ -17,7 +17,7 @@ LUMUndoPairCourseSetFn LUMUndoPairCourseSetSeam(LUMUndoPairCourseSetFn pFn) noex
 
 LUMUndo* LUMUndoPairMake(const TCHAR* pDescription)
 {
-    return LUMUndoFactory<LUMUndoCoursePair, const TCHAR*>::Make(pDescription);
+    return LUMUndoCoursePairFactory::Make(pDescription);
 }
 
 void LUMUndoPairCourseSet(LUMUndo* pRecord, LUMTRAKCourse* pTarget)

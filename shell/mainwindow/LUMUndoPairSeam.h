@@ -7,7 +7,6 @@
 
 class LUMTRAKCourse;
 class LUMUndo;
-class LUMUndoCoursePair;
 
 // A snapshot of the open course (null, logged, without a maker).
 LUMUndo* LUMUndoPairMake(const TCHAR* pDescription);

@@ -40,9 +40,33 @@ LUMTRAKMainHooks Defaults()
 
 LUMTRAKMainHooks& lumtrakMainHooks()
 {
-    // made on first use: the modules install their hooks during static initialisation
+    // made on first use, by whichever comes first: the program's start-up
+    // installing the parts, or a test
     static LUMTRAKMainHooks gHooks = Defaults();
     return gHooks;
+}
+
+std::vector<const TCHAR*> lumtrakMainHooksUnfilled()
+{
+    // An entry still holds its default while it holds that lambda's type.
+    const LUMTRAKMainHooks tDefaults = Defaults();
+    const LUMTRAKMainHooks& h = lumtrakMainHooks();
+    std::vector<const TCHAR*> v;
+#define LUMTRAK_HOOK_FILLED(f)                                 \
+    if (h.f.target_type() == tDefaults.f.target_type())       \
+        v.push_back(TEXT(#f));
+    LUMTRAK_HOOK_FILLED(f7Init)
+    LUMTRAK_HOOK_FILLED(f7Term)
+    LUMTRAK_HOOK_FILLED(f9Init)
+    LUMTRAK_HOOK_FILLED(f9Term)
+    LUMTRAK_HOOK_FILLED(fxInit)
+    LUMTRAK_HOOK_FILLED(fxTerm)
+    LUMTRAK_HOOK_FILLED(fyInit)
+    LUMTRAK_HOOK_FILLED(fyTerm)
+    LUMTRAK_HOOK_FILLED(fExecuteCrossWalk)
+    LUMTRAK_HOOK_FILLED(fExecuteCrossWalkSummary)
+#undef LUMTRAK_HOOK_FILLED
+    return v;
 }
 
 void lumtrakMainHooksReset()

@@ -48,6 +48,9 @@ struct LUMTRAKMainHooks {
 // The hooks in force; tests change entries and put the defaults back with Reset.
 LUMTRAKMainHooks& lumtrakMainHooks();
 void lumtrakMainHooksReset();
+// The entries a part of the program fills (the plug-in hosts' start and end,
+// the headless cross-walks) that still hold their do-nothing defaults, by name.
+std::vector<const TCHAR*> lumtrakMainHooksUnfilled();
 
 // The program-wide state the main routine keeps.
 class QLXCDBurn;

@@ -228,7 +228,7 @@ TEST_F(TasksCSVTest, AFileThatCannotBeOpenedIsThrownAndClosesTheErrorList)
 
 TEST_F(TasksCSVTest, TheFileMenuImportsACSVFileAsOneUndoStep)
 {
-    LUMUndo* (*pOldMaker)(const TCHAR*) = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeSnapshot);
+    LUMUndo* (*pOldMaker)(const TCHAR*) = LUMUndoCourseFactory::Set(&MakeSnapshot);
     FileMenuImport menu(tFile, pData->Path());
     QLXTestWriteFile(tFile, "Type,Text\nTP,Plumbing\nPE,Pipes\nMC,Solder\n");
     size_t iAdded = 0;
@@ -245,7 +245,7 @@ TEST_F(TasksCSVTest, TheFileMenuImportsACSVFileAsOneUndoStep)
         iUndo = dlg.UndoCount();
         tTop = dlg.UndoStack().UndoTop() != nullptr ? dlg.UndoStack().UndoTop()->Description() : QLXString();
     });
-    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOldMaker);
+    LUMUndoCourseFactory::Set(pOldMaker);
     EXPECT_TRUE(vShown.empty()) << (vShown.empty() ? "" : QLXTestNarrow(vShown[0]));
     EXPECT_EQ(iAdded, 3u);
     EXPECT_EQ(iUndo, 1u);
@@ -404,7 +404,7 @@ TEST(TasksXLSText, ConnectionAndStatementQuoteTheirNames)
 
 TEST_F(TasksXLSTest, TheFileMenuImportsAWorkbookAndUndoTakesItBack)
 {
-    LUMUndo* (*pOldMaker)(const TCHAR*) = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(
+    LUMUndo* (*pOldMaker)(const TCHAR*) = LUMUndoCourseFactory::Set(
         [](const TCHAR* p) -> LUMUndo* { return new LUMUndoCourse(p); });
     const DlgPageFactory pOldPage = DlgPageFactorySet(pgDlgCourseEdit, &dlgtest::CourseProtectPage::Make);
     FileMenuImport menu(Workbook(TEXT("numbers")), pData->Path());
@@ -434,7 +434,7 @@ TEST_F(TasksXLSTest, TheFileMenuImportsAWorkbookAndUndoTakesItBack)
         iUndone = LUMNavCourse::CurrentCourse(true)->vTasks.size();
     }, std::ref(sheet));
     DlgPageFactorySet(pgDlgCourseEdit, pOldPage);
-    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOldMaker);
+    LUMUndoCourseFactory::Set(pOldMaker);
     EXPECT_TRUE(vShown.empty()) << (vShown.empty() ? "" : QLXTestNarrow(vShown[0]));
     EXPECT_EQ(iAdded, 5u);
     EXPECT_EQ(iUndo, 1u);

@@ -15,7 +15,7 @@ namespace lum_nav_artic_test {
 
 using ArticMenu = LUMNavContextMenu<LUMTRAKArtic>;
 using TaskMenu = LUMNavContextMenu<LUMTRAKTask>;
-using CourseFactory = LUMUndoFactory<LUMUndoCourse, const TCHAR*>;
+using CourseFactory = LUMUndoCourseFactory;
 
 class ArticSnapshot : public LUMUndo {
 public:

@@ -16,7 +16,7 @@ using namespace lumnavtest;
 namespace lum_nav_context_menu_test {
 
 using TaskMenu = LUMNavContextMenu<LUMTRAKTask>;
-using CourseFactory = LUMUndoFactory<LUMUndoCourse, const TCHAR*>;
+using CourseFactory = LUMUndoCourseFactory;
 
 // A snapshot as the factory hands it out: its description and whether the
 // cross-walk of "Wear goggles" was still there when it was taken.

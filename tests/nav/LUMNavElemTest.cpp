@@ -29,7 +29,7 @@ namespace lum_nav_elem_test {
 using CurrMenu = LUMNavContextMenu<LUMTRAKCurrElem>;
 using AsgnMenu = LUMNavContextMenu<LUMTRAKAsgnElem>;
 using TaskMenu = LUMNavContextMenu<LUMTRAKTask>;
-using CourseFactory = LUMUndoFactory<LUMUndoCourse, const TCHAR*>;
+using CourseFactory = LUMUndoCourseFactory;
 
 class Text : public LUMUndo {
 public:

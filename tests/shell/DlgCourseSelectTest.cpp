@@ -330,7 +330,7 @@ TEST_F(CourseSelectTest, APlugInBuiltApartReachesEveryHostServiceInSlotOrder)
     ASSERT_NE(hPlugIn, nullptr) << QLXTestNarrow(tLibrary);
     auto pRun = reinterpret_cast<PlugInRun>(reinterpret_cast<void*>(::GetProcAddress(hPlugIn, "LUMExTestRun")));
     ASSERT_NE(pRun, nullptr);
-    auto pOld = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeHostSnapshot);
+    auto pOld = LUMUndoCourseFactory::Set(&MakeHostSnapshot);
     HostSnapshot::vMade.clear();
     HostSnapshot::iDeleted = 0;
 
@@ -346,7 +346,7 @@ TEST_F(CourseSelectTest, APlugInBuiltApartReachesEveryHostServiceInSlotOrder)
         nUndoAfter = dlg.UndoCount();
         dlg.UndoPush(nullptr);
     });
-    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOld);
+    LUMUndoCourseFactory::Set(pOld);
     ::FreeLibrary(hPlugIn);
 
     EXPECT_EQ(a.pConfiguration, pLUMTRAKConfiguration);

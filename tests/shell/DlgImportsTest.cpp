@@ -85,7 +85,7 @@ protected:
     void SetUp() override
     {
         dlgtest::MainWindowCourseTest::SetUp();
-        pOldMaker = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeSnapshot);
+        pOldMaker = LUMUndoCourseFactory::Set(&MakeSnapshot);
         iOldTries = DlgMediaLockTriesSet(0);
         tOldSeams = DlgImportSeamsSet(DlgImportSeams());
     }
@@ -93,7 +93,7 @@ protected:
     {
         DlgImportSeamsSet(tOldSeams);
         DlgMediaLockTriesSet(iOldTries);
-        LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOldMaker);
+        LUMUndoCourseFactory::Set(pOldMaker);
         dlgtest::MainWindowCourseTest::TearDown();
     }
 
@@ -172,7 +172,7 @@ protected:
     // first command when bAcceptOthers is set.
     std::vector<QLXString> vOthers;
     bool bAcceptOthers = false;
-    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Maker pOldMaker = nullptr;
+    LUMUndoCourseFactory::Maker pOldMaker = nullptr;
     int iOldTries = 15;
     DlgImportSeams tOldSeams;
 };
@@ -783,7 +783,7 @@ TEST_F(ImportTest, StudentsComeInAsOneStepWhileTheWindowCannotBeClosed)
 
 TEST_F(ImportTest, TheMoveRefusesInOrderAndRecordsBothCourses)
 {
-    auto pOldPair = LUMUndoFactory<LUMUndoCoursePair, const TCHAR*>::Set(&MoveRecorder::Pair);
+    auto pOldPair = LUMUndoCoursePairFactory::Set(&MoveRecorder::Pair);
     auto pOldSet = LUMUndoPairCourseSetSeam(&MoveRecorder::CourseSet);
     DlgImportSeams s;
     s.pMoveStudents = &MoveRecorder::Move;
@@ -831,7 +831,7 @@ TEST_F(ImportTest, TheMoveRefusesInOrderAndRecordsBothCourses)
     }
     DlgImportSeamsSet(DlgImportSeams());
     LUMUndoPairCourseSetSeam(pOldSet);
-    LUMUndoFactory<LUMUndoCoursePair, const TCHAR*>::Set(pOldPair);
+    LUMUndoCoursePairFactory::Set(pOldPair);
     EXPECT_EQ(vShown, (std::vector<QLXString>{TEXT("No Other Courses to Move Student To []"), TEXT("No Students to Move []"),
                                               TEXT("Course In Use: Source - S1 [Debug]")}));
     EXPECT_EQ(vUndo, (std::vector<size_t>{0, 0, 0, 1}));
@@ -903,7 +903,7 @@ std::vector<QLXString> TaskTexts(const LUMTRAKCourse& c)
 
 TEST_F(ImportTest, FileImportFromAnotherCourseInTheWindowAndItsUndo)
 {
-    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeRealSnapshot);
+    LUMUndoCourseFactory::Set(&MakeRealSnapshot);
     const DlgPageFactory pOldPage = DlgPageFactorySet(pgDlgCourseEdit, &dlgtest::CourseProtectPage::Make);
     OpenWrite({});
     SourceWrite([](CrossWalkTestCourse& c) {
@@ -933,7 +933,7 @@ TEST_F(ImportTest, FileImportFromAnotherCourseInTheWindowAndItsUndo)
         bUnprotected = !p->TaskListWriteProtectFlag();
     });
     DlgPageFactorySet(pgDlgCourseEdit, pOldPage);
-    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeSnapshot);
+    LUMUndoCourseFactory::Set(&MakeSnapshot);
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(vImported.size(), TaskRowsDefault().size());
     EXPECT_EQ(vImported.front(), TEXT("Safety"));

@@ -508,7 +508,7 @@ LUMUndo* MakeSnapshot(const TCHAR* pDescription)
 
 TEST_F(CommandWindowTest, DeletingTheMappingsCommitsThePaneBeforeTheSnapshot)
 {
-    auto pOld = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeSnapshot);
+    auto pOld = LUMUndoCourseFactory::Set(&MakeSnapshot);
     Run([&](DlgLUMTRAK& dlg, HWND) {
         OpenWelding(dlg);
         gPane = dynamic_cast<DlgPagePlaceholder*>(dlg.Page(pgDlgCourseEdit));
@@ -525,7 +525,7 @@ TEST_F(CommandWindowTest, DeletingTheMappingsCommitsThePaneBeforeTheSnapshot)
         dlg.UndoPush(nullptr);
         dlg.SelectRoot();
     });
-    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOld);
+    LUMUndoCourseFactory::Set(pOld);
 }
 
 TEST_F(CommandWindowTest, ExitSavesAndUnlocksTheCourseFirstAndStaysOpenWhenThatFails)

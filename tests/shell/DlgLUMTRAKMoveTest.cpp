@@ -83,15 +83,15 @@ protected:
     void SetUp() override
     {
         MainWindowCourseTest::SetUp();
-        pOldMove = LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Set(&MakeMove);
-        pOldSnapshot = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&MakeSnapshot);
+        pOldMove = LUMUndoMoveFactory::Set(&MakeMove);
+        pOldSnapshot = LUMUndoCourseFactory::Set(&MakeSnapshot);
         RecordedMove::iMade = 0;
         RecordedSnapshot::iMade = 0;
     }
     void TearDown() override
     {
-        LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Set(pOldMove);
-        LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOldSnapshot);
+        LUMUndoMoveFactory::Set(pOldMove);
+        LUMUndoCourseFactory::Set(pOldSnapshot);
         MainWindowCourseTest::TearDown();
     }
 
@@ -102,8 +102,8 @@ protected:
         MainWindowCourseTest::WithCourse(TEXT("Mary Jones"), TEXT("Test - T1"), fBody);
     }
 
-    LUMUndoFactory<LUMUndoMove, LUMNavPtr, LUMNavLoc>::Maker pOldMove = nullptr;
-    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Maker pOldSnapshot = nullptr;
+    LUMUndoMoveFactory::Maker pOldMove = nullptr;
+    LUMUndoCourseFactory::Maker pOldSnapshot = nullptr;
 };
 
 // The task list as the tree shows it, by description: "Alpha(A1*(a1x) A2!)";

@@ -42,7 +42,7 @@ protected:
         qlxui::UiTest::SetUp();
         pData = std::make_unique<DataFolder>();
         gSnapshots.clear();
-        pPreviousMaker = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(&SnapshotMaker);
+        pPreviousMaker = LUMUndoCourseFactory::Set(&SnapshotMaker);
         pWindow = std::make_unique<TestWindow>();
         LUMNavItem* pYear = TestWindow::ChildNamed(pWindow->Root(), TEXT("2007-2008"));
         pWindow->Pick(pYear);
@@ -63,7 +63,7 @@ protected:
     void TearDown() override
     {
         pWindow.reset();
-        LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pPreviousMaker);
+        LUMUndoCourseFactory::Set(pPreviousMaker);
         pData.reset();
         qlxui::UiTest::TearDown();
     }
@@ -113,7 +113,7 @@ protected:
     QLXStrings vBackups;
 
 private:
-    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Maker pPreviousMaker = nullptr;
+    LUMUndoCourseFactory::Maker pPreviousMaker = nullptr;
 };
 
 } // namespace dlgrecovertest

@@ -1,6 +1,7 @@
 // The main routine of the conduit installer.
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXLog.h"
+#include "framework/core/QLXStartup.h"
 #include "zuvi/installer/CondInst.h"
 
 namespace {
@@ -10,6 +11,9 @@ struct InstallerStatics {
 } gInstallerStatics;
 
 } // namespace
+
+// The installer is one routine: nothing to install into it.
+void QLXProgramWire() {}
 
 int QLXApp::Main()
 {

@@ -5,10 +5,13 @@
 // selection and hit tests.
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 #include <tchar.h>
 
 #include "framework/core/QLXFormat.h"
 #include "framework/ui/QLXDlgButton.h"
+#include "framework/ui/QLXDlgButtonCall.h"
 #include "framework/ui/QLXDlgFieldValue.h"
 #include "framework/ui/QLXDlgListView.h"
 #include "framework/ui/QLXDlgNumber.h"
@@ -40,6 +43,11 @@ protected:
         DrainQueue();
     }
     HWND Window(QLXDlgItem* p) { return ::GetDlgItem(pDialog->Handle(), static_cast<int>(p->Id())); }
+    // What a control's window tells the dialog, as a click of a button does.
+    void Notify(QLXDlgItem* p, WORD uCode)
+    {
+        ::SendMessage(pDialog->Handle(), WM_COMMAND, MAKEWPARAM(p->Id(), uCode), reinterpret_cast<LPARAM>(Window(p)));
+    }
     void Type(HWND h, const TCHAR* pText)
     {
         for (; *pText != 0; ++pText)
@@ -220,14 +228,10 @@ TEST_F(ControlsTest, ButtonsClickAndEndingButtonsStoreFirst)
     pDialog->Add(2, 10, pOk);
     pDialog->Add(2, 20, pCancel);
     Show();
-    HWND hDialog = pDialog->Handle();
-    auto send = [&](QLXDlgItem* p, WORD uCode) {
-        ::SendMessage(hDialog, WM_COMMAND, MAKEWPARAM(p->Id(), uCode), reinterpret_cast<LPARAM>(Window(p)));
-    };
     EXPECT_EQ(WindowText(Window(pButton)), TEXT("Find"));
     EXPECT_NE(::GetWindowLongPtr(Window(pOk), GWL_STYLE) & BS_DEFPUSHBUTTON, 0);
-    send(pButton, BN_CLICKED);
-    send(pButton, BN_DOUBLECLICKED);
+    Notify(pButton, BN_CLICKED);
+    Notify(pButton, BN_DOUBLECLICKED);
     EXPECT_EQ(pButton->iClicks, 1);
     EXPECT_EQ(pButton->iDouble, 1);
     pButton->SetTitle(TEXT("Again"));
@@ -235,12 +239,12 @@ TEST_F(ControlsTest, ButtonsClickAndEndingButtonsStoreFirst)
 
     // An empty edit refuses validation: OK stores, is refused and stays open.
     ::SetWindowText(Window(pEdit), TEXT(""));
-    send(pOk, BN_CLICKED);
+    Notify(pOk, BN_CLICKED);
     EXPECT_FALSE(pDialog->IsEnded());
     EXPECT_EQ(pEdit->iValidateFails, 1);
     // A result of 0 ends without validating, after storing.
     ::SetWindowText(Window(pEdit), TEXT("kept"));
-    send(pCancel, BN_CLICKED);
+    Notify(pCancel, BN_CLICKED);
     EXPECT_TRUE(pDialog->IsEnded());
     EXPECT_EQ(pDialog->iEnded, 1);
     EXPECT_EQ(QLXString(empty), TEXT("kept"));
@@ -631,3 +635,28 @@ TEST_F(ControlsTest, ValueSetAllShowsEveryBoundValueAgain)
 }
 
 } // namespace qlx_dlg_controls_test
+
+TEST_F(ControlsTest, ACallbackButtonHandsEachClickWithItsArgumentsToItsCallback)
+{
+    std::vector<std::pair<QLXDlgButtonCall*, bool>> vClicks;
+    auto* pCall = new QLXDlgButtonCall(TEXT("Find"), [&](const QLXDlgButtonClick& r) {
+        vClicks.emplace_back(&r.rButton, r.bDouble);
+    });
+    auto* pBare = new QLXDlgButtonCall(TEXT("Nothing"), nullptr);
+    pDialog->Add(0, 0, pCall);
+    pDialog->Add(0, 10, pBare);
+    Show();
+    Notify(pCall, BN_CLICKED);
+    Notify(pCall, BN_DOUBLECLICKED);
+    Notify(pBare, BN_CLICKED);
+    ASSERT_EQ(vClicks.size(), 2u);
+    EXPECT_EQ(vClicks[0], std::make_pair(pCall, false));
+    EXPECT_EQ(vClicks[1], std::make_pair(pCall, true));
+    // The callback is a member: replaced, the next click goes to the new one.
+    int iReplaced = 0;
+    pCall->fOnClick = [&](const QLXDlgButtonClick&) { ++iReplaced; };
+    Notify(pCall, BN_CLICKED);
+    EXPECT_EQ(iReplaced, 1);
+    EXPECT_EQ(vClicks.size(), 2u);
+    EXPECT_EQ(WindowText(Window(pCall)), TEXT("Find"));
+}

@@ -162,7 +162,7 @@ protected:
     void SetUp() override
     {
         dlgtest::MainWindowCourseTest::SetUp();
-        pOldMaker = LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(
+        pOldMaker = LUMUndoCourseFactory::Set(
             [](const TCHAR* p) -> LUMUndo* { return new LUMUndoCourse(p); });
         // the course page that the snapshot's return write-protects through
         pOldPage = DlgPageFactorySet(pgDlgCourseEdit, &dlgtest::CourseProtectPage::Make);
@@ -192,7 +192,7 @@ protected:
             DlgCommandSeamSet(kCommands[i], vOldHandlers[i]);
         DlgImportSeamsSet(tOldSeams);
         DlgPageFactorySet(pgDlgCourseEdit, pOldPage);
-        LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Set(pOldMaker);
+        LUMUndoCourseFactory::Set(pOldMaker);
         dlgtest::MainWindowCourseTest::TearDown();
     }
 
@@ -254,7 +254,7 @@ protected:
     std::vector<DlgCommandFn> vOldHandlers;
     DlgImportSeams tOldSeams;
     DlgPageFactory pOldPage = nullptr;
-    LUMUndoFactory<LUMUndoCourse, const TCHAR*>::Maker pOldMaker = nullptr;
+    LUMUndoCourseFactory::Maker pOldMaker = nullptr;
 };
 
 const size_t kOpenTasks = 10;
