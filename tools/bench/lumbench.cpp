@@ -16,6 +16,8 @@
 //   lumbench [--runs N]          everything (the runs of each figure)
 //   lumbench --undo              the undo figures only
 //   lumbench --assess            the assessment lists' figures only
+//   lumbench --window [RUNS [EXE]]  the real program's windows over a district
+//                                (EXE: another build of LUMTRAKW.exe to drive)
 //   lumbench --phase ...         one phase, for the parent (see Child())
 #include <windows.h>
 
@@ -57,6 +59,8 @@ bool AssessBench(const QLXString& tFolder, std::string* pResult = nullptr);
 bool ReportBench(const QLXString& tFolder);
 // The academic-competencies builder's record sets (AcadBench.cpp).
 bool AcadBench(const QLXString& tFolder);
+// The real program's windows over a district, driven from outside (WindowBench.cpp).
+bool WindowBench(int iRuns, const QLXString& tProgram);
 // The end-of-year archive's record sets of one course (ArchiveBench.cpp).
 bool ArchiveBench(const QLXString& tFolder);
 // The student find over a year of 500 courses (FindBench.cpp).
@@ -942,6 +946,9 @@ int wmain(int argc, wchar_t** argv)
         // The student find's figure alone.
         if (argc > 1 && std::wstring(argv[1]) == L"--find")
             return FindBench(QLXWinFile::TempDirectory()) ? 0 : 1;
+        // What a user waits for in the real program's windows.
+        if (argc > 1 && std::wstring(argv[1]) == L"--window")
+            return WindowBench(argc > 2 ? std::max(1, _wtoi(argv[2])) : 3, argc > 3 ? argv[3] : L"") ? 0 : 1;
         int iRuns = 3;
         if (argc > 2 && std::wstring(argv[1]) == L"--runs")
             iRuns = std::max(1, _wtoi(argv[2]));
