@@ -781,20 +781,26 @@ Commands::Commands(const Program& rProgram, HWND hMainWindow, const Commands* pK
     }
     Send(hMain, WM_MENUSELECT, MAKEWPARAM(0, 0), 0);
 
-    if (hToolBar == nullptr)
-        return;
-    RemoteMemory m(rProgram.Process(), 4096);
+    if (hToolBar != nullptr)
+        mButtons = ToolBarButtons(rProgram, hToolBar);
+}
+
+std::map<QLXString, int> ToolBarButtons(const Program& rProgram, HWND hToolBar)
+{
+    std::map<QLXString, int> m;
+    RemoteMemory r(rProgram.Process(), 4096);
     const int n = static_cast<int>(Send(hToolBar, TB_BUTTONCOUNT, 0, 0));
     for (int i = 0; i < n; ++i) {
         TBBUTTON b{};
-        Send(hToolBar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(m.At(0)));
-        m.Read(0, &b, sizeof(b));
+        Send(hToolBar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(r.At(0)));
+        r.Read(0, &b, sizeof(b));
         if ((b.fsStyle & TBSTYLE_SEP) != 0)
             continue;
-        m.Write(512, TEXT("\0\0"), 2 * sizeof(TCHAR));
-        Send(hToolBar, TB_GETBUTTONTEXT, static_cast<WPARAM>(b.idCommand), reinterpret_cast<LPARAM>(m.At(512)));
-        mButtons[m.Text(512, 128)] = b.idCommand;
+        r.Write(512, TEXT("\0\0"), 2 * sizeof(TCHAR));
+        Send(hToolBar, TB_GETBUTTONTEXT, static_cast<WPARAM>(b.idCommand), reinterpret_cast<LPARAM>(r.At(512)));
+        m[r.Text(512, 128)] = b.idCommand;
     }
+    return m;
 }
 
 bool Commands::Taken(DWORD iMs) const

@@ -232,6 +232,9 @@ private:
     std::map<QLXString, int> mButtons;
 };
 
+// The toolbar's buttons: their command ids by their captions.
+std::map<QLXString, int> ToolBarButtons(const Program& rProgram, HWND hToolBar);
+
 // The texts of a list view (rows by columns) and its column count.
 struct ListTexts {
     int iColumns = 0;

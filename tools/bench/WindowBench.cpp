@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -359,23 +360,11 @@ HTREEITEM ChildLabelled(Tree& t, HTREEITEM h, const QLXString& tPrefix)
 // The toolbar button's command id, by its caption; 0 when none.
 UINT ToolBarCommand(Run& r, const TCHAR* pCaption)
 {
-    HWND hBar = nullptr;
-    for (HWND c : Children(r.Main(), TOOLBARCLASSNAME, false))
-        hBar = c;
-    if (hBar == nullptr)
-        return 0;
-    RemoteMemory m(r.Process().Process(), 4096);
-    const int n = static_cast<int>(Send(hBar, TB_BUTTONCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        TBBUTTON b{};
-        Send(hBar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(m.At(0)));
-        m.Read(0, &b, sizeof(b));
-        if ((b.fsStyle & TBSTYLE_SEP) != 0)
-            continue;
-        m.Write(512, TEXT("\0\0"), 2 * sizeof(TCHAR));
-        Send(hBar, TB_GETBUTTONTEXT, static_cast<WPARAM>(b.idCommand), reinterpret_cast<LPARAM>(m.At(512)));
-        if (m.Text(512, 128) == pCaption)
-            return static_cast<UINT>(b.idCommand);
+    for (HWND c : Children(r.Main(), TOOLBARCLASSNAME, false)) {
+        const std::map<QLXString, int> m = ToolBarButtons(r.Process(), c);
+        auto it = m.find(pCaption);
+        if (it != m.end())
+            return static_cast<UINT>(it->second);
     }
     return 0;
 }
