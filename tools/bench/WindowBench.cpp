@@ -224,6 +224,10 @@ public:
         const int n = UnpaintedPixels(hMain);
         if (n > kUnpaintedPixels)
             f.iUnpainted++;
+        // Each sample as it is taken: a run cut short still tells.
+        std::printf("window:   %s: %.3f s%s\n", f.pWhat, f.v.back(),
+                    n > kUnpaintedPixels ? QLXStringFormatA(48, ", %d pixels unpainted", n).c_str() : "");
+        std::fflush(stdout);
         AnswerBoxes();
     }
 
@@ -488,6 +492,9 @@ bool WindowBench(int iRuns, const QLXString& tProgram)
                 continue;
             }
             f.startTotal.v.push_back(d);
+            std::printf("window:   start: %.3f s over the district, %.3f s over an empty folder\n", d,
+                        f.startEmpty.v.empty() ? 0.0 : f.startEmpty.v.back());
+            std::fflush(stdout);
             if (!f.startEmpty.v.empty())
                 f.start.v.push_back(std::max(0.0, d - f.startEmpty.v.back()));
             CourseSteps(r, f, k);
