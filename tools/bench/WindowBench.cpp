@@ -33,7 +33,7 @@ namespace {
 using namespace session;
 
 // A new layout of the district's files gets a new name: an old one is left.
-const TCHAR* const kDistrict = TEXT("bench-district-3");
+const TCHAR* const kDistrict = TEXT("bench-district-4");
 constexpr unsigned kInstructors = 50;
 constexpr unsigned kCoursesEach = 60;
 const BenchSizes kBenchSmall = {40, 15, 4, 20};
@@ -63,20 +63,14 @@ QLXString CourseFile(unsigned i, unsigned j)
     return QLXStringFormat(32, TEXT("%05u.lum"), (i + 1) * 100 + j);
 }
 
-void WriteText(const QLXString& tPath, const std::wstring& tText)
+// One value of an INI file (written in the ANSI code page: the district's
+// names are ASCII).
+void IniSet(const QLXString& tPath, const TCHAR* pSection, const TCHAR* pKey, const QLXString& tValue)
 {
-    HANDLE h = ::CreateFileW(tPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
+    if (!::WritePrivateProfileString(pSection, pKey, tValue.c_str(), tPath.c_str())) {
         const QLXOSCode e = QLXLastError();
-        throw new QLXFatalError(e, TEXT("lumbench WriteText()"), TEXT("Unable to create file: %s"), tPath.c_str());
+        throw new QLXFatalError(e, TEXT("lumbench IniSet()"), TEXT("Unable to write file: %s"), tPath.c_str());
     }
-    const std::wstring t = L"\xFEFF" + tText;
-    DWORD dw = 0;
-    const BOOL bWritten = ::WriteFile(h, t.data(), static_cast<DWORD>(t.size() * sizeof(wchar_t)), &dw, nullptr);
-    const QLXOSCode e = QLXLastError();
-    ::CloseHandle(h);
-    if (!bWritten || dw != t.size() * sizeof(wchar_t))
-        throw new QLXFatalError(e, TEXT("lumbench WriteText()"), TEXT("Unable to write file: %s"), tPath.c_str());
 }
 
 void MakeFolder(const QLXString& t)
@@ -103,12 +97,11 @@ void DistrictWrite(const QLXString& tRoot)
     const QLXString tYear = tRoot + TEXT("\\") + kYearFolder;
     for (const QLXString& t : {tRoot, tYear, tRoot + TEXT("\\TaskList")})
         MakeFolder(t);
-    std::wstring tIni = L"[Instructors]\r\n";
-    for (unsigned i = 0; i < kInstructors; i++)
-        tIni += QLXStringFormatW(64, L"Folder%u=%s\r\n", i + 1, InstructorFolder(i).c_str());
-    for (unsigned i = 0; i < kInstructors; i++)
-        tIni += QLXStringFormatW(128, L"[%s]\r\nName=%s\r\n", InstructorFolder(i).c_str(), InstructorName(i).c_str());
-    WriteText(tYear + TEXT("\\instruct.ini"), tIni);
+    const QLXString tIni = tYear + TEXT("\\instruct.ini");
+    for (unsigned i = 0; i < kInstructors; i++) {
+        IniSet(tIni, TEXT("Instructors"), QLXStringFormat(32, TEXT("Folder%u"), i + 1).c_str(), InstructorFolder(i));
+        IniSet(tIni, InstructorFolder(i).c_str(), TEXT("Name"), InstructorName(i));
+    }
     // The first instructor's courses through the model, each of its own
     // seed; the others' are copies (the same courses taught elsewhere).
     const QLXString tFirst = tYear + TEXT("\\") + InstructorFolder(0);
@@ -130,7 +123,7 @@ void DistrictWrite(const QLXString& tRoot)
         for (unsigned j = 0; j < kCoursesEach; j++)
             Copy(tFirst + TEXT("\\") + CourseFile(0, j == 0 ? 1 : j), tFolder + TEXT("\\") + CourseFile(i, j));
     }
-    WriteText(tDone, L"");
+    IniSet(tDone, TEXT("District"), TEXT("Courses"), QLXStringFormat(32, TEXT("%u"), kInstructors * kCoursesEach));
     std::printf("window: district of %u courses written in %.1f s\n", kInstructors * kCoursesEach,
                 BenchSeconds() - d0);
 }
