@@ -42,33 +42,6 @@ int DrawCheckBox(HDC hDC, HWND hList, int iRow, const RECT& rRow)
     return cx;
 }
 
-// Rows appended in one go (a pane lists a large course's thousands of
-// tasks) are taken while the list does not redraw: each row would otherwise
-// update its scroll bar and repaint it, which under Wine costs a round trip
-// to the display a row.  The list draws again, whole, once the caller's
-// work is done and the thread waits again (a timer of no delay).
-const TCHAR* const kRedrawHeld = TEXT("QLXDlgListView.RedrawHeld");
-constexpr UINT_PTR kRedrawTimer = 0x51C4;
-
-void CALLBACK RedrawResume(HWND h, UINT, UINT_PTR uId, DWORD)
-{
-    ::KillTimer(h, uId);
-    ::RemoveProp(h, kRedrawHeld);
-    ::SendMessage(h, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(h, nullptr, TRUE);
-}
-
-void RedrawHold(HWND h)
-{
-    if (::GetProp(h, kRedrawHeld) != nullptr)
-        return;
-    // Without the timer the list would stay frozen: then it redraws each row.
-    if (::SetTimer(h, kRedrawTimer, 0, &RedrawResume) == 0)
-        return;
-    ::SetProp(h, kRedrawHeld, reinterpret_cast<HANDLE>(1));
-    ::SendMessage(h, WM_SETREDRAW, FALSE, 0);
-}
-
 } // namespace
 
 QLXDlgListView::QLXDlgListView(int iWidth, int iHeight, const TCHAR* pTip, DWORD iHelp, bool bDU)
@@ -568,7 +541,6 @@ LPARAM QLXDlgListView::Item(int iRow)
 void QLXDlgListView::ItemAppend(LPARAM iData)
 {
     HWND h = Window(TEXT("ItemAppend()"), QLX_FIND);
-    RedrawHold(h);
     LVITEM tRow{};
     tRow.mask = LVIF_TEXT | LVIF_STATE | LVIF_PARAM;
     tRow.iItem = iItems;
