@@ -103,6 +103,7 @@ QLXDlgTreeView::~QLXDlgTreeView()
     for (QLXDlgTreeViewItem* p : vRegistry)
         delete p;
     vRegistry.clear();
+    mByHandle.clear();
 }
 
 bool QLXDlgTreeView::IsANSIControl()
@@ -300,11 +301,14 @@ QLXDlgTreeViewItem* QLXDlgTreeView::Add(void* pOwner, QLXDlgTreeViewItem* pItem,
                                 e.Int(), HandleInt(tInsert.hParent), static_cast<void*>(pParent));
     }
     // A handle the control hands out again can only belong to an item that is gone.
-    vRegistry.erase(std::remove_if(vRegistry.begin(), vRegistry.end(),
-                                   [&](QLXDlgTreeViewItem* p) { return p->Handle() == hNew; }),
-                    vRegistry.end());
+    auto itOld = mByHandle.find(hNew);
+    if (itOld != mByHandle.end()) {
+        QLXDlgTreeViewItem* pOld = itOld->second;
+        vRegistry.erase(std::remove(vRegistry.begin(), vRegistry.end(), pOld), vRegistry.end());
+    }
     pItem->hItem = hNew;
     vRegistry.push_back(pItem);
+    mByHandle[hNew] = pItem;
     ChildrenFlagSet(pParent, pLocation);
     return pItem;
 }
@@ -381,8 +385,11 @@ void QLXDlgTreeView::Delete(QLXDlgTreeViewItem* pItem)
         throw new QLXFatalError(pLocation, TEXT("Unable to find item: %d, %d, %s"), static_cast<int>(vKept.size()),
                                 static_cast<int>(iOld), LabelOf(pItem));
     for (QLXDlgTreeViewItem* p : vRegistry)
-        if (p == pItem || sSubtree.count(p->Handle()) != 0)
+        if (p == pItem || sSubtree.count(p->Handle()) != 0) {
+            if (auto it = mByHandle.find(p->Handle()); it != mByHandle.end() && it->second == p)
+                mByHandle.erase(it);
             p->HandleClear();
+        }
     vRegistry.swap(vKept);
     ChildrenFlagSet(pParent, pLocation);
 }
@@ -458,10 +465,8 @@ QLXDlgTreeViewItem* QLXDlgTreeView::Selected()
 
 QLXDlgTreeViewItem* QLXDlgTreeView::ItemFromHandle(HTREEITEM hFind) const noexcept
 {
-    for (QLXDlgTreeViewItem* p : vRegistry)
-        if (p->Handle() == hFind)
-            return p;
-    return nullptr;
+    auto it = mByHandle.find(hFind);
+    return it != mByHandle.end() ? it->second : nullptr;
 }
 
 bool QLXDlgTreeView::ItemHasChildrenInTree(QLXDlgTreeViewItem* pItem)

@@ -13,6 +13,7 @@
 // Select(false) before the new one hears Select(true).
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "framework/ui/QLXDlgSuperclass.h"
@@ -185,6 +186,9 @@ protected:
     bool bVersion5 = false;
     QLXDlgTreeViewItem* pContextItem = nullptr;
     std::vector<QLXDlgTreeViewItem*> vRegistry;
+    // The registry by handle: the control asks for an item's text, and its
+    // notifications name items, by handle, thousands of times over a course.
+    std::unordered_map<HTREEITEM, QLXDlgTreeViewItem*> mByHandle;
     bool bToolTipsOn = false;
     int iMouseX = 0;
     int iMouseY = 0;

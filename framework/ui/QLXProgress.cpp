@@ -628,10 +628,20 @@ HWND QLXProgress2Window() noexcept
 
 namespace {
 
+// The file layer steps once a record (a large course has thousands), and
+// every step that reaches the window waits twice for its thread (the bar,
+// then the text): a step shows when kStepMs have passed since the last one
+// shown, and the first and the last always.  The window still moves as often
+// as an eye can follow it.
+constexpr DWORD kStepMs = 40;
+DWORD gStepShownAt = 0;
+bool gStepShown = false;
+
 void HookShow(const TCHAR* pTitle, bool bCancel)
 {
     gCancelled = false;
     gCancelOffered = bCancel;
+    gStepShown = false;
     QLXProgressTitle(TEXT("%s"), pTitle);
 }
 
@@ -642,6 +652,12 @@ bool HookCancelled()
 
 void HookStep(int iDone, int iTotal, const TCHAR* pText)
 {
+    const DWORD dwNow = ::GetTickCount();
+    const bool bEdge = iDone <= 0 || iDone + 1 >= iTotal;
+    if (!bEdge && gStepShown && QLXProgressWindow() != nullptr && dwNow - gStepShownAt < kStepMs)
+        return;
+    gStepShown = true;
+    gStepShownAt = dwNow;
     QLXProgress(iDone, iTotal, TEXT("%s"), pText != nullptr ? pText : TEXT(""));
 }
 

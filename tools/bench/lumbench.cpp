@@ -55,6 +55,8 @@ bool AssessBench(const QLXString& tFolder, std::string* pResult = nullptr);
 bool ReportBench(const QLXString& tFolder);
 // The academic-competencies builder's record sets (AcadBench.cpp).
 bool AcadBench(const QLXString& tFolder);
+// The real program's windows over a district, driven from outside (WindowBench.cpp).
+bool WindowBench(int iRuns, const QLXString& tProgram);
 // The end-of-year archive's record sets of one course (ArchiveBench.cpp).
 bool ArchiveBench(const QLXString& tFolder);
 // The student find over a year of 500 courses (FindBench.cpp).
@@ -952,6 +954,10 @@ const Option kOptions[] = {
      [](int, wchar_t**) { return Status(ArchiveBench(Temp())); }},
     {L"--find", 0, 0, "", "the student find over a year of 500 courses only",
      [](int, wchar_t**) { return Status(FindBench(Temp())); }},
+    {L"--window", 0, 2, " [RUNS [EXE]]", "the real program's windows over a district (EXE: another LUMTRAKW.exe to drive)",
+     [](int argc, wchar_t** argv) {
+         return Status(WindowBench(argc > 2 ? std::max(1, _wtoi(argv[2])) : 3, argc > 3 ? argv[3] : L""));
+     }},
     {L"--phase", 1, -1, " NAME ...", "one phase in a process of its own, for the benchmark itself", Child},
     {L"--help", 0, 0, "", "this text", Usage},
 };

@@ -136,6 +136,37 @@ TEST_F(ThrWindowTest, FileLayerWaitsGetACancelButton)
     QLXFileProgressHookSet(&tPrevious);
 }
 
+TEST_F(ThrWindowTest, FileLayerStepsShowTheFirstAndTheLastHoweverFastTheyCome)
+{
+    QLXFileProgressHook tPrevious = QLXFileProgressHookGet();
+    QLXThrWindowsInstall(nullptr);
+    QLXFileProgressHook tHook = QLXFileProgressHookGet();
+    // Two runs of records through one window each: a step skipped for coming
+    // too soon after the last one shown must never leave the window behind.
+    for (int iTotal : {5000, 3}) {
+        SCOPED_TRACE(iTotal);
+        tHook.pShow(TEXT("LUMTRAK File Load ..."), false);
+        HWND h = QLXProgressWindow();
+        ASSERT_NE(h, nullptr);
+        std::vector<HWND> vText = Children(h, TEXT("static"));
+        std::vector<HWND> vBar = Children(h, TEXT("qlxprogressbar"));
+        ASSERT_EQ(vText.size(), 1u);
+        ASSERT_EQ(vBar.size(), 1u);
+        int iPos = -1, iMax = -1;
+        tHook.pStep(0, iTotal, TEXT("record 0"));
+        EXPECT_EQ(WindowText(vText[0]), TEXT("record 0"));
+        for (int i = 1; i < iTotal; ++i)
+            tHook.pStep(i, iTotal, QLXStringFormat(32, TEXT("record %d"), i).c_str());
+        EXPECT_EQ(WindowText(vText[0]), QLXStringFormat(32, TEXT("record %d"), iTotal - 1));
+        Bar(vBar[0], &iPos, &iMax);
+        EXPECT_EQ(iPos, iTotal - 1);
+        EXPECT_EQ(iMax, iTotal);
+        tHook.pClose();
+        EXPECT_EQ(QLXProgressWindow(), nullptr);
+    }
+    QLXFileProgressHookSet(&tPrevious);
+}
+
 TEST_F(ThrWindowTest, StatusFieldTakesTheWidthInForceWhenItIsBuilt)
 {
     auto fieldWidth = [](HWND hDialog) {
