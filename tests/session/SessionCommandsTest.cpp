@@ -53,22 +53,28 @@ TEST_F(SessionTest, AReadOnlyCourseTakesNoEdits)
     Settle();
     EXPECT_TRUE(Contains(WindowText(hMain), TEXT("(Read Only)"))) << WindowText(hMain);
     EXPECT_FALSE(pCommands->ToolBarEnabled(TEXT("Save")));
-    HWND hName = Field(TEXT("Name: "));
-    ASSERT_NE(nullptr, hName);
-    const QLXString tBefore = WindowText(hName);
-    Type(hMain, hName, TEXT("Renamed while read-only"));
-    Settle();
-    EXPECT_EQ(tBefore, WindowText(hName)) << "the field took the typing";
-    Picture(TEXT("read_only_course"));
-    ASSERT_NE(nullptr, Go(Course(kJones, kWelding, {TEXT("Students")})));
-    ASSERT_NE(nullptr, Go(Course(kJones, kWelding, {TEXT("Students"), TEXT("Ann Lee")})));
-    ChooseTab(TEXT("Edit Student"));
-    HWND hStudent = Field(TEXT("Name: "));
-    ASSERT_NE(nullptr, hStudent);
-    const QLXString tStudent = WindowText(hStudent);
-    Type(hMain, hStudent, TEXT("Ann Renamed"));
-    Settle();
-    EXPECT_EQ(tStudent, WindowText(hStudent)) << "the student's field took the typing";
+    // The course's page, then a student's.
+    const struct {
+        std::vector<QLXString> vBelow;
+        const TCHAR* pTab;
+        const TCHAR* pTyped;
+    } rows[] = {
+        {{}, nullptr, TEXT("Renamed while read-only")},
+        {{TEXT("Students"), TEXT("Ann Lee")}, TEXT("Edit Student"), TEXT("Ann Renamed")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.pTyped);
+        ASSERT_NE(nullptr, Go(Course(kJones, kWelding, r.vBelow)));
+        if (r.pTab != nullptr)
+            ChooseTab(r.pTab);
+        HWND hName = Field(TEXT("Name: "));
+        ASSERT_NE(nullptr, hName);
+        const QLXString tBefore = WindowText(hName);
+        Type(hMain, hName, r.pTyped);
+        Settle();
+        EXPECT_EQ(tBefore, WindowText(hName)) << "the field took the typing";
+        Picture(r.pTab != nullptr ? TEXT("read_only_student") : TEXT("read_only_course"));
+    }
     Exit();
 }
 
@@ -121,6 +127,36 @@ TEST_F(SessionTest, ACourseSetIsSavedUnderItsWholeName)
               ::GetFileAttributes((DataFolder() + TEXT("\\InstructorCourseSets\\Welding and Wood")).c_str()))
         << "the set is saved under its whole name";
     Click(ChildByText(h, TEXT("Cancel"), TEXT("Button")));
+    Settle();
+    Exit();
+}
+
+// Generate > Course List from the year: the report of the year's courses
+// shows, and closes.
+TEST_F(SessionTest, TheYearsCourseListIsGenerated)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_NE(nullptr, Go({kYear}));
+    Settle();
+    ASSERT_TRUE(MenuKeys(hMain, {'F', 'G'}, TEXT("Generate Course List Report")));
+    // The report's window: the first of the program's windows that is no
+    // progress window and stays.
+    HWND hReport = nullptr;
+    for (int i = 0; i < 300 && hReport == nullptr; ++i) {
+        for (HWND h : pProgram->Others())
+            if (!pProgram->IsProgress(h) && !pProgram->IsPassing(h, 300) && WindowText(h) != TEXT("LUMTRAK Splash"))
+                hReport = h;
+        if (hReport == nullptr)
+            ::Sleep(100);
+    }
+    ASSERT_NE(nullptr, hReport) << "no report shows: greyed?";
+    tKeptOpen = WindowText(hReport);
+    EXPECT_FALSE(pProgram->Read(hReport).tCaption.find(TEXT("QLXFatalError")) != QLXString::npos)
+        << pProgram->Read(hReport).Describe();
+    pProgram->Idle();
+    PictureOf(hReport, TEXT("course_list_report"));
+    ::PostMessage(hReport, WM_CLOSE, 0, 0);
+    tKeptOpen.clear();
     Settle();
     Exit();
 }
