@@ -48,27 +48,16 @@ void CombineValue(LUMTRAKAsgnRef& rDest, const LUMTRAKAsgnRef& rSource) noexcept
         rDest.ValueSetRaw(uNew | LUMTRAKAsgnRef::ModifiedBit);
 }
 
-template <class Ref, class Word>
-Ref* ValueOf(const LUMTRAKElemRefs<Ref, Word>& r, uint32_t uTaskId)
-{
-    return r.Find(uTaskId);
-}
-
-LUMTRAKAssess* ValueOf(const LUMTRAKTaskLevels& r, uint32_t uTaskId)
-{
-    return r.Assess(uTaskId);
-}
-
 // The owner's value for a task, or null when it has none.
-template <class Owner>
-auto ValueOrNull(const Owner& r, uint32_t uTaskId) -> decltype(ValueOf(r, uTaskId))
+template <class Ref, class Word>
+Ref* ValueOrNull(const LUMTRAKElemRefs<Ref, Word>& r, uint32_t uTaskId) noexcept
 {
-    try {
-        return ValueOf(r, uTaskId);
-    } catch (QLXFatalError* p) {
-        delete p;
-        return nullptr;
-    }
+    return const_cast<Ref*>(r.mapRef.Find(uTaskId));
+}
+
+LUMTRAKAssess* ValueOrNull(const LUMTRAKTaskLevels& r, uint32_t uTaskId) noexcept
+{
+    return const_cast<LUMTRAKAssess*>(r.mapAssess.Find(uTaskId));
 }
 
 template <class Owner>
@@ -151,6 +140,8 @@ template <class E>
 using ElemPairs = std::vector<std::pair<const E*, const E*>>;
 
 // Category, heading and item of every element, from the element flags alone.
+// Elements before the first category (the tree shows them under a forced
+// category and heading) have none, and their path says so.
 template <class E>
 struct ElemPath {
     const E* pCategory;
@@ -159,7 +150,7 @@ struct ElemPath {
 };
 
 template <class E>
-std::vector<ElemPath<E>> ElemPaths(const std::vector<E*>& v, const QLXString& tLocation, const TCHAR* pMessage)
+std::vector<ElemPath<E>> ElemPaths(const std::vector<E*>& v)
 {
     std::vector<ElemPath<E>> vPaths;
     const E* pCategory = nullptr;
@@ -169,11 +160,7 @@ std::vector<ElemPath<E>> ElemPaths(const std::vector<E*>& v, const QLXString& tL
             pCategory = p;
             pHeading = nullptr;
             vPaths.push_back({p, nullptr, nullptr});
-            continue;
-        }
-        if (!pCategory)
-            throw new QLXFatalError(tLocation.c_str(), TEXT("%s"), pMessage);
-        if (p->IsHeading()) {
+        } else if (p->IsHeading()) {
             pHeading = p;
             vPaths.push_back({pCategory, p, nullptr});
         } else {
@@ -190,12 +177,10 @@ bool SameElem(const E* a, const E* b)
 }
 
 template <class E>
-ElemPairs<E> OutlinePairs(const std::vector<E*>& vSource, const std::vector<E*>& vDest, const TCHAR* pKind)
+ElemPairs<E> OutlinePairs(const std::vector<E*>& vSource, const std::vector<E*>& vDest)
 {
-    auto vS = ElemPaths(vSource, QLXStringFormat(128, TEXT("LUMTRAKCourse::Merge%sReferenceTask1()"), pKind),
-                        TEXT("pCategory==NULL"));
-    auto vD = ElemPaths(vDest, QLXStringFormat(128, TEXT("LUMTRAKCourse::Merge%sReferenceTask2()"), pKind),
-                        TEXT("pCat==NULL"));
+    auto vS = ElemPaths(vSource);
+    auto vD = ElemPaths(vDest);
     ElemPairs<E> v;
     for (size_t i = 0; i < vS.size(); i++)
         for (size_t j = 0; j < vD.size(); j++)
@@ -407,7 +392,7 @@ void LUMTRAKCourse::MergeCurrReferences(LUMTRAKCourse& rSource)
     BuildTaskTree(TEXT("Merge Curriculum References - Destination ..."), true);
     QLXFileProgressTitle(TEXT("Merge Curriculum References - Merge ..."));
     const QLXString tLocation(TEXT("LUMTRAKCourse::MergeCurrReferenceTask2()"));
-    ElemPairs<LUMTRAKCurrElem> vElems = OutlinePairs(rSource.vCurrElems, vCurrElems, TEXT("Curr"));
+    ElemPairs<LUMTRAKCurrElem> vElems = OutlinePairs(rSource.vCurrElems, vCurrElems);
     MergePairs(vElems, PathPairs(*this, rSource, false), tLocation);
     const size_t n = vTasks.size();
     for (size_t i = 0; i < n; i++) {
@@ -424,7 +409,7 @@ void LUMTRAKCourse::MergeCurrReferenceTask(const LUMTRAKTask& rDest, const LUMTR
 {
     if (pTrace)
         pTrace->Printf(TEXT("%d,%d\r\n"), static_cast<int>(rDest.uOrder), static_cast<int>(rSourceTask.uOrder));
-    MergePair(OutlinePairs(rSource.vCurrElems, vCurrElems, TEXT("Curr")), rDest, rSourceTask,
+    MergePair(OutlinePairs(rSource.vCurrElems, vCurrElems), rDest, rSourceTask,
               QLXString(TEXT("LUMTRAKCourse::MergeCurrReferenceTask()")));
 }
 
@@ -671,7 +656,7 @@ LUMTRAKGapElem* LUMTRAKCourse::MergeGapItemEnd(const LUMTRAKGapElem* pElem, LUMT
 void LUMTRAKCourse::MergeGapReferences(LUMTRAKCourse& rSource)
 {
     QLXFileProgressTitle(TEXT("Merge Gap Analysis References ..."));
-    MergePairs(OutlinePairs(rSource.vGapElems, vGapElems, TEXT("Gap")), PathPairs(*this, rSource, true),
+    MergePairs(OutlinePairs(rSource.vGapElems, vGapElems), PathPairs(*this, rSource, true),
                QLXString(TEXT("LUMTRAKCourse::MergeGapReferenceTask2()")));
     QLXFileProgressClose();
 }
@@ -714,7 +699,7 @@ LUMTRAKGridElem* LUMTRAKCourse::MergeGridItem(const LUMTRAKGridElem* pCategory, 
 void LUMTRAKCourse::MergeGridReferences(LUMTRAKCourse& rSource)
 {
     QLXFileProgressTitle(TEXT("Merge Mastery Level Grid References ..."));
-    MergePairs(OutlinePairs(rSource.vGridElems, vGridElems, TEXT("Grid")), PathPairs(*this, rSource, true),
+    MergePairs(OutlinePairs(rSource.vGridElems, vGridElems), PathPairs(*this, rSource, true),
                QLXString(TEXT("LUMTRAKCourse::MergeGridReferenceTask2()")));
     QLXFileProgressClose();
 }

@@ -2,7 +2,10 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
+#include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXStr.h"
@@ -34,6 +37,27 @@ LUMTRAKCourse* LUMNavCourseHeaderRead(const TCHAR* pPath)
         p->hdr.Course.tId.Set(tName.c_str());
     }
     return p.release();
+}
+
+void LUMNavCourseDamaged(const TCHAR* pPath, QLXError* pError) noexcept
+{
+    QLXRunLogged(TEXT("LUMNavCourseDamaged()"), [&] {
+        // The list is built again on every visit: one box per file and session.
+        static std::set<std::wstring> setShown;
+        std::wstring tKey = pPath;
+        QLXStringToLower(tKey.data());
+        if (!setShown.insert(tKey).second)
+            return;
+        const QLXString tCaption =
+            pQLXApp != nullptr && pQLXApp->Title() != nullptr ? QLXString(pQLXApp->Title()) + TEXT(" Error") : TEXT("Error");
+        // Owned by the main window, so that it stays in front of it.
+        HWND hOwner = pLUMNavMainWindow != nullptr ? pLUMNavMainWindow->Window() : nullptr;
+        QLXApp::MessageBoxF(hOwner, MB_OK | MB_ICONWARNING, tCaption.c_str(),
+                            TEXT("This course file is damaged and cannot be opened: %s\r\n\r\n%s - %s"), pPath,
+                            pError->Location(), pError->Message());
+    });
+    // The technical text also goes to the log.
+    QLXErrorLogQuiet(pError);
 }
 
 LUMNavCourseList::LUMNavCourseList(LUMNavTreeView* pTreeView, LUMNavItem* pParent, const TCHAR* pPath)
@@ -99,8 +123,7 @@ void LUMNavCourseList::InitFields()
         try {
             p.reset(LUMNavCourseHeaderRead(vFiles[i].c_str()));
         } catch (QLXError* pError) {
-            QLXErrorDisplay(pError);
-            QLXErrorEnd(pError);
+            LUMNavCourseDamaged(vFiles[i].c_str(), pError);
             iIgnore++;
             continue;
         }

@@ -9,6 +9,7 @@
 #include "nav/LUMNavItem.h"
 
 class LUMTRAKCourse;
+class QLXError;
 
 class LUMNavCourseList : public LUMNavItem {
 public:
@@ -69,5 +70,9 @@ private:
 // access, or " FILE IN USE!!! " and the file name while another user holds it.
 // The caller owns the course.  A header that cannot be read throws.
 LUMTRAKCourse* LUMNavCourseHeaderRead(const TCHAR* pPath);
+// A course file whose header cannot be read: the user is told once per file
+// and session, in a box the main window owns, with the technical text after;
+// the error is logged and ended.
+void LUMNavCourseDamaged(const TCHAR* pPath, QLXError* pError) noexcept;
 // The course label: name, ", " and section when there is one, " - ", id.
 std::wstring LUMNavCourseLabel(const LUMTRAKCourse& rCourse);

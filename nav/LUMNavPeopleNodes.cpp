@@ -136,3 +136,8 @@ bool LUMNavTrainKind::Refuse(LUMNavTrain* pNode)
 {
     return LUMNavMain().PaneCheck(pNode);
 }
+
+bool LUMNavSegKind::Refuse(LUMNavSeg* pNode)
+{
+    return LUMNavMain().PaneCheck(pNode);
+}

@@ -74,7 +74,7 @@ struct LUMNavSegKind {
     static std::wstring Label(const LUMTRAKSeg& r);
     static bool Protected(LUMTRAKCourse& rCourse);
     static void Sort(LUMNavCourse& rCourse);
-    static bool Refuse(LUMNavSeg*) { return false; }
+    static bool Refuse(LUMNavSeg* pNode);
     static bool DeleteAllowed() { return true; }
 };
 

@@ -19,6 +19,8 @@ class LUMNavTrainNew;
 class QLXDlgStringRTF;
 class AssessMembers;
 class LUMTRAKCourse;
+class QLXDlgULong;
+class DlgLastWeekField;
 
 // The segment values the controls bind.
 struct DlgSegFields {
@@ -190,6 +192,9 @@ public:
     void InitFieldsAfterShow() override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     using DlgPane::Enable;
+    // Weeks typed out of order keep the selection on the segment, after one
+    // box; the stored weeks come back.
+    bool Invalid(LUMNavItem* pItem) override;
 
     static bool Changed(const LUMTRAKSeg::Data& a, const LUMTRAKSeg::Data& b) noexcept;
     DlgSegFields& Fields() noexcept { return fields; }
@@ -206,6 +211,8 @@ private:
     DlgSegFields fields;
     std::vector<QLXDlgItem*> vDisplayOnly;
     std::vector<QLXDlgItem*> vEditable;
+    QLXDlgULong* pFirstWeek = nullptr;
+    DlgLastWeekField* pLastWeek = nullptr;
 };
 
 class DlgTrainItems : public DlgMemberItems {

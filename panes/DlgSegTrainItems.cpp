@@ -147,10 +147,13 @@ void DlgSegItems::Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int i
     QLXDlgULong* pFirst = nullptr;
     for (const Number& n : kNumbers) {
         QLXDlgItem* pDO = new QLXDlgULongDO(n.pValue, 2, n.pTip);
-        QLXDlgULong* pEdit = n.pValue == &fields.uLastWeek ? new DlgLastWeekField(n.pValue, pFirst)
-                                                           : new QLXDlgULong(n.pValue, 2, n.pTip);
+        QLXDlgULong* pEdit = nullptr;
+        if (n.pValue == &fields.uLastWeek)
+            pEdit = pLastWeek = new DlgLastWeekField(n.pValue, pFirst);
+        else
+            pEdit = new QLXDlgULong(n.pValue, 2, n.pTip);
         if (n.pValue == &fields.uFirstWeek)
-            pFirst = pEdit;
+            pFirst = pFirstWeek = pEdit;
         AddLabeled(iColumn + CharsToDU(n.iOffset), iRow, n.pLabel, pDO);
         Add(iColumn + CharsToDU(n.iOffset), iRow, pEdit);
         vDisplayOnly.push_back(pDO);
@@ -244,6 +247,34 @@ void DlgSegItems::Enable(bool bEnable, LUMNavPtr p)
     Hide();
     pList->RecordSet(nullptr);
     StatusSet(TEXT(""));
+}
+
+bool DlgSegItems::Invalid(LUMNavItem* pItem)
+{
+    if (pItem == nullptr || pItem != pNode || !bLoaded || pFirstWeek == nullptr || pLastWeek == nullptr ||
+        pFirstWeek->LiveHandle() == nullptr || pLastWeek->LiveHandle() == nullptr)
+        return false;
+    LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(false);
+    if (pCourse == nullptr || pCourse->IsSegAssessWriteProtected())
+        return false;
+    pFirstWeek->ValueGet();
+    pLastWeek->ValueGet();
+    const LUMTRAKSeg::Data& rStored = pNode->Seg()->d;
+    if (fields.uFirstWeek == rStored.uFirstWeek && fields.uLastWeek == rStored.uLastWeek)
+        return false;
+    if (fields.uLastWeek >= fields.uFirstWeek)
+        return false;
+    // The stored weeks go back before the box takes the focus from the
+    // field (whose leaving then finds nothing to refuse); the selection
+    // stays on the segment.
+    const ULONG uFirst = fields.uFirstWeek;
+    const ULONG uLast = fields.uLastWeek;
+    fields.uFirstWeek = rStored.uFirstWeek;
+    fields.uLastWeek = rStored.uLastWeek;
+    pFirstWeek->ValueSet(false);
+    pLastWeek->ValueSet(false);
+    DlgWeeksRefused(uFirst, uLast);
+    return true;
 }
 
 bool DlgSegItems::Changed(const LUMTRAKSeg::Data& a, const LUMTRAKSeg::Data& b) noexcept

@@ -76,7 +76,7 @@ DlgInstructorCourseSetName::DlgInstructorCourseSetName() : QLXDlg(TEXT("Instruct
 
 void DlgInstructorCourseSetName::Init()
 {
-    AddLabeled(0, 0, TEXT("Name: "), new QLXDlgString(tName, NameChars, NameChars));
+    AddLabeled(0, 0, TEXT("Name: "), new QLXDlgString(tName, NameChars + 1, NameChars));
     Add(2, 0, new QLXDlgButtonEnd(TEXT("Save"), 1));
     Add(2, 11, new QLXDlgButtonClose(TEXT("Cancel"), 0));
     QLXDlg::Init();
@@ -187,12 +187,13 @@ void DlgInstructorProgramSelect::FrameworksFree() noexcept
 
 void DlgInstructorProgramSelect::Init()
 {
-    pTree = new QLXDlgTreeView(bFrameworksRequired ? 25 : 71, 10);
+    // Wide enough for an instructor's course labels beside the check boxes.
+    pTree = new QLXDlgTreeView(bFrameworksRequired ? 36 : 71, 10);
     DlgTreeCheckBoxStyle(pTree);
     Add(0, 0, pTree);
     if (bFrameworksRequired) {
         pFrameworks = new DlgFrameworkList();
-        Add(0, 30, pFrameworks);
+        Add(0, 41, pFrameworks);
     }
     Add(10, 0, new DlgInstructorProgramExecute(this));
     Add(10, 11, new QLXDlgButtonClose(TEXT("Cancel"), 0));

@@ -24,7 +24,7 @@ class LUMTRAKCurrElem;
 class QLXDlgComboBox;
 class QLXMenuItem;
 
-// The name of an instructor course set: 16 characters with the terminator.
+// The name of an instructor course set: at most 16 characters.
 class DlgInstructorCourseSetName : public QLXDlg {
 public:
     static constexpr int NameChars = 16;
@@ -38,7 +38,7 @@ public:
     void NameSet(const TCHAR* pName);
 
 private:
-    TCHAR tName[NameChars] = {};
+    TCHAR tName[NameChars + 1] = {};
 };
 
 // A tree item of the chooser: an instructor with its course files.

@@ -11,6 +11,7 @@
 #include "framework/core/QLXDate.h"
 #include "framework/core/QLXString.h"
 #include "framework/files/QLXCSVFile.h"
+#include "framework/ui/QLXProgress.h"
 #include "shell/mainwindow/LUMTRAKShellFunctions.h"
 
 // One converted record: the 9-character id and the name, both terminated,
@@ -113,8 +114,10 @@ private:
 
 // A student file whose reading position drives the progress window, or
 // the error-list window while a student import runs (StudentFileProgress::
-// LogErrSet).
-class StudentFileProgress : public StudentFile2 {
+// LogErrSet).  The progress window the reading opens (the file is read from
+// the constructor on) goes when the file object does: the scope is its first
+// base.
+class StudentFileProgress : private QLXProgressScope, public StudentFile2 {
 public:
     using StudentFile2::StudentFile2;
     void Progress(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText) override;

@@ -94,6 +94,13 @@ bool QLXDlgEditBase::DisplayOnlySet(bool bOn)
         tItem.style |= ES_READONLY;
     else
         tItem.style &= ~static_cast<DWORD>(ES_READONLY);
+    // A control already made takes a change too: its keys, and its look.
+    // (The dialog's pass over its controls as it starts changes nothing.)
+    HWND h = b != bOn ? LiveHandle() : nullptr;
+    if (h != nullptr) {
+        ::SendMessage(h, EM_SETREADONLY, bOn ? TRUE : FALSE, 0);
+        ::InvalidateRect(h, nullptr, TRUE);
+    }
     return b;
 }
 

@@ -498,6 +498,15 @@ int QLXProgressDone()
     return ProgressFront().Done();
 }
 
+QLXProgressScope::QLXProgressScope() noexcept : bOpenBefore(ProgressFront().pThread != nullptr) {}
+
+QLXProgressScope::~QLXProgressScope()
+{
+    QLXThrFront& f = ProgressFront();
+    if (!bOpenBefore && f.pThread != nullptr && f.iNest <= 0)
+        QLXRunLogged(TEXT("QLXProgressScope::~QLXProgressScope()"), [] { QLXProgressDone(); });
+}
+
 HWND QLXProgressWindow() noexcept
 {
     return OpenWindow(ProgressFront());

@@ -145,6 +145,20 @@ void QLXProgressTitle(const TCHAR* pFormat, ...);
 int QLXProgressNest(bool bRaise);
 int QLXProgressDone();
 
+// One operation's progress window: a window the operation opened (none was
+// open when the scope began, and no level holds it) closes when the scope
+// ends, also on a failure; a window opened by a caller around it stays.
+class QLXProgressScope {
+public:
+    QLXProgressScope() noexcept;
+    ~QLXProgressScope();
+    QLXProgressScope(const QLXProgressScope&) = delete;
+    QLXProgressScope& operator=(const QLXProgressScope&) = delete;
+
+private:
+    bool bOpenBefore;
+};
+
 // Status window.
 void QLXStatus(const TCHAR* pFormat, ...);
 void QLXStatusTitle(const TCHAR* pFormat, ...);

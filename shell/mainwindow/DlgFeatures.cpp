@@ -1,6 +1,7 @@
 #include "framework/ui/QLXDlgButton.h"
 #include "model/LUMTRAKCourse.h"
 #include "nav/LUMNavCourse.h"
+#include "shell/mainwindow/DlgCourseSelect.h"
 #include "shell/mainwindow/DlgLUMTRAK.h"
 #include "shell/mainwindow/DlgShellSmall.h"
 
@@ -32,6 +33,16 @@ void DlgFeatures::Init()
     Add(iRow + 5, 0, new QLXDlgButtonClose(TEXT("Import"), 1));
     Add(iRow + 5, 13, new QLXDlgButtonEnd(TEXT("Cancel"), 0));
     QLXDlg::Init();
+}
+
+void DlgFeatures::InitFields()
+{
+    QLXDlg::InitFields();
+    // Over the main window and active: the import's progress window was
+    // the active one when it opened.
+    DlgCenterOverMain(this);
+    if (HWND h = Handle())
+        ::SetForegroundWindow(h);
 }
 
 void DlgFeatures::Execute()

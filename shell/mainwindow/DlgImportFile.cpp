@@ -178,7 +178,9 @@ void CourseFileCommand(Kind eKind)
     UndoStep step(r.pUndo);
     {
         FolderScope folder(FolderPath(r.eFolder));
-        const QLXString tPath = lumtrakGetOpenFileNameLUM(Owner(), TEXT(""), r.pTitle, nullptr);
+        // In the command's folder, not the one the dialog used last.
+        const QLXString tFolder = QLXWinFile::CurrentDirectoryGet();
+        const QLXString tPath = lumtrakGetOpenFileNameLUM(Owner(), TEXT(""), r.pTitle, tFolder.c_str());
         if (tPath.empty() || !lumtrakFileIsCourse(tPath.c_str()))
             return;
         switch (eKind) {

@@ -151,6 +151,10 @@ void DlgLUMTRAK::InitFieldsAfterShow()
     int iFont = pLUMTRAKConfiguration != nullptr ? static_cast<int>(pLUMTRAKConfiguration->uFontSize) : 0;
     delete pLUMTRAKToolTipTrack;
     pLUMTRAKToolTipTrack = new QLXToolTipTrack(WindowHandle(), iFont);
+    // The smallest font cannot shrink further.
+    if (iFont == 0)
+        if (QLXMenuItem* pSmaller = DlgMenuSlot(DlgCommand::FontSmaller))
+            pSmaller->Enable(false);
     ::SendMessage(pLUMTRAKToolTipTrack->Handle(), CCM_SETUNICODEFORMAT, 1, 0);
     if (pNavTree != nullptr)
         ::SendMessage(pNavTree->Handle(), CCM_SETUNICODEFORMAT, 1, 0);

@@ -83,7 +83,17 @@ void DlgLUMTRAK::EnableCurrent(bool bEnable)
 
 void DlgLUMTRAK::ItemReselect()
 {
-    ItemSelect(true, navCurrent.Item());
+    // The item the tree shows selected: an import names each node it adds
+    // as the selection while the tree stays on the course, and the menus,
+    // the toolbar and the pane's node follow the tree again.
+    LUMNavItem* pNode = nullptr;
+    if (pNavTree != nullptr && pNavTree->CachedHandle() != nullptr)
+        pNode = NodeOf(pNavTree->Selected());
+    if (pNode == nullptr)
+        pNode = navCurrent.Item();
+    if (pNode != nullptr)
+        navCurrent = pNode->NavPtr();
+    ItemSelect(true, pNode);
 }
 
 bool DlgLUMTRAK::SelectAllowed(QLXDlgTreeViewItem* pNewItem)

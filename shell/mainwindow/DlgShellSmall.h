@@ -26,6 +26,7 @@ class DlgFeatures : public QLXDlg {
 public:
     explicit DlgFeatures(LUMTRAKCourse* pSource);
     void Init() override;
+    void InitFields() override;
     void Execute();
 
     LUMTRAKCourse* pSourceCourse;

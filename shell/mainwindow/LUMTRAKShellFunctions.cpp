@@ -85,6 +85,9 @@ QLXString GetOpenFileNameImport(HWND hOwner, const TCHAR* pInitial, const TCHAR*
     ofn.lpstrFilter = kFilterImport;
     ofn.nFilterIndex = 1;
     ofn.lpstrTitle = pTitle;
+    // The folder the command made current, not the one the dialog used last.
+    const QLXString tFolder = QLXWinFile::CurrentDirectoryGet();
+    ofn.lpstrInitialDir = tFolder.c_str();
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     QLXString tPath = OpenDialog(TEXT("GetOpenFileNameImport()"), ofn, pInitial, 520);
     if (!tPath.empty() && !QLXWinFile::Exists(tPath.c_str()))

@@ -588,32 +588,49 @@ TEST(LUMTRAKCourseMerge, InsertBeforeAnElementOrAtTheEnd)
     EXPECT_EQ(1u, c.vCurrElems.size());
 }
 
-TEST(LUMTRAKCourseMerge, ElementsWithoutACategoryStopTheReferenceMerge)
+// Elements before any category (a course the tree shows under a forced
+// category and heading) merge like the others: their path has no category,
+// and it pairs only with another path without one.
+TEST(LUMTRAKCourseMerge, ElementsWithoutACategoryMergeAsTheTreeShowsThem)
 {
     struct Case {
         std::initializer_list<const wchar_t*> vDest, vSource;
         bool bGap;
-        const wchar_t* pLocation;
-        const wchar_t* pMessage;
+        const wchar_t* pOutline;  // the destination's outline afterwards
+        size_t iSourceElem;       // the source element with the value
+        size_t iDestElem;         // where the value must arrive
     } aCases[] = {
-        {{L"H:Add", L"Sum"}, {L"C:Math", L"H:Add", L"Sum"}, false, L"LUMTRAKCourse::MergeCurrReferenceTask2()",
-         L"pCat==NULL"},
-        {{L"C:Math"}, {L"Sum"}, false, L"LUMTRAKCourse::MergeCurrReferenceTask1()", L"pCategory==NULL"},
-        {{L"Sum"}, {L"C:Math", L"H:Add", L"Sum"}, true, L"LUMTRAKCourse::MergeGapReferenceTask2()", L"pCat==NULL"},
+        {{L"Sum"}, {L"Sum"}, false, L"Sum", 0, 0},
+        {{L"H:Add", L"Sum"}, {L"H:Add", L"Sum"}, false, L"H:Add Sum", 1, 1},
+        {{L"Sum"}, {L"C:Math", L"H:Add", L"Sum"}, false, L"Sum C:Math H:Add Sum", 2, 3},
+        {{L"C:Math", L"H:Add", L"Sum"}, {L"Sum"}, false, L"Sum C:Math H:Add Sum", 0, 0},
+        {{L"Sum"}, {L"Sum"}, true, L"Sum", 0, 0},
+        {{L"Sum"}, {L"C:Math", L"H:Add", L"Sum"}, true, L"Sum C:Math H:Add Sum", 2, 3},
     };
     for (const Case& r : aCases) {
+        SCOPED_TRACE(testing::Message() << r.pOutline << (r.bGap ? " gap" : " curriculum"));
         Course a, b;
         Tasks(a, {L"Strike"});
         Tasks(b, {L"Strike"});
+        const uint32_t uDestTask = a.vTasks[0]->Id();
         if (r.bGap) {
             Elems<LUMTRAKGapElem>(a, r.vDest);
             Elems<LUMTRAKGapElem>(b, r.vSource);
-            ExpectFatal([&] { a.MergeGapCrossWalk(b, false); }, r.pLocation, r.pMessage);
+            b.vGapElems[r.iSourceElem]->GapRef(b.vTasks[0]->Id())->ValueSetRaw(3);
+            a.MergeGapCrossWalk(b, false);
+            EXPECT_EQ(r.pOutline, Outline(a.vGapElems));
+            for (size_t i = 0; i < a.vGapElems.size(); i++)
+                EXPECT_EQ(i == r.iDestElem ? 3u : 0u, a.vGapElems[i]->GapRef(uDestTask)->Value()) << i;
         } else {
             Elems<LUMTRAKCurrElem>(a, r.vDest);
             Elems<LUMTRAKCurrElem>(b, r.vSource);
-            ExpectFatal([&] { a.MergeCurrCrossWalk(b, true); }, r.pLocation, r.pMessage);
+            b.vCurrElems[r.iSourceElem]->CurrRef(b.vTasks[0]->Id())->ValueSetRaw(3);
+            a.MergeCurrCrossWalk(b, true);
+            EXPECT_EQ(r.pOutline, Outline(a.vCurrElems));
+            for (size_t i = 0; i < a.vCurrElems.size(); i++)
+                EXPECT_EQ(i == r.iDestElem ? 3u : 0u, a.vCurrElems[i]->CurrRef(uDestTask)->Value()) << i;
         }
+        ExpectIdsUnique(a);
     }
 }
 

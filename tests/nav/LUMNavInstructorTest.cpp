@@ -1,10 +1,14 @@
 // instruct.ini: created when missing, read with its bad entries skipped,
 // written whole (and never half, even when the writer is killed); the course
 // lists of instructors, and the teacher edition's one course list.
+#include <cwctype>
+
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavCourseList.h"
+#include "nav/LUMNavMain.h"
 #include "nav/LUMNavEdition.h"
 #include "nav/LUMNavYear.h"
 #include "tests/nav/LUMNavTestWindow.h"
@@ -143,6 +147,25 @@ TEST_F(NavInstructorTest, UnreadableCourseIsReportedOnceAndLeftOut)
     EXPECT_EQ(1u, boxes.Count());
     EXPECT_EQ((std::vector<QLXString>{TEXT("Auto Body - AB2"), TEXT("Welding I, AM - W1"), TEXT("New Course ...")}),
               TestWindow::Labels(pJones));
+    // In the user's words first, the technical text after; in front of the
+    // main window, which owns it.
+    ASSERT_EQ(1u, boxes.Count());
+    const QLXTestBoxes::Box box = boxes.Shown()[0];
+    const QLXString tPath = *pData / TEXT("2007\\jones\\99999.lum");
+    EXPECT_EQ(0u, box.tText.find(TEXT("This course file is damaged and cannot be opened: ") + tPath + TEXT("\r\n\r\n")))
+        << box.tText;
+    EXPECT_NE(QLXString::npos, box.tText.find(TEXT("() - "))) << box.tText;
+    EXPECT_EQ(pLUMNavMainWindow->Window(), box.hOwner);
+    // The list built again, and the file named again (another spelling of
+    // its path): no second box this session.
+    Year(TEXT("2007-2008"));
+    pWindow->Pick(pJones);
+    QLXError* pError = new QLXFatalError(TEXT("here"), TEXT("again"));
+    QLXString tUpper = tPath;
+    for (TCHAR& c : tUpper)
+        c = static_cast<TCHAR>(::towupper(c));
+    LUMNavCourseDamaged(tUpper.c_str(), pError);
+    EXPECT_EQ(1u, boxes.Count());
 }
 
 TEST_F(NavInstructorTest, InstructorFolderMovesWithItsCourses)

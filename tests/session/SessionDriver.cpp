@@ -981,4 +981,48 @@ void Picture(HWND h, const QLXString& tFolder, const QLXString& tName)
     QLXTestPngFromBitmap(unix(tBitmap), unix(tFolder + TEXT("\\") + tName + TEXT(".png")));
 }
 
+// The menu by the keyboard, as a person chooses from it.
+bool MenuKeys(HWND hMain, const std::vector<WORD>& vOpen, const QLXString& tHelp)
+{
+    HWND hStatus = nullptr;
+    for (HWND c : Children(hMain, STATUSCLASSNAME, false))
+        if (::GetParent(c) == hMain)
+            hStatus = c;
+    if (hStatus == nullptr || vOpen.empty())
+        return false;
+    ::SetForegroundWindow(hMain);
+    ::Sleep(100);
+    // Alt with the first access key opens the menu bar's menu; the others
+    // open the submenus on the way.
+    std::vector<INPUT> v(4);
+    for (INPUT& i : v)
+        i.type = INPUT_KEYBOARD;
+    v[0].ki.wVk = VK_MENU;
+    v[1].ki.wVk = vOpen[0];
+    v[2].ki.wVk = vOpen[0];
+    v[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    v[3].ki.wVk = VK_MENU;
+    v[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(static_cast<UINT>(v.size()), v.data(), sizeof(INPUT));
+    ::Sleep(300);
+    for (size_t i = 1; i < vOpen.size(); ++i) {
+        Keys({vOpen[i]});
+        ::Sleep(200);
+    }
+    const QLXString tFirst = WindowText(hStatus);
+    for (int i = 0; i < 80; ++i) {
+        const QLXString t = WindowText(hStatus);
+        if (t == tHelp) {
+            Keys({VK_RETURN});
+            return true;
+        }
+        if (i > 0 && t == tFirst)
+            break;
+        Keys({VK_DOWN});
+        ::Sleep(50);
+    }
+    Keys({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
+    return false;
+}
+
 } // namespace session

@@ -254,4 +254,11 @@ std::vector<RECT> TabRects(const Program& rProgram, HWND hTab);
 // it when ImageMagick is there).
 void Picture(HWND h, const QLXString& tFolder, const QLXString& tName);
 
+// Chooses a menu item with the keyboard: Alt with the first of vOpen's
+// access keys opens that menu of the bar, the others open the submenus on
+// the way, the arrow keys walk to the item whose status-bar help is tHelp
+// and Enter chooses it (a greyed item takes the Enter and runs nothing).
+// False, the menus closed, when no item of the last menu has that help.
+bool MenuKeys(HWND hMain, const std::vector<WORD>& vOpen, const QLXString& tHelp);
+
 } // namespace session

@@ -66,7 +66,8 @@ bool SessionTest::Start()
     // The menu ids stay those of the first run.
     std::unique_ptr<Commands> pKnown = std::move(pCommands);
     pTree.reset();
-    pProgram = std::make_unique<Program>(Here() + TEXT("\\..\\bin\\LUMTRAKW.exe"), TEXT("LUMTRAK-DW: "));
+    pProgram = std::make_unique<Program>(Here() + TEXT("\\..\\bin\\LUMTRAKW.exe"), TEXT("LUMTRAK-DW: "),
+                                         tStartArguments.c_str());
     hMain = pProgram->Main();
     if (hMain == nullptr) {
         ADD_FAILURE() << "the main window does not show";

@@ -59,7 +59,7 @@ std::vector<NodePane> WeldingPanes()
         {c({TEXT("Training Plans"), TEXT("Shop safety plan")}), TEXT("Items|Preamble|Suffix")},
         {c({TEXT("Training Plans"), TEXT("New Training Plan ...")}), TEXT("New Training Plan")},
         {c({TEXT("Curriculum Frameworks")}), TEXT("(none)")},
-        {c({TEXT("Curriculum Frameworks"), TEXT("Forced Category")}), TEXT("Edit Curriculum Category")},
+        {c({TEXT("Curriculum Frameworks"), TEXT("State Standards")}), TEXT("Edit Curriculum Category")},
         {c({TEXT("Reports")}), TEXT("(none)")},
         {c({TEXT("Reports"), TEXT("Task List")}), TEXT("Task List Report")},
         {c({TEXT("Reports"), TEXT("Curriculum Cross Walk")}), TEXT("Cross Walk Report")},
@@ -147,8 +147,8 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
              ASSERT_NE(nullptr, hDescription);
              Type(hMain, hDescription, kNewCriterion);
              Press(TEXT("Add New Measurement Criteria"));
-             Go(Course(kJones, kWelding, {TEXT("Curriculum Frameworks"), TEXT("Forced Category"),
-                                          TEXT("Forced Heading")}));
+             Go(Course(kJones, kWelding, {TEXT("Curriculum Frameworks"), TEXT("State Standards"),
+                                          TEXT("Technical Skills")}));
              Settle();
              EXPECT_EQ(TEXT("Cross-Walk Curriculum|Edit Curriculum Heading"), ShownPanes());
          }},
@@ -452,7 +452,7 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
                  c({TEXT("Segments"), TEXT(" 1 - First term")}),
                  c({TEXT("Training Plans"), TEXT("Shop safety plan")}),
                  c({TEXT("Rules"), TEXT("New Rule Item ...")}),
-                 c({TEXT("Curriculum Frameworks"), TEXT("Forced Category"), TEXT("Forced Heading")}),
+                 c({TEXT("Curriculum Frameworks"), TEXT("State Standards"), TEXT("Technical Skills")}),
              };
              const RECT rStart = RectOf(hMain);
              std::vector<QLXString> vShots;

@@ -85,6 +85,8 @@ protected:
     // main window); a test that works meanwhile through messages and waits
     // for it only before mouse and key input sets this false.
     bool bWaitSplash = true;
+    // The program's command line for Start (such as "-ReadOnly").
+    QLXString tStartArguments;
 };
 
 // Course and year labels of the sample.

@@ -231,18 +231,28 @@ void Write(const QLXString& tPath, const Sample& s, uint32_t uKey)
                 p->Assess(vItems[i]->Id())->ValueSet(static_cast<uint32_t>(1 + (i + iStudent) % uLevels));
         c.Add(p);
     }
-    size_t iStandard = 0;
-    for (const wchar_t* pStandard : s.vStandards) {
+    // The standards under a category and a heading of their own, as a
+    // framework imported into a course has them.
+    auto standard = [&c](const wchar_t* pText, bool bCategory, bool bHeading, const std::wstring& tNumber) {
         auto d = std::make_unique<LUMTRAKCurrElem::Data>();
         std::memset(d.get(), 0, sizeof(*d));
-        d->tDescription.Set(pStandard);
+        d->tDescription.Set(pText);
+        d->bIsCategory = bCategory;
+        d->bIsHeading = bHeading;
         // Under a named subject, so that the framework lists and the
         // cross-walk reports name it.
         d->tSubject.Set(L"State Standards");
         d->tSubjectAbbrev.Set(L"SS");
-        const std::wstring tNumber = L"STD " + std::to_wstring(iStandard + 1);
         d->tStandard.Set(tNumber.c_str());
-        auto* p = new LUMTRAKCurrElem(c, c.NextRecordIdCurrElem(), *d);
+        return new LUMTRAKCurrElem(c, c.NextRecordIdCurrElem(), *d);
+    };
+    if (!s.vStandards.empty()) {
+        c.Add(standard(L"State Standards", true, true, L""));
+        c.Add(standard(L"Technical Skills", false, true, L""));
+    }
+    size_t iStandard = 0;
+    for (const wchar_t* pStandard : s.vStandards) {
+        auto* p = standard(pStandard, false, false, L"STD " + std::to_wstring(iStandard + 1));
         // Each standard covers the criteria of one topic.
         for (size_t i = iStandard * 6; i < vItems.size() && i < (iStandard + 1) * 6; ++i)
             p->Find(vItems[i]->Id())->ValueSet(1);

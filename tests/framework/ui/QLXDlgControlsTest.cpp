@@ -205,6 +205,15 @@ TEST_F(ControlsTest, DigitsOnlyAndDisplayOnlyAreTheWindowsOwnRules)
     EXPECT_EQ(WindowText(Window(pDigits)), TEXT("123"));
     EXPECT_NE(::GetWindowLongPtr(Window(pShown), GWL_STYLE) & ES_READONLY, 0);
     EXPECT_EQ(::GetWindowLongPtr(Window(pDigits), GWL_STYLE) & ES_READONLY, 0);
+    // Made display-only once on screen (a pane over a read-only course),
+    // the field takes no more keys; and back.
+    pDigits->DisplayOnlySet(true);
+    EXPECT_NE(::GetWindowLongPtr(Window(pDigits), GWL_STYLE) & ES_READONLY, 0);
+    Type(Window(pDigits), TEXT("45\r"));
+    EXPECT_EQ(WindowText(Window(pDigits)), TEXT("123"));
+    pDigits->DisplayOnlySet(false);
+    Type(Window(pDigits), TEXT("4\r"));
+    EXPECT_EQ(WindowText(Window(pDigits)), TEXT("1234"));
 }
 
 class CountingButton : public QLXDlgButton {

@@ -108,6 +108,39 @@ TEST_F(ThrWindowTest, ProgressOpensOnFirstCallNestsAndFollowsTheCalls)
     EXPECT_EQ(WindowText(QLXProgressWindow()), TEXT("Progress"));
 }
 
+// An operation that reports progress and ends (or fails) takes its window
+// with it; a window its caller opened, or a level the caller holds, stays.
+TEST_F(ThrWindowTest, ProgressScopeClosesOnlyTheWindowItsOperationOpened)
+{
+    for (bool bThrow : {false, true}) {
+        try {
+            QLXProgressScope scope;
+            QLXProgress(5, 10, TEXT("Read Record"));
+            ASSERT_NE(QLXProgressWindow(), nullptr);
+            if (bThrow)
+                throw 1;
+        } catch (int) {
+        }
+        EXPECT_EQ(QLXProgressWindow(), nullptr) << bThrow;
+    }
+    QLXProgressTitle(TEXT("Outer"));
+    HWND h = QLXProgressWindow();
+    {
+        QLXProgressScope scope;
+        QLXProgress(1, 2, TEXT("inner"));
+    }
+    EXPECT_EQ(QLXProgressWindow(), h);
+    QLXProgressDone();
+    QLXProgressNest(true);
+    {
+        QLXProgressScope scope;
+        QLXProgress(1, 2, TEXT("nested"));
+    }
+    EXPECT_NE(QLXProgressWindow(), nullptr);
+    QLXProgressNest(false);
+    EXPECT_EQ(QLXProgressWindow(), nullptr);
+}
+
 TEST_F(ThrWindowTest, FileLayerWaitsGetACancelButton)
 {
     QLXFileProgressHook tPrevious = QLXFileProgressHookGet();

@@ -22,6 +22,7 @@
 #include "framework/files/QLXWinFile.h"
 #include "framework/ui/QLXDlgButton.h"
 #include "framework/ui/QLXDlgComboBox.h"
+#include "framework/ui/QLXDlgFieldValue.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
 #include "reports/DlgInstructorProgramSelect.h"
@@ -329,6 +330,26 @@ TEST_F(CrossProgramTest, TheChooserTicksSavesAndReloadsSets)
         EXPECT_EQ(dlg.Set().Count(), 3u) << "Execute stores the ticks";
         EXPECT_EQ(boxes.Count(), 0u);
     });
+}
+
+// A set's name takes its sixteen characters, in the field and in the name kept.
+TEST_F(CrossProgramTest, ASetNameTakesSixteenCharacters)
+{
+    DlgInstructorCourseSetName dlg;
+    LRESULT iLimit = 0;
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        for (QLXDlgItem* p : dlg.Items())
+            if (dynamic_cast<QLXDlgString*>(p) != nullptr)
+                iLimit = ::SendMessage(p->Handle(), EM_GETLIMITTEXT, 0, 0);
+        for (QLXDlgItem* p : dlg.Items())
+            if (QLXString(p->Title()) == TEXT("Cancel"))
+                ::SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(p->Id(), BN_CLICKED), reinterpret_cast<LPARAM>(p->Handle()));
+    });
+    dlg.Run();
+    EXPECT_EQ(iLimit, 16);
+    dlg.NameSet(TEXT("Welding and Woodwork"));
+    EXPECT_EQ(QLXString(dlg.Name()), TEXT("Welding and Wood"));
+    EXPECT_FALSE(dlg.Validate());
 }
 
 TEST_F(CrossProgramTest, TheChooserRefusesAnEmptyChoice)

@@ -1,0 +1,156 @@
+// The File menu's imports chosen from the real menus with the keyboard, one
+// straight after the other on the same course: a task list from a CSV file,
+// from a course file and from another course of the data folder (each with
+// its curriculum cross-walks), and the students of a student file.  A greyed
+// command takes the Enter and opens nothing, so a menu left greyed by the
+// import before fails the next row.
+#include "tests/session/SessionTest.h"
+
+#include <fstream>
+
+using namespace session;
+using namespace sample;
+
+namespace {
+
+const std::vector<WORD> kImportMenu = {'F', 'I'};
+
+// A file with the text, in the narrow form the readers take.
+void WriteText(const QLXString& tPath, const std::string& tText)
+{
+    std::ofstream f(QLXTestNarrow(tPath), std::ios::binary);
+    f << tText;
+}
+
+// The titles of the progress windows still on screen (each goes with its
+// operation), one a line.
+QLXString ProgressShown(const Program& rProgram)
+{
+    QLXString t;
+    for (HWND h : rProgram.Others())
+        if (rProgram.IsProgress(h))
+            t += WindowText(h) + TEXT("\n");
+    return t;
+}
+
+} // namespace
+
+class SessionImportTest : public SessionTest {
+protected:
+    // The command chosen from File > Import; its dialog (the title's start).
+    HWND Choose(const QLXString& tHelp, const TCHAR* pDialog)
+    {
+        Settle();
+        EXPECT_TRUE(MenuKeys(hMain, kImportMenu, tHelp)) << "no item \"" << tHelp << "\" in File > Import";
+        HWND h = pProgram->Window(pDialog, 8000);
+        EXPECT_NE(nullptr, h) << "\"" << tHelp << "\" opened no \"" << pDialog << "\": greyed?";
+        if (h != nullptr)
+            pProgram->Idle();
+        return h;
+    }
+    // A file dialog answered with the path.
+    void OpenFile(HWND hDialog, const QLXString& tPath)
+    {
+        std::vector<HWND> vEdits = Children(hDialog, TEXT("Edit"));
+        ASSERT_FALSE(vEdits.empty()) << "the file dialog has no name field";
+        Type(hMain, vEdits.front(), tPath);
+        Keys({VK_RETURN});
+    }
+    // The features chooser of a course with curriculum elements: all kept
+    // ticked, Import.
+    void ImportFeatures()
+    {
+        HWND h = pProgram->Window(TEXT("Additional Features"), 15000);
+        ASSERT_NE(nullptr, h) << "no Additional Features";
+        pProgram->Idle();
+        EXPECT_NE(nullptr, ChildByText(h, TEXT("Curriculum Cross-Walks")));
+        PictureOf(h, TEXT("import_features"));
+        Click(ChildByText(h, TEXT("Import"), TEXT("Button")));
+    }
+    // After an import: the course node still selected and shown, its
+    // page on the right.
+    void CourseStays(const TCHAR* pWhat)
+    {
+        Settle();
+        EXPECT_EQ(kAutoBody, pTree->Label(pTree->Selected())) << pWhat;
+        EXPECT_EQ(TEXT(""), ProgressShown(*pProgram)) << pWhat << ": a progress window stays";
+    }
+};
+
+TEST_F(SessionImportTest, ImportsOneAfterAnotherLeaveTheCourseUsable)
+{
+    ASSERT_TRUE(Start());
+    const QLXString tCSV = DataFolder() + TEXT("\\TaskList\\body shop.csv");
+    WriteText(tCSV, "Type,Text,RefId\r\nC,Body Shop Safety,BS1\r\nTP,Protective gear,BS2\r\n"
+                    "PE,Respirators,BS3\r\nMC,Wear a respirator when spraying,BS4\r\n"
+                    "MC,Ground the welder to the frame,BS5\r\n");
+    const QLXString tStudents = DataFolder() + TEXT("\\students.csv");
+    WriteText(tStudents, "StudentNameLast,StudentNameFirst,StudentNameMiddle,StudentId,EntryDate,ExitDate,"
+                         "CourseNumber,CourseName\r\n"
+                         "Ortiz,Lena,M,2601501,08/24/2026,,AB2,Auto Body Repair\r\n"
+                         "Quinn,Marco,,2601502,08/24/2026,,AB2,Auto Body Repair\r\n");
+    ASSERT_NE(nullptr, Go(Course(kJones, kAutoBody)));
+    Settle();
+
+    {
+        SCOPED_TRACE("a task list from a CSV file");
+        HWND h = Choose(TEXT("Import Task List from File"), TEXT("Select Task List File to Import"));
+        ASSERT_NE(nullptr, h);
+        OpenFile(h, tCSV);
+        CourseStays(TEXT("CSV"));
+        Picture(TEXT("import_csv"));
+        ASSERT_NE(nullptr, Go(Course(kJones, kAutoBody, {TEXT("Task List Topics"), TEXT("Body Shop Safety")})))
+            << "the CSV's category is in the tree";
+        ASSERT_NE(nullptr, Go(Course(kJones, kAutoBody)));
+    }
+    {
+        SCOPED_TRACE("straight after: a task list from a course file, with its cross-walks");
+        HWND h = Choose(TEXT("Import Task List from File"), TEXT("Select Task List File to Import"));
+        ASSERT_NE(nullptr, h);
+        OpenFile(h, CoursePath(TEXT("smith"), TEXT("20102.lum")));
+        ImportFeatures();
+        CourseStays(TEXT("LUM"));
+    }
+    {
+        SCOPED_TRACE("straight after: the tasks of another course, with its cross-walks");
+        HWND h = Choose(TEXT("Import Tasks from LUMTRAK Course"), TEXT("Select an Existing Course"));
+        ASSERT_NE(nullptr, h);
+        // Tom Smith's Electrical Wiring, chosen with the keys.
+        const std::vector<HWND> vCombos = Children(h, TEXT("combobox"));
+        ASSERT_EQ(2u, vCombos.size()) << pProgram->Read(h).Describe();
+        MouseClick(vCombos[0]);
+        Keys({VK_ESCAPE, 'T'});
+        pProgram->Idle();
+        MouseClick(vCombos[1]);
+        Keys({VK_ESCAPE, 'E'});
+        pProgram->Idle();
+        EXPECT_EQ(kSmith, WindowText(vCombos[0]));
+        EXPECT_EQ(0u, WindowText(vCombos[1]).find(TEXT("Electrical Wiring"))) << WindowText(vCombos[1]);
+        PictureOf(h, TEXT("import_course_chooser"));
+        const Box b = pProgram->Read(h);
+        ASSERT_FALSE(b.vButtons.empty()) << b.Describe();
+        Click(ChildByText(h, b.vButtons.front(), TEXT("Button")));
+        ImportFeatures();
+        CourseStays(TEXT("course"));
+        Picture(TEXT("import_course"));
+    }
+    {
+        SCOPED_TRACE("straight after: students from a student file");
+        HWND h = Choose(TEXT("Import Student Records from ISD Data File (CSV)"), TEXT("Import ISD Student File"));
+        ASSERT_NE(nullptr, h);
+        Click(ChildByText(h, TEXT("Browse ..."), TEXT("Button")));
+        HWND hFile = pProgram->Window(TEXT("Select LUMIS Import File"), 8000);
+        ASSERT_NE(nullptr, hFile) << "Browse opens no file dialog";
+        pProgram->Idle();
+        OpenFile(hFile, tStudents);
+        pProgram->Idle();
+        ::Sleep(500);
+        EXPECT_EQ(TEXT(""), ProgressShown(*pProgram)) << "the file's reading left its progress window";
+        PictureOf(::GetDesktopWindow(), TEXT("import_students_read"));
+        Click(ChildByText(h, TEXT("Import"), TEXT("Button")));
+        Settle();
+        CourseStays(TEXT("students"));
+        EXPECT_NE(nullptr, Go(Course(kJones, kAutoBody, {TEXT("Students"), TEXT("Ortiz, Lena M.")})));
+    }
+    Exit();
+}
