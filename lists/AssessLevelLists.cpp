@@ -6,7 +6,7 @@
 #include "model/LUMTRAKGapElem.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 
 namespace assesslevels {
 
@@ -270,6 +270,6 @@ bool AssessLevelListItem::PasteAllowed() const
 void AssessLevelListItem::Store(uint32_t uValue)
 {
     fSet(uValue);
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoStack().UndoPendingFlush();
+    if (DlgMainUndoSink() != nullptr)
+        DlgMainUndoSink()->UndoStack().UndoPendingFlush();
 }

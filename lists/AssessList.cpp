@@ -6,7 +6,8 @@
 #include "lists/LUMListView.h"
 #include "model/LUMTRAKCourse.h"
 #include "nav/LUMTRAKPlugInHost.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ bool IsLetterKey(WPARAM w) noexcept
 
 void PendingFlush()
 {
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoStack().UndoPendingFlush();
+    if (DlgMainUndoSink() != nullptr)
+        DlgMainUndoSink()->UndoStack().UndoPendingFlush();
 }
 
 // The clipboard's Unicode text, or false when there is none.  Failures to

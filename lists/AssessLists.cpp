@@ -11,7 +11,7 @@
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ uint32_t AltDigit(const QLXMesg& rMsg, const TCHAR* pLocation)
 {
     if (rMsg.wParam < TEXT('0'))
         throw new QLXFatalError(pLocation, TEXT("pQLXWinProcData->wParam<TEXT('0')"));
-    if (pDlgLUMTRAK != nullptr && static_cast<WPARAM>(pDlgLUMTRAK->MaxAssessChar()) < rMsg.wParam)
+    if (DlgMainCommandState() != nullptr && static_cast<WPARAM>(DlgMainCommandState()->MaxAssessChar()) < rMsg.wParam)
         throw new QLXFatalError(pLocation, TEXT("pDlgLUMTRAK->MaxAssessChar()<pQLXWinProcData->wParam"));
     return static_cast<uint32_t>(rMsg.wParam - TEXT('0'));
 }
@@ -67,9 +67,9 @@ bool Put(V* p, uint32_t uValue) noexcept
 QLXDlgListViewField* AssessEditor(QLXDlgListView* pList, LUMTRAKCourse* pCourse, LUMTRAKTask* pTask,
                                   const RECT& rCell, LUMTRAKAssess* pAssess)
 {
-    if (pDlgLUMTRAK == nullptr)
+    if (DlgMainCommandState() == nullptr)
         return nullptr;
-    return pDlgLUMTRAK->AssessListCreate(pList, pCourse, pTask, rCell, pAssess);
+    return DlgMainCommandState()->AssessListCreate(pList, pCourse, pTask, rCell, pAssess);
 }
 
 // What tells the tasks and the assignment elements apart in the lists: where

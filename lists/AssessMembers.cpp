@@ -8,14 +8,14 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeople.h"
 #include "nav/LUMNavPeopleNodes.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 
 namespace assessmembers {
 
 void PendingFlush()
 {
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoStack().UndoPendingFlush();
+    if (DlgMainUndoSink() != nullptr)
+        DlgMainUndoSink()->UndoStack().UndoPendingFlush();
 }
 
 } // namespace assessmembers

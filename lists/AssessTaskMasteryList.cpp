@@ -6,7 +6,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 
 AssessTaskMasteryList::AssessTaskMasteryList(int iWidth, int iHeight)
     : AssessLevelList(iWidth, iHeight, LevelListKind::Task)
@@ -193,6 +193,6 @@ void AssessTaskMasteryListItemCR::Term()
     if (pTask->d.wCurrRef.Get() == aText)
         return;
     pTask->d.wCurrRef.Set(aText, 48);
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoStack().UndoPendingFlush();
+    if (DlgMainUndoSink() != nullptr)
+        DlgMainUndoSink()->UndoStack().UndoPendingFlush();
 }

@@ -8,7 +8,6 @@
 #include "model/LUMTRAKCurrElem.h"
 #include "model/LUMTRAKGapElem.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

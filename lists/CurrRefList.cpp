@@ -6,7 +6,8 @@
 #include "lists/AssessList.h"
 #include "framework/core/QLXSCLI.h"
 #include "framework/core/QLXStr.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 
 namespace refedit {
 
@@ -128,8 +129,8 @@ bool WeightPasteAllowed()
 
 void Flush(DlgUndoSlot eSlot)
 {
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoStack().UndoPendingFlush(eSlot);
+    if (DlgMainUndoSink() != nullptr)
+        DlgMainUndoSink()->UndoStack().UndoPendingFlush(eSlot);
 }
 
 template <class Ref>
@@ -210,7 +211,7 @@ template class RefWeight<LUMTRAKRuleRef>;
 
 GapRefList::GapRefList(QLXDlgListView* pList, const RECT& rCell, LUMTRAKGapRef* pValue, DlgUndoSlot eSlotIn)
     : QLXDlgListViewString(pList, rCell, tText, 4, 0, 0, 0, 0), pRef(pValue), eSlot(eSlotIn),
-      cMax(pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->MaxAssessChar() : TEXT('9'))
+      cMax(DlgMainCommandState() != nullptr ? DlgMainCommandState()->MaxAssessChar() : TEXT('9'))
 {
     QLXFormat(tText, 4, TEXT("%u"), pValue->Value());
     QLXStrCopy(tShown, 4, tText);

@@ -10,7 +10,6 @@
 #include "model/LUMTRAKGapElem.h"
 #include "model/LUMTRAKRuleElem.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/ui/QLXToolTipTrack.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 #include "shell/mainwindow/DlgShellSmall.h"
 
 bool bLUMListColumnGuard = true;
@@ -320,10 +321,10 @@ void LUMListView::ToolTipText(NMTTDISPINFO* pRequest, int x, int y)
         return;
     pRequest->szText[0] = 0;
     pRequest->lpszText = nullptr;
-    if (!HasTips() || pDlgLUMTRAK == nullptr)
+    if (!HasTips() || DlgMainWindowFrame() == nullptr)
         return;
     try {
-        pDlgLUMTRAK->ToolTipLock(true, 0);
+        DlgMainWindowFrame()->ToolTipLock(true, 0);
     } catch (...) {
         QLXErrorLogQuiet(QLXErrorCurrent(TEXT("LUMListView::ToolTipText()"), TEXT("Uncaught exception")));
         return;
@@ -341,10 +342,10 @@ void LUMListView::ToolTipText(NMTTDISPINFO* pRequest, int x, int y)
             }
         }
     } catch (...) {
-        pDlgLUMTRAK->ToolTipLock(false, 0);
+        DlgMainWindowFrame()->ToolTipLock(false, 0);
         throw;
     }
-    pDlgLUMTRAK->ToolTipLock(false, 0);
+    DlgMainWindowFrame()->ToolTipLock(false, 0);
 }
 
 LRESULT LUMListView::HeaderNotification(NMHEADER* pNotify, bool* pHandled)
@@ -400,6 +401,6 @@ void LUMListView::MassApply(const std::function<bool(int iRow, LPARAM iData)>& f
     }
     if (iSelected >= 0 && iSelected < ItemCount())
         ItemSelect(iSelected);
-    if (bChanged && pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoStack().UndoPendingFlush();
+    if (bChanged && DlgMainUndoSink() != nullptr)
+        DlgMainUndoSink()->UndoStack().UndoPendingFlush();
 }

@@ -32,16 +32,17 @@
 #include "panes/DlgYear.h"
 #include "shell/services/LUMTRAKAtomicFile.h"
 #include "shell/services/LUMTRAKNotifierLink.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgSelection.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "undo/LUMUndoAdd.h"
 
 namespace {
 
-DlgLUMTRAK& AddMain(const TCHAR* pLocation)
+DlgSelection& AddMain(const TCHAR* pLocation)
 {
-    if (pDlgLUMTRAK == nullptr)
+    if (DlgMainSelection() == nullptr)
         throw new QLXFatalError(pLocation, TEXT("pDlgLUMTRAK==NULL"));
-    return *pDlgLUMTRAK;
+    return *DlgMainSelection();
 }
 
 template <class Data>
@@ -117,7 +118,7 @@ void AddRun(DlgPane* pPane, const TCHAR* pLocation, F&& fBuild)
     if (pPane == nullptr)
         throw new QLXFatalError(pLocation, TEXT("pDlgPane==NULL"));
     DlgAddSource<Data>& rSource = AddSourceOf<Data>(pPane, pLocation);
-    DlgLUMTRAK& rMain = AddMain(pLocation);
+    DlgSelection& rMain = AddMain(pLocation);
     pPane->FieldsStore();
     if (pPane->Validate())
         return;
@@ -133,7 +134,7 @@ void AddRun(DlgPane* pPane, const TCHAR* pLocation, F&& fBuild)
     pPane->FieldsLoad();
     rMain.NavEnsureVisible(r.pVisible);
     rMain.NavEnsureVisible(pPlaceholder);
-    rMain.UndoPush(r.pRecord);
+    DlgMainUndoSink()->UndoPush(r.pRecord);
     rMain.SelectedYear();
 }
 
@@ -272,7 +273,7 @@ void AddCourse(DlgPane* pPane, int)
     auto* pNewPane = dynamic_cast<DlgCourseNew*>(pPane);
     if (pNewPane == nullptr)
         throw new QLXFatalError(kLocation, TEXT("pDlgCourseNew==NULL"));
-    DlgLUMTRAK& rMain = AddMain(kLocation);
+    DlgSelection& rMain = AddMain(kLocation);
     pPane->FieldsStore();
     if (pPane->Validate())
         return;
@@ -314,7 +315,7 @@ void AddCourse(DlgPane* pPane, int)
         AddNotifierEnd();
         rMain.NavEnsureVisible(pNode);
         rMain.NavEnsureVisible(pPlaceholder);
-        rMain.UndoPush(nullptr);
+        DlgMainUndoSink()->UndoPush(nullptr);
         rMain.SelectedYear();
     } catch (QLXError* pError) {
         QLXErrorLogQuiet(pError);
@@ -330,7 +331,7 @@ void AddYear(DlgPane* pPane, int)
     auto* pNewPane = dynamic_cast<DlgYearNew*>(pPane);
     if (pNewPane == nullptr)
         throw new QLXFatalError(kLocation, TEXT("pDlgYearNew==NULL"));
-    DlgLUMTRAK& rMain = AddMain(kLocation);
+    DlgSelection& rMain = AddMain(kLocation);
     pPane->FieldsStore();
     if (pPane->Validate())
         return;
@@ -346,7 +347,7 @@ void AddYear(DlgPane* pPane, int)
     pPane->FieldsLoad();
     rMain.NavEnsureVisible(pNode);
     rMain.NavEnsureVisible(pPlaceholder);
-    rMain.UndoPush(nullptr);
+    DlgMainUndoSink()->UndoPush(nullptr);
     rMain.SelectedYear();
 }
 
@@ -356,7 +357,7 @@ void AddInstructor(DlgPane* pPane, int)
     auto* pNewPane = dynamic_cast<DlgInstructorNew*>(pPane);
     if (pNewPane == nullptr)
         throw new QLXFatalError(kLocation, TEXT("pDlgInstructorNew==NULL"));
-    DlgLUMTRAK& rMain = AddMain(kLocation);
+    DlgSelection& rMain = AddMain(kLocation);
     pPane->FieldsStore();
     if (pPane->Validate())
         return;
@@ -372,7 +373,7 @@ void AddInstructor(DlgPane* pPane, int)
     pPane->FieldsLoad();
     rMain.NavEnsureVisible(pNode);
     rMain.NavEnsureVisible(pPlaceholder);
-    rMain.UndoPush(nullptr);
+    DlgMainUndoSink()->UndoPush(nullptr);
     rMain.SelectedYear();
     pList->Save();
 }

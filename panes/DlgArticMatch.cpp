@@ -9,7 +9,9 @@
 #include "nav/LUMNavArtic.h"
 #include "nav/LUMNavCourse.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgSelection.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "undo/LUMUndoCourse.h"
 
 namespace {
@@ -28,15 +30,16 @@ class ArticMatchSurfaceOff {
 public:
     ArticMatchSurfaceOff()
     {
-        if (pDlgLUMTRAK == nullptr)
+        if (DlgMainCommandState() == nullptr)
             return;
-        pDlgLUMTRAK->EnableUI(false);
+        DlgMainCommandState()->EnableUI(false);
     }
     ~ArticMatchSurfaceOff()
     {
-        if (pDlgLUMTRAK == nullptr)
+        if (DlgMainCommandState() == nullptr)
             return;
-        QLXRunLogged(TEXT("ArticMatchSurfaceOff::~ArticMatchSurfaceOff()"), [&] { pDlgLUMTRAK->EnableUI(true); });
+        QLXRunLogged(TEXT("ArticMatchSurfaceOff::~ArticMatchSurfaceOff()"),
+                     [&] { DlgMainCommandState()->EnableUI(true); });
     }
     ArticMatchSurfaceOff(const ArticMatchSurfaceOff&) = delete;
     ArticMatchSurfaceOff& operator=(const ArticMatchSurfaceOff&) = delete;
@@ -46,8 +49,8 @@ void ArticMatchPush(LUMUndo* pRecord)
 {
     if (pRecord == nullptr)
         return;
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoPush(pRecord);
+    if (DlgMainUndoSink() != nullptr)
+        DlgMainUndoSink()->UndoPush(pRecord);
     else
         delete pRecord;
 }
@@ -63,8 +66,8 @@ void ArticMatchClick(DlgPane*, int)
         return;
     }
     LUMNavArticCategory* pNode = nullptr;
-    if (pDlgLUMTRAK != nullptr)
-        pNode = pDlgLUMTRAK->CurrentSelection();
+    if (DlgMainSelection() != nullptr)
+        pNode = DlgMainSelection()->CurrentSelection();
     if (pNode == nullptr)
         throw new QLXFatalError(kArticMatchWhere, TEXT("pLUMNavArticCategory==NULL"));
     const LUMTRAKArtic* pCategory = pNode->ArticElem();

@@ -12,7 +12,8 @@
 #include "nav/LUMNavCourse.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPaneUnbind.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "undo/LUMUndoEdit.h"
 
 void DlgAsgnItemFields::From(const LUMTRAKAsgnElem::Data& d) noexcept
@@ -155,7 +156,7 @@ void DlgAsgnItemEdit::Enable(bool bEnable, LUMNavPtr p)
         Show(p);
         // A course opened read-only shows its items display-only.
         if (!bPlugIn)
-            EditableSet(vControls, !DlgLUMTRAK::CurrentCourseReadOnly());
+            EditableSet(vControls, !DlgCommandState::CurrentCourseReadOnly());
         hold.Keep();
         return;
     }
@@ -168,7 +169,7 @@ void DlgAsgnItemEdit::Enable(bool bEnable, LUMNavPtr p)
     if (pNode != pItem)
         throw new QLXFatalError(kLocation, TEXT("this->pLUMNavAsgnItem!=pLUMNavAsgnItem"));
     DlgPaneUnbind<LUMNavAsgnItem> unbind(pNode, bLoaded);
-    if (!bLoaded || bPlugIn || DlgLUMTRAK::CurrentCourseReadOnly()) {
+    if (!bLoaded || bPlugIn || DlgCommandState::CurrentCourseReadOnly()) {
         Hide();
         pItem->ItemUpdate();
         return;
@@ -177,7 +178,7 @@ void DlgAsgnItemEdit::Enable(bool bEnable, LUMNavPtr p)
     fields.To(sData);
     if (Changed(sData, pAsgn->d)) {
         // The record keeps the values before the edit.
-        Main()->UndoPush(new LUMUndoEdit(pItem));
+        UndoSink()->UndoPush(new LUMUndoEdit(pItem));
         sData.bIsModified = 1;
     }
     pAsgn->d = sData;
@@ -210,7 +211,7 @@ bool DlgAsgnItemEdit::Report(const TCHAR* pFormat, const TCHAR* pArgument)
 bool DlgAsgnItemEdit::Invalid(LUMNavItem* pItem)
 {
     if (pItem == nullptr || pItem->SelectionType() != selLUMNavAsgnItem || pNode == nullptr || !bLoaded ||
-        bPlugIn || DlgLUMTRAK::CurrentCourseReadOnly())
+        bPlugIn || DlgCommandState::CurrentCourseReadOnly())
         return false;
     FieldsStore();
     const LUMTRAKAsgnElem* pOwn = pNode->AsgnElem();

@@ -16,7 +16,8 @@
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgWeightRowMatch.h"
 #include "reports/DlgReportSegmentComboBox.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 #include "undo/LUMUndoRef.h"
 
 DlgAsgnItemAssess::DlgAsgnItemAssess(DlgLUMTRAK* pMain)
@@ -141,7 +142,7 @@ void DlgAsgnItemAssess::Enable(bool bEnable, LUMNavPtr p)
     for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
         if (Match(*pCourse, i, *pAsgn))
             pList->ItemAppend(static_cast<LPARAM>(i));
-    Main()->UndoStack().UndoPendingAsgnSet(new LUMUndoAsgnRef(pItem));
+    UndoSink()->UndoStack().UndoPendingAsgnSet(new LUMUndoAsgnRef(pItem));
     if (iRemembered >= 0 && iRemembered < pList->ItemCount())
         pList->ItemSelect(iRemembered);
 }

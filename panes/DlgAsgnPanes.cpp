@@ -13,7 +13,8 @@
 #include "nav/LUMNavCourse.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPaneUnbind.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 #include "undo/LUMUndoAssess.h"
 #include "undo/LUMUndoEdit.h"
 
@@ -159,7 +160,7 @@ void DlgAsgnLevelEdit<Node>::Enable(bool bEnable, LUMNavPtr p)
     DlgTextOut(sData.tDescription, tDescription);
     if (Changed(sData, pAsgn->d)) {
         // The record keeps the values before the edit.
-        Main()->UndoPush(new LUMUndoEdit(pShown));
+        UndoSink()->UndoPush(new LUMUndoEdit(pShown));
         sData.bIsModified = 1;
     }
     pAsgn->d = sData;
@@ -347,7 +348,7 @@ void DlgAsgnGradePane::Enable(bool bEnable, LUMNavPtr p)
         // an open cell edit.
         FieldsStore();
         Hide();
-        Main()->StatusTextSet(TEXT(""));
+        MainFrame()->StatusTextSet(TEXT(""));
         return;
     }
     pNode = pShown;
@@ -365,10 +366,10 @@ void DlgAsgnGradePane::Enable(bool bEnable, LUMNavPtr p)
     // a pane that is already whole.
     if (!bHeading)
         static_cast<AsgnGradeList*>(pList)->FitPost();
-    Main()->UndoStack().UndoPendingSet(new LUMUndoAssess(p));
+    UndoSink()->UndoStack().UndoPendingSet(new LUMUndoAssess(p));
     if (!bHeading && AssessGradesEditable(pCourse))
-        Main()->StatusTextSet(TEXT("ALT-0, ALT-1, ALT-2, ALT-3, ALT-4, ALT-5, ALT-6, ALT-7, ALT-8, ALT-9 to Set All ")
-                                  TEXT("Grades for Assignment"));
+        MainFrame()->StatusTextSet(TEXT("ALT-0, ALT-1, ALT-2, ALT-3, ALT-4, ALT-5, ALT-6, ALT-7, ALT-8, ALT-9 to Set All ")
+                                   TEXT("Grades for Assignment"));
 }
 
 void DlgAsgnGradePane::UndoRefresh(bool bBefore)

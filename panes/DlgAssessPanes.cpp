@@ -11,7 +11,9 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeopleNodes.h"
 #include "nav/LUMNavTask.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgUndoSink.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 #include "undo/LUMUndoAssess.h"
 
 namespace dlgassesspanes {
@@ -69,11 +71,11 @@ void ListAfterShow(LUMListView* pList)
 
 void Arm(LUMNavPtr p)
 {
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoStack().UndoPendingSet(new LUMUndoAssess(p));
+    if (DlgMainUndoSink() != nullptr)
+        DlgMainUndoSink()->UndoStack().UndoPendingSet(new LUMUndoAssess(p));
 }
 
-void Hint(DlgLUMTRAK* pMain, const TCHAR* pText)
+void Hint(DlgWindowFrame* pMain, const TCHAR* pText)
 {
     if (pMain != nullptr)
         pMain->StatusTextSet(pText != nullptr ? pText : TEXT(""));
@@ -165,7 +167,7 @@ void DlgStudentListPane::Enable(bool bEnable, LUMNavPtr p)
         FieldsStore();
         Hide();
         dlgassesspanes::RowsDrop(pList);
-        dlgassesspanes::Hint(Main(), TEXT(""));
+        dlgassesspanes::Hint(MainFrame(), TEXT(""));
         return;
     }
     pNode = pStudentNode;
@@ -179,7 +181,7 @@ void DlgStudentListPane::Enable(bool bEnable, LUMNavPtr p)
     LUMTRAKCourse& rCourse = *LUMNavCourse::CurrentCourse(true);
     Fill(rCourse, pStudent);
     dlgassesspanes::Arm(p);
-    dlgassesspanes::Hint(Main(), Hint(rCourse));
+    dlgassesspanes::Hint(MainFrame(), Hint(rCourse));
 }
 
 void DlgStudentListPane::UndoRefresh(bool bBefore)
@@ -291,8 +293,8 @@ void DlgTaskAssessPane::InitFieldsAfterShow()
                              TEXT("Student                                                    "), TEXT("Assessment")},
                             1, false);
     if (!bHeading) {
-        bGapTab = DlgLUMTRAK::GapEnabled();
-        bGridTab = DlgLUMTRAK::GridEnabled();
+        bGapTab = DlgCommandState::GapEnabled();
+        bGridTab = DlgCommandState::GridEnabled();
     }
     DlgPaneFrame::InitFieldsAfterShow();
     dlgassesspanes::ListAfterShow(pList);
@@ -336,7 +338,7 @@ void DlgTaskAssessPane::Enable(bool bEnable, LUMNavPtr p)
         FieldsStore();
         Hide();
         dlgassesspanes::RowsDrop(pList);
-        dlgassesspanes::Hint(Main(), TEXT(""));
+        dlgassesspanes::Hint(MainFrame(), TEXT(""));
         return;
     }
     lstrcpyn(tLabel, pTaskNode->Label(), 2065);
@@ -353,7 +355,7 @@ void DlgTaskAssessPane::Enable(bool bEnable, LUMNavPtr p)
                 pList->ItemAppend(static_cast<LPARAM>(i));
     }
     dlgassesspanes::Arm(p);
-    dlgassesspanes::Hint(Main(), rCourse.IsAssessWriteProtected()
+    dlgassesspanes::Hint(MainFrame(), rCourse.IsAssessWriteProtected()
                                      ? TEXT("")
                                      : rCourse.MassEntryText(TEXT(" To Set All Students")));
 }

@@ -13,7 +13,8 @@
 #include "panes/DlgPaneControls.h"
 #include "panes/LegalNumber.h"
 #include "shell/services/LUMTRAKMainHooks.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgSelection.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "undo/LUMUndoEdit.h"
 
 namespace {
@@ -194,7 +195,7 @@ void DlgCourseEdit::Enable(bool bEnable, LUMNavPtr p)
         }
     }
     if (Changed(header, heading, pCourse->hdr, pCourse->heading))
-        Main()->UndoPush(new LUMUndoEdit(pNode));
+        UndoSink()->UndoPush(new LUMUndoEdit(pNode));
     const bool bRenumber = header.Course.eTaskNumbering != pCourse->hdr.Course.eTaskNumbering;
     header.Course.uNextRecordId = pCourse->hdr.Course.uNextRecordId;
     pCourse->hdr = header;
@@ -267,8 +268,8 @@ namespace {
 LUMNavCourse* ProtectedCourse(const TCHAR* pLocation)
 {
     LUMNavCourse* pNode = nullptr;
-    if (pDlgLUMTRAK != nullptr && pDlgLUMTRAK->CurrentSelection().eSelectionType == selLUMNavCourse)
-        pNode = pDlgLUMTRAK->CurrentSelection();
+    if (DlgMainSelection() != nullptr && DlgMainSelection()->CurrentSelection().eSelectionType == selLUMNavCourse)
+        pNode = DlgMainSelection()->CurrentSelection();
     if (pNode == nullptr)
         pNode = LUMNavCourse::pLastSelected;
     if (pNode == nullptr)

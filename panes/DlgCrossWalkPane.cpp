@@ -7,7 +7,7 @@
 #include "framework/ui/QLXDlgDisplayOnly.h"
 #include "framework/ui/QLXToolTipTrack.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 
 DlgCrossWalkPane::DlgCrossWalkPane(DlgLUMTRAK* pMain, const TCHAR* pClassName)
     : DlgPaneFrame(pMain, pClassName), pClass(pClassName)

@@ -7,7 +7,7 @@
 #include "model/LUMTRAKCurrElem.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCurr.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "undo/LUMUndoRef.h"
 
 namespace {
@@ -108,7 +108,7 @@ void DlgCurrAssess<Node>::Fill()
 template <class Node>
 void DlgCurrAssess<Node>::Arm(LUMNavPtr)
 {
-    Main()->UndoStack().UndoPendingCurrSet(new LUMUndoCurrRef(pNode));
+    UndoSink()->UndoStack().UndoPendingCurrSet(new LUMUndoCurrRef(pNode));
 }
 
 template class DlgCurrAssess<LUMNavCurrHeading>;

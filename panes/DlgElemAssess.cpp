@@ -9,7 +9,7 @@
 #include "nav/LUMNavArtic.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavGap.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "undo/LUMUndoRef.h"
 
 namespace {
@@ -186,11 +186,11 @@ template <class Kind>
 void DlgElemAssess<Kind>::Arm(LUMNavPtr)
 {
     if constexpr (std::is_same_v<Kind, DlgGapItemKind>)
-        Main()->UndoStack().UndoPendingGapSet(new LUMUndoGapRef(pNode));
+        UndoSink()->UndoStack().UndoPendingGapSet(new LUMUndoGapRef(pNode));
     else if constexpr (std::is_same_v<Kind, DlgGridItemKind>)
-        Main()->UndoStack().UndoPendingGridSet(new LUMUndoGridRef(pNode));
+        UndoSink()->UndoStack().UndoPendingGridSet(new LUMUndoGridRef(pNode));
     else
-        Main()->UndoStack().UndoPendingArticSet(new LUMUndoArticRef(pNode));
+        UndoSink()->UndoStack().UndoPendingArticSet(new LUMUndoArticRef(pNode));
 }
 
 template class DlgElemAssess<DlgGapItemKind>;

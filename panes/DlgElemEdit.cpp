@@ -12,7 +12,8 @@
 #include "panes/DlgGapGridEdit.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPaneUnbind.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "shell/mainwindow/DlgLUMTRAKMove.h"
 #include "undo/LUMUndoEdit.h"
 
@@ -247,7 +248,7 @@ void DlgElemEdit<Node, Elem>::Enable(bool bEnable, LUMNavPtr p)
             if constexpr (requires(Data& d) { d.bNoChildren; })
                 pMastery->Show(sData.bNoChildren == 0);
             // A course opened read-only shows the level display-only.
-            EditableSet({pMastery}, !DlgLUMTRAK::CurrentCourseReadOnly());
+            EditableSet({pMastery}, !DlgCommandState::CurrentCourseReadOnly());
         }
         if (pModified->LiveHandle() != nullptr)
             ::EnableWindow(pModified->LiveHandle(), FALSE);
@@ -271,12 +272,12 @@ void DlgElemEdit<Node, Elem>::Enable(bool bEnable, LUMNavPtr p)
         return;
     }
     DlgPaneUnbind<Node> unbind(pNode, bLoaded);
-    if (bLoaded && !DlgLUMTRAK::CurrentCourseReadOnly()) {
+    if (bLoaded && !DlgCommandState::CurrentCourseReadOnly()) {
         FieldsStore();
         FieldsOut();
         if (Changed(sData, pElem->d)) {
             // The record keeps the values before the edit.
-            Main()->UndoPush(new LUMUndoEdit(pShown));
+            UndoSink()->UndoPush(new LUMUndoEdit(pShown));
             sData.bIsModified = 1;
         }
         // A new mastery level goes back with the rest, without a record.

@@ -10,7 +10,8 @@
 #include "nav/LUMNavGap.h"
 #include "nav/LUMNavLevelAssess.h"
 #include "reports/SegmentTaskFilter.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 
 namespace dlglevelassess {
 
@@ -164,7 +165,7 @@ void DlgLevelAssess::Enable(bool bEnable, LUMNavPtr p)
         FieldsStore();
         Hide();
         if (bMastery)
-            Main()->StatusTextSet(TEXT(""));
+            MainFrame()->StatusTextSet(TEXT(""));
         return;
     }
     CheckNode(p, eKind, bMastery);
@@ -185,9 +186,9 @@ void DlgLevelAssess::Enable(bool bEnable, LUMNavPtr p)
         for (size_t i = 0; i < n; ++i)
             pList->ItemAppend(static_cast<LPARAM>(i));
     }
-    Main()->UndoStack().UndoPendingSet(DlgUndoAssessFactory::Make(p));
+    UndoSink()->UndoStack().UndoPendingSet(DlgUndoAssessFactory::Make(p));
     if (bMastery)
-        Main()->StatusTextSet(LegendText(pCourse->hdr.Course.tLegend.Get()).c_str());
+        MainFrame()->StatusTextSet(LegendText(pCourse->hdr.Course.tLegend.Get()).c_str());
 }
 
 void DlgLevelAssess::UndoRefresh(bool bBefore)

@@ -14,7 +14,10 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeopleNodes.h"
 #include "shell/mainwindow/DlgCourseSelect.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgSelection.h"
+#include "shell/mainwindow/DlgUndoSink.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 
 namespace {
 
@@ -49,13 +52,13 @@ private:
 // own record restores both courses.
 class MoveUndoSuspend {
 public:
-    explicit MoveUndoSuspend(DlgLUMTRAK& r) : rMain(r) { rMain.UndoStack().UndoSuspend(true); }
+    explicit MoveUndoSuspend(DlgUndoSink& r) : rMain(r) { rMain.UndoStack().UndoSuspend(true); }
     ~MoveUndoSuspend() { rMain.UndoStack().UndoSuspend(false); }
     MoveUndoSuspend(const MoveUndoSuspend&) = delete;
     MoveUndoSuspend& operator=(const MoveUndoSuspend&) = delete;
 
 private:
-    DlgLUMTRAK& rMain;
+    DlgUndoSink& rMain;
 };
 
 } // namespace
@@ -116,7 +119,7 @@ void MoveStudents(LUMTRAKCourse* pTarget, bool* pMoved)
 bool MoveOneStudent(LUMTRAKCourse* pSource, LUMTRAKStudent* pStudent, LUMTRAKCourse* pTarget)
 {
     static const TCHAR kLocation[] = TEXT("MoveOneStudent()");
-    if (pDlgLUMTRAK == nullptr)
+    if (DlgMainSelection() == nullptr)
         throw new QLXFatalError(kLocation, TEXT("pDlgLUMTRAK==NULL"));
     const std::wstring wName = pStudent->d.tName.Get();
     const std::wstring wId = pStudent->d.tId.Get();
@@ -147,8 +150,8 @@ bool MoveOneStudent(LUMTRAKCourse* pSource, LUMTRAKStudent* pStudent, LUMTRAKCou
     try {
         if (pMoveFault != nullptr)
             pMoveFault(*pStudent);
-        DlgLUMTRAK& rMain = *pDlgLUMTRAK;
-        MoveUndoSuspend suspend(rMain);
+        DlgSelection& rMain = *DlgMainSelection();
+        MoveUndoSuspend suspend(*DlgMainUndoSink());
         LUMNavItem* pBefore = rMain.CurrentSelection().Item();
         const bool bBeforeMoved = IsNodeOf(pBefore, pStudent);
         rMain.StudentSelect(pStudent);
@@ -159,7 +162,7 @@ bool MoveOneStudent(LUMTRAKCourse* pSource, LUMTRAKStudent* pStudent, LUMTRAKCou
                            QLXStringFromW(wName).c_str(), QLXStringFromW(wId).c_str());
             return false;
         }
-        rMain.ItemDelete();
+        DlgMainCommandState()->ItemDelete();
         delete pStudent;
         if (bBeforeMoved || pBefore == nullptr) {
             LUMNavCourse* pCourse = LUMNavCourse::pLastSelected;

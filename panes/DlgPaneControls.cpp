@@ -3,7 +3,8 @@
 #include "framework/core/QLXApp.h"
 #include "model/LUMTRAKCourse.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgPane.h"
+#include "shell/mainwindow/DlgSelection.h"
 
 namespace {
 DlgPaneClickFn gClicks[static_cast<int>(DlgPaneClick::Count)] = {};
@@ -35,9 +36,9 @@ void DlgPaneButton::Click()
 
 void DlgPaneReenable(DlgPane* pPane)
 {
-    if (pPane == nullptr || pDlgLUMTRAK == nullptr)
+    if (pPane == nullptr || DlgMainSelection() == nullptr)
         return;
-    const LUMNavPtr p = pDlgLUMTRAK->CurrentSelection();
+    const LUMNavPtr p = DlgMainSelection()->CurrentSelection();
     pPane->Enable(false, p);
     pPane->Enable(true, p);
 }

@@ -2,7 +2,6 @@
 
 #include "framework/ui/QLXDlgItem.h"
 #include "lists/LUMListView.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
 
 static_assert(sizeof(TCHAR) == 2, "the panes bind record texts as wide characters");
 

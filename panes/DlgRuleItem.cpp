@@ -17,7 +17,8 @@
 #include "panes/DlgWeightRowMatch.h"
 #include "panes/DlgPaneUnbind.h"
 #include "reports/DlgReportSegmentComboBox.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 #include "undo/LUMUndoEdit.h"
 #include "undo/LUMUndoRef.h"
 
@@ -242,7 +243,7 @@ void DlgRuleItemEdit::Enable(bool bEnable, LUMNavPtr p)
             if (Match(*pCourse, i, *pRule))
                 pList->ItemAppend(static_cast<LPARAM>(i));
         // The list's first committed weight pushes it: one visit, one step.
-        Main()->UndoStack().UndoPendingRuleSet(new LUMUndoRuleRef(pItem));
+        UndoSink()->UndoStack().UndoPendingRuleSet(new LUMUndoRuleRef(pItem));
         if (iRemembered >= 0 && iRemembered < pList->ItemCount())
             pList->ItemSelect(iRemembered);
         hold.Keep();
@@ -271,7 +272,7 @@ void DlgRuleItemEdit::Enable(bool bEnable, LUMNavPtr p)
     fields.To(sData);
     if (Changed(sData, pRule->d)) {
         // The record keeps the values before the edit.
-        Main()->UndoPush(new LUMUndoEdit(pItem));
+        UndoSink()->UndoPush(new LUMUndoEdit(pItem));
         sData.bIsModified = 1;
     }
     pRule->d = sData;

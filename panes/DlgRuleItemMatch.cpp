@@ -12,7 +12,7 @@
 #include "nav/LUMNavRule.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgPaneUnbind.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 
 DlgRuleItemMatch::DlgRuleItemMatch(DlgLUMTRAK* pMain)
     : DlgPaneFrame(pMain, TEXT("DlgRuleItemMatch")), pFilter(std::make_unique<KeyWordFilter>(tKeyWords))

@@ -10,7 +10,7 @@
 #include "nav/LUMNavPeopleNodes.h"
 #include "undo/LUMUndoEdit.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 
 void DlgSegFields::From(const LUMTRAKSeg::Data& d) noexcept
 {
@@ -299,7 +299,7 @@ void DlgTrainText::Enable(bool bEnable, LUMNavPtr p)
         FieldsStore();
         sData.tName.Set(tName, LUMTRAKTrain::NameMax);
         if (Changed(sData, pRecord->d))
-            Main()->UndoPush(new LUMUndoEdit(pTrain));
+            UndoSink()->UndoPush(new LUMUndoEdit(pTrain));
         pRecord->d = sData;
         if (bTextChanged) {
             const auto* pBytes = reinterpret_cast<const unsigned char*>(pBuffer);

@@ -12,7 +12,8 @@
 #include "panes/DlgLevelAssess.h"
 #include "panes/DlgPaneControls.h"
 #include "panes/DlgSegTrain.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 
 namespace dlgsegitems {
 
@@ -115,12 +116,12 @@ void DlgMemberItems::Fill(LUMNavPtr p, const LUMTRAKTaskLevels& rRecord)
         if (Match(*pCourse, i, rRecord))
             pList->ItemAppend(static_cast<LPARAM>(i));
     pList->SelectLast();
-    Main()->UndoStack().UndoPendingSet(DlgUndoAssessFactory::Make(p));
+    UndoSink()->UndoStack().UndoPendingSet(DlgUndoAssessFactory::Make(p));
 }
 
 void DlgMemberItems::StatusSet(const TCHAR* pText)
 {
-    Main()->StatusTextSet(pText);
+    MainFrame()->StatusTextSet(pText);
 }
 
 // Segment --------------------------------------------------------------------
@@ -238,7 +239,7 @@ void DlgSegItems::Enable(bool bEnable, LUMNavPtr p)
             sData.uLastWeek = pRecord->d.uLastWeek;
         }
         if (Changed(sData, pRecord->d)) {
-            Main()->UndoPush(new LUMUndoEdit(pSeg));
+            UndoSink()->UndoPush(new LUMUndoEdit(pSeg));
             sData.byReserved2 = 1;
         }
         pRecord->d = sData;

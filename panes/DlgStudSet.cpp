@@ -10,7 +10,7 @@
 #include "nav/LUMNavPeopleNodes.h"
 #include "undo/LUMUndoEdit.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 
 namespace dlgstudset {
 
@@ -164,7 +164,7 @@ void DlgStudSetEdit::Enable(bool bEnable, LUMNavPtr p)
         FieldsStore();
         fields.To(sData);
         if (Changed(sData, pRecord->d))
-            Main()->UndoPush(new LUMUndoEdit(pSet));
+            UndoSink()->UndoPush(new LUMUndoEdit(pSet));
         pRecord->d = sData;
     }
     Hide();

@@ -11,7 +11,8 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeopleNodes.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "shell/mainwindow/LUMTRAKShellFunctions.h"
 #include "undo/LUMUndoEdit.h"
 
@@ -192,7 +193,7 @@ void DlgStudentEdit::Enable(bool bEnable, LUMNavPtr p)
         sData = pStudent->d;
         fields.From(sData);
         Show(p);
-        const bool bLocked = Main()->StudentListLocked();
+        const bool bLocked = Commands()->StudentListLocked();
         const bool bReadOnly = LUMNavCourse::CurrentCourse(true)->IsReadOnly();
         for (size_t i = 0; i < vEditable.size(); ++i) {
             // Attendance and the comments stay editable while only the list is locked.
@@ -224,7 +225,7 @@ void DlgStudentEdit::Enable(bool bEnable, LUMNavPtr p)
     }
     fields.To(sData);
     if (Changed(sData, pStudent->d))
-        Main()->UndoPush(new LUMUndoEdit(pNode));
+        UndoSink()->UndoPush(new LUMUndoEdit(pNode));
     pStudent->d = sData;
     Hide();
     pNode->ItemUpdate();
@@ -243,7 +244,7 @@ bool DlgStudentEdit::Invalid(LUMNavItem* pItem)
         return false;
     // What shows display-only cannot be mended here: it never holds the node.
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
-    if (pCourse->IsReadOnly() || Main()->StudentListLocked())
+    if (pCourse->IsReadOnly() || Commands()->StudentListLocked())
         return false;
     FieldsStore();
     DlgStudentFields stored;

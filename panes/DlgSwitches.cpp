@@ -7,7 +7,8 @@
 #include "nav/LUMNavTask.h"
 #include "nav/LUMUndoFactory.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgSelection.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 
 namespace {
 
@@ -68,14 +69,14 @@ const SwitchText kGradeAllTopics = {TEXT("Change the setting of all Performance 
 void Push(LUMUndo* pRecord)
 {
     if (pRecord != nullptr)
-        pDlgLUMTRAK->UndoPush(pRecord);
+        DlgMainUndoSink()->UndoPush(pRecord);
 }
 
 void Switch(const TCHAR* pLocation, const SwitchText& rText, DlgSwitchFlag eFlag, bool bTopic, bool bValue)
 {
     LUMTRAKTask* pTopic = nullptr;
     if (bTopic) {
-        LUMNavTaskCategory* pNode = pDlgLUMTRAK->CurrentSelection();
+        LUMNavTaskCategory* pNode = DlgMainSelection()->CurrentSelection();
         if (pNode == nullptr)
             throw new QLXFatalError(pLocation, TEXT("pLUMNavTaskCategory==NULL"));
         pTopic = pNode->Task();

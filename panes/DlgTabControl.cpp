@@ -1,7 +1,8 @@
 #include "panes/DlgTabControl.h"
 
 #include "nav/LUMNavItem.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgPaneHost.h"
+#include "shell/mainwindow/DlgSelection.h"
 
 // The tabs wrap onto a second row where the pane is too narrow for them, so
 // that every tab of the set shows without scroll arrows.
@@ -20,11 +21,11 @@ TabControlItem::TabControlItem(const TCHAR* pCaption, int iValue) : QLXDlgTabCon
 
 namespace {
 
-DlgLUMTRAK& MainOf(const TCHAR* pLocation)
+DlgSelection& MainOf(const TCHAR* pLocation)
 {
-    if (pDlgLUMTRAK == nullptr)
+    if (DlgMainSelection() == nullptr)
         throw new QLXFatalError(pLocation, TEXT("pDlgLUMTRAK==NULL"));
-    return *pDlgLUMTRAK;
+    return *DlgMainSelection();
 }
 
 LUMNavItem* NodeOf(LUMNavPtr p, const TCHAR* pLocation)
@@ -40,7 +41,7 @@ LUMNavItem* NodeOf(LUMNavPtr p, const TCHAR* pLocation)
 bool TabControlItem::SelectChanging(QLXDlgTabControlItem*)
 {
     static const TCHAR kLocation[] = TEXT("TabControlItem::SelectChanging()");
-    DlgLUMTRAK& rMain = MainOf(kLocation);
+    DlgSelection& rMain = MainOf(kLocation);
     if (!rMain.SelectAllowed(nullptr))
         return rMain.CourseUnlockItem(nullptr);
     const LUMNavPtr p = rMain.CurrentSelection();
@@ -55,16 +56,16 @@ void TabControlItem::Select(bool bSelected)
     static const TCHAR kLocation[] = TEXT("TabControlItem::Select()");
     if (!bSelected)
         return;
-    DlgLUMTRAK& rMain = MainOf(kLocation);
-    const LUMNavPtr p = rMain.CurrentSelection();
+    const LUMNavPtr p = MainOf(kLocation).CurrentSelection();
+    DlgPaneHost& rHost = *DlgMainPaneHost();
     if (p.IsNone()) {
-        rMain.SelectSuspendedSet(iValue);
+        rHost.SelectSuspendedSet(iValue);
         return;
     }
     LUMNavItem* pItem = NodeOf(p, kLocation);
     if (!pItem->SelectChanging(pItem))
         return;
-    rMain.EnableCurrent(false);
-    rMain.SelectSuspendedSet(iValue);
-    rMain.EnableCurrent(true);
+    rHost.EnableCurrent(false);
+    rHost.SelectSuspendedSet(iValue);
+    rHost.EnableCurrent(true);
 }

@@ -5,7 +5,8 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavTask.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "shell/mainwindow/DlgLUMTRAKMove.h"
 #include "undo/LUMUndoEdit.h"
 
@@ -117,7 +118,7 @@ void DlgTaskCategoryEdit::Enable(bool bEnable, LUMNavPtr p)
         try {
             pCategory->MoveCombineTest(pMoveUp, pMoveDown, pCombine);
             Show(p);
-            const bool bProtected = Main()->TaskListProtected();
+            const bool bProtected = Commands()->TaskListProtected();
             pDescriptionDO->Show(bProtected);
             pCurrRefDO->Show(bProtected);
             pDescription->Show(!bProtected);
@@ -142,7 +143,7 @@ void DlgTaskCategoryEdit::Enable(bool bEnable, LUMNavPtr p)
         DlgTaskCategoryEdit* p;
         ~Unbind() { p->pNode = nullptr; p->bLoaded = false; }
     } unbind{this};
-    if (!bLoaded || pNode != pCategory || Main()->TaskListProtected()) {
+    if (!bLoaded || pNode != pCategory || Commands()->TaskListProtected()) {
         Hide();
         pCategory->ItemUpdate();
         return;
@@ -150,7 +151,7 @@ void DlgTaskCategoryEdit::Enable(bool bEnable, LUMNavPtr p)
     FieldsStore();
     fields.To(sData);
     if (Changed(sData, pTask->d))
-        Main()->UndoPush(new LUMUndoEdit(pCategory));
+        UndoSink()->UndoPush(new LUMUndoEdit(pCategory));
     pTask->d = sData;
     pCategory->ItemUpdate();
     Hide();

@@ -9,7 +9,8 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavTask.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "shell/mainwindow/DlgLUMTRAKMove.h"
 #include "undo/LUMUndoEdit.h"
 
@@ -210,10 +211,10 @@ void DlgTaskLevelEdit::EnableEdit(bool bEnable, LUMNavPtr p, LUMNavItem* pNode, 
         try {
             pNode->MoveTest(pMoveUp, pMoveDown);
             Show(p);
-            ShowPair(pDescriptionDO, pDescription, Main()->TaskListProtected());
-            ShowPair(pCurrRefDO, pCurrRef, Main()->TaskListProtected());
+            ShowPair(pDescriptionDO, pDescription, Commands()->TaskListProtected());
+            ShowPair(pCurrRefDO, pCurrRef, Commands()->TaskListProtected());
             // What is typed into a course opened read-only would be lost.
-            MasteryEditable(!DlgLUMTRAK::CurrentCourseReadOnly());
+            MasteryEditable(!DlgCommandState::CurrentCourseReadOnly());
             if (pModified->LiveHandle() != nullptr)
                 ::EnableWindow(pModified->LiveHandle(), FALSE);
             if (pAssessHeading != nullptr)
@@ -239,7 +240,7 @@ void DlgTaskLevelEdit::EnableEdit(bool bEnable, LUMNavPtr p, LUMNavItem* pNode, 
             p->bLoaded = false;
         }
     } unbind{this};
-    if (!bLoaded || pBound != pNode || DlgLUMTRAK::CurrentCourseReadOnly()) {
+    if (!bLoaded || pBound != pNode || DlgCommandState::CurrentCourseReadOnly()) {
         Hide();
         pNode->ItemUpdate();
         return;
@@ -247,7 +248,7 @@ void DlgTaskLevelEdit::EnableEdit(bool bEnable, LUMNavPtr p, LUMNavItem* pNode, 
     FieldsStore();
     fields.To(sData);
     // The display-only texts of a protected task list are not the user's.
-    if (Main()->TaskListProtected()) {
+    if (Commands()->TaskListProtected()) {
         sData.tDescription = pTask->d.tDescription;
         sData.wCurrRef = pTask->d.wCurrRef;
     }
@@ -299,7 +300,7 @@ bool DlgTaskHeadingEdit::Changed(const LUMTRAKTask::Data& a, const LUMTRAKTask::
 
 void DlgTaskHeadingEdit::UndoPushEdit(LUMNavItem* pNode)
 {
-    Main()->UndoPush(new LUMUndoEdit(static_cast<LUMNavTaskHeading*>(pNode)));
+    UndoSink()->UndoPush(new LUMUndoEdit(static_cast<LUMNavTaskHeading*>(pNode)));
 }
 
 bool DlgTaskHeadingEdit::Assessable(LUMNavPtr)
@@ -325,9 +326,9 @@ std::vector<TabControlItem::Spec> DlgTaskItemEdit::Tabs() const
     v.push_back({TEXT("Curr. Cross-Walk"), pmCrossWalkCurr, false});
     if (bAssessShown)
         v.push_back({TEXT("Asgn. Cross-Walk"), pmCrossWalkAsgn, false});
-    if (LUMNavCourse::CurrentCourse(false) != nullptr && DlgLUMTRAK::GapEnabled())
+    if (LUMNavCourse::CurrentCourse(false) != nullptr && DlgCommandState::GapEnabled())
         v.push_back({TEXT("Gap Cross-Walk"), pmCrossWalkGap, false});
-    if (LUMNavCourse::CurrentCourse(false) != nullptr && DlgLUMTRAK::GridEnabled())
+    if (LUMNavCourse::CurrentCourse(false) != nullptr && DlgCommandState::GridEnabled())
         v.push_back({TEXT("Grid Cross-Walk"), pmCrossWalkGrid, false});
     return v;
 }
@@ -353,12 +354,12 @@ bool DlgTaskItemEdit::Changed(const LUMTRAKTask::Data& a, const LUMTRAKTask::Dat
 
 void DlgTaskItemEdit::UndoPushEdit(LUMNavItem* pNode)
 {
-    Main()->UndoPush(new LUMUndoEdit(static_cast<LUMNavTaskItem*>(pNode)));
+    UndoSink()->UndoPush(new LUMUndoEdit(static_cast<LUMNavTaskItem*>(pNode)));
 }
 
 bool DlgTaskItemEdit::Assessable(LUMNavPtr p)
 {
-    return Main()->TaskItemAssessable(p);
+    return Commands()->TaskItemAssessable(p);
 }
 
 // New panes ------------------------------------------------------------------

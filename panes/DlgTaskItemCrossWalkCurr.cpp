@@ -11,7 +11,8 @@
 #include "model/LUMTRAKGapElem.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavTask.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "undo/LUMUndoRef.h"
 
 namespace {
@@ -55,8 +56,8 @@ void DlgTaskCrossWalk::TabsBuild(bool bAssessable)
     pTabItem = nullptr;
     for (QLXDlgTabControlItem* p : vOld)
         pTab->Delete(p);
-    const bool bGap = DlgLUMTRAK::GapEnabled();
-    const bool bGrid = DlgLUMTRAK::GridEnabled();
+    const bool bGap = DlgCommandState::GapEnabled();
+    const bool bGrid = DlgCommandState::GridEnabled();
     for (const TabRow& r : TabRows()) {
         const bool bShown = r.eWhen == 0 || (r.eWhen == 1 && bAssessable) || (r.eWhen == 2 && bGap) ||
                             (r.eWhen == 3 && bGrid);
@@ -100,12 +101,12 @@ const TCHAR* DlgTaskCrossWalk::NodeLabel() const
 
 void DlgTaskCrossWalk::Arm(LUMNavPtr)
 {
-    Main()->UndoStack().UndoPendingSet(Record());
+    UndoSink()->UndoStack().UndoPendingSet(Record());
 }
 
 void DlgTaskCrossWalk::Shown(LUMNavPtr p)
 {
-    TabsBuild(bHeading ? pTask->d.bAssessHeading != 0 : Main()->TaskItemAssessable(p));
+    TabsBuild(bHeading ? pTask->d.bAssessHeading != 0 : Commands()->TaskItemAssessable(p));
 }
 
 void DlgTaskCrossWalk::Widths()

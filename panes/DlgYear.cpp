@@ -6,7 +6,7 @@
 #include "nav/LUMNavInstructor.h"
 #include "nav/LUMNavYear.h"
 #include "panes/DlgPaneControls.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "undo/LUMUndoEdit.h"
 
 bool DlgYearLegal(const TCHAR* p) noexcept
@@ -85,7 +85,7 @@ void DlgYearEdit::Enable(bool bEnable, LUMNavPtr p)
         }
         pYear->PathSet(tTarget.c_str());
         pYear->InstructorPathsUpdate();
-        Main()->UndoPush(pRecord);
+        UndoSink()->UndoPush(pRecord);
     }
     pYear->ItemUpdate();
     Hide();
@@ -215,7 +215,7 @@ void DlgInstructorEdit::Enable(bool bEnable, LUMNavPtr p)
     if (bWrite)
         pInstructor->InstructorList()->Save();
     if (pRecord != nullptr)
-        Main()->UndoPush(pRecord);
+        UndoSink()->UndoPush(pRecord);
     pInstructor->ItemUpdate();
     Hide();
 }

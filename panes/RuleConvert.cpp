@@ -15,7 +15,11 @@
 #include "nav/LUMUndoFactory.h"
 #include "panes/DlgPaneControls.h"
 #include "shell/mainwindow/DlgCommands.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgPageRefresh.h"
+#include "shell/mainwindow/DlgSelection.h"
+#include "shell/mainwindow/DlgUndoSink.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 #include "nav/LUMUndo.h"
 #include "undo/LUMUndoAdd.h"
 
@@ -31,8 +35,8 @@ public:
     // The snapshot is pushed once the conversion changed something.
     ~RuleConvertStep()
     {
-        if (bChanged && pRecord != nullptr && pDlgLUMTRAK != nullptr)
-            pDlgLUMTRAK->UndoPush(pRecord);
+        if (bChanged && pRecord != nullptr && DlgMainUndoSink() != nullptr)
+            DlgMainUndoSink()->UndoPush(pRecord);
         else
             delete pRecord;
     }
@@ -48,11 +52,11 @@ private:
 // What a conversion did, on the status bar.
 void ConvertedSay(const TCHAR* pFormat, int iCount)
 {
-    if (pDlgLUMTRAK == nullptr)
+    if (DlgMainWindowFrame() == nullptr)
         return;
     TCHAR tText[128];
     QLXFormat(tText, QLXCount(tText), pFormat, iCount);
-    pDlgLUMTRAK->StatusTextSet(tText);
+    DlgMainWindowFrame()->StatusTextSet(tText);
 }
 
 LUMTRAKRuleElem* FindExactRule(const LUMTRAKCourse& rCourse, const LUMTRAKAsgnElem::Data& d)
@@ -67,10 +71,10 @@ bool RuleListSelect()
 {
     LUMNavCourse* pNavCourse = LUMNavCourse::pLastSelected;
     LUMNavRuleItemList* pList = pNavCourse != nullptr ? pNavCourse->RuleItemList() : nullptr;
-    if (pDlgLUMTRAK == nullptr || pList == nullptr)
+    if (DlgMainSelection() == nullptr || pList == nullptr)
         return true;
-    pDlgLUMTRAK->ItemSelect(pList);
-    return pDlgLUMTRAK->SelectedItem() == pList;
+    DlgMainSelection()->ItemSelect(pList);
+    return DlgMainSelection()->SelectedItem() == pList;
 }
 
 } // namespace
@@ -127,8 +131,8 @@ bool ConvertToRule(LUMNavAsgnItem* pItem)
     pNavCourse->SortRuleElems();
     pNavCourse->AssignRuleNumbers();
     // One step: its undo deletes the rule node with the weights copied below.
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoPush(new LUMUndoAdd(pNode));
+    if (DlgMainUndoSink() != nullptr)
+        DlgMainUndoSink()->UndoPush(new LUMUndoAdd(pNode));
     for (const LUMTRAKTask* pTask : pCourse->vTasks) {
         const LUMTRAKAsgnRef* pFrom = rAsgn.AsgnRef(pTask->Id());
         LUMTRAKRuleRef* pTo = pRule->RuleRef(pTask->Id());
@@ -182,8 +186,8 @@ void menuConvertToRules()
             }
         }
     }
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->RefreshRules();
+    if (DlgMainPageRefresh() != nullptr)
+        DlgMainPageRefresh()->RefreshRules();
     ConvertedSay(TEXT("Assignments Converted to Rules: %d"), iConverted);
 }
 
@@ -197,13 +201,13 @@ void menuConvertFromRules()
     if (!RuleListSelect())
         return;
     // No click may reach a node while the error list waits.
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->EnableUI(false);
+    if (DlgMainCommandState() != nullptr)
+        DlgMainCommandState()->EnableUI(false);
     struct Restore {
         ~Restore()
         {
-            if (pDlgLUMTRAK != nullptr)
-                pDlgLUMTRAK->EnableUI(true);
+            if (DlgMainCommandState() != nullptr)
+                DlgMainCommandState()->EnableUI(true);
         }
     } restore;
     RuleConvertStep step(TEXT("Convert from Rules"));
@@ -253,8 +257,8 @@ void menuConvertFromRules()
             delete pRule;
         }
         vConverted.clear();
-        if (pDlgLUMTRAK != nullptr)
-            pDlgLUMTRAK->RefreshRules();
+        if (DlgMainPageRefresh() != nullptr)
+            DlgMainPageRefresh()->RefreshRules();
     } catch (...) {
         QLXLogErrClose();
         throw;
@@ -278,9 +282,9 @@ void ConvertFromRulesCommand(QLXMenuItem*)
 // The cross-walk pane shows the selected assignment item.
 void ConvertToRuleClick(DlgPane*, int)
 {
-    if (pDlgLUMTRAK == nullptr)
+    if (DlgMainSelection() == nullptr)
         return;
-    LUMNavAsgnItem* pItem = pDlgLUMTRAK->CurrentSelection();
+    LUMNavAsgnItem* pItem = DlgMainSelection()->CurrentSelection();
     ConvertToRule(pItem);
 }
 

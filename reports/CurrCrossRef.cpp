@@ -18,7 +18,7 @@
 #include "reports/DlgPrint.h"
 #include "reports/DlgPrintRows.h"
 #include "reports/ReportClasses.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgSelection.h"
 
 namespace {
 
@@ -285,7 +285,7 @@ void CurrCrossRef::Run(bool bAllTaskLists, const TCHAR* pTaskList)
             p->Scan(pTaskList != nullptr ? pTaskList : TEXT(""));
         }
         LUMNavCourseList* pList =
-            DlgCurrentCourseList(pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->NavTree() : nullptr, true);
+            DlgCurrentCourseList(DlgMainSelection() != nullptr ? DlgMainSelection()->NavTree() : nullptr, true);
         std::vector<LUMNavCourse*> vCourses;
         for (LUMNavItem* pItem : pList->Children())
             if (pItem->IsCourse())

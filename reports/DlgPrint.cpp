@@ -14,7 +14,7 @@
 #include "reports/DlgPrintRows.h"
 #include "reports/ReportClasses.h"
 #include "reports/SegmentTaskFilter.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 
 namespace {
 
@@ -174,7 +174,7 @@ void DlgPrint::Run(LUMReport* pReport, const TCHAR* pLocation, bool* pCancelled,
     if (bCancelled)
         QLXAppErrorBox(TEXT("Report Generation Cancelled"));
     bool bFailed = false;
-    HWND hOwner = pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->Handle() : nullptr;
+    HWND hOwner = DlgMainHandle();
     if (!pReport->WaitForFileCreation(hOwner, &bFailed)) {
         // A preview kept by its thread: it failed when it ended before its job started.
         bFailed = !pReport->IsStarted() && pReport->IsFailed();

@@ -3,7 +3,7 @@
 #include "reports/DlgPrint.h"
 #include "reports/DlgReport.h"
 #include "shell/mainwindow/DlgCommands.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgPaneHost.h"
 
 DlgPrint::DlgPrint(DlgLUMTRAK* pMain) : DlgPane(pMain)
 {
@@ -54,9 +54,9 @@ void DlgPrintExec::Click()
     const LUMNavPtr p = pPrint->Opened();
     const int iType = static_cast<int>(p.eSelectionType);
     DlgReport* pPage = nullptr;
-    if (pPrint->Main() != nullptr && iType >= static_cast<int>(selLUMNavReportTaskList) &&
+    if (pPrint->PaneHost() != nullptr && iType >= static_cast<int>(selLUMNavReportTaskList) &&
         iType <= static_cast<int>(selLUMNavReportArtic))
-        pPage = dynamic_cast<DlgReport*>(pPrint->Main()->Page(
+        pPage = dynamic_cast<DlgReport*>(pPrint->PaneHost()->Page(
             static_cast<DlgPageId>(pgDlgReportTaskList + (iType - static_cast<int>(selLUMNavReportTaskList)))));
     if (pPage == nullptr) {
         DlgCommandNotAvailable(TEXT("Generate Report"));
@@ -69,6 +69,6 @@ DlgPrintReturn::DlgPrintReturn(DlgPrint* pPane) : QLXDlgButton(TEXT("Return to C
 
 void DlgPrintReturn::Click()
 {
-    if (pPrint->Main() != nullptr)
-        pPrint->Main()->Enable(true, pPrint->Opened());
+    if (pPrint->PaneHost() != nullptr)
+        pPrint->PaneHost()->Enable(true, pPrint->Opened());
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/data/QLXCDORecordSet.h"
 #include "framework/ui/QLXProgress.h"

@@ -15,7 +15,7 @@
 #include "model/LUMTRAKStudent.h"
 #include "nav/LUMNavCourse.h"
 #include "reports/DlgReportSegmentComboBox.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 #include "web/QLXDlgButtonWWW.h"
 
 static_assert(sizeof(TCHAR) == 2, "the report pages show the course's wide texts");
@@ -226,7 +226,7 @@ void DlgReport::InitButtons(int& iRow)
         iRow += iStep;
     }
     if (pHelpPage != nullptr) {
-        Add(xLeft, iRow, DlgLUMTRAK::HelpButton(TEXT("       Report Help       "), pHelpPage));
+        Add(xLeft, iRow, DlgWindowFrame::HelpButton(TEXT("       Report Help       "), pHelpPage));
         iRow += iStep;
     }
 }
@@ -318,7 +318,8 @@ void DlgReportExecFile::Click()
     tName += TEXT(" - ");
     tName += pCourse->hdr.Course.tId.Get();
     tName += TEXT(".pdf");
-    const QLXString tPath = QLXWinFile::GetSaveFileNameXXX(pPage->Main(), TEXT("Save Report File As"), tName.c_str(),
+    QLXWin* pOwner = pPage->MainFrame() != nullptr ? &pPage->MainFrame()->OwnerWindow() : nullptr;
+    const QLXString tPath = QLXWinFile::GetSaveFileNameXXX(pOwner, TEXT("Save Report File As"), tName.c_str(),
                                                            TEXT("PDF Files (*.pdf)\0*.pdf\0"), TEXT("pdf"));
     if (tPath.empty())
         return;
@@ -326,7 +327,7 @@ void DlgReportExecFile::Click()
     // failure an older file of the same name would pass for it.
     if (!pPage->Execute(tPath.c_str()))
         return;
-    dsp::ShellFileOpen(pPage->Main() != nullptr ? pPage->Main()->Handle() : nullptr, nullptr, tPath.c_str());
+    dsp::ShellFileOpen(pPage->MainFrame() != nullptr ? pPage->MainFrame()->Window() : nullptr, nullptr, tPath.c_str());
 }
 
 // ---- the check boxes that switch other controls

@@ -10,7 +10,6 @@
 #include "nav/LUMNavCourse.h"
 #include "reports/DlgReportSegmentComboBox.h"
 #include "shell/mainwindow/DlgCourseSelect.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
 
 namespace {
 

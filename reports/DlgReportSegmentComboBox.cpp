@@ -6,7 +6,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKSeg.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgSelection.h"
 #include "shell/mainwindow/DlgPane.h"
 
 namespace {
@@ -87,9 +87,9 @@ void DlgReportSegmentComboBox::Selected(std::vector<LUMTRAKSeg*>& v)
 void DlgReportSegmentComboBox::ChangeSelection()
 {
     QLXDlgComboBox::ChangeSelection();
-    if (pPane == nullptr || pDlgLUMTRAK == nullptr)
+    if (pPane == nullptr || DlgMainSelection() == nullptr)
         return;
-    const LUMNavPtr p = pDlgLUMTRAK->CurrentSelection();
+    const LUMNavPtr p = DlgMainSelection()->CurrentSelection();
     pPane->Enable(false, p);
     pPane->Enable(true, p);
 }

@@ -9,7 +9,7 @@
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudent.h"
 #include "reports/DlgPrint.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 #include "shell/mainwindow/DlgTrainingAgreementInfo.h"
 #include "shell/services/TrainingAgreementInfo.h"
 
@@ -36,7 +36,7 @@ public:
     }
     void Click() override
     {
-        if (DlgTrainingAgreementInfoRun(pPage->Info(), pDlgLUMTRAK))
+        if (DlgTrainingAgreementInfoRun(pPage->Info(), DlgMainOwner()))
             pPage->InfoWrite();
     }
 

@@ -22,7 +22,10 @@
 #include "reports/DlgReportBuilders.h"
 #include "reports/ReportBase.h"
 #include "reports/ReportClasses.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgPaneHost.h"
+#include "shell/mainwindow/DlgSelection.h"
+#include "shell/mainwindow/DlgUndoSink.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 #include "shell/mainwindow/DlgMedia.h"
 
 namespace {
@@ -77,13 +80,13 @@ class UndoSuspended {
 public:
     UndoSuspended()
     {
-        if (pDlgLUMTRAK != nullptr)
-            pDlgLUMTRAK->UndoEnable(false);
+        if (DlgMainUndoSink() != nullptr)
+            DlgMainUndoSink()->UndoEnable(false);
     }
     ~UndoSuspended()
     {
-        if (pDlgLUMTRAK != nullptr)
-            pDlgLUMTRAK->UndoEnable(true);
+        if (DlgMainUndoSink() != nullptr)
+            DlgMainUndoSink()->UndoEnable(true);
     }
     UndoSuspended(const UndoSuspended&) = delete;
     UndoSuspended& operator=(const UndoSuspended&) = delete;
@@ -136,8 +139,8 @@ public:
     {
         LUMTRAKCourse* pOpen = LUMNavCourse::CurrentCourse(false);
         if (pOpen != nullptr && ::lstrcmpi(pOpen->PathName().c_str(), rNodeCourse.PathName().c_str()) == 0) {
-            if (pDlgLUMTRAK != nullptr)
-                pDlgLUMTRAK->ValueGet();
+            if (DlgMainPaneHost() != nullptr)
+                DlgMainPaneHost()->ValueGet();
             pCourse = pOpen;
             return;
         }
@@ -251,7 +254,7 @@ void EndOfYearReports::Write(QLXWinFile& rIndex, const QLXString& t)
 void EndOfYearReports::Generate()
 {
     static const TCHAR kLocation[] = TEXT("EndOfYearReports::Generate()");
-    LUMNavYear* pYear = pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->CurrentYear(true) : nullptr;
+    LUMNavYear* pYear = DlgMainSelection() != nullptr ? DlgMainSelection()->CurrentYear(true) : nullptr;
     if (pYear == nullptr)
         throw new QLXFatalError(kLocation, TEXT("pLUMNavYear==NULL"));
     vFolders.clear();
@@ -316,7 +319,7 @@ void EndOfYearReports::Generate()
             tList += TEXT("\r\n") + t;
         QLXAppErrorBox(TEXT("These reports could not be generated and are not in the archive:%s"), tList.c_str());
     }
-    dsp::ShellFileOpen(pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->Handle() : nullptr, nullptr, tIndex.c_str());
+    dsp::ShellFileOpen(DlgMainHandle(), nullptr, tIndex.c_str());
 }
 
 void EndOfYearReports::GenerateInstructor(QLXWinFile& rIndex, LUMNavInstructor* pInstructor, bool* pCancelled,
@@ -456,7 +459,7 @@ void menuGenerateEndOfYearReports(QLXMenuItem*)
                            "Windows 98"));
         return;
     }
-    const QLXString tFolder = QLXWinFile::BrowseForDirectory(pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->Handle() : nullptr,
+    const QLXString tFolder = QLXWinFile::BrowseForDirectory(DlgMainHandle(),
                                                              true, TEXT("Select Target Directory for Report Image"),
                                                              nullptr);
     if (tFolder.empty())
@@ -479,7 +482,7 @@ const TCHAR* GenerateCourseListOutputSet(const TCHAR* pPath) noexcept
 void menuGenerateCourseList(QLXMenuItem*)
 {
     static const TCHAR kLocation[] = TEXT("menuGenerateCourseList()");
-    LUMNavYear* pYear = pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->CurrentYear(true) : nullptr;
+    LUMNavYear* pYear = DlgMainSelection() != nullptr ? DlgMainSelection()->CurrentYear(true) : nullptr;
     if (pYear == nullptr)
         throw new QLXFatalError(kLocation, TEXT("pLUMNavYear==NULL"));
     auto pSet = std::make_unique<QLXCDORecordSet>();

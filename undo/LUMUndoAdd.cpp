@@ -8,7 +8,9 @@
 #include "nav/LUMNavPeopleNodes.h"
 #include "nav/LUMNavRule.h"
 #include "nav/LUMNavTask.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgSelection.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ void LUMUndoAdd::Execute()
     LUMNavCourse* pCourseNode = LUMNavCourse::pLastSelected;
     if (pCourseNode == nullptr)
         throw new QLXFatalError(kAddExecute, TEXT("pLUMNavCourse==NULL"));
-    if (pDlgLUMTRAK == nullptr)
+    if (DlgMainSelection() == nullptr)
         throw new QLXFatalError(kAddExecute, TEXT("pDlgLUMTRAK==NULL"));
     const LUMNavPtr p = locItem.ItemPtr(pCourseNode);
     const SelectionType e = p.eSelectionType;
@@ -44,16 +46,16 @@ void LUMUndoAdd::Execute()
     LUMNavItem* pNode = p.Item();
     if (pNode == nullptr)
         throw new QLXFatalError(kAddExecute, TEXT("pItem==NULL"));
-    pDlgLUMTRAK->ItemSelect(pNode);
+    DlgMainSelection()->ItemSelect(pNode);
     // The delete command deletes the selected node: when the pane being
     // left refused the change, another node is still selected, and the undo
     // waits until the pane lets go.
-    if (pDlgLUMTRAK->SelectedItem() != pNode) {
-        if (pDlgLUMTRAK->UndoKeepIfRefused())
+    if (DlgMainSelection()->SelectedItem() != pNode) {
+        if (DlgMainUndoSink()->UndoKeepIfRefused())
             return;
         throw new QLXFatalError(kAddExecute, TEXT("Unable to select the added item"));
     }
-    pDlgLUMTRAK->ItemDelete();
+    DlgMainCommandState()->ItemDelete();
     if (AddTaskType(e)) {
         pCourseNode->SortTasks();
         pCourseNode->AssignTaskNumbers();

@@ -13,7 +13,9 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavPeopleNodes.h"
 #include "nav/LUMNavTask.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgPageRefresh.h"
+#include "shell/mainwindow/DlgPaneHost.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "shell/mainwindow/DlgPane.h"
 
 namespace lumundoassess {
@@ -72,7 +74,8 @@ void Restore(V* p, uint32_t uRaw) noexcept
 // The pane on screen lets go of its list's editor before the values come
 // back and redraws its rows afterwards.
 struct PaneAround {
-    explicit PaneAround(bool bOn) : pPane(bOn && pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->CurrentPane() : nullptr)
+    explicit PaneAround(bool bOn)
+        : pPane(bOn && DlgMainPaneHost() != nullptr ? DlgMainPaneHost()->CurrentPane() : nullptr)
     {
         if (pPane != nullptr)
             pPane->UndoRefresh(true);
@@ -313,8 +316,8 @@ void LUMUndoAssess::RestoreStudent(LUMTRAKCourse& rCourse)
     for (size_t j = 0; j < rCourse.vAsgnElems.size(); ++j)
         lumundoassess::Restore(pStudent->Grade(vId[n + j]), vValue[n + j]);
     tPane.Done();
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->SelectAndRefresh(pStudent);
+    if (DlgMainPageRefresh() != nullptr)
+        DlgMainPageRefresh()->SelectAndRefresh(pStudent);
 }
 
 void LUMUndoAssess::RestoreSegOrTrain(LUMTRAKCourse& rCourse)
@@ -341,12 +344,12 @@ void LUMUndoAssess::RestoreSegOrTrain(LUMTRAKCourse& rCourse)
                                     static_cast<int>(rCourse.vTasks[i]->Id()));
     for (size_t i = 0; i < vId.size(); ++i)
         lumundoassess::Restore(pSeg != nullptr ? pSeg->Assess(vId[i]) : pTrain->Assess(vId[i]), vValue[i]);
-    if (pDlgLUMTRAK == nullptr)
+    if (DlgMainPageRefresh() == nullptr)
         return;
     if (pSeg != nullptr)
-        pDlgLUMTRAK->SelectAndRefresh(pSeg);
+        DlgMainPageRefresh()->SelectAndRefresh(pSeg);
     else
-        pDlgLUMTRAK->SelectAndRefresh(pTrain);
+        DlgMainPageRefresh()->SelectAndRefresh(pTrain);
 }
 
 void LUMUndoAssess::RestoreTaskForm(LUMTRAKCourse& rCourse)
@@ -399,8 +402,8 @@ void LUMUndoAssess::RestoreAsgn(LUMTRAKCourse& rCourse)
     for (size_t j = 0; j < rCourse.vStudents.size(); ++j)
         lumundoassess::Restore(rCourse.vStudents[j]->Grade(pElem->Id()), vValue[n + j]);
     tPane.Done();
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->SelectAndRefresh(pElem);
+    if (DlgMainPageRefresh() != nullptr)
+        DlgMainPageRefresh()->SelectAndRefresh(pElem);
 }
 
 void LUMUndoAssess::RestoreLevels(LUMTRAKCourse& rCourse)
@@ -430,8 +433,8 @@ void LUMUndoAssess::RestoreLevels(LUMTRAKCourse& rCourse)
               TEXT("pGridElem->Id()!=vId[i]"));
         break;
     }
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoAssessRefresh(eSelectionType, true);
+    if (DlgMainUndoSink() != nullptr)
+        DlgMainUndoSink()->UndoAssessRefresh(eSelectionType, true);
     for (size_t i = 0; i < vId.size(); ++i) {
         switch (eSelectionType) {
         case selLUMNavTaskCategoryLevelAssess:
@@ -456,6 +459,6 @@ void LUMUndoAssess::RestoreLevels(LUMTRAKCourse& rCourse)
             break;
         }
     }
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->UndoAssessRefresh(eSelectionType, false);
+    if (DlgMainUndoSink() != nullptr)
+        DlgMainUndoSink()->UndoAssessRefresh(eSelectionType, false);
 }

@@ -12,7 +12,7 @@
 #include "nav/LUMNavMain.h"
 #include "nav/LUMNavTreeView.h"
 #include "shell/services/LUMTRAKAtomicFile.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgPageRefresh.h"
 
 namespace {
 
@@ -218,8 +218,8 @@ void LUMUndoCourse::Restore()
         pCourse->UnlockAccess();
     bracket.End();
 
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->WriteProtectTaskList(pCourse->IsTaskListWriteProtected());
+    if (DlgMainPageRefresh() != nullptr)
+        DlgMainPageRefresh()->WriteProtectTaskList(pCourse->IsTaskListWriteProtected());
     pNode->RefreshCourse();
     if (bArtic)
         pNode->RefreshArtic();

@@ -23,7 +23,7 @@
 #include "nav/LUMNavRule.h"
 #include "nav/LUMNavTask.h"
 #include "nav/LUMNavTreeView.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgSelection.h"
 
 namespace {
 
@@ -609,8 +609,8 @@ void LUMUndoDelete::ExecuteTask(LUMNavCourse* pCourseNode)
         pCategory->Add(new LUMNavTaskHeadingNew(pTree, pCategory));
 
     LUMNavMainWindow& rMain = LUMNavMain();
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->NavEnsureVisible(pTop);
+    if (DlgMainSelection() != nullptr)
+        DlgMainSelection()->NavEnsureVisible(pTop);
     rMain.ItemSelect(pTop);
     pCourseNode->SortTasks();
     pCourseNode->AssignTaskNumbers();
@@ -641,8 +641,8 @@ void LUMUndoDelete::ExecuteStudent(LUMNavCourse* pCourseNode)
     pList->AddAt(pNode, locItem.iStudent);
     // Back to its former place in the course's student order.
     UndoDeleteReplace(c.vStudents, pNode->Student(), iListIndex);
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->NavEnsureVisible(pNode);
+    if (DlgMainSelection() != nullptr)
+        DlgMainSelection()->NavEnsureVisible(pNode);
     LUMNavMain().ItemSelect(pNode);
 }
 
@@ -731,8 +731,8 @@ void LUMUndoDelete::ExecuteElem(LUMNavCourse* pCourseNode)
         }
     }
 
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->NavEnsureVisible(pTop);
+    if (DlgMainSelection() != nullptr)
+        DlgMainSelection()->NavEnsureVisible(pTop);
     LUMNavMain().ItemSelect(pTop);
     F::Order(pCourseNode);
 }
@@ -749,8 +749,8 @@ void LUMUndoDelete::ExecuteRule(LUMNavCourse* pCourseNode)
     auto* pNode = new LUMNavRuleItem(pCourseNode->TreeView(), pList, pRule);
     pList->AddAfter(pNode, pAfter);
     pRule->RuleRefRestore(c, tRecord.vValues.data(), tRecord.vValues.size());
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->NavEnsureVisible(pNode);
+    if (DlgMainSelection() != nullptr)
+        DlgMainSelection()->NavEnsureVisible(pNode);
     LUMNavMain().ItemSelect(pNode);
     pCourseNode->SortRuleElems();
     pCourseNode->AssignRuleNumbers();
@@ -782,7 +782,7 @@ void LUMUndoDelete::ExecutePeople(LUMNavCourse* pCourseNode)
     pList->AddAt(pNode, locItem.*P::kPlace);
     // Back to its former place in the course's order of its kind.
     UndoDeleteReplace(v, pNode->Rec(), iListIndex);
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->NavEnsureVisible(pNode);
+    if (DlgMainSelection() != nullptr)
+        DlgMainSelection()->NavEnsureVisible(pNode);
     LUMNavMain().ItemSelect(pNode);
 }

@@ -2,7 +2,7 @@
 
 #include "nav/LUMUndoFactory.h"
 #include "nav/LUMNavLoc.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "undo/LUMUndoCourse.h"
 #include "undo/LUMUndoDelete.h"
 #include "undo/LUMUndoMove.h"

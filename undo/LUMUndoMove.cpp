@@ -4,7 +4,9 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavMain.h"
 #include "nav/LUMNavTask.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgSelection.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 
 namespace {
 
@@ -64,22 +66,22 @@ void LUMUndoMove::Execute()
     LUMNavCourse* pCourse = LUMNavCourse::pLastSelected;
     if (pCourse == nullptr)
         throw new QLXFatalError(kMoveExecute, TEXT("pLUMNavCourse==NULL"));
-    if (pDlgLUMTRAK == nullptr)
+    if (DlgMainSelection() == nullptr)
         throw new QLXFatalError(kMoveExecute, TEXT("pDlgLUMTRAK==NULL"));
     const LUMNavPtr p = locAfter.ItemPtr(pCourse);
     const bool bWasUp = locAfter < locBefore;
     LUMNavItem* pNode = p.Item();
-    pDlgLUMTRAK->ItemSelect(pNode);
-    if (pDlgLUMTRAK->CurrentSelection().Item() != pNode) {
+    DlgMainSelection()->ItemSelect(pNode);
+    if (DlgMainSelection()->CurrentSelection().Item() != pNode) {
         // The pane being left refused: the undo waits until it lets go.
-        if (pDlgLUMTRAK->UndoKeepIfRefused())
+        if (DlgMainUndoSink()->UndoKeepIfRefused())
             return;
         throw new QLXFatalError(kMoveExecute, TEXT("Unable to select the moved node"));
     }
     if (bWasUp)
-        pDlgLUMTRAK->MoveDown();
+        DlgMainCommandState()->MoveDown();
     else
-        pDlgLUMTRAK->MoveUp();
+        DlgMainCommandState()->MoveUp();
     // A reverse move that found no place must not pass for an undo.
     const LUMNavLoc locNow = pNode->NavPtr().NavLoc();
     if (!SameTaskPlace(locNow, locBefore))

@@ -4,10 +4,12 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/files/QLXWinFile.h"
+#include "framework/ui/QLXWin.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavCourseList.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgSelection.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 
 bool lumtrakBatchAllowed()
 {
@@ -40,10 +42,10 @@ void BatchScriptRun(LUMTRAKConfiguration& rSettings, const TCHAR* pFolder)
 void menuBatchExecute(QLXMenuItem*)
 {
     static const TCHAR kLocation[] = TEXT("menuBatchExecute()");
-    if (pDlgLUMTRAK == nullptr)
+    if (DlgMainSelection() == nullptr)
         throw new QLXFatalError(kLocation, TEXT("pDlgLUMTRAK==NULL"));
     if (pLUMTRAKConfiguration == nullptr)
         throw new QLXFatalError(kLocation, TEXT("pLUMTRAKConfiguration==NULL"));
-    LUMNavCourseList* pList = pDlgLUMTRAK->CurrentCourseList(true);
+    LUMNavCourseList* pList = DlgMainSelection()->CurrentCourseList(true);
     BatchScriptRun(*pLUMTRAKConfiguration, pList->Path().c_str());
 }

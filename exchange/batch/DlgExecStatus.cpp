@@ -5,7 +5,7 @@
 #include "framework/core/QLXFormat.h"
 #include "framework/ui/QLXDlgModule.h"
 #include "model/LUMTRAKConfiguration.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 
 DlgExecStatus* pDlgExecStatus = nullptr;
 

@@ -21,7 +21,7 @@
 #include "nav/LUMNavTreeView.h"
 #include "shell/services/LUMTRAKAtomicFile.h"
 #include "shell/mainwindow/DlgCentre.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgSelection.h"
 
 namespace {
 
@@ -299,7 +299,7 @@ bool isdLoadStudent(StudentFileCallback fRecord, const wchar_t* pCourseId)
 
 void menuGenerateCourseFiles(QLXMenuItem*)
 {
-    LUMNavCourseList* pList = pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->CurrentCourseList(true) : nullptr;
+    LUMNavCourseList* pList = DlgMainSelection() != nullptr ? DlgMainSelection()->CurrentCourseList(true) : nullptr;
     if (pList == nullptr)
         throw new QLXFatalError(TEXT("menuGenerateCourseFiles()"), TEXT("pLUMNavCourseList==NULL"));
     // the host school every generated course gets: the setting, leading blanks removed

@@ -8,10 +8,11 @@
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileList.h"
 #include "framework/files/QLXWinFile.h"
+#include "framework/ui/QLXDlg.h"
 #include "framework/ui/QLXDlgComboBox.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/dlg/DatabaseSelect.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ public:
                 return;
         vPicked.push_back(tPicked);
         if (LUMDbDLL* p = lumtrak7FindDLL(tPicked.c_str()))
-            if (QLXDlg* pPage = p->Config(pDlgLUMTRAK))
+            if (QLXDlg* pPage = p->Config(DlgMainOwner()))
                 vPages.push_back(pPage);
     }
 

@@ -22,7 +22,8 @@
 #include "model/LUMTRAKStudSet.h"
 #include "model/LUMTRAKStudent.h"
 #include "nav/LUMNavCourse.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgCommandState.h"
+#include "shell/mainwindow/DlgPaneHost.h"
 
 namespace {
 
@@ -401,7 +402,7 @@ class AsgnErrorsOff {
 public:
     AsgnErrorsOff()
     {
-        if (pDlgLUMTRAK != nullptr) {
+        if (DlgMainCommandState() != nullptr) {
             bBefore = lumtrakAsgnErrorType(false);
             bSet = true;
         }
@@ -451,8 +452,8 @@ void lumtrak7UpdateCurriculum(LUMTRAKConfiguration& rSettings, LUMNavCourse* pNo
         p->d.tSummarizeTitle = decltype(p->d.tSummarizeTitle)();
         p->d.bManual = 0;
     }
-    if (pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->SelectSuspendedSet(pmEdit);
+    if (DlgMainPaneHost() != nullptr)
+        DlgMainPaneHost()->SelectSuspendedSet(pmEdit);
     int n = 0;
     bool bFailed = false;
     try {

@@ -18,7 +18,7 @@
 #include "shell/mainwindow/DlgImportSteps.h"
 #include "shell/mainwindow/DlgCourseSelect.h"
 #include "shell/mainwindow/DlgImports.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 
 bool LUMImportItem::IsType(const TCHAR* pCode) const noexcept
 {

@@ -25,6 +25,26 @@ QLXWin* pLUMTRAKMainWindow = nullptr;
 QLXToolTipTrack* pLUMTRAKToolTipTrack = nullptr;
 bool bLUMTRAKMainWindowShown = false;
 
+// Each face's accessor: the one main dialog seen as that face.
+#define DLG_MAIN_FACE(Face, Accessor) \
+    Face* Accessor() noexcept         \
+    {                                 \
+        return pDlgLUMTRAK;           \
+    }
+DLG_MAIN_FACE(DlgUndoSink, DlgMainUndoSink)
+DLG_MAIN_FACE(DlgSelection, DlgMainSelection)
+DLG_MAIN_FACE(DlgPaneHost, DlgMainPaneHost)
+DLG_MAIN_FACE(DlgPageRefresh, DlgMainPageRefresh)
+DLG_MAIN_FACE(DlgCommandState, DlgMainCommandState)
+DLG_MAIN_FACE(DlgWindowFrame, DlgMainWindowFrame)
+DLG_MAIN_FACE(QLXWin, DlgMainOwner)
+#undef DLG_MAIN_FACE
+
+HWND DlgMainHandle() noexcept
+{
+    return pDlgLUMTRAK != nullptr ? pDlgLUMTRAK->Handle() : nullptr;
+}
+
 namespace {
 
 // Stop and Term run once per process.

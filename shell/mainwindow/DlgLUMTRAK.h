@@ -10,9 +10,15 @@
 #include "nav/LUMNavMain.h"
 #include "nav/LUMUndoFactory.h"
 #include "nav/LUMNavSelection.h"
+#include "shell/mainwindow/DlgCommandState.h"
 #include "shell/mainwindow/DlgLUMTRAKLayout.h"
+#include "shell/mainwindow/DlgPageRefresh.h"
+#include "shell/mainwindow/DlgPaneHost.h"
 #include "shell/mainwindow/DlgPages.h"
+#include "shell/mainwindow/DlgSelection.h"
+#include "shell/mainwindow/DlgUndoSink.h"
 #include "shell/mainwindow/DlgUndoStack.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 
 class DlgFind;
 class LUMNavCourseList;
@@ -44,13 +50,19 @@ class QLXDlgButtonWWW;
 class TBSave;
 class TBUndo;
 
-// The record factories the main window uses: the delete record of the
-// selected node (the node's typed handle), and the
-// fresh assessment record of a level-assessment node after its undo.
-using DlgUndoDeleteFactory = LUMUndoDeleteFactory;
-using DlgUndoAssessFactory = LUMUndoAssessFactory;
-
-class DlgLUMTRAK : public QLXDlgWin, public LUMNavMainWindow, private DlgPageFacts {
+// The main dialog is made of the faces the other floors see: the undo sink,
+// the selection, the pane host and its layout, the page refreshes, the
+// command state and the window frame.
+class DlgLUMTRAK : public QLXDlgWin,
+                   public LUMNavMainWindow,
+                   public DlgUndoSink,
+                   public DlgSelection,
+                   public DlgPaneHost,
+                   public DlgPaneLayout,
+                   public DlgPageRefresh,
+                   public DlgCommandState,
+                   public DlgWindowFrame,
+                   private DlgPageFacts {
 public:
     DlgLUMTRAK();
     ~DlgLUMTRAK() override;
@@ -74,13 +86,13 @@ public:
     void ItemSelect(LUMNavItem* pNode) override;
     void ItemSelect(bool bSelected, LUMNavItem* pNode) override;
     void Enable(bool bEnable, LUMNavPtr p) override;
-    void PaneActivate(DlgPane* pPane, LUMNavPtr p);
-    bool IsCurrentPane(const DlgPane* pPane) const noexcept { return pPane == pCurrentPane; }
+    void PaneActivate(DlgPane* pPane, LUMNavPtr p) override;
+    bool IsCurrentPane(const DlgPane* pPane) const noexcept override { return pPane == pCurrentPane; }
     LUMNavPtr CurrentSelection() override { return navCurrent; }
     int SelectSuspended() override { return iPaneMode; }
-    void SelectSuspendedSet(int iMode) noexcept { iPaneMode = iMode; }
-    void EnableCurrent(bool bEnable);
-    void ItemReselect();
+    void SelectSuspendedSet(int iMode) noexcept override { iPaneMode = iMode; }
+    void EnableCurrent(bool bEnable) override;
+    void ItemReselect() override;
     bool SelectAllowed(QLXDlgTreeViewItem* pNewItem) override;
     void SelectRoot();
     // The last SelectRoot failed because the selected node's pane would not
@@ -88,8 +100,8 @@ public:
     bool RootRefused() const noexcept;
     void ItemSelectNone();
     void ItemNew();
-    void NavEnsureVisible(LUMNavItem* pNode);
-    void SelectedYear();
+    void NavEnsureVisible(LUMNavItem* pNode) override;
+    void SelectedYear() override;
     void RefreshRoot() override;
     void Find();
     void FindEnable(bool bEnable) override;
@@ -108,22 +120,13 @@ public:
     LUMNavArticHeading* CurrentHeadingArtic() override;
     bool TaskListProtected() override;
     bool StudentListProtected() override;
-    // The open course's student list is write-protected or the database
-    // plug-in keeps the students: the student panes show them display-only.
-    bool StudentListLocked();
+    bool StudentListLocked() override;
     bool TaskItemAssessable(LUMNavPtr p) override;
     bool AsgnItemAssessable(LUMNavPtr p) override;
-    // false locks the selection, true releases one lock: while any is held
-    // no selection may change.
     void UndoEnable(bool bEnable) override;
-    // Hands a record to the undo stack, which owns it from then on, and
-    // relabels the Undo item; null empties the stack.
     void UndoPush(LUMUndo* pRecord) override;
     size_t UndoCount() const noexcept { return tUndo.UndoCount(); }
-    // From a record being undone whose node the selection did not reach:
-    // true when the pane being left refused (it has told the user why); the
-    // record then stays on the stack and nothing is undone.
-    bool UndoKeepIfRefused() noexcept
+    bool UndoKeepIfRefused() noexcept override
     {
         if (!bSelectRefused)
             return false;
@@ -133,55 +136,44 @@ public:
     int FontEnlargement() override;
     void TitleSet(const TCHAR* pTitle) override { QLXWin::TitleSet(pTitle); }
     HWND Window() override { return WindowHandle(); }
+    QLXWin& OwnerWindow() noexcept override { return *this; }
+    void StatusTextSet(const TCHAR* pText) override { QLXWin::StatusTextSet(pText); }
     void ItemDestroying(LUMNavItem* pItem) override;
 
     // Refreshing the tree and the pages after the open course changed, and
-    // selecting a record's node (shell/mainwindow/DlgLUMTRAKRefresh.cpp).  Each needs
-    // the open course's node ("pLUMNavCourse==NULL" and the like).
-    void SelectCurrentCourse();
-    void SelectAndRefresh(LUMTRAKAsgnElem* pElem);
-    void SelectAndRefresh(LUMTRAKStudent* pStudent);
-    void SelectAndRefresh(LUMTRAKSeg* pSeg);
-    void SelectAndRefresh(LUMTRAKTrain* pTrain);
-    // A task's assessments have no page to refresh: nothing.
-    void SelectAndRefresh(LUMTRAKTask*) noexcept {}
-    void StudentSelect(LUMTRAKStudent* pStudent);
-    void AsgnElemSelect(LUMTRAKAsgnElem* pElem);
-    // The category, heading or item node of the element, or null.
-    LUMNavItem* FindAsgnElem(LUMTRAKAsgnElem* pElem);
-    void RefreshArtic();
-    void RefreshAsgn();
-    void RefreshCurriculumFrameworks();
-    void RefreshGap();
-    void RefreshGrid();
-    void RefreshRules();
-    void RefreshSeg();
-    void RefreshTask();
-    void RefreshTrain();
-    void ReportListSelect();
+    // selecting a record's node (shell/mainwindow/DlgLUMTRAKRefresh.cpp).
+    void SelectCurrentCourse() override;
+    void SelectAndRefresh(LUMTRAKAsgnElem* pElem) override;
+    void SelectAndRefresh(LUMTRAKStudent* pStudent) override;
+    void SelectAndRefresh(LUMTRAKSeg* pSeg) override;
+    void SelectAndRefresh(LUMTRAKTrain* pTrain) override;
+    void SelectAndRefresh(LUMTRAKTask*) noexcept override {}
+    void StudentSelect(LUMTRAKStudent* pStudent) override;
+    void AsgnElemSelect(LUMTRAKAsgnElem* pElem) override;
+    LUMNavItem* FindAsgnElem(LUMTRAKAsgnElem* pElem) override;
+    void RefreshArtic() override;
+    void RefreshAsgn() override;
+    void RefreshCurriculumFrameworks() override;
+    void RefreshGap() override;
+    void RefreshGrid() override;
+    void RefreshRules() override;
+    void RefreshSeg() override;
+    void RefreshTask() override;
+    void RefreshTrain() override;
+    void ReportListSelect() override;
     void PaneRefresh(LUMNavPane ePane) override;
-    LUMNavYear* CurrentYear(bool bRequired);
-    // "No Current Course List" when required and there is none.
-    LUMNavCourseList* CurrentCourseList(bool bRequired);
-    // Protect or release the open course's task list or assignment list
-    // through the course edit pane ("pDlgCourseEdit==NULL" without one).
-    void WriteProtectTaskList(bool bProtect);
-    void WriteProtectAssignmentList(bool bProtect);
-    // Sets the assignment item edit pane's error type; returns the previous
-    // one ("pDlgAsgnItemEdit==NULL" without that pane).
-    bool AsgnErrorType(bool bValue);
+    LUMNavYear* CurrentYear(bool bRequired) override;
+    LUMNavCourseList* CurrentCourseList(bool bRequired) override;
+    void WriteProtectTaskList(bool bProtect) override;
+    void WriteProtectAssignmentList(bool bProtect) override;
+    bool AsgnErrorType(bool bValue) override;
     // Undo and deleting the selected node.
     // Executes the newest record and drops it; nothing on an empty stack.
     void Undo();
-    // The history, its discard depth and the pending slots.
-    DlgUndoStack& UndoStack() noexcept { return tUndo; }
+    DlgUndoStack& UndoStack() noexcept override { return tUndo; }
     const DlgUndoStack& UndoStack() const noexcept { return tUndo; }
-    // Around an assessment record's write-back: the level-assessment pane on
-    // screen keeps its row and, afterwards, arms a fresh record.
-    void UndoAssessRefresh(SelectionType eType, bool bBefore);
-    // Deletes the selected node (the Delete command), recording it for undo
-    // where it can be restored.
-    void ItemDelete();
+    void UndoAssessRefresh(SelectionType eType, bool bBefore) override;
+    void ItemDelete() override;
     // What the Undo item was last given (UndoItemSet, below).
     const QLXString& UndoItemText() const noexcept { return tUndoItemText; }
     bool UndoItemEnabled() const noexcept { return bUndoItemEnabled; }
@@ -196,30 +188,24 @@ public:
     // Layout.
     void WindowPosCapture();
     void WindowPosChanged(const WINDOWPOS* pPos, bool bForce);
-    void WindowPosResizeTab(DlgPane* pPane);
-    bool WindowPosResize(QLXDlgItem* pControl, bool bStretch);
-    bool WindowPosResizeGroup(QLXDlgItem* pControl);
-    void WindowPosResizeList(DlgPane* pPane, QLXDlgListView* pList);
-    // Takes (retrying once a second up to iRetries more times) or releases the
-    // tool-tip semaphore; a try never waits for it.
+    void WindowPosResizeTab(DlgPane* pPane) override;
+    bool WindowPosResize(QLXDlgItem* pControl, bool bStretch) override;
+    bool WindowPosResizeGroup(QLXDlgItem* pControl) override;
+    void WindowPosResizeList(DlgPane* pPane, QLXDlgListView* pList) override;
     void ToolTipLock(bool bGrab, int iRetries) override { ToolTipSemaphore(bGrab, iRetries); }
-    static void ToolTipSemaphore(bool bGrab, int iRetries);
     void FontBigger();
     void FontSmaller();
     // Opens the help site's page pPage (".htm" added) in a new browser
     // window titled "LUMTRAK Help" and returns it; the window stays until
     // the user closes it.  The caption is the help button's.
     QLXHTMLViewPopup* HelpShow(const TCHAR* pCaption, const TCHAR* pPage);
-    // A help button for a page: a click opens the help site's page pPage
-    // (".htm" added) in a window titled "LUMTRAK Help".  The caller places it.
-    static QLXDlgButtonWWW* HelpButton(const TCHAR* pCaption, const TCHAR* pPage);
 
     // What tests and the command surface read.
-    LUMNavTreeView* NavTree() const noexcept { return pNavTree; }
-    DlgPane* Page(DlgPageId e) const noexcept { return vPages[static_cast<size_t>(e)]; }
+    LUMNavTreeView* NavTree() const noexcept override { return pNavTree; }
+    DlgPane* Page(DlgPageId e) const noexcept override { return vPages[static_cast<size_t>(e)]; }
     const std::vector<DlgPane*>& Panes() const noexcept { return vPanes; }
-    DlgPane* CurrentPane() const noexcept { return pCurrentPane; }
-    LUMNavItem* SelectedItem() const noexcept { return pSelectedItem; }
+    DlgPane* CurrentPane() const noexcept override { return pCurrentPane; }
+    LUMNavItem* SelectedItem() const noexcept override { return pSelectedItem; }
     // The Delete command's state as the selected page leaves it.
     bool DeleteEnabled() const noexcept { return bDeleteEnabled; }
     void DeleteEnabledSet(bool bOn) noexcept { bDeleteEnabled = bOn; }
@@ -235,27 +221,14 @@ public:
     using QLXDlgWin::Command;
     LRESULT Command(const QLXMesg& rMsg) override;
     void MenuEnable(LUMNavCourse* pCourse, LUMNavPtr p);
-    static void MenuEnableCourse(LUMNavCourse* pCourse, QLXMenuItem* pItem);
-    static void MenuEnableCurr(LUMNavCourse* pCourse, QLXMenuItem* pItem);
-    static void MenuEnableGrid(LUMNavCourse* pCourse, QLXMenuItem* pItem);
-    static void MenuEnableSeg(LUMNavCourse* pCourse, QLXMenuItem* pItem);
-    static void MenuEnableTask(LUMNavCourse* pCourse, QLXMenuItem* pItem);
-    static void MenuEnableTrain(LUMNavCourse* pCourse, QLXMenuItem* pItem);
-    // False switches the tree, the toolbar, the close item and the menu bar
-    // off and saves their states; true restores them.  Calls nest.
-    void EnableUI(bool bEnable);
-    static bool CurrentCourseReadOnly();
-    static bool GapEnabled();
-    static bool GridEnabled();
-    TCHAR MaxAssessChar();
+    void EnableUI(bool bEnable) override;
+    TCHAR MaxAssessChar() override;
     const TCHAR* MassEntryText(const TCHAR* pSuffix);
     bool OtherCoursesExist();
     void CurrSubjectSet(bool bSubject) noexcept { bCurrSubject = bSubject ? 1 : 0; }
     bool CurrSubject() const noexcept { return bCurrSubject != 0; }
-    // The in-place editor of an assessment cell (the caller owns it) and the
-    // status hint for it; none while the course's assessments are protected.
     QLXDlgListViewField* AssessListCreate(QLXDlgListView* pList, LUMTRAKCourse* pCourse, LUMTRAKTask* pTask,
-                                          const RECT& rCell, LUMTRAKAssess* pAssess);
+                                          const RECT& rCell, LUMTRAKAssess* pAssess) override;
     // The Edit menu's Undo item and the toolbar's Undo button.
     void UndoItemSet(const TCHAR* pText, bool bEnable);
     QLXToolBar* ToolBar() const noexcept { return pToolBar; }
@@ -270,8 +243,8 @@ public:
     // Task-list commands: moving task nodes one step, combining topics of
     // one description, the lookups of the families the tree does not ask
     // for, and the closing step.
-    void MoveUp();
-    void MoveDown();
+    void MoveUp() override;
+    void MoveDown() override;
     LUMNavTaskCategory* PrevAcceptCategory(LUMNavTreeView* pTree, LUMNavTaskCategory* pCategory,
                                            LUMNavTaskHeading*& rHeading, bool bMustExist, bool bNeedHeading);
     LUMNavTaskCategory* NextAcceptCategory(LUMNavTreeView* pTree, LUMNavTaskCategory* pCategory,
@@ -279,10 +252,10 @@ public:
     LUMNavTaskHeading* PrevAcceptHeading(LUMNavTreeView* pTree, LUMNavTaskHeading* pHeading, bool bMustExist);
     LUMNavTaskHeading* NextAcceptHeading(LUMNavTreeView* pTree, LUMNavTaskHeading* pHeading, bool bMustExist);
     void Combine();
-    LUMNavGapCategory* CurrentCategoryGap();
-    LUMNavGapHeading* CurrentHeadingGap();
-    LUMNavGridCategory* CurrentCategoryGrid();
-    LUMNavGridHeading* CurrentHeadingGrid();
+    LUMNavGapCategory* CurrentCategoryGap() override;
+    LUMNavGapHeading* CurrentHeadingGap() override;
+    LUMNavGridCategory* CurrentCategoryGrid() override;
+    LUMNavGridHeading* CurrentHeadingGrid() override;
     // The course just closed: in the teacher edition, a course file kept
     // outside the course folder is offered a move first (the file-location
     // dialog, unless the setting DontShowMoveDialog says not to); then the
@@ -342,7 +315,13 @@ private:
     QLXString tUndoItemText = TEXT("Undo");
     bool bUndoItemEnabled = false;
 
-    // The command surface.
+    // The command surface: the permission rules of each family's menu items.
+    static void MenuEnableCourse(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableCurr(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableGrid(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableSeg(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableTask(LUMNavCourse* pCourse, QLXMenuItem* pItem);
+    static void MenuEnableTrain(LUMNavCourse* pCourse, QLXMenuItem* pItem);
     void ToolBarCreate();
     void ToolBarDelete() noexcept;
     void DeleteButtonSet(bool bOn);
@@ -358,25 +337,9 @@ private:
 // The one main dialog and its window part; set by the main routine.
 extern DlgLUMTRAK* pDlgLUMTRAK;
 
-// The course list commands work on: the selected instructor in the
-// data-warehouse edition, else the tree's root list; "No Current Course List"
-// when required and there is none.
-LUMNavCourseList* DlgCurrentCourseList(LUMNavTreeView* pTree, bool bRequired);
-extern QLXWin* pLUMTRAKMainWindow;
-// The tracking tool tip of the main window, from its first show until Stop.
-extern QLXToolTipTrack* pLUMTRAKToolTipTrack;
 // Set once the main window has been shown: from then on size changes are laid out.
 extern bool bLUMTRAKMainWindowShown;
-
-// Where assessment cell editors come from; the lists module installs the
-// maker (bGraded: a graded task's editor).  Without one no editor is made.
-using DlgAssessEditorFn = QLXDlgListViewField* (*)(bool bGraded, QLXDlgListView* pList, LUMTRAKCourse* pCourse,
-                                                   LUMTRAKTask* pTask, const RECT& rCell, LUMTRAKAssess* pAssess);
-DlgAssessEditorFn DlgAssessEditorSeamSet(DlgAssessEditorFn pMaker) noexcept;
 
 // The help site's base address, ending in '/'.
 extern const TCHAR* pDlgLUMTRAKHelpBase;
 
-// The database plug-in's way to the main dialog's AsgnErrorType
-// ("pDlgLUMTRAK==NULL" without a main dialog).
-bool lumtrakAsgnErrorType(bool bValue);

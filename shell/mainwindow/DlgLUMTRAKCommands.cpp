@@ -367,20 +367,20 @@ void DlgLUMTRAK::EnableUI(bool bEnable)
         ::EnableWindow(hTree, bTree ? TRUE : FALSE);
 }
 
-bool DlgLUMTRAK::CurrentCourseReadOnly()
+bool DlgCommandState::CurrentCourseReadOnly()
 {
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(false);
     return pCourse == nullptr || pCourse->IsReadOnly();
 }
 
-bool DlgLUMTRAK::GapEnabled()
+bool DlgCommandState::GapEnabled()
 {
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(false);
     return (pCourse != nullptr && pCourse->HasGapElems()) ||
            (pLUMTRAKConfiguration != nullptr && pLUMTRAKConfiguration->bEnableGap != 0);
 }
 
-bool DlgLUMTRAK::GridEnabled()
+bool DlgCommandState::GridEnabled()
 {
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(false);
     return (pCourse != nullptr && pCourse->HasGridElems()) ||

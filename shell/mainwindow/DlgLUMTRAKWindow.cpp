@@ -316,7 +316,7 @@ void DlgLUMTRAK::WindowPosResizeList(DlgPane* pPane, QLXDlgListView* pList)
     ItemRectSet(pList, tLayout.List(ItemRect(pList), ItemRect(pPane->TabControl())));
 }
 
-void DlgLUMTRAK::ToolTipSemaphore(bool bGrab, int iRetries)
+void DlgWindowFrame::ToolTipSemaphore(bool bGrab, int iRetries)
 {
     QLXSemaphore& rSem = LUMTRAKToolTipSemaphore();
     if (!bGrab) {
@@ -362,7 +362,7 @@ void DlgLUMTRAK::FontSmaller()
     FontApply();
 }
 
-QLXDlgButtonWWW* DlgLUMTRAK::HelpButton(const TCHAR* pCaption, const TCHAR* pPage)
+QLXDlgButtonWWW* DlgWindowFrame::HelpButton(const TCHAR* pCaption, const TCHAR* pPage)
 {
     return new QLXDlgButtonWWW(TEXT("LUMTRAK Help"), pCaption, HelpAddress(pPage).c_str(), nullptr, 0);
 }

@@ -9,6 +9,31 @@ DlgPane::DlgPane(DlgLUMTRAK* pMain) : QLXDlgGroup(pMain), pMainDlg(pMain) {}
 
 DlgPane::~DlgPane() = default;
 
+DlgUndoSink* DlgPane::UndoSink() const noexcept
+{
+    return pMainDlg;
+}
+
+DlgSelection* DlgPane::Selection() const noexcept
+{
+    return pMainDlg;
+}
+
+DlgPaneHost* DlgPane::PaneHost() const noexcept
+{
+    return pMainDlg;
+}
+
+DlgCommandState* DlgPane::Commands() const noexcept
+{
+    return pMainDlg;
+}
+
+DlgWindowFrame* DlgPane::MainFrame() const noexcept
+{
+    return pMainDlg;
+}
+
 void DlgPane::Init()
 {
     throw new QLXFatalError(TEXT("DlgPane::Init()"), TEXT("Should Never Execute"));

@@ -8,7 +8,12 @@
 #include "framework/ui/QLXDlgGroup.h"
 #include "nav/LUMNavSelection.h"
 
+class DlgCommandState;
 class DlgLUMTRAK;
+class DlgPaneHost;
+class DlgSelection;
+class DlgUndoSink;
+class DlgWindowFrame;
 class LUMNavTreeView;
 class QLXDlgItem;
 class QLXDlgTabControl;
@@ -57,6 +62,12 @@ public:
     void TreeViewSet(LUMNavTreeView* pTree) noexcept { pTreeView = pTree; }
 
     DlgLUMTRAK* Main() const noexcept { return pMainDlg; }
+    // The parts of the main dialog a pane works with (null without one).
+    DlgUndoSink* UndoSink() const noexcept;
+    DlgSelection* Selection() const noexcept;
+    DlgPaneHost* PaneHost() const noexcept;
+    DlgCommandState* Commands() const noexcept;
+    DlgWindowFrame* MainFrame() const noexcept;
     LUMNavTreeView* TreeView() const noexcept { return pTreeView; }
     QLXDlgTabControl* TabControl() const noexcept { return pTabControl; }
     const std::vector<QLXDlgItem*>& Items() const noexcept { return vItems; }
@@ -66,6 +77,21 @@ protected:
     LUMNavTreeView* pTreeView = nullptr;
     QLXDlgTabControl* pTabControl = nullptr;
     TabControlItem* pTabItem = nullptr;
+};
+
+// What a pane asks of the main dialog about its place on screen: becoming
+// the pane shown, and fitting its controls, lists and tab to the window.
+class DlgPaneLayout {
+public:
+    virtual void PaneActivate(DlgPane* pPane, LUMNavPtr p) = 0;
+    virtual bool IsCurrentPane(const DlgPane* pPane) const noexcept = 0;
+    virtual void WindowPosResizeTab(DlgPane* pPane) = 0;
+    virtual bool WindowPosResize(QLXDlgItem* pControl, bool bStretch) = 0;
+    virtual bool WindowPosResizeGroup(QLXDlgItem* pControl) = 0;
+    virtual void WindowPosResizeList(DlgPane* pPane, QLXDlgListView* pList) = 0;
+
+protected:
+    ~DlgPaneLayout() = default;
 };
 
 // What the bulk commands (imports, whole-course undo) ask of the course edit

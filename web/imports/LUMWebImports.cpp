@@ -10,7 +10,8 @@
 #include "shell/mainwindow/DlgCommands.h"
 #include "shell/mainwindow/DlgImportSteps.h"
 #include "shell/mainwindow/DlgImports.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgPageRefresh.h"
+#include "shell/mainwindow/DlgSelection.h"
 #include "shell/mainwindow/LUMTRAKShellFunctions.h"
 #include "web/imports/QLXFileDownload.h"
 
@@ -51,8 +52,8 @@ void WebImport(const TCHAR* pUndo, const TCHAR* pPage, const TCHAR* pTitle, F&& 
         if (!tPicked.empty() && pView->Download())
             fImport(step, pView->TempFileName());
     }
-    if (step.Finish() && pDlgLUMTRAK != nullptr)
-        pDlgLUMTRAK->ItemReselect();
+    if (step.Finish() && DlgMainSelection() != nullptr)
+        DlgMainSelection()->ItemReselect();
 }
 
 } // namespace
@@ -111,8 +112,8 @@ void menuImportGapCrossWalkWeb(QLXMenuItem*)
                   }
                   rStep.Imported();
                   pNode->Course()->MergeGapCrossWalk(*pSource, true);
-                  if (pDlgLUMTRAK != nullptr)
-                      pDlgLUMTRAK->RefreshGap();
+                  if (DlgMainPageRefresh() != nullptr)
+                      DlgMainPageRefresh()->RefreshGap();
               });
 }
 

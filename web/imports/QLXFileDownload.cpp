@@ -8,7 +8,7 @@
 #include "framework/files/QLXWinFile.h"
 #include "framework/ui/QLXWin.h"
 #include "model/LUMTRAKCourse.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
+#include "shell/mainwindow/DlgWindowFrame.h"
 #include "web/QLXWWW.h"
 
 namespace {
