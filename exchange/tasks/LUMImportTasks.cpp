@@ -110,7 +110,18 @@ namespace {
 bool ImportCSV(LUMNavCourse* pNode, const TCHAR* pPath)
 {
     auto pFile = std::make_unique<LUMImportCSVFile>();
-    pFile->Open(pPath, true);
+    try {
+        pFile->Open(pPath, true);
+    } catch (QLXError* pError) {
+        // an empty or binary file: an ordinary box says what is wrong
+        if (pFile->Refusal() == nullptr)
+            throw;
+        QLXErrorEnd(pError);
+        pQLXApp->Error(pFile->Refusal(), pPath);
+        pFile.reset();
+        QLXLogErrDone();
+        return false;
+    }
     QLXCSVHeading* pHeading = pFile->Heading();
     const int iType = pHeading != nullptr ? pHeading->FieldIndex(TEXT("Type")) : -1;
     const int iText = pHeading != nullptr ? pHeading->FieldIndex(TEXT("Text")) : -1;
@@ -130,8 +141,22 @@ bool ImportCSV(LUMNavCourse* pNode, const TCHAR* pPath)
     bool bError = false;
     {
         LUMImportContext context(pNode);
+        int iCutLine = 0;
         for (;;) {
             std::unique_ptr<QLXCSVRecord> pRecord(pFile->RecordRead(bError));
+            // A line too long for the reader is one error-list line; its first
+            // part is imported when it reads as a row, its rest is not a row.
+            const QLXCSVFile::LinePart ePart = pFile->RecordLinePart();
+            if (ePart != QLXCSVFile::LinePart::Whole) {
+                if (pFile->RecordLine() != iCutLine)
+                    QLXLogErr(TEXT("Line Too Long Near Record: %d, Line: %d"), context.RecordNumber(),
+                              pFile->RecordLine());
+                iCutLine = pFile->RecordLine();
+                if (bError || ePart == QLXCSVFile::LinePart::Rest) {
+                    bError = false;
+                    continue;
+                }
+            }
             if (pRecord == nullptr)
                 break;
             const LUMImportItem item((*pRecord)[TEXT("Type")].Value(), (*pRecord)[TEXT("Text")].Value(),
