@@ -14,6 +14,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavTreeView.h"
 #include "shell/services/LUMTRAKMainHooks.h"
 #include "shell/mainwindow/DlgImportSteps.h"
 #include "shell/mainwindow/DlgCourseSelect.h"
@@ -93,8 +94,13 @@ void LUMImportContext::MissingPerformanceElement()
     QLXLogErr(TEXT("Missing PERFORMANCE ELEMENT(PE) Near Record: %d"), RecordNumber());
 }
 
-void LUMImportCSVFile::Progress(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText)
+void LUMImportProgress::Show(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText)
 {
+    const DWORD dwNow = ::GetTickCount();
+    if (bShown && uPosition < uSize && dwNow - dwShown < 50)
+        return;
+    bShown = true;
+    dwShown = dwNow;
     // the bar shows the share read; positions past 32 bits are scaled down together
     while (uSize > 0x7FFFFFFFull) {
         uPosition >>= 1;
@@ -102,6 +108,37 @@ void LUMImportCSVFile::Progress(ULONGLONG uPosition, ULONGLONG uSize, const TCHA
     }
     QLXLogErrProgress(static_cast<int>(uPosition), static_cast<int>(uSize), TEXT("%s"), pText != nullptr ? pText : TEXT(""));
 }
+
+void LUMImportCSVFile::Progress(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText)
+{
+    tProgress.Show(uPosition, uSize, pText);
+}
+
+namespace {
+
+// The tree draws nothing while the rows go in, and all of them at the end.
+class TreeQuiet {
+public:
+    explicit TreeQuiet(LUMNavCourse* pNode) : hTree(pNode->TreeView() != nullptr ? pNode->TreeView()->Handle() : nullptr)
+    {
+        if (hTree != nullptr)
+            ::SendMessage(hTree, WM_SETREDRAW, FALSE, 0);
+    }
+    ~TreeQuiet()
+    {
+        if (hTree == nullptr)
+            return;
+        ::SendMessage(hTree, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(hTree, nullptr, TRUE);
+    }
+    TreeQuiet(const TreeQuiet&) = delete;
+    TreeQuiet& operator=(const TreeQuiet&) = delete;
+
+private:
+    HWND hTree;
+};
+
+} // namespace
 
 namespace {
 
@@ -140,6 +177,7 @@ bool ImportCSV(LUMNavCourse* pNode, const TCHAR* pPath)
     }
     bool bError = false;
     {
+        TreeQuiet quiet(pNode);
         LUMImportContext context(pNode);
         int iCutLine = 0;
         for (;;) {
@@ -269,9 +307,11 @@ void ImportXLSRows(QLXODBCStmt& rStmt, QLXODBCCol* pType, QLXODBCCol* pText, QLX
     if (pNode == nullptr || pNode->Course() == nullptr)
         throw new QLXFatalError(TEXT("lumtrak9ImportTasksFileXLS()"), dlgimport::kNoCourse);
     {
+        TreeQuiet quiet(pNode);
         LUMImportContext context(pNode);
+        LUMImportProgress progress;
         while (rStmt.Fetch()) {
-            QLXLogErrProgress(context.RecordNumber() % 100, 100, TEXT("%s"), TEXT(""));
+            progress.Show(static_cast<ULONGLONG>(context.RecordNumber() % 100), 100, TEXT(""));
             const LUMImportItem item(CellText(pType), CellText(pText), CellText(pRefId));
             if (item.IsLegal())
                 context.Add(item, true);

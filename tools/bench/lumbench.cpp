@@ -61,6 +61,10 @@ bool AcadBench(const QLXString& tFolder);
 bool ArchiveBench(const QLXString& tFolder);
 // The student find over a year of 500 courses (FindBench.cpp).
 bool FindBench(const QLXString& tFolder);
+// The 2,000-task import, each run in a fresh process (ImportBench.cpp).
+bool ImportBench(const QLXString& tFolder, int iRuns);
+int ImportBenchMain(int argc, wchar_t** argv);
+extern const char kImportTarget[];
 } // namespace lumbench
 
 namespace {
@@ -892,6 +896,7 @@ int Parent(int iRuns)
            AcadBench(tFolder));
     Target("archive record sets of one typical course in < 0.2 s (one run)", ArchiveBench(tFolder));
     Target("student find over 3,000 courses in < 10 s (500 timed, one run)", FindBench(tFolder));
+    Target(kImportTarget, ImportBench(tFolder, iRuns));
     ::RemoveDirectory(tFolder.c_str());
 
     Target("load slope <= 1.1 over 1x..8x", dLoadSlope <= 1.1);
@@ -942,6 +947,9 @@ int wmain(int argc, wchar_t** argv)
         // The student find's figure alone.
         if (argc > 1 && std::wstring(argv[1]) == L"--find")
             return FindBench(QLXWinFile::TempDirectory()) ? 0 : 1;
+        // The import's figure alone (--import [--runs N]), and one of its runs.
+        if (argc > 1 && std::wstring(argv[1]).starts_with(L"--import"))
+            return ImportBenchMain(argc, argv);
         int iRuns = 3;
         if (argc > 2 && std::wstring(argv[1]) == L"--runs")
             iRuns = std::max(1, _wtoi(argv[2]));
