@@ -166,7 +166,7 @@ TEST_F(CSV, ByteOrderMarksAndRefusals)
     struct Case {
         const char* pName;
         std::string bytes;
-        QLXString tValue; // of Text in the first record, when it reads
+        const wchar_t* pValue; // of Text in the first record, when it reads
         const TCHAR* pRefusal;
     };
     const Case aCases[] = {
@@ -204,7 +204,7 @@ TEST_F(CSV, ByteOrderMarksAndRefusals)
         ASSERT_FALSE(r.bError) << QLXTestNarrow(r.tError.c_str());
         ASSERT_EQ(2u, r.vFields.size());
         EXPECT_EQ(QLXString(TEXT("MC")), r.vFields[0].second);
-        EXPECT_EQ(QLXStringFromW(c.tValue), r.vFields[1].second);
+        EXPECT_EQ(QLXStringFromW(c.pValue), r.vFields[1].second);
         EXPECT_TRUE(Next(csv).bEnd);
     }
 }
