@@ -5,6 +5,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/data/QLXODBC.h"
 #include "framework/files/QLXWinFile.h"
@@ -138,10 +139,6 @@ private:
     HWND hTree;
 };
 
-} // namespace
-
-namespace {
-
 // The import after the error list was opened; it closes the list itself on
 // its regular ways out.
 bool ImportCSV(LUMNavCourse* pNode, const TCHAR* pPath)
@@ -153,7 +150,7 @@ bool ImportCSV(LUMNavCourse* pNode, const TCHAR* pPath)
         // an empty or binary file: an ordinary box says what is wrong
         if (pFile->Refusal() == nullptr)
             throw;
-        QLXErrorEnd(pError);
+        QLXErrorLogQuiet(pError);
         pQLXApp->Error(pFile->Refusal(), pPath);
         pFile.reset();
         QLXLogErrDone();
