@@ -153,7 +153,7 @@ void LUMTRAKCourseUpdate::SegmentsRenameOld(LUMTRAKRecordCourse& rCourse)
             continue;
         std::wstring tNew = L"old_" + tName;
         if (tNew.size() > 63)
-            tNew.resize(63);
+            tNew.resize(QLXStrPairCut(tNew.c_str(), 63));
         p->d.tName.Set(tNew);
     }
 }
@@ -194,7 +194,9 @@ size_t LUMTRAKCourseUpdate::GUIDInternet(LUMTRAKRecordCourse& rCourse, const wch
             fProgress(i, n, rCourse.vTasks[i]);
     });
     for (size_t i = 0; i < iAsked; ++i) {
-        std::wstring tId = vItems[i].tId.substr(0, 39);
+        std::wstring tId = vItems[i].tId;
+        if (tId.size() > 39)
+            tId.resize(QLXStrPairCut(tId.c_str(), 39));
         rCourse.vTasks[i]->d.wGUIDInternet.Set(tId);
     }
     for (LUMTRAKTask* t : rCourse.vTasks)

@@ -123,15 +123,20 @@ struct LUMTRAKWText {
             std::memcpy(t.data(), by, t.size() * 2);
         return t;
     }
-    // Copies at most N characters (stopping at a zero) and zero-fills the rest.
+    // Copies at most N characters (stopping at a zero) and zero-fills the
+    // rest; a cut never parts a surrogate pair.
     void Set(const wchar_t* p, size_t iMax = N) noexcept
     {
         std::memset(by, 0, sizeof(by));
         if (iMax > N)
             iMax = N;
         size_t n = 0;
+        wchar_t cLast = 0;
         while (p && n < iMax && p[n] != 0)
-            n++;
+            cLast = p[n++];
+        // the first half of a pair whose second the cut leaves out goes too
+        if (n == iMax && cLast >= 0xD800 && cLast < 0xDC00)
+            n--;
         if (n)
             std::memcpy(by, p, n * 2);
     }

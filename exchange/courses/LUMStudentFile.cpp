@@ -67,7 +67,8 @@ ConversionFileCSV::ConversionFileCSV(const TCHAR* pInput, const TCHAR* pOutput)
     } catch (QLXError* e) {
         QLXErrorLogQuiet(e);
         bFailed = true;
-        pQLXApp->Error(TEXT("Unable to open CSV file: %s"), tInput.c_str());
+        // an empty or binary file is named for what it is
+        pQLXApp->Error(tIn.Refusal() != nullptr ? tIn.Refusal() : TEXT("Unable to open CSV file: %s"), tInput.c_str());
         return;
     }
     if (!tOutput.empty()) {
@@ -153,11 +154,20 @@ bool StudentFile2::RecordImport()
         bool bError = false;
         const DWORD uBefore = tIn.FilePosition();
         pRecord.reset(tIn.RecordRead(bError));
-        if (pRecord)
+        // A line the reader had to cut lost fields: no record of it is taken.
+        const bool bCut = tIn.RecordLinePart() != QLXCSVFile::LinePart::Whole;
+        if (pRecord && !bCut)
             break;
-        if (!bError)
+        if (!pRecord && !bError)
             return false;
-        pQLXApp->Debug(TEXT("Error reading file"));
+        pRecord.reset();
+        // A record broken over lines (a line break inside quotes, or a line
+        // cut) fails on each of its lines: one box tells of it.
+        const int iLine = tIn.RecordLine();
+        if (iBadLine == 0 || iLine > iBadLine + 1)
+            pQLXApp->Debug(TEXT("Error reading file: %s, Line: %d, %s"), tInput.c_str(), iLine,
+                           bCut ? TEXT("Line Too Long") : tIn.ErrorText() != nullptr ? tIn.ErrorText() : TEXT(""));
+        iBadLine = iLine;
         // a reader that cannot move on would report the same record forever
         if (tIn.FilePosition() == uBefore)
             return false;

@@ -110,6 +110,8 @@ private:
     std::unique_ptr<QLXCSVRecord> pRecord;
     StudentFileEntry tEntry{};
     std::set<QLXString> sKeys;
+    // the line of the last record that could not be read
+    int iBadLine = 0;
 };
 
 // A student file whose reading position drives the progress window, or

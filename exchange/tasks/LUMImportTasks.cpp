@@ -5,6 +5,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
 #include "framework/data/QLXODBC.h"
 #include "framework/files/QLXWinFile.h"
@@ -14,6 +15,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavTreeView.h"
 #include "shell/services/LUMTRAKMainHooks.h"
 #include "shell/mainwindow/DlgImportSteps.h"
 #include "shell/mainwindow/DlgCourseSelect.h"
@@ -93,8 +95,13 @@ void LUMImportContext::MissingPerformanceElement()
     QLXLogErr(TEXT("Missing PERFORMANCE ELEMENT(PE) Near Record: %d"), RecordNumber());
 }
 
-void LUMImportCSVFile::Progress(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText)
+void LUMImportProgress::Show(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText)
 {
+    const DWORD dwNow = ::GetTickCount();
+    if (bShown && uPosition < uSize && dwNow - dwShown < 50)
+        return;
+    bShown = true;
+    dwShown = dwNow;
     // the bar shows the share read; positions past 32 bits are scaled down together
     while (uSize > 0x7FFFFFFFull) {
         uPosition >>= 1;
@@ -103,14 +110,52 @@ void LUMImportCSVFile::Progress(ULONGLONG uPosition, ULONGLONG uSize, const TCHA
     QLXLogErrProgress(static_cast<int>(uPosition), static_cast<int>(uSize), TEXT("%s"), pText != nullptr ? pText : TEXT(""));
 }
 
+void LUMImportCSVFile::Progress(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText)
+{
+    tProgress.Show(uPosition, uSize, pText);
+}
+
 namespace {
+
+// The tree draws nothing while the rows go in, and all of them at the end.
+class TreeQuiet {
+public:
+    explicit TreeQuiet(LUMNavCourse* pNode) : hTree(pNode->TreeView() != nullptr ? pNode->TreeView()->Handle() : nullptr)
+    {
+        if (hTree != nullptr)
+            ::SendMessage(hTree, WM_SETREDRAW, FALSE, 0);
+    }
+    ~TreeQuiet()
+    {
+        if (hTree == nullptr)
+            return;
+        ::SendMessage(hTree, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(hTree, nullptr, TRUE);
+    }
+    TreeQuiet(const TreeQuiet&) = delete;
+    TreeQuiet& operator=(const TreeQuiet&) = delete;
+
+private:
+    HWND hTree;
+};
 
 // The import after the error list was opened; it closes the list itself on
 // its regular ways out.
 bool ImportCSV(LUMNavCourse* pNode, const TCHAR* pPath)
 {
     auto pFile = std::make_unique<LUMImportCSVFile>();
-    pFile->Open(pPath, true);
+    try {
+        pFile->Open(pPath, true);
+    } catch (QLXError* pError) {
+        // an empty or binary file: an ordinary box says what is wrong
+        if (pFile->Refusal() == nullptr)
+            throw;
+        QLXErrorLogQuiet(pError);
+        pQLXApp->Error(pFile->Refusal(), pPath);
+        pFile.reset();
+        QLXLogErrDone();
+        return false;
+    }
     QLXCSVHeading* pHeading = pFile->Heading();
     const int iType = pHeading != nullptr ? pHeading->FieldIndex(TEXT("Type")) : -1;
     const int iText = pHeading != nullptr ? pHeading->FieldIndex(TEXT("Text")) : -1;
@@ -129,9 +174,24 @@ bool ImportCSV(LUMNavCourse* pNode, const TCHAR* pPath)
     }
     bool bError = false;
     {
+        TreeQuiet quiet(pNode);
         LUMImportContext context(pNode);
+        int iCutLine = 0;
         for (;;) {
             std::unique_ptr<QLXCSVRecord> pRecord(pFile->RecordRead(bError));
+            // A line too long for the reader is one error-list line; its first
+            // part is imported when it reads as a row, its rest is not a row.
+            const QLXCSVFile::LinePart ePart = pFile->RecordLinePart();
+            if (ePart != QLXCSVFile::LinePart::Whole) {
+                if (pFile->RecordLine() != iCutLine)
+                    QLXLogErr(TEXT("Line Too Long Near Record: %d, Line: %d"), context.RecordNumber(),
+                              pFile->RecordLine());
+                iCutLine = pFile->RecordLine();
+                if (bError || ePart == QLXCSVFile::LinePart::Rest) {
+                    bError = false;
+                    continue;
+                }
+            }
             if (pRecord == nullptr)
                 break;
             const LUMImportItem item((*pRecord)[TEXT("Type")].Value(), (*pRecord)[TEXT("Text")].Value(),
@@ -244,9 +304,11 @@ void ImportXLSRows(QLXODBCStmt& rStmt, QLXODBCCol* pType, QLXODBCCol* pText, QLX
     if (pNode == nullptr || pNode->Course() == nullptr)
         throw new QLXFatalError(TEXT("lumtrak9ImportTasksFileXLS()"), dlgimport::kNoCourse);
     {
+        TreeQuiet quiet(pNode);
         LUMImportContext context(pNode);
+        LUMImportProgress progress;
         while (rStmt.Fetch()) {
-            QLXLogErrProgress(context.RecordNumber() % 100, 100, TEXT("%s"), TEXT(""));
+            progress.Show(static_cast<ULONGLONG>(context.RecordNumber() % 100), 100, TEXT(""));
             const LUMImportItem item(CellText(pType), CellText(pText), CellText(pRefId));
             if (item.IsLegal())
                 context.Add(item, true);

@@ -61,10 +61,24 @@ private:
 
 // The reader of a task-list file: a heading row, commas; its progress goes
 // to the error list.
+// The error list's bar and text while an import reads: shown at most every
+// 50 ms and at the end, since each showing waits for the list's own thread.
+class LUMImportProgress {
+public:
+    void Show(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText);
+
+private:
+    DWORD dwShown = 0;
+    bool bShown = false;
+};
+
 class LUMImportCSVFile : public QLXCSVFile {
 public:
     LUMImportCSVFile() : QLXCSVFile(true, TEXT(',')) {}
     void Progress(ULONGLONG uPosition, ULONGLONG uSize, const TCHAR* pText) override;
+
+private:
+    LUMImportProgress tProgress;
 };
 
 // Asks for the worksheet of a workbook to import: "Import" ends it with 1,

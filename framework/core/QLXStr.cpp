@@ -241,6 +241,9 @@ void CopyBounded(C* pTarget, size_t iRoom, const C* pSource) noexcept
     if (pSource != nullptr)
         while (n + 1 < iRoom && pSource[n] != 0)
             ++n;
+    if constexpr (sizeof(C) == 2)
+        if (n + 1 == iRoom)
+            n = QLXStrPairCut(pSource, n);
     if (n > 0)
         std::memcpy(pTarget, pSource, n * sizeof(C));
     pTarget[n] = 0;

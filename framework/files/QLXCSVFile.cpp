@@ -244,9 +244,16 @@ bool QLXCSVFile::OpenCondShare(const TCHAR* pName, bool bRead, DWORD dwShare, bo
         ::SetLastError(dwError);
         return false;
     }
+    pRefusal = nullptr;
     if (bFindEncoding)
         pText->UnicodeTypeSet();
+    else if (bRead)
+        pText->ByteOrderMarkFind();
     pErrorText = nullptr;
+    iLine = 0;
+    iRecordLine = 0;
+    bRestFollows = false;
+    eLinePart = LinePart::Whole;
     bHeadingWritten = false;
     delete pHeading;
     pHeading = nullptr;
@@ -258,6 +265,12 @@ bool QLXCSVFile::OpenCondShare(const TCHAR* pName, bool bRead, DWORD dwShare, bo
     } else {
         bReading = true;
         bWriting = false;
+        pRefusal = TextRefusal();
+        if (pRefusal != nullptr) {
+            ::SetLastError(ERROR_SUCCESS);
+            uFileSize = pText->FileSize();
+            return false;
+        }
         if (bHasHeading) {
             try {
                 HeadingRead();
@@ -279,6 +292,8 @@ void QLXCSVFile::Open(const TCHAR* pName, bool bRead, bool bFindEncoding)
 {
     if (OpenCondShare(pName, bRead, 0, bFindEncoding))
         return;
+    if (pRefusal != nullptr)
+        throw new QLXFatalError(TEXT("QLXCSVFile::Open()"), pRefusal, pName);
     DWORD dwError = ::GetLastError();
     TCHAR folder[MAX_PATH] = {};
     ::GetCurrentDirectory(MAX_PATH, folder);
@@ -340,7 +355,29 @@ void QLXCSVFile::Discard() noexcept
     tTarget.clear();
 }
 
-bool QLXCSVFile::LineRead(TCHAR* pLine, size_t cch, bool& bEof, bool& bTooLong)
+const TCHAR* QLXCSVFile::TextRefusal()
+{
+    if (pText->FileSize() <= pText->ReadPosition())
+        return TEXT("The file is empty: %s");
+    // Text holds no NUL; the files of programs and pictures do, early on.
+    bool bBinary = false;
+    try {
+        for (size_t n = 0; n < LineMax && !bBinary; n++) {
+            bool bEof = false;
+            const TCHAR c = pText->GetChar(bEof);
+            if (bEof)
+                break;
+            bBinary = c == 0;
+        }
+    } catch (QLXError* pError) {
+        // a broken last character: logged here, and reading the heading reports it
+        QLXErrorLogQuiet(pError);
+    }
+    pText->SeekToBeginning();
+    return bBinary ? TEXT("The file is not a text file: %s") : nullptr;
+}
+
+bool QLXCSVFile::LineRead(TCHAR* pLine, size_t cch, bool& bEof, bool& bTooLong, bool bSplit)
 {
     bTooLong = false;
     pText->ReadLine(pLine, cch, bEof);
@@ -361,8 +398,11 @@ bool QLXCSVFile::LineRead(TCHAR* pLine, size_t cch, bool& bEof, bool& bTooLong)
             pText->GetChar(bPeekEof);
         return true;
     }
-    // Never split a line silently into two records: pass over the rest of it.
     bTooLong = true;
+    // Records: the rest of the line is read as the next line.
+    if (bSplit)
+        return false;
+    // Elsewhere a line must fit whole: pass over the rest of it.
     for (;;) {
         bool bEnd = false;
         c = pText->GetChar(bEnd);
@@ -412,7 +452,8 @@ QLXCSVFile::FieldResult QLXCSVFile::FieldRead(TCHAR* pLine, size_t& i, QLXString
             pLine[i] = TEXT('\n');
             bool bEof = false;
             bool bTooLong = false;
-            LineRead(pLine + i + 1, LineMax - i - 1, bEof, bTooLong);
+            LineRead(pLine + i + 1, LineMax - i - 1, bEof, bTooLong, false);
+            ++iLine;
             if (bTooLong)
                 throw new QLXFatalError(TEXT("QLXCSVFile::FieldRead()"), TEXT("Buffer Overflow"));
             if (bEof && pLine[i + 1] == 0)
@@ -430,7 +471,8 @@ void QLXCSVFile::HeadingRead()
 {
     bool bEof = false;
     bool bTooLong = false;
-    LineRead(line, LineMax, bEof, bTooLong);
+    ++iLine;
+    LineRead(line, LineMax, bEof, bTooLong, false);
     if (bTooLong)
         throw new QLXFatalError(TEXT("QLXCSVFile::HeadingRead()"), TEXT("%s"), kLineTooLong);
     if (bEof && line[0] == 0)
@@ -458,14 +500,17 @@ QLXCSVRecord* QLXCSVFile::RecordRead(bool& bError)
     bool bEof = false;
     bool bTooLong = false;
     do {
-        LineRead(line, LineMax, bEof, bTooLong);
-    } while (!bTooLong && !bEof && line[0] == 0);
-    Progress(pText->FilePosition(), uFileSize, TEXT("Read Record"));
-    if (bTooLong) {
-        pErrorText = kLineTooLong;
-        bError = true;
-        return nullptr;
-    }
+        // the rest of a cut line is no new line
+        eLinePart = bRestFollows ? LinePart::Rest : LinePart::Whole;
+        if (!bRestFollows)
+            ++iLine;
+        iRecordLine = iLine;
+        LineRead(line, LineMax, bEof, bTooLong, true);
+        bRestFollows = bTooLong;
+        if (bTooLong && eLinePart == LinePart::Whole)
+            eLinePart = LinePart::First;
+    } while (!bEof && line[0] == 0);
+    Progress(pText->ReadPosition(), uFileSize, TEXT("Read Record"));
     if (line[0] == 0)
         return nullptr;
 
@@ -519,7 +564,7 @@ QLXCSVRecord* QLXCSVFile::RecordRead(bool& bError)
 
 DWORD QLXCSVFile::FilePosition()
 {
-    return pText->FilePosition();
+    return pText->ReadPosition();
 }
 
 bool QLXCSVFile::MultiLineSet(bool bOn)
@@ -550,7 +595,7 @@ bool QLXCSVFile::CheckFormat(const TCHAR* pRequired, ...)
 bool QLXCSVFile::ValidateVA(const TCHAR* pRequired, va_list args)
 {
     const TCHAR* pScan = TEXT("Scan File for Legal Characters");
-    DWORD dwRemembered = pText->FilePosition();
+    DWORD dwRemembered = pText->ReadPosition();
     pText->SeekToBeginning();
     int iLine = 1;
     bool bIllegal = false;
@@ -561,7 +606,7 @@ bool QLXCSVFile::ValidateVA(const TCHAR* pRequired, va_list args)
         TCHAR c = pText->GetChar(bEof);
         if (bEof)
             break;
-        Progress(pText->FilePosition(), uFileSize, pScan);
+        Progress(pText->ReadPosition(), uFileSize, pScan);
         unsigned u = CharCode(c);
         if (u == 10)
             ++iLine;
@@ -573,7 +618,7 @@ bool QLXCSVFile::ValidateVA(const TCHAR* pRequired, va_list args)
             break;
         }
     }
-    Progress(pText->FilePosition(), uFileSize, pScan);
+    Progress(pText->ReadPosition(), uFileSize, pScan);
     pText->Seek(dwRemembered);
     if (bIllegal) {
         QLXAppErrorBox(TEXT("Invalid File Format, Illegal Characters in File, Line: %d,0x%02x"), iIllegalLine, uIllegal);

@@ -87,15 +87,27 @@ public:
     // the destructor) moves over it (the save dialog has asked).  Discarded,
     // or destroyed while an exception unwinds, it leaves the named file as it was.
     bool OpenCondShare(const TCHAR* pName, bool bRead, DWORD dwShare, bool bFindEncoding);
+    // A file to read that begins with a byte-order mark is read in its
+    // encoding (unless bFindEncoding asks for the strict check); one without
+    // is read one byte per character.  An empty file, or one that holds
+    // binary data, is refused: Refusal gives the reason, a format for the name.
     void Open(const TCHAR* pName, bool bRead, bool bFindEncoding = false);
+    const TCHAR* Refusal() const noexcept { return pRefusal; }
     void Close();
     // Ends a cancelled or failed export: the temporary file goes; never throws.
     void Discard() noexcept;
 
     // The next record (the caller owns it), or null at the end or after an
-    // error (see ErrorText).  A last line without a line end is a record too;
-    // a line longer than the buffer is an error.
+    // error (see ErrorText).  A last line without a line end is a record too.
+    // A line longer than the buffer is cut: its rest is read as the next
+    // line (see RecordLinePart).
     QLXCSVRecord* RecordRead(bool& bError);
+    // Where the line of the last record read (or failed) came from: a whole
+    // line, the first LineMax - 1 characters of a longer one, or its rest.
+    enum class LinePart { Whole, First, Rest };
+    LinePart RecordLinePart() const noexcept { return eLinePart; }
+    // The file line (from 1, the heading row included) where that record began.
+    int RecordLine() const noexcept { return iRecordLine; }
     const TCHAR* ErrorText() const noexcept { return pErrorText; }
     QLXCSVHeading* Heading() noexcept { return pHeading; }
     QLXWinFileText* Text() noexcept { return pText; }
@@ -120,7 +132,10 @@ public:
 
 private:
     enum class FieldResult { Ok, Error };
-    bool LineRead(TCHAR* pLine, size_t cch, bool& bEof, bool& bTooLong);
+    const TCHAR* TextRefusal();
+    // bSplit leaves the rest of a line that does not fit for the next read;
+    // otherwise it is passed over.  False (and bTooLong) for such a line.
+    bool LineRead(TCHAR* pLine, size_t cch, bool& bEof, bool& bTooLong, bool bSplit);
     FieldResult FieldRead(TCHAR* pLine, size_t& i, QLXString& tValue);
     void HeadingRead();
     bool ValidateVA(const TCHAR* pRequired, va_list args);
@@ -139,8 +154,14 @@ private:
     bool bHeadingWritten = false;
     TCHAR cSeparator = TEXT(',');
     const TCHAR* pErrorText = nullptr;
+    const TCHAR* pRefusal = nullptr;
     bool bMultiLine = false;
     bool bFirstRecord = true;
+    // Lines read so far, the record's first line, and the cut line's rest.
+    int iLine = 0;
+    int iRecordLine = 0;
+    bool bRestFollows = false;
+    LinePart eLinePart = LinePart::Whole;
     TCHAR line[LineMax] = {};
 };
 

@@ -87,6 +87,8 @@ bool QLXWinFileText::OpenCondShare(const TCHAR* pName, DWORD dwAccess, DWORD dwS
     if (!pFile->OpenShareTry(pName, dwAccess, dwShare, dwDisposition, dwAttributes))
         return false;
     uEncoding = QLXTextANSI;
+    bUTF8Read = false;
+    uLowSurrogate = 0;
     uBufferData = 0;
     uBufferPosition = 0;
     uBufferFilePosition = 0;
@@ -116,6 +118,7 @@ void QLXWinFileText::UnicodeTypeSet()
     BYTE b[4] = {};
     b[0] = pFile->PeekByte(bEof);
     uEncoding = QLXTextANSI;
+    bUTF8Read = false;
     auto fail2 = [&] {
         throw new QLXFatalError(pLocation, TEXT("Illegal Text File Format: 0x%02x 0x%02x %d"), b[0], b[1],
                                 bEof ? 1 : 0);
@@ -186,6 +189,101 @@ void QLXWinFileText::UnicodeTypeSet()
     dwTextOrigin = uBufferFilePosition;
 }
 
+void QLXWinFileText::ByteOrderMarkFind()
+{
+    static const struct {
+        BYTE aMark[4];
+        DWORD dwLength;
+        std::uint32_t uEncoding;
+    } aMarks[] = {
+        // the longer of two marks that begin alike first
+        {{0xFF, 0xFE, 0x00, 0x00}, 4, QLXTextUTF32LE},
+        {{0x00, 0x00, 0xFE, 0xFF}, 4, QLXTextUTF32BE},
+        {{0xEF, 0xBB, 0xBF, 0x00}, 3, QLXTextUTF8},
+        {{0xFF, 0xFE, 0x00, 0x00}, 2, QLXTextUTF16LE},
+        {{0xFE, 0xFF, 0x00, 0x00}, 2, QLXTextUTF16BE},
+    };
+    const DWORD dwStart = pFile->FilePosition();
+    BYTE b[4] = {};
+    const DWORD n = pFile->Read(b, sizeof(b));
+    uEncoding = QLXTextANSI;
+    DWORD dwMark = 0;
+    for (const auto& m : aMarks)
+        if (n >= m.dwLength && std::memcmp(b, m.aMark, m.dwLength) == 0) {
+            uEncoding = m.uEncoding;
+            dwMark = m.dwLength;
+            break;
+        }
+    bUTF8Read = uEncoding == QLXTextUTF8;
+    pFile->Seek(static_cast<DWORD>(dwStart + dwMark));
+    uBufferFilePosition = dwStart + dwMark;
+    dwTextOrigin = uBufferFilePosition;
+}
+
+bool QLXWinFileText::PeekRawByte(BYTE& b)
+{
+    if (uBufferData == 0)
+        FillBuffer();
+    if (uBufferData == 0)
+        return false;
+    b = pBuffer[uBufferPosition];
+    return true;
+}
+
+TCHAR QLXWinFileText::ReadCharUTF8(bool& bEof)
+{
+    if (uLowSurrogate != 0) {
+        const std::uint16_t u = uLowSurrogate;
+        uLowSurrogate = 0;
+        return FromWide(u);
+    }
+    const BYTE b0 = ReadByte(bEof);
+    if (bEof)
+        return 0;
+    if (b0 < 0x80)
+        return FromWide(b0);
+    // A broken sequence gives U+FFFD and leaves the byte that broke it for the next character.
+    constexpr std::uint16_t kReplacement = 0xFFFD;
+    int nMore = 0;
+    std::uint32_t u = 0;
+    BYTE bLow = 0x80, bHigh = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        nMore = 1;
+        u = b0 & 0x1Fu;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        nMore = 2;
+        u = b0 & 0x0Fu;
+        if (b0 == 0xE0)
+            bLow = 0xA0;
+        if (b0 == 0xED)
+            bHigh = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        nMore = 3;
+        u = b0 & 0x07u;
+        if (b0 == 0xF0)
+            bLow = 0x90;
+        if (b0 == 0xF4)
+            bHigh = 0x8F;
+    } else {
+        return FromWide(kReplacement);
+    }
+    for (int k = 0; k < nMore; k++) {
+        BYTE b = 0;
+        if (!PeekRawByte(b) || b < bLow || b > bHigh)
+            return FromWide(kReplacement);
+        bool bEnd = false;
+        ReadByte(bEnd);
+        u = (u << 6) | (b & 0x3Fu);
+        bLow = 0x80;
+        bHigh = 0xBF;
+    }
+    if (u <= 0xFFFF)
+        return FromWide(static_cast<std::uint16_t>(u));
+    u -= 0x10000;
+    uLowSurrogate = static_cast<std::uint16_t>(0xDC00 + (u & 0x3FF));
+    return FromWide(static_cast<std::uint16_t>(0xD800 + (u >> 10)));
+}
+
 void QLXWinFileText::Close()
 {
     FlushBuffer();
@@ -196,6 +294,7 @@ void QLXWinFileText::Close()
     bReading = false;
     bHeld = false;
     cHeld = 0;
+    uLowSurrogate = 0;
 }
 
 TCHAR QLXWinFileText::ReadChar(bool& bEof)
@@ -207,7 +306,9 @@ TCHAR QLXWinFileText::ReadChar(bool& bEof)
         return bEof ? 0 : static_cast<TCHAR>(b);
     }
     case QLXTextUTF8:
-        throw new QLXFatalError(TEXT("QLXWinFileText::ReadChar()"), TEXT("Unsupported Text File Type: UTF-8"));
+        if (!bUTF8Read)
+            throw new QLXFatalError(TEXT("QLXWinFileText::ReadChar()"), TEXT("Unsupported Text File Type: UTF-8"));
+        return ReadCharUTF8(bEof);
     case QLXTextUTF16LE:
     case QLXTextUTF16BE: {
         std::uint16_t u = 0;
@@ -265,10 +366,12 @@ TCHAR QLXWinFileText::PeekChar(bool& bEof)
         bEof = false;
         return cHeld;
     }
+    const DWORD dwBefore = uBufferFilePosition + uBufferPosition;
     TCHAR c = GetChar(bEof);
     if (!bEof) {
         cHeld = c;
         bHeld = true;
+        dwHeldBytes = uBufferFilePosition + uBufferPosition - dwBefore;
     }
     return c;
 }
@@ -426,6 +529,12 @@ DWORD QLXWinFileText::FilePosition()
     return dwPosition;
 }
 
+DWORD QLXWinFileText::ReadPosition() noexcept
+{
+    const DWORD dwPosition = uBufferFilePosition + uBufferPosition;
+    return bHeld ? dwPosition - dwHeldBytes : dwPosition;
+}
+
 ULONGLONG QLXWinFileText::FileSize()
 {
     if (pFile == nullptr)
@@ -436,6 +545,7 @@ ULONGLONG QLXWinFileText::FileSize()
 void QLXWinFileText::Seek(DWORD dwPosition)
 {
     FlushBuffer();
+    uLowSurrogate = 0;
     pFile->Seek(dwPosition);
     uBufferFilePosition = dwPosition;
 }

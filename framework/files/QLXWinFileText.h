@@ -12,7 +12,7 @@ class QLXWinFile;
 
 enum QLXWinFileTextEncoding : std::uint32_t {
     QLXTextANSI = 0,       // one byte per character, no code page applied on reading
-    QLXTextUTF8 = 1,       // refused
+    QLXTextUTF8 = 1,       // refused by UnicodeTypeSet; read after ByteOrderMarkFind
     QLXTextUTF16LE = 2,
     QLXTextUTF16BE = 3,
     QLXTextUTF32BE = 4,
@@ -43,6 +43,10 @@ public:
     void Open(const TCHAR* pName, DWORD dwAccess, DWORD dwDisposition, DWORD dwAttributes);
     // Reads the byte-order mark at the current position; call right after opening.
     void UnicodeTypeSet();
+    // The same for a text that may have no mark: a whole mark (UTF-8 among
+    // them) is read and its encoding taken; any other beginning is left
+    // unread, one byte per character.  Call right after opening.
+    void ByteOrderMarkFind();
     std::uint32_t Encoding() const noexcept { return uEncoding; }
     void Close();
     bool IsOpen() const noexcept;
@@ -66,6 +70,9 @@ public:
     void Write(const void* pSource, DWORD dwCount);
 
     DWORD FilePosition();
+    // The file offset of the next character to be read, also while a
+    // character of a wider encoding is held.
+    DWORD ReadPosition() noexcept;
     ULONGLONG FileSize();
     void Seek(DWORD dwPosition);
     void SeekToBeginning();
@@ -81,6 +88,8 @@ public:
 private:
     void FlushBuffer();
     void FillBuffer();
+    TCHAR ReadCharUTF8(bool& bEof);
+    bool PeekRawByte(BYTE& b);
 
     DWORD dwTextOrigin = 0;
     bool bCheckForUnicode = false;
@@ -94,4 +103,10 @@ private:
     bool bReading = false;
     TCHAR cHeld = 0;
     bool bHeld = false;
+    // the bytes the held character took
+    DWORD dwHeldBytes = 0;
+    // the second half of a UTF-8 character above U+FFFF
+    std::uint16_t uLowSurrogate = 0;
+    // UTF-8 is read only when ByteOrderMarkFind found its mark
+    bool bUTF8Read = false;
 };

@@ -661,6 +661,8 @@ std::string QLXXlsUtf8(const std::u16string& rText)
         uint32_t c = rText[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < rText.size() && rText[i + 1] >= 0xDC00 && rText[i + 1] < 0xE000)
             c = 0x10000 + ((c - 0xD800) << 10) + (rText[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD; // half a pair has no UTF-8 form
         if (c < 0x80) {
             s += static_cast<char>(c);
         } else if (c < 0x800) {

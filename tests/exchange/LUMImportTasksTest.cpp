@@ -214,6 +214,106 @@ TEST_F(TasksCSVTest, HeadingsAndReadErrors)
     }
 }
 
+// Files the import once cut short, misread or refused with a wrong reason,
+// each the smallest that shows it.
+TEST_F(TasksCSVTest, LongLinesMarksAndRefusalsLoseNoRow)
+{
+    const std::string x5000(5000, 'x');
+    const std::wstring w2047(2047, L'x');
+    const std::string head = "Type,Text,RefId\nTP,T,1\nPE,P,2\n";
+    auto utf16 = [](const std::string& t) {
+        std::string s = "\xFF\xFE";
+        for (char c : t)
+            s += {c, '\0'};
+        return s;
+    };
+    struct Case {
+        const char* pName;
+        std::string bytes;
+        bool bResult;
+        std::vector<std::wstring> vTexts; // of the tasks made
+        std::vector<QLXString> vLines;
+        const TCHAR* pBox; // followed by the path
+    };
+    const Case aCases[] = {
+        {"a line over 4095 characters", head + "MC," + x5000 + ",R\nMC,after,4\n", true, {L"T", L"P", w2047, L"after"},
+         {TEXT("Line Too Long Near Record: 3, Line: 4")}, nullptr},
+        {"a quoted text over 4095 characters", head + "MC,\"" + x5000 + "\",R\nMC,after,4\n", true, {L"T", L"P", L"after"},
+         {TEXT("Line Too Long Near Record: 3, Line: 4")}, nullptr},
+        {"a UTF-8 mark", "\xEF\xBB\xBF" + head + "MC,Caf\xC3\xA9\n", true, {L"T", L"P", L"Caf\u00E9"}, {}, nullptr},
+        {"a UTF-16 mark", utf16(head + "MC,Caf\xE9\r\n"), true, {L"T", L"P", L"Caf\u00E9"}, {}, nullptr},
+        {"a cut inside a surrogate pair", "\xEF\xBB\xBF" + head + "MC," + std::string(2046, 'x') + "\xF0\x9F\x98\x80\n", true,
+         {L"T", L"P", std::wstring(2046, L'x')}, {}, nullptr},
+        {"an empty file", "", false, {}, {}, TEXT("The file is empty: ")},
+        {"a binary file", std::string("\xD0\xCF\x11\xE0\0\0\x01\0", 8), false, {}, {}, TEXT("The file is not a text file: ")},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.pName);
+        Import(c.bytes);
+        EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+        EXPECT_EQ(bResult, c.bResult);
+        std::vector<std::wstring> vTexts;
+        for (const Made& m : vMade)
+            vTexts.push_back(m.tText);
+        EXPECT_EQ(vTexts, c.vTexts);
+        EXPECT_EQ(vLines, c.vLines);
+        if (c.pBox == nullptr)
+            EXPECT_TRUE(vBoxes.empty()) << QLXTestNarrow(vBoxes.empty() ? QLXString() : vBoxes[0]);
+        else
+            EXPECT_EQ(vBoxes, std::vector<QLXString>{c.pBox + tFile});
+        EXPECT_TRUE(bListClosed);
+    }
+}
+
+// What the import made, read back from the course file after a save.
+TEST_F(TasksCSVTest, TheImportedRowsComeBackFromTheSavedCourseFile)
+{
+    const std::string tLong(2100, 'L');
+    QLXTestWriteFile(tFile, "Type,Text,RefId\r\n"
+                            "TP,\"Framing, walls\",007\r\n"
+                            "PE,\"Say \"\"plumb\"\"\",=1+1\n"
+                            "MC,Studs\r"
+                            "KS,\"" + tLong + "\",0042\n"
+                            "C,Clean up,\n");
+    std::vector<LUMTRAKTask::Data> vImported;
+    const QLXString tCourse = *pData / TEXT("2007\\jones\\50505.lum");
+    size_t iBefore = 0;
+    WithCourse(TEXT("Mary Jones"), TEXT("Test - T1"), [&](DlgLUMTRAK&, LUMNavCourse* pNode) {
+        LUMTRAKCourse* p = pNode->Course();
+        iBefore = p->vTasks.size();
+        ErrorListAnswer answer;
+        e = QLXTestCatch([&] { bResult = lumtrak9ImportTasksFileCSV(tFile.c_str()); });
+        answer.Stop();
+        for (size_t i = iBefore; i < p->vTasks.size(); i++)
+            vImported.push_back(p->vTasks[i]->d);
+        e = QLXTestCatch([&] { LUMNavCourse::SaveSelected(); });
+    });
+    ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+    ASSERT_EQ(vImported.size(), 5u);
+    CrossWalkTestCourse loaded(tCourse.c_str());
+    loaded.Load(true, true);
+    ASSERT_EQ(loaded.vTasks.size(), iBefore + vImported.size());
+    const std::vector<std::pair<std::wstring, std::wstring>> vExpect = {
+        {L"Framing, walls", L"007"}, {L"Say \"plumb\"", L"=1+1"}, {L"Studs", L""},
+        {std::wstring(2047, L'L'), L"0042"}, {L"Clean up", L""}};
+    for (size_t i = 0; i < vImported.size(); i++) {
+        SCOPED_TRACE(i);
+        const LUMTRAKTask::Data& d = loaded.vTasks[iBefore + i]->d;
+        EXPECT_EQ(d.tDescription.Get(), vExpect[i].first);
+        EXPECT_EQ(d.tSourceId.Get(), vExpect[i].second);
+        // every field the import fills, as it made it
+        const LUMTRAKTask::Data& m = vImported[i];
+        EXPECT_EQ(d.tDescription.Get(), m.tDescription.Get());
+        EXPECT_EQ(d.tSourceId.Get(), m.tSourceId.Get());
+        EXPECT_EQ(d.bHeading, m.bHeading);
+        EXPECT_EQ(d.bIsCategory, m.bIsCategory);
+        EXPECT_EQ(d.bNoChildren, m.bNoChildren);
+        EXPECT_EQ(d.uRecordId, m.uRecordId);
+        EXPECT_EQ(d.uNumber, m.uNumber);
+        EXPECT_EQ(d.iMasteryLevel, m.iMasteryLevel);
+    }
+}
+
 TEST_F(TasksCSVTest, AFileThatCannotBeOpenedIsThrownAndClosesTheErrorList)
 {
     WithCourse(TEXT("Mary Jones"), TEXT("Test - T1"), [&](DlgLUMTRAK&, LUMNavCourse* pNode) {

@@ -159,6 +159,50 @@ TEST_F(StudentFileTest, TheFormatCheckNamesTheFirstFault)
     EXPECT_EQ(boxes.Shown()[0].tText, TEXT("Unable to open CSV file: ") + (dir / TEXT("none.txt")));
 }
 
+// Student files the reader once misread: a record broken over lines is one
+// box naming the file and the line; a marked file reads in its encoding;
+// empty and binary files are refused for what they are.
+TEST_F(StudentFileTest, BrokenRecordsMarksAndRefusals)
+{
+    const std::string ann = "Smith,Ann,B,1,,,101,Welding\r\n";
+    const std::string bob = "Jones,Bob,,2,,,101,Welding\r\n";
+    const struct {
+        const char* pName;
+        std::string bytes;
+        std::vector<std::wstring> vNames; // of the students handed on
+        const TCHAR* pBox;                // followed by the path, then pAfter
+        const TCHAR* pAfter;
+    } rows[] = {
+        {"a line break inside a quoted name", std::string(kHeading) + ann + "\"Lee\r\nAnn\",C,3,,,101,Welding\r\n" + bob,
+         {L"Smith, Ann B.", L"Jones, Bob"}, TEXT("Error reading file: "), TEXT(", Line: 3, No Terminating Double-Quote")},
+        {"a line over 4095 characters", std::string(kHeading) + ann + "Long," + std::string(5000, 'x') + ",,3,,,101,W\r\n" + bob,
+         {L"Smith, Ann B.", L"Jones, Bob"}, TEXT("Error reading file: "), TEXT(", Line: 3, Line Too Long")},
+        {"a UTF-8 mark", "\xEF\xBB\xBF" + std::string(kHeading) + ann, {L"Smith, Ann B."}, nullptr, nullptr},
+        {"an empty file", "", {}, TEXT("The file is empty: "), TEXT("")},
+        {"a binary file", std::string("\x89PNG\r\n\x1a\n\0\0", 10), {}, TEXT("The file is not a text file: "), TEXT("")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.pName);
+        QLXTestBoxes boxes;
+        Read(r.bytes, TEXT("101"));
+        EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+        std::vector<std::wstring> vNames;
+        for (const Seen& x : gSeen)
+            vNames.push_back(x.tName);
+        EXPECT_EQ(vNames, r.vNames);
+        std::vector<QLXString> v;
+        for (const QLXTestBoxes::Box& b : boxes.Shown())
+            v.push_back(b.tText);
+        EXPECT_EQ(v, r.pBox != nullptr ? std::vector<QLXString>{r.pBox + tFile + r.pAfter} : std::vector<QLXString>{});
+    }
+    // the format check passes a marked file
+    QLXTestWriteFile(tFile, "\xEF\xBB\xBF" + std::string(kHeading) + ann);
+    QLXTestBoxes boxes;
+    StudentFile2 marked(tFile.c_str(), nullptr, nullptr, TEXT(""));
+    EXPECT_TRUE(marked.Validate());
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
 // The open-file dialog answered with one path.
 struct OpenAnswer {
     static inline QLXString tPath;

@@ -61,6 +61,10 @@ bool WindowBench(int iRuns, const QLXString& tProgram);
 bool ArchiveBench(const QLXString& tFolder);
 // The student find over a year of 500 courses (FindBench.cpp).
 bool FindBench(const QLXString& tFolder);
+// The 2,000-task import, each run in a fresh process (ImportBench.cpp).
+bool ImportBench(const QLXString& tFolder, int iRuns);
+int ImportBenchMain(int argc, wchar_t** argv);
+extern const char kImportTarget[];
 } // namespace lumbench
 
 namespace {
@@ -892,6 +896,7 @@ int Parent(int iRuns)
            AcadBench(tFolder));
     Target("archive record sets of one typical course in < 0.2 s (one run)", ArchiveBench(tFolder));
     Target("student find over 3,000 courses in < 10 s (500 timed, one run)", FindBench(tFolder));
+    Target(kImportTarget, ImportBench(tFolder, iRuns));
     ::RemoveDirectory(tFolder.c_str());
 
     Target("load slope <= 1.1 over 1x..8x", dLoadSlope <= 1.1);
@@ -958,6 +963,8 @@ const Option kOptions[] = {
      [](int argc, wchar_t** argv) {
          return Status(WindowBench(argc > 2 ? std::max(1, _wtoi(argv[2])) : 3, argc > 3 ? argv[3] : L""));
      }},
+    {L"--import", 0, 2, " [--runs N]", "the 2,000-task import, each run in a fresh process", ImportBenchMain},
+    {L"--import-run", 3, 3, " DATA LIST RESULT", "one import in this process, for the benchmark itself", ImportBenchMain},
     {L"--phase", 1, -1, " NAME ...", "one phase in a process of its own, for the benchmark itself", Child},
     {L"--help", 0, 0, "", "this text", Usage},
 };

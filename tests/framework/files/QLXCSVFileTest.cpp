@@ -3,6 +3,8 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
+#include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXCSVFile.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
@@ -131,12 +133,80 @@ TEST_F(CSV, LinesLongerThanTheBuffer)
     QLXCSVFile csv(true, TEXT(','));
     csv.Open(tPath.c_str(), true);
     EXPECT_EQ((Fields{{TEXT("h"), tFits}}), Next(csv).vFields);
-    Read r = Next(csv);
-    EXPECT_TRUE(r.bError);
-    EXPECT_EQ(QLXString(TEXT("Line Too Long")), r.tError);
-    EXPECT_EQ((Fields{{TEXT("h"), TEXT("after")}}), Next(csv).vFields) << "the rest of the long line is no record";
+    EXPECT_EQ(QLXCSVFile::LinePart::Whole, csv.RecordLinePart());
+    // the long line is cut, and its rest read as the next line: nothing after it is lost
+    EXPECT_EQ((Fields{{TEXT("h"), QLXString(4095, TEXT('x'))}}), Next(csv).vFields);
+    EXPECT_EQ(QLXCSVFile::LinePart::First, csv.RecordLinePart());
+    EXPECT_EQ(3, csv.RecordLine());
+    EXPECT_EQ((Fields{{TEXT("h"), QLXString(905, TEXT('x'))}}), Next(csv).vFields);
+    EXPECT_EQ(QLXCSVFile::LinePart::Rest, csv.RecordLinePart());
+    EXPECT_EQ(3, csv.RecordLine());
+    EXPECT_EQ((Fields{{TEXT("h"), TEXT("after")}}), Next(csv).vFields);
+    EXPECT_EQ(4, csv.RecordLine());
     EXPECT_EQ((Fields{{TEXT("h"), tFits}}), Next(csv).vFields);
     EXPECT_TRUE(Next(csv).bEnd);
+}
+
+// Files with a byte-order mark are read in its encoding; files without one
+// one byte per character as ever; empty and binary files are refused.
+TEST_F(CSV, ByteOrderMarksAndRefusals)
+{
+    auto utf16 = [](const std::string& t, bool bBig) {
+        std::string s = bBig ? "\xFE\xFF" : "\xFF\xFE";
+        for (char c : t) {
+            if (bBig)
+                s += '\0';
+            s += c;
+            if (!bBig)
+                s += '\0';
+        }
+        return s;
+    };
+    const std::string text = "Type,Text\r\nMC,caf\xE9\r\n";
+    struct Case {
+        const char* pName;
+        std::string bytes;
+        const wchar_t* pValue; // of Text in the first record, when it reads
+        const TCHAR* pRefusal;
+    };
+    const Case aCases[] = {
+        {"UTF-8 mark", "\xEF\xBB\xBFType,Text\nMC,caf\xC3\xA9\n", L"caf\u00E9", nullptr},
+#ifdef UNICODE
+        {"UTF-8 above U+FFFF", "\xEF\xBB\xBFType,Text\nMC,\xF0\x9F\x98\x80!\n", L"\U0001F600!", nullptr},
+        {"UTF-8 broken sequence", "\xEF\xBB\xBFType,Text\nMC,a\xC3" "b\xE2\x82\n", L"a\uFFFDb\uFFFD", nullptr},
+#endif
+        {"UTF-16 little-endian", utf16(text, false), L"caf\u00E9", nullptr},
+        {"UTF-16 big-endian", utf16(text, true), L"caf\u00E9", nullptr},
+        {"UTF-16, lone CR line ends", utf16("Type,Text\rMC,x\r", false), L"x", nullptr},
+        {"no mark: one byte each", text, L"caf\u00E9", nullptr},
+        {"empty", "", L"", TEXT("The file is empty: %s")},
+        {"a mark only", "\xEF\xBB\xBF", L"", TEXT("The file is empty: %s")},
+        {"binary", std::string("PK\x03\x04\x14\0\0\0Type,Text\n", 17), L"", TEXT("The file is not a text file: %s")},
+        {"UTF-16 binary", utf16(std::string("Type\0\n", 6), false), L"", TEXT("The file is not a text file: %s")},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.pName);
+        QLXTestBoxes boxes;
+        const QLXString tPath = Put(c.bytes);
+        QLXCSVFile csv(true, TEXT(','));
+        const QLXString tThrown = QLXTestThrown([&] { csv.Open(tPath.c_str(), true); }, TEXT(""));
+        EXPECT_EQ(0u, boxes.Count()) << "the caller tells the user";
+        if (c.pRefusal != nullptr) {
+            ASSERT_NE(nullptr, csv.Refusal());
+            EXPECT_EQ(QLXString(c.pRefusal), csv.Refusal());
+            EXPECT_EQ(QLXString(TEXT("QLXCSVFile::Open()|")) + QLXStringFormat(512, c.pRefusal, tPath.c_str()), tThrown);
+            continue;
+        }
+        ASSERT_EQ(QLXString(), tThrown);
+        EXPECT_EQ(nullptr, csv.Refusal());
+        EXPECT_EQ(1, csv.Heading()->IndexOf(TEXT("Text")));
+        Read r = Next(csv);
+        ASSERT_FALSE(r.bError) << QLXTestNarrow(r.tError.c_str());
+        ASSERT_EQ(2u, r.vFields.size());
+        EXPECT_EQ(QLXString(TEXT("MC")), r.vFields[0].second);
+        EXPECT_EQ(QLXStringFromW(c.pValue), r.vFields[1].second);
+        EXPECT_TRUE(Next(csv).bEnd);
+    }
 }
 
 TEST_F(CSV, QuotedFieldsOverSeveralLines)

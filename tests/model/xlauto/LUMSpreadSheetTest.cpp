@@ -6,6 +6,7 @@
 // back with LibreOffice.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -158,6 +159,32 @@ TEST_F(SpreadSheetExportTest, ACourseWithoutSegmentsWritesSeventeenColumns)
 {
     pCourse->vSegs.clear(); // the records stay in the course's list, which frees them
     gAnswer.tSaveTo = tOut + TEXT("\\x-nosegs.xlsx");
+    ::DeleteFile(gAnswer.tSaveTo.c_str());
+    EXPECT_EQ(TEXT("(nothing thrown)"), Export(TEXT("x.xls")).Text());
+    EXPECT_EQ(S_OK, gAnswer.hrSaved);
+    EXPECT_TRUE(QLXTestFileExists(gAnswer.tSaveTo));
+}
+
+// A description cut to its field before a character above U+FFFF keeps no
+// half of it, and a half that a course file already holds is written as
+// U+FFFD: the export check finds each row's every cell in x-astral.xlsx.
+TEST_F(SpreadSheetExportTest, TextsWithCharactersAboveUFFFFReachTheWorkbookWhole)
+{
+    pCourse->vSegs.clear();
+    for (LUMTRAKTask* p : pCourse->vTasks) {
+        if (p->Description() == L"Wear goggles") {
+            const std::wstring t = std::wstring(2046, L'g') + L"\U0001F600 and more";
+            p->d.tDescription.Set(t.c_str(), LUMTRAKTask::Data().tDescription.Chars - 1);
+            EXPECT_EQ(p->Description(), std::wstring(2046, L'g')) << "the pair goes whole";
+        }
+        if (p->Description() == L"Strike an arc") {
+            const wchar_t aHalf[] = {L'A', L'r', L'c', L' ', 0xD83D, 0};
+            std::memcpy(p->d.tDescription.by, aHalf, sizeof(aHalf));
+        }
+        if (p->Description() == L"Safety")
+            p->d.tDescription.Set(L"Safety \U0001F9EF first");
+    }
+    gAnswer.tSaveTo = tOut + TEXT("\\x-astral.xlsx");
     ::DeleteFile(gAnswer.tSaveTo.c_str());
     EXPECT_EQ(TEXT("(nothing thrown)"), Export(TEXT("x.xls")).Text());
     EXPECT_EQ(S_OK, gAnswer.hrSaved);

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Reads back the workbooks that the task-list export tests saved beside the
-# tests (xlauto-out/x.xlsx, x-nosegs.xlsx) with LibreOffice, in one profile:
-# the sheet "Overall" as CSV must hold exactly the cells of export.csv
-# (export-nosegs.csv); as flat ODS the task rows of x.xlsx must carry the
+# tests (xlauto-out/x.xlsx, x-nosegs.xlsx, x-astral.xlsx) with LibreOffice, in
+# one profile: the sheet "Overall" as CSV must hold exactly the cells of
+# export.csv (export-nosegs.csv, export-astral.csv); as flat ODS the task rows of x.xlsx must carry the
 # font and shading of their kind; printed to PDF, the sheet's first page is
 # kept as spreadsheet_export_page1.png.
 #   SpreadSheetExportCheck.sh <build/tests> <tests/model/xlauto>
 set -euo pipefail
+# Without LibreOffice (tools/setup installs it) there is nothing to read back with.
+command -v soffice >/dev/null || { echo "SKIP: soffice (LibreOffice) is not installed; run tools/setup"; exit 77; }
 out=$1
 book=$out/xlauto-out/x.xlsx
 [ -s "$book" ] || { echo "FAIL: $book is missing"; exit 1; }
@@ -17,7 +19,7 @@ status=0
 
 # Sheet 2 ("Overall") as UTF-8 CSV; trailing empty cells are no cells.  The
 # course with its segment, then without segments.
-for name in x x-nosegs; do
+for name in x x-nosegs x-astral; do
   saved=$out/xlauto-out/$name.xlsx
   [ -s "$saved" ] || { echo "FAIL: $saved is missing"; status=1; continue; }
   office --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,2' --outdir "$tmp" "$saved"
