@@ -22,6 +22,7 @@
 #include "model/LUMTRAKStudSet.h"
 #include "model/LUMTRAKStudent.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavPaneMode.h"
 #include "shell/mainwindow/DlgCommandState.h"
 #include "shell/mainwindow/DlgPaneHost.h"
 
