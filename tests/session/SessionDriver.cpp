@@ -188,26 +188,10 @@ bool Program::IsPassing(HWND h, DWORD iMs) const
     return false;
 }
 
-bool Program::Idle(DWORD iMs)
+bool Program::Idle(DWORD iMs, double* pSince)
 {
-    const DWORD dwStart = ::GetTickCount();
     HWND h = Main(0);
-    if (h == nullptr)
-        return false;
-    // Two quick answers in a row: the queue had nothing else to do.
-    int iQuick = 0;
-    while (::GetTickCount() - dwStart < iMs) {
-        const DWORD dwAsked = ::GetTickCount();
-        DWORD_PTR r = 0;
-        if (::SendMessageTimeout(h, WM_NULL, 0, 0, SMTO_NORMAL, 200, &r) && ::GetTickCount() - dwAsked <= 20) {
-            if (++iQuick >= 3)
-                return true;
-        } else {
-            iQuick = 0;
-        }
-        ::Sleep(30);
-    }
-    return false;
+    return h != nullptr && WaitIdle(h, iMs, pSince);
 }
 
 std::vector<HWND> Program::Others() const
@@ -380,6 +364,129 @@ RECT RectOf(HWND h)
     RECT r{};
     ::GetWindowRect(h, &r);
     return r;
+}
+
+double NowMs()
+{
+    static const LONGLONG iFrequency = [] {
+        LARGE_INTEGER f{};
+        ::QueryPerformanceFrequency(&f);
+        return f.QuadPart;
+    }();
+    LARGE_INTEGER t{};
+    ::QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(iFrequency);
+}
+
+std::vector<HWND> WithUpdateRegion(DWORD dwProcess)
+{
+    struct Find {
+        DWORD dwProcess;
+        std::vector<HWND> v;
+    } f{dwProcess, {}};
+    ::EnumWindows(
+        [](HWND h, LPARAM l) -> BOOL {
+            auto* p = reinterpret_cast<Find*>(l);
+            DWORD dw = 0;
+            ::GetWindowThreadProcessId(h, &dw);
+            if (dw != p->dwProcess || !::IsWindowVisible(h))
+                return TRUE;
+            if (::GetUpdateRect(h, nullptr, FALSE))
+                p->v.push_back(h);
+            for (HWND c : Children(h))
+                if (::GetUpdateRect(c, nullptr, FALSE))
+                    p->v.push_back(c);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&f));
+    return f.v;
+}
+
+bool WaitIdle(HWND hWnd, DWORD iMs, double* pSince)
+{
+    // An answer within kQuickMs, kQuickAnswers times in a row, asked every
+    // kPauseMs: the queue held nothing else to do.
+    constexpr DWORD kQuickMs = 20, kPauseMs = 30;
+    constexpr int kQuickAnswers = 3;
+    DWORD dwProcess = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcess);
+    const double dStart = NowMs();
+    double dFirst = 0;
+    int iQuick = 0;
+    while (NowMs() - dStart < iMs) {
+        const double dAsked = NowMs();
+        DWORD_PTR r = 0;
+        const bool bQuick = ::SendMessageTimeout(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 200, &r) &&
+                            NowMs() - dAsked <= kQuickMs && WithUpdateRegion(dwProcess).empty();
+        if (!bQuick) {
+            iQuick = 0;
+        } else {
+            if (iQuick == 0)
+                dFirst = dAsked;
+            if (++iQuick >= kQuickAnswers) {
+                if (pSince != nullptr)
+                    *pSince = dFirst;
+                return true;
+            }
+        }
+        ::Sleep(kPauseMs);
+    }
+    return false;
+}
+
+namespace {
+
+// The screen's pixels inside r (0x00RRGGBB), row by row; empty when the
+// screen could not be read.
+std::vector<DWORD> ScreenPixels(const RECT& r)
+{
+    const int cx = r.right - r.left, cy = r.bottom - r.top;
+    std::vector<DWORD> v;
+    if (cx <= 0 || cy <= 0)
+        return v;
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = -cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
+    HBITMAP hBitmap = ::CreateDIBSection(hMem, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    if (hBitmap != nullptr) {
+        HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+        if (::BitBlt(hMem, 0, 0, cx, cy, hScreen, r.left, r.top, SRCCOPY)) {
+            ::GdiFlush();
+            const auto* p = static_cast<const DWORD*>(pBits);
+            v.assign(p, p + static_cast<size_t>(cx) * static_cast<size_t>(cy));
+            for (DWORD& d : v)
+                d &= 0x00FFFFFF;
+        }
+        ::SelectObject(hMem, hOld);
+        ::DeleteObject(hBitmap);
+    }
+    ::DeleteDC(hMem);
+    ::ReleaseDC(nullptr, hScreen);
+    return v;
+}
+
+} // namespace
+
+int UnpaintedPixels(HWND hWnd)
+{
+    const RECT r = RectOf(hWnd);
+    const std::vector<DWORD> vBefore = ScreenPixels(r);
+    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    WaitIdle(hWnd, 5000);
+    const std::vector<DWORD> vAfter = ScreenPixels(r);
+    if (vBefore.empty() || vBefore.size() != vAfter.size())
+        return -1;
+    int n = 0;
+    for (size_t i = 0; i < vBefore.size(); ++i)
+        n += vBefore[i] != vAfter[i] ? 1 : 0;
+    return n;
 }
 
 void Click(HWND hButton)

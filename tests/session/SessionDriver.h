@@ -90,9 +90,9 @@ public:
     // The exit code after up to iMs, or STILL_ACTIVE.
     DWORD Wait(DWORD iMs);
     void Kill();
-    // True when the main window answers within iMs after its queue emptied:
-    // the program waits for the user.  Waits up to iMs for that.
-    bool Idle(DWORD iMs = 10000);
+    // True when the program waits for the user (WaitIdle on its main
+    // window), waiting up to iMs for that; pSince as there.
+    bool Idle(DWORD iMs = 10000, double* pSince = nullptr);
 
     // The visible top-level windows of the process but the main window
     // (boxes, dialogs, the splash), newest first as the system lists them.
@@ -133,6 +133,26 @@ HWND ChildByText(HWND hParent, const QLXString& tText, const TCHAR* pClass = nul
 // pClass narrows the control's class.
 HWND ControlByLabel(HWND hParent, const QLXString& tLabel, const TCHAR* pClass = TEXT("Edit"));
 RECT RectOf(HWND h);
+
+// Milliseconds on a steady clock, for timing a step from its input.
+double NowMs();
+// Waits up to iMs until the window's thread waits for input: it answers
+// WM_NULL quickly a few times in a row and no visible window of its process
+// has a part left to paint (an update region).  pSince (when given) takes
+// the time, on NowMs's clock, of the first of those answers: when the work
+// the last input started was done.  False when it never settles.
+bool WaitIdle(HWND hWnd, DWORD iMs = 10000, double* pSince = nullptr);
+// The visible windows of the process (top-level and children) that have an
+// update region: something invalidated that was not painted yet.
+std::vector<HWND> WithUpdateRegion(DWORD dwProcess);
+// Is the window drawn whole?  Its rectangle is taken from the screen, the
+// window redrawn whole (frame, background and every child), its thread
+// waited for, and the rectangle taken again: the number of pixels that
+// differ.  More than kUnpaintedPixels (a caret's worth, blinking between the
+// two pictures) means some of it was not painted after the last change;
+// -1 when the screen could not be read.
+constexpr int kUnpaintedPixels = 300;
+int UnpaintedPixels(HWND hWnd);
 
 // Clicks a button: BN_CLICKED posted to its parent, as the control does.
 void Click(HWND hButton);
