@@ -488,31 +488,31 @@ TEST(QLXWinFileShell, AFileThatCannotBeOpenedIsReportedInABox)
 namespace shelltest {
 
 // A file type of the test's own (the extension, and its class named after
-// it), opened by a command that ends with the code.
+// it), opened by a command that ends with the code.  Wine's classes are
+// the machine's: the user's own are not merged into them.
 class FileType {
 public:
     FileType(const TCHAR* pExtension, int iExit)
-        : tExtension(QLXString(TEXT("Software\\Classes\\")) + pExtension),
-          tClass(QLXString(TEXT("Software\\Classes\\QLXTest")) + (pExtension + 1))
+        : tExtension(pExtension), tClass(QLXString(TEXT("QLXTest")) + (pExtension + 1))
     {
         TCHAR system[MAX_PATH] = {};
         ::GetSystemDirectory(system, MAX_PATH);
         TCHAR command[MAX_PATH + 64] = {};
         QLXFormat(command, QLXCount(command), TEXT("\"%s\\cmd.exe\" /c exit %d \"%%1\""), system, iExit);
-        Set(tExtension, tClass.substr(tClass.rfind(TEXT('\\')) + 1));
+        Set(tExtension, tClass);
         Set(tClass + TEXT("\\shell\\open\\command"), command);
     }
     ~FileType()
     {
-        ::RegDeleteTree(HKEY_CURRENT_USER, tExtension.c_str());
-        ::RegDeleteTree(HKEY_CURRENT_USER, tClass.c_str());
+        ::RegDeleteTree(HKEY_CLASSES_ROOT, tExtension.c_str());
+        ::RegDeleteTree(HKEY_CLASSES_ROOT, tClass.c_str());
     }
 
 private:
     static void Set(const QLXString& tKey, const QLXString& tValue)
     {
         HKEY h = nullptr;
-        if (::RegCreateKeyEx(HKEY_CURRENT_USER, tKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) !=
+        if (::RegCreateKeyEx(HKEY_CLASSES_ROOT, tKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) !=
             ERROR_SUCCESS)
             return;
         ::RegSetValueEx(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(tValue.c_str()),
@@ -536,7 +536,8 @@ TEST(QLXWinFileShell, AViewerThatEndsAtOnceWithAnErrorIsReportedInABox)
     QLXTestWriteFile(tFailing, "x");
     QLXTestWriteFile(tShowing, "x");
     dsp::ShellFileOpen(nullptr, nullptr, tShowing.c_str());
-    EXPECT_EQ(0u, boxes.Count()) << "a viewer that ends without an error showed the file";
+    EXPECT_EQ(0u, boxes.Count()) << "a viewer that ends without an error showed the file: "
+                                 << (boxes.Count() > 0 ? QLXTestNarrow(boxes.Shown()[0].tText) : std::string());
     dsp::ShellFileOpen(nullptr, nullptr, tFailing.c_str());
     ASSERT_EQ(1u, boxes.Count());
     EXPECT_EQ(QLXString(TEXT("Unable to view file: ")) + tFailing +
