@@ -224,7 +224,7 @@ void DlgLogErr::Fit(const TCHAR* pLine)
         return;
     int iGrow = TitleBarWidth(hWindow) - (rWindow.right - rWindow.left);
     if (pLine != nullptr && *pLine != 0) {
-        // The cell's text and its margins, the number column, the scroll bar and the edges.
+        // The line and the cell's margins, against the message column's width.
         const int iText = ListView_GetStringWidth(hList, pLine) + 16;
         const int iColumn = ListView_GetColumnWidth(hList, 1);
         iGrow = std::max(iGrow, iText - iColumn);
