@@ -5,6 +5,8 @@
 // the instructor's day does not reach drawn whole as soon as they show.
 #include "tests/session/SessionTest.h"
 
+#include <commctrl.h>
+
 using namespace session;
 using namespace sample;
 
@@ -107,6 +109,26 @@ TEST_F(SessionPagesTest, EveryReportPageShowsWholePreviewsAndWritesItsPdf)
         const QLXString tName = FileName(pReport);
         Picture((TEXT("page_") + tName).c_str());
 
+        // The training plan report is of one plan, for the students chosen:
+        // the first plan, and all students.
+        if (tReport == TEXT("Training Plan")) {
+            for (HWND h : PaneControls())
+                if (ClassIs(h, TEXT("combobox"))) {
+                    DWORD_PTR r = 0;
+                    for (int i = 0; i < 10; ++i) {
+                        ::SendMessageTimeout(h, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0, SMTO_NORMAL, 5000, &r);
+                        if (static_cast<LRESULT>(r) > 0 && static_cast<LRESULT>(r) != CB_ERR) {
+                            ::SendMessageTimeout(h, CB_SETCURSEL, static_cast<WPARAM>(i), 0, SMTO_NORMAL, 5000, &r);
+                            ::PostMessage(::GetParent(h), WM_COMMAND,
+                                          MAKEWPARAM(::GetDlgCtrlID(h), CBN_SELCHANGE), reinterpret_cast<LPARAM>(h));
+                            break;
+                        }
+                    }
+                    break;
+                }
+            Click(ChildByText(hMain, TEXT("All Students"), TEXT("button")));
+            Settle();
+        }
         // On the screen: the engine's preview window, closed again.
         HWND hScreen = ChildByText(hMain, TEXT("Generate Report to Screen"), TEXT("button"));
         ASSERT_NE(nullptr, hScreen);
@@ -167,6 +189,9 @@ TEST_F(SessionPagesTest, HelpAndReportHelpShowTheirPageOrSaySoInOneBox)
     ::Sleep(2000);
     pProgram->Idle();
     PictureOf(::GetDesktopWindow(), TEXT("report_help"));
+    // The browser's window is closed again, and its server goes with it.
+    if (HWND hBrowser = ::FindWindow(nullptr, TEXT("LUMTRAK Help")))
+        ::PostMessage(hBrowser, WM_CLOSE, 0, 0);
     Settle();
     EXPECT_EQ(iHelpBoxes, vViewerBoxes.size()) << "the help page is no file to view";
     ExpectPainted(TEXT("the report page after its help"));
