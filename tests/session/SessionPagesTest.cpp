@@ -109,8 +109,7 @@ TEST_F(SessionPagesTest, EveryReportPageShowsWholePreviewsAndWritesItsPdf)
         const QLXString tName = FileName(pReport);
         Picture((TEXT("page_") + tName).c_str());
 
-        // The training plan report is of one plan, for the students chosen:
-        // the first plan, and all students.
+        // The training plan report is of one plan: the first.
         if (tReport == TEXT("Training Plan")) {
             for (HWND h : PaneControls())
                 if (ClassIs(h, TEXT("combobox"))) {
@@ -126,7 +125,10 @@ TEST_F(SessionPagesTest, EveryReportPageShowsWholePreviewsAndWritesItsPdf)
                     }
                     break;
                 }
-            Click(ChildByText(hMain, TEXT("All Students"), TEXT("button")));
+        }
+        // A page that lists students reports on all of them.
+        if (HWND hAll = ChildByText(hMain, TEXT("All Students"), TEXT("button"))) {
+            Click(hAll);
             Settle();
         }
         // On the screen: the engine's preview window, closed again.
