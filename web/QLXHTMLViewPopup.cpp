@@ -17,8 +17,10 @@ std::vector<QLXHTMLViewPopup*>& Popups()
 
 QLXHTMLViewPopup::QLXHTMLViewPopup(const TCHAR* pWindowTitle, const TCHAR* pURL)
 {
-    AddressBarSet(false);
-    MenuBarSet(false);
+    // Hiding the bars is cosmetic: a browser without such a bar to hide
+    // (Wine's answers "not implemented") still shows the page.
+    QLXRunLogged(TEXT("QLXHTMLViewPopup::QLXHTMLViewPopup()"), [&] { AddressBarSet(false); });
+    QLXRunLogged(TEXT("QLXHTMLViewPopup::QLXHTMLViewPopup()"), [&] { MenuBarSet(false); });
     if (pWindowTitle != nullptr && *pWindowTitle != 0)
         TitleSet(pWindowTitle);
     Navigate(pURL);

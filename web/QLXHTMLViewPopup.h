@@ -8,7 +8,8 @@ class QLXHTMLViewPopup : public QLXHTMLView {
 public:
     // Sets the bars, the title (an empty one leaves the page's own),
     // navigates, shows and raises the window; returns without waiting.
-    // A failing call throws its error.
+    // A bar the browser cannot hide is logged; any other failing call
+    // throws its error.
     QLXHTMLViewPopup(const TCHAR* pWindowTitle, const TCHAR* pURL);
     ~QLXHTMLViewPopup() override;
 

@@ -43,7 +43,15 @@ QLXDlgTabControl::QLXDlgTabControl(int cx, int cy, const TCHAR* pTip, DWORD iHel
     : iWidth(cx), iHeight(cy)
 {
     InitModule();
-    Place(TEXT("QLXDlgTabControl"), TEXT("qlxtabctrl"), WS_CHILD | WS_VISIBLE | WS_TABSTOP, cx, cy, bUnitsAsGiven, pTip, iHelp);
+    Place(TEXT("QLXDlgTabControl"), TEXT("qlxtabctrl"), WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, cx, cy,
+          bUnitsAsGiven, pTip, iHelp);
+}
+
+void QLXDlgTabControl::Init()
+{
+    QLXDlgSuperclassItem::Init();
+    if (HWND h = LiveHandle(); h != nullptr)
+        ::SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 QLXDlgTabControl::~QLXDlgTabControl()

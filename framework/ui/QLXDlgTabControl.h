@@ -41,6 +41,12 @@ public:
 
     static void InitModule();
 
+    // The tab control frames the controls of its page, its siblings: once
+    // they all exist it goes below them, and it is clipped by them, so that
+    // its own repainting (a tab chosen, its border set) never paints over
+    // them.
+    void Init() override;
+
     virtual void SelectionChanged(QLXDlgTabControlItem* pItem);
     // 1 keeps the current tab.
     virtual LRESULT SelectionChanging(QLXDlgTabControlItem* pItem, QLXDlgTabControlItem* pNewItem);

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 
 #include "framework/core/QLXApp.h"
@@ -176,6 +177,73 @@ void DlgLogErr::AddLine(const TCHAR* pLine)
         return;
     pList->AddLine(pLine);
     ++iCount;
+    Fit(pLine);
+}
+
+namespace {
+
+// The width the title bar needs for the text: the caption font's extent,
+// the icon and the buttons, and the frame.
+int TitleBarWidth(HWND hWindow)
+{
+    const int iLength = ::GetWindowTextLength(hWindow);
+    if (iLength <= 0)
+        return 0;
+    QLXString tTitle(static_cast<size_t>(iLength) + 1, 0);
+    tTitle.resize(static_cast<size_t>(::GetWindowText(hWindow, tTitle.data(), iLength + 1)));
+    NONCLIENTMETRICS m{};
+    m.cbSize = sizeof(m);
+    if (!::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0))
+        return 0;
+    HFONT hFont = ::CreateFontIndirect(&m.lfCaptionFont);
+    HDC hdc = ::GetDC(hWindow);
+    SIZE size{};
+    if (hdc != nullptr) {
+        HGDIOBJ hOld = hFont != nullptr ? ::SelectObject(hdc, hFont) : nullptr;
+        ::GetTextExtentPoint32(hdc, tTitle.c_str(), static_cast<int>(tTitle.size()), &size);
+        if (hOld != nullptr)
+            ::SelectObject(hdc, hOld);
+        ::ReleaseDC(hWindow, hdc);
+    }
+    if (hFont != nullptr)
+        ::DeleteObject(hFont);
+    return size.cx + ::GetSystemMetrics(SM_CXSMICON) + 4 * ::GetSystemMetrics(SM_CXSIZE) +
+           4 * ::GetSystemMetrics(SM_CXFRAME);
+}
+
+} // namespace
+
+void DlgLogErr::Fit(const TCHAR* pLine)
+{
+    HWND hWindow = Handle();
+    HWND hList = pList != nullptr ? pList->Handle() : nullptr;
+    if (hWindow == nullptr || hList == nullptr)
+        return;
+    RECT rWindow{}, rList{};
+    if (!::GetWindowRect(hWindow, &rWindow) || !::GetWindowRect(hList, &rList))
+        return;
+    int iGrow = TitleBarWidth(hWindow) - (rWindow.right - rWindow.left);
+    if (pLine != nullptr && *pLine != 0) {
+        // The line and the cell's margins, against the message column's width.
+        const int iText = ListView_GetStringWidth(hList, pLine) + 16;
+        const int iColumn = ListView_GetColumnWidth(hList, 1);
+        iGrow = std::max(iGrow, iText - iColumn);
+    }
+    RECT rWork{};
+    if (!::SystemParametersInfo(SPI_GETWORKAREA, 0, &rWork, 0))
+        rWork = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    iGrow = std::min(iGrow, static_cast<int>((rWork.right - rWork.left) - (rWindow.right - rWindow.left)));
+    if (iGrow <= 0)
+        return;
+    const int iWidth = rWindow.right - rWindow.left + iGrow;
+    // Kept on the screen: moved left as far as it has grown past the right edge.
+    const int x = std::max(static_cast<int>(rWork.left), std::min(static_cast<int>(rWindow.left),
+                                                                   static_cast<int>(rWork.right) - iWidth));
+    ::SetWindowPos(hWindow, nullptr, x, rWindow.top, iWidth, rWindow.bottom - rWindow.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(hList, nullptr, 0, 0, rList.right - rList.left + iGrow, rList.bottom - rList.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    ListView_SetColumnWidth(hList, 1, ListView_GetColumnWidth(hList, 1) + iGrow);
 }
 
 void DlgLogErr::Clear()
@@ -231,6 +299,11 @@ bool ThrLogErr::AddLine(const TCHAR* pText)
         bAdded = true;
     });
     return bAdded;
+}
+
+void ThrLogErr::FitTitle()
+{
+    WithDialog([&](QLXDlg* p) { static_cast<DlgLogErr*>(p)->Fit(nullptr); });
 }
 
 void ThrLogErr::Clear()
@@ -362,8 +435,10 @@ void QLXLogErrTitleVA(const TCHAR* pFormat, va_list args)
     QLXThrFront& f = LogErrFront();
     f.tTitle = QLXStringFormatV(4095, pFormat != nullptr ? pFormat : TEXT(""), args);
     QLXLogErrProgress(0, 0, TEXT(""));
-    if (f.pThread != nullptr)
+    if (f.pThread != nullptr) {
         f.pThread->TitleSet(f.tTitle.c_str());
+        LogErrThread()->FitTitle();
+    }
 }
 
 void QLXLogErrTitle(const TCHAR* pFormat, ...)

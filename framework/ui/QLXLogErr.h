@@ -61,6 +61,9 @@ public:
     bool IsDone() const noexcept { return bDone.load(); }
     void WriteEnable(bool bShow);
     DlgLogErrList* List() const noexcept { return pList; }
+    // Widens the window and its list so that the title and the line show
+    // whole, within the screen's work area; never narrows them.
+    void Fit(const TCHAR* pLine);
 
 protected:
     DlgLogErrList* pList = nullptr;
@@ -76,6 +79,8 @@ public:
     void Set(int iPosition, int iTotal, const TCHAR* pText);
     // False when there is no dialog to take the line.
     bool AddLine(const TCHAR* pText);
+    // The window as wide as its title (after TitleSet).
+    void FitTitle();
     void Clear();
     void Finish();
     bool IsDone();

@@ -312,3 +312,25 @@ QLXString SessionTest::CoursePath(const TCHAR* pInstructor, const TCHAR* pFile) 
 {
     return DataFolder() + TEXT("\\2026\\") + pInstructor + TEXT("\\") + pFile;
 }
+
+bool SessionTest::SaveAs(const TCHAR* pCaption, const QLXString& tPath)
+{
+    HWND hSave = pProgram->Window(pCaption);
+    if (hSave == nullptr) {
+        ADD_FAILURE() << "the save dialog \"" << pCaption << "\" does not show";
+        return false;
+    }
+    // The file name goes into the dialog's name field (edt1, or the combo box
+    // cmb13 of the explorer style), then Save (IDOK).
+    HWND hName = ::GetDlgItem(hSave, 0x480);
+    if (hName == nullptr)
+        hName = ::GetDlgItem(hSave, 0x47c);
+    if (hName == nullptr) {
+        ADD_FAILURE() << "the save dialog has no name field";
+        return false;
+    }
+    DWORD_PTR r = 0;
+    ::SendMessageTimeout(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(tPath.c_str()), SMTO_NORMAL, 5000, &r);
+    ::PostMessage(hSave, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return true;
+}

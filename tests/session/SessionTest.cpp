@@ -121,6 +121,8 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
         ASSERT_NE(nullptr, Go(n.vPath));
         Settle();
         EXPECT_EQ(QLXString(n.pPanes), ShownPanes());
+        const int iUnpainted = UnpaintedPixels(hMain);
+        EXPECT_LE(iUnpainted, kUnpaintedPixels) << iUnpainted << " pixels of the pane were not painted";
         QLXString tName = n.pPanes;
         tName = tName.substr(0, tName.find(TEXT('|')));
         // Two node kinds with one pane caption ("Items") keep a picture each.
@@ -337,18 +339,8 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
              HWND hButton = session::ChildByText(hMain, TEXT(" Generate Report to File "), TEXT("button"));
              ASSERT_NE(nullptr, hButton);
              session::Click(hButton);
-             HWND hSave = pProgram->Window(TEXT("Save Report File As"));
-             ASSERT_NE(nullptr, hSave) << "the save dialog shows";
-             // The file name goes into the dialog's name field (edt1, or the
-             // combo box cmb13 of the explorer style), then Save (IDOK).
              const QLXString tPdf = DataFolder() + TEXT("\\Task list of the day.pdf");
-             HWND hName = ::GetDlgItem(hSave, 0x480);
-             if (hName == nullptr)
-                 hName = ::GetDlgItem(hSave, 0x47c);
-             ASSERT_NE(nullptr, hName) << "the save dialog's name field";
-             DWORD_PTR r = 0;
-             ::SendMessageTimeout(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(tPdf.c_str()), SMTO_NORMAL, 5000, &r);
-             ::PostMessage(hSave, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+             ASSERT_TRUE(SaveAs(TEXT("Save Report File As"), tPdf));
              for (int i = 0; i < 200 && QLXTestReadFile(tPdf).rfind("%PDF", 0) != 0; ++i)
                  ::Sleep(100);
              EXPECT_EQ(0u, QLXTestReadFile(tPdf).rfind("%PDF", 0)) << "the report is written";

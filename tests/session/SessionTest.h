@@ -65,6 +65,10 @@ protected:
     // The same of another window (the desktop: the whole screen).
     void PictureOf(HWND h, const TCHAR* pName) const;
 
+    // Answers the save dialog captioned pCaption with the path (typed into its
+    // name field, then Save); false, with a failure, when no such dialog shows.
+    bool SaveAs(const TCHAR* pCaption, const QLXString& tPath);
+
     QLXString DataFolder() const { return pData != nullptr ? pData->Path() : tDataFolder; }
     QLXString CoursePath(const TCHAR* pInstructor, const TCHAR* pFile) const;
 

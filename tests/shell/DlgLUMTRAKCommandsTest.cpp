@@ -643,7 +643,8 @@ TEST_F(CommandWindowTest, HelpWithoutItsDocumentSaysSo)
     QLXTestBoxes boxes;
     menuHelp(nullptr);
     ASSERT_EQ(1u, boxes.Count());
-    EXPECT_EQ(TEXT("Unable to view file: ") + tHelp, boxes.Shown()[0].tText);
+    EXPECT_EQ(TEXT("Unable to view file: ") + tHelp + TEXT("\r\n\r\nThe file is not there. (2)"),
+              boxes.Shown()[0].tText);
 }
 
 TEST_F(CommandWindowTest, SendToMailsTheCourseWithTheChangeNotYetSaved)

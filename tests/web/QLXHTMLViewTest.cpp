@@ -363,6 +363,19 @@ TEST_F(HTMLViewTest, TheHelpButtonOpensAWindowPerClickInTheOrderOfItsCalls)
     EXPECT_EQ(1u, browser.Calls({"1 Quit", "2 Quit"}).size()) << "the closed window's view was freed";
 }
 
+TEST_F(HTMLViewTest, ABrowserWithoutBarsToHideStillShowsTheHelpPage)
+{
+    // as Wine's browser answers
+    QLXBrowserScope::Fail("put_AddressBar=0x80004001,put_MenuBar=0x80004001");
+    QLXDlgButtonWWW button(TEXT("LUMTRAK Help"), TEXT("Help"), TEXT("http://127.0.0.1/help/Reports.htm"));
+    EXPECT_EQ(TEXT("(nothing thrown)"), QLXTestThrown([&] { button.Click(); }));
+    ASSERT_EQ(1u, QLXBrowserScope::Windows().size());
+    EXPECT_EQ((std::vector<std::string>{"1 title LUMTRAK Help", "1 Navigate http://127.0.0.1/help/Reports.htm",
+                                        "1 put_Visible -1", "1 raise"}),
+              browser.Calls({"1 title", "1 Navigate", "1 put_Visible", "1 raise"}));
+    QLXHTMLViewPopup::CloseAll();
+}
+
 TEST_F(HTMLViewTest, AnEmptyTitleLeavesThePagesOwnAndAFailedCallIsThrownFromTheClick)
 {
     QLXHTMLViewPopup::Open(TEXT(""), TEXT("http://127.0.0.1/help/a.htm"));

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "framework/core/QLXError.h"
+#include "framework/core/QLXErrorLog.h"
+#include "framework/core/QLXFormat.h"
 #include "framework/files/QLXFileList.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
@@ -447,6 +449,14 @@ TEST(QLXWinFileTimes, LocalTimesToTheSecond)
               QLXTestThrown([&] { QLXWinFile::DateMod(tMissing.c_str()); }));
 }
 
+namespace shelltest {
+std::vector<QLXString> gLogged;
+void Logged(const TCHAR* pLocation, const TCHAR* pMessage)
+{
+    gLogged.push_back(QLXString(pLocation) + TEXT("|") + pMessage);
+}
+} // namespace shelltest
+
 TEST(QLXWinFileShell, AFileThatCannotBeOpenedIsReportedInABox)
 {
     QLXTestTempDir dir;
@@ -455,13 +465,84 @@ TEST(QLXWinFileShell, AFileThatCannotBeOpenedIsReportedInABox)
     dsp::ShellFileOpen(nullptr, nullptr, tMissing.c_str());
     dsp::ShellFilePrint(nullptr, TEXT(""), tMissing.c_str());
     ASSERT_EQ(2u, boxes.Count());
-    EXPECT_EQ(QLXString(TEXT("Unable to view file: ")) + tMissing, boxes.Shown()[0].tText);
-    EXPECT_EQ(QLXString(TEXT("Unable to view file: ")) + tMissing, boxes.Shown()[1].tText);
-    // a viewer that cannot be started reports nothing
+    // the file first, then why, with the system's code
+    const QLXString tSaid =
+        QLXString(TEXT("Unable to view file: ")) + tMissing + TEXT("\r\n\r\nThe file is not there. (2)");
+    EXPECT_EQ(tSaid, boxes.Shown()[0].tText);
+    EXPECT_EQ(tSaid, boxes.Shown()[1].tText);
+    // a viewer that cannot be started reports nothing to the user, and its
+    // code goes to the log
+    shelltest::gLogged.clear();
+    QLXErrorLogSink pOld = QLXErrorLogSinkSet(&shelltest::Logged);
     QLXWinFile file;
     file.OpenTry(tMissing.c_str(), GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     EXPECT_FALSE(file.ShellFileOpen(nullptr, (dir / TEXT("no viewer.exe")).c_str()));
+    QLXErrorLogSinkSet(pOld);
     EXPECT_EQ(2u, boxes.Count());
+    ASSERT_EQ(1u, shelltest::gLogged.size());
+    EXPECT_EQ(0u, shelltest::gLogged[0].find(TEXT("dsp:ShellFileOpen()")));
+    EXPECT_NE(QLXString::npos, shelltest::gLogged[0].find(TEXT("Unable to start viewer: ")));
+    EXPECT_NE(QLXString::npos, shelltest::gLogged[0].find(TEXT(", 2"))) << QLXTestNarrow(shelltest::gLogged[0]);
+}
+
+namespace shelltest {
+
+// A file type of the test's own (the extension, and its class named after
+// it), opened by a command that ends with the code.  Wine's classes are
+// the machine's: the user's own are not merged into them.
+class FileType {
+public:
+    FileType(const TCHAR* pExtension, int iExit)
+        : tExtension(pExtension), tClass(QLXString(TEXT("QLXTest")) + (pExtension + 1))
+    {
+        TCHAR system[MAX_PATH] = {};
+        ::GetSystemDirectory(system, MAX_PATH);
+        TCHAR command[MAX_PATH + 64] = {};
+        QLXFormat(command, QLXCount(command), TEXT("\"%s\\cmd.exe\" /c exit %d \"%%1\""), system, iExit);
+        Set(tExtension, tClass);
+        Set(tClass + TEXT("\\shell\\open\\command"), command);
+    }
+    ~FileType()
+    {
+        ::RegDeleteTree(HKEY_CLASSES_ROOT, tExtension.c_str());
+        ::RegDeleteTree(HKEY_CLASSES_ROOT, tClass.c_str());
+    }
+
+private:
+    static void Set(const QLXString& tKey, const QLXString& tValue)
+    {
+        HKEY h = nullptr;
+        if (::RegCreateKeyEx(HKEY_CLASSES_ROOT, tKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) !=
+            ERROR_SUCCESS)
+            return;
+        ::RegSetValueEx(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(tValue.c_str()),
+                        static_cast<DWORD>((tValue.size() + 1) * sizeof(TCHAR)));
+        ::RegCloseKey(h);
+    }
+    QLXString tExtension;
+    QLXString tClass;
+};
+
+} // namespace shelltest
+
+TEST(QLXWinFileShell, AViewerThatEndsAtOnceWithAnErrorIsReportedInABox)
+{
+    QLXTestTempDir dir;
+    QLXTestBoxes boxes;
+    const shelltest::FileType failing(TEXT(".qlxshellfails"), 3);
+    const shelltest::FileType showing(TEXT(".qlxshellshows"), 0);
+    const QLXString tFailing = dir / TEXT("page.qlxshellfails");
+    const QLXString tShowing = dir / TEXT("page.qlxshellshows");
+    QLXTestWriteFile(tFailing, "x");
+    QLXTestWriteFile(tShowing, "x");
+    dsp::ShellFileOpen(nullptr, nullptr, tShowing.c_str());
+    EXPECT_EQ(0u, boxes.Count()) << "a viewer that ends without an error showed the file: "
+                                 << (boxes.Count() > 0 ? QLXTestNarrow(boxes.Shown()[0].tText) : std::string());
+    dsp::ShellFileOpen(nullptr, nullptr, tFailing.c_str());
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ(QLXString(TEXT("Unable to view file: ")) + tFailing +
+                  TEXT("\r\n\r\nNo program on this computer could show it (exit code 3)."),
+              boxes.Shown()[0].tText);
 }
 
 // Locks the first byte of the file named in the argument: 0 when that worked, else the Windows error.

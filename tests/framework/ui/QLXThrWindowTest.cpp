@@ -339,6 +339,55 @@ HINSTANCE ShellOpen(HWND, const TCHAR* pVerb, const TCHAR* pFile, const TCHAR*, 
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
 }
 
+TEST_F(ThrWindowTest, ErrorListGrowsToItsTitleAndLongestLineWithinTheScreen)
+{
+    QLXLogErrTitle(TEXT("Import Tasks from File: Errors and Warnings of the Whole Course List"));
+    HWND h = QLXLogErrWindow();
+    ASSERT_NE(h, nullptr);
+    std::vector<HWND> vList = Children(h, TEXT("qlxlistview"));
+    ASSERT_EQ(vList.size(), 1u);
+    HWND hList = vList[0];
+    const auto Width = [](HWND w) {
+        RECT r{};
+        ::GetWindowRect(w, &r);
+        return static_cast<int>(r.right - r.left);
+    };
+    // The title's text alone, in the caption font, fits in the window.
+    NONCLIENTMETRICS m{};
+    m.cbSize = sizeof(m);
+    ASSERT_TRUE(::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0));
+    HFONT hFont = ::CreateFontIndirect(&m.lfCaptionFont);
+    HDC hdc = ::GetDC(h);
+    HGDIOBJ hOld = ::SelectObject(hdc, hFont);
+    const QLXString tTitle = WindowText(h);
+    SIZE title{};
+    ::GetTextExtentPoint32(hdc, tTitle.c_str(), static_cast<int>(tTitle.size()), &title);
+    ::SelectObject(hdc, hOld);
+    ::ReleaseDC(h, hdc);
+    ::DeleteObject(hFont);
+    EXPECT_GT(Width(h), title.cx);
+
+    const int iBefore = Width(h);
+    QLXLogErr(TEXT("short"));
+    EXPECT_EQ(iBefore, Width(h)) << "a short line leaves the width";
+    const TCHAR* pLong = TEXT("Missing PERFORMANCE ELEMENT(PE) Nest for task 120 of the category Structural Repair");
+    QLXLogErr(TEXT("%s"), pLong);
+    EXPECT_GE(ListView_GetColumnWidth(hList, 1), ListView_GetStringWidth(hList, pLong));
+    RECT rList{}, rWindow{}, rWork{};
+    ::GetWindowRect(hList, &rList);
+    ::GetWindowRect(h, &rWindow);
+    EXPECT_LE(rList.right, rWindow.right) << "the list stays inside the window";
+
+    // A line wider than the screen: the window takes the work area's width, no more.
+    QLXLogErr(TEXT("%s"), QLXString(600, TEXT('W')).c_str());
+    ASSERT_TRUE(::SystemParametersInfo(SPI_GETWORKAREA, 0, &rWork, 0));
+    ::GetWindowRect(h, &rWindow);
+    EXPECT_EQ(rWork.right - rWork.left, rWindow.right - rWindow.left);
+    EXPECT_GE(rWindow.left, rWork.left);
+    EXPECT_LE(rWindow.right, rWork.right);
+    QLXLogErrClose();
+}
+
 TEST_F(ThrWindowTest, WriteSavesTheLinesAsUtf16NumberedFromZero)
 {
     QLXTestTempDir tDir;

@@ -1,0 +1,235 @@
+// The report pages, the help and the painting of the panes through the real
+// windows: every report page of a course drawn whole, its report previewed
+// on the screen and written to a PDF file (SessionPagesPdfCheck.sh reads
+// the files back), Help > Help and a page's Report Help, and the node kinds
+// the instructor's day does not reach drawn whole as soon as they show.
+#include "tests/session/SessionTest.h"
+
+#include <commctrl.h>
+
+using namespace session;
+using namespace sample;
+
+namespace {
+
+// A name for files: the label's letters and digits, '_' for the rest.
+QLXString FileName(const QLXString& tLabel)
+{
+    QLXString t = tLabel;
+    for (TCHAR& c : t)
+        if (!_istalnum(c))
+            c = TEXT('_');
+    return t;
+}
+
+QLXString TestsFolder()
+{
+    TCHAR a[MAX_PATH] = {};
+    ::GetModuleFileName(nullptr, a, MAX_PATH);
+    const QLXString t = a;
+    return t.substr(0, t.find_last_of(TEXT('\\')));
+}
+
+// The print engine's preview window of the program, waiting up to iMs.
+HWND Preview(const Program& rProgram, DWORD iMs)
+{
+    const DWORD dwStart = ::GetTickCount();
+    do {
+        for (HWND h : rProgram.Others())
+            if (ClassIs(h, TEXT("QLXCrpePreview")))
+                return h;
+        ::Sleep(100);
+    } while (::GetTickCount() - dwStart < iMs);
+    return nullptr;
+}
+
+bool IsViewerMissing(const Box& rBox)
+{
+    return rBox.tText.rfind(TEXT("Unable to view file: "), 0) == 0;
+}
+
+} // namespace
+
+class SessionPagesTest : public SessionTest {
+protected:
+    // A written file that no program here can show is told in one box of
+    // its own; rows that open files expect it (Wine has no viewer).
+    QLXString OnBox(const Box& rBox) override
+    {
+        if (bViewerBoxes && IsViewerMissing(rBox)) {
+            vViewerBoxes.push_back(rBox);
+            return TEXT("OK");
+        }
+        return SessionTest::OnBox(rBox);
+    }
+
+    // The main window is drawn whole: what it shows is what it shows after
+    // a redraw of everything.
+    void ExpectPainted(const QLXString& tWhat)
+    {
+        pProgram->Idle();
+        const int iPixels = UnpaintedPixels(hMain);
+        EXPECT_GE(iPixels, 0) << tWhat << ": the screen could not be read";
+        EXPECT_LE(iPixels, kUnpaintedPixels) << tWhat << ": " << iPixels << " pixels were not painted";
+    }
+
+    bool bViewerBoxes = false;
+    std::vector<Box> vViewerBoxes;
+};
+
+TEST_F(SessionPagesTest, EveryReportPageShowsWholePreviewsAndWritesItsPdf)
+{
+    ASSERT_TRUE(Start());
+    const QLXString tFolder = TestsFolder() + TEXT("\\session\\pages");
+    ::CreateDirectory((TestsFolder() + TEXT("\\session")).c_str(), nullptr);
+    ::CreateDirectory(tFolder.c_str(), nullptr);
+    // Only this run's files are read back.
+    WIN32_FIND_DATA fd{};
+    HANDLE hFind = ::FindFirstFile((tFolder + TEXT("\\*.pdf")).c_str(), &fd);
+    if (hFind != INVALID_HANDLE_VALUE) {
+        do
+            ::DeleteFile((tFolder + TEXT("\\") + fd.cFileName).c_str());
+        while (::FindNextFile(hFind, &fd));
+        ::FindClose(hFind);
+    }
+    bViewerBoxes = true;
+    // The course's report leaves, as its tree lists them.
+    const HTREEITEM hReports = Go(Course(kJones, kWelding, {TEXT("Reports")}));
+    ASSERT_NE(nullptr, hReports);
+    std::vector<QLXString> vReports;
+    for (HTREEITEM h : pTree->ChildrenOf(hReports))
+        vReports.push_back(pTree->Label(h));
+    EXPECT_EQ(11u, vReports.size());
+    for (const QLXString& tReport : vReports) {
+        const TCHAR* pReport = tReport.c_str();
+        SCOPED_TRACE(testing::Message() << "report page " << pReport);
+        ASSERT_NE(nullptr, Go(Course(kJones, kWelding, {TEXT("Reports"), pReport})));
+        Settle();
+        ExpectPainted(tReport);
+        const QLXString tName = FileName(pReport);
+        Picture((TEXT("page_") + tName).c_str());
+
+        // The training plan report is of one plan: the first.
+        if (tReport == TEXT("Training Plan")) {
+            for (HWND h : PaneControls())
+                if (ClassIs(h, TEXT("combobox"))) {
+                    DWORD_PTR r = 0;
+                    for (int i = 0; i < 10; ++i) {
+                        ::SendMessageTimeout(h, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0, SMTO_NORMAL, 5000, &r);
+                        if (static_cast<LRESULT>(r) > 0 && static_cast<LRESULT>(r) != CB_ERR) {
+                            ::SendMessageTimeout(h, CB_SETCURSEL, static_cast<WPARAM>(i), 0, SMTO_NORMAL, 5000, &r);
+                            ::PostMessage(::GetParent(h), WM_COMMAND,
+                                          MAKEWPARAM(::GetDlgCtrlID(h), CBN_SELCHANGE), reinterpret_cast<LPARAM>(h));
+                            break;
+                        }
+                    }
+                    break;
+                }
+        }
+        // A page that lists students reports on all of them.
+        if (HWND hAll = ChildByText(hMain, TEXT("All Students"), TEXT("button"))) {
+            Click(hAll);
+            Settle();
+        }
+        // On the screen: the engine's preview window, closed again.
+        HWND hScreen = ChildByText(hMain, TEXT("Generate Report to Screen"), TEXT("button"));
+        ASSERT_NE(nullptr, hScreen);
+        Click(hScreen);
+        HWND hPreview = Preview(*pProgram, 60000);
+        ASSERT_NE(nullptr, hPreview) << "no preview shows";
+        pProgram->Idle();
+        PictureOf(hPreview, (TEXT("preview_") + tName).c_str());
+        ::PostMessage(hPreview, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 100 && ::IsWindow(hPreview) && ::IsWindowVisible(hPreview); ++i)
+            ::Sleep(100);
+        EXPECT_FALSE(::IsWindow(hPreview) && ::IsWindowVisible(hPreview)) << "the preview closes";
+        Settle();
+
+        // To a file: the name typed into the save dialog, the PDF written.
+        const QLXString tPdf = tFolder + TEXT("\\") + tName + TEXT(".pdf");
+        ::DeleteFile(tPdf.c_str());
+        HWND hFile = ChildByText(hMain, TEXT(" Generate Report to File "), TEXT("button"));
+        ASSERT_NE(nullptr, hFile);
+        Click(hFile);
+        ASSERT_TRUE(SaveAs(TEXT("Save Report File As"), tPdf));
+        for (int i = 0; i < 600 && QLXTestReadFile(tPdf).rfind("%PDF", 0) != 0; ++i)
+            ::Sleep(100);
+        EXPECT_EQ(0u, QLXTestReadFile(tPdf).rfind("%PDF", 0)) << "the report is written";
+        Settle();
+        ExpectPainted(QLXString(pReport) + TEXT(" after its file"));
+    }
+    // Each written file was offered to its viewer, and every failure said so.
+    for (const Box& b : vViewerBoxes)
+        EXPECT_NE(QLXString::npos, b.tText.find(TEXT("\r\n\r\n"))) << "a reason follows: " << b.Describe();
+    Exit();
+}
+
+TEST_F(SessionPagesTest, HelpAndReportHelpShowTheirPageOrSaySoInOneBox)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_NE(nullptr, Go(Course(kJones, kWelding)));
+    Settle();
+    bViewerBoxes = true;
+
+    // Help > Help: the guide opens, or one box says why it cannot.
+    pCommands->Menu(TEXT("View Help Document"));
+    ASSERT_TRUE(pCommands->Taken());
+    ::Sleep(500);
+    Settle();
+    EXPECT_LE(vViewerBoxes.size(), 1u);
+    for (const Box& b : vViewerBoxes)
+        EXPECT_NE(QLXString::npos, b.tText.find(TEXT("lumtrak.pdf"))) << b.Describe();
+    const size_t iHelpBoxes = vViewerBoxes.size();
+
+    // Report Help: the help page in a browser window of its own, whose bars
+    // Wine's browser cannot hide; never a fatal box.
+    ASSERT_NE(nullptr, Go(Course(kJones, kWelding, {TEXT("Reports"), TEXT("Task List")})));
+    Settle();
+    HWND hHelp = ChildByText(hMain, TEXT("       Report Help       "), TEXT("button"));
+    ASSERT_NE(nullptr, hHelp);
+    Click(hHelp);
+    ::Sleep(2000);
+    pProgram->Idle();
+    PictureOf(::GetDesktopWindow(), TEXT("report_help"));
+    // The browser's window is closed again, and its server goes with it.
+    if (HWND hBrowser = ::FindWindow(nullptr, TEXT("LUMTRAK Help")))
+        ::PostMessage(hBrowser, WM_CLOSE, 0, 0);
+    Settle();
+    EXPECT_EQ(iHelpBoxes, vViewerBoxes.size()) << "the help page is no file to view";
+    ExpectPainted(TEXT("the report page after its help"));
+    Exit();
+}
+
+TEST_F(SessionPagesTest, TheCurriculumNodesAndTheFirstPanesAreDrawnWhole)
+{
+    ASSERT_TRUE(Start());
+    const std::vector<std::vector<QLXString>> vNodes = {
+        Course(kJones, kWelding),
+        Course(kJones, kWelding, {TEXT("Curriculum Frameworks"), TEXT("Forced Category")}),
+        Course(kJones, kWelding, {TEXT("Curriculum Frameworks"), TEXT("Forced Category"), TEXT("Forced Heading")}),
+        {kYear},
+        Course(kJones, kWelding, {TEXT("Students"), TEXT("Ann Lee")}),
+        Course(kJones, kWelding, {TEXT("Segments"), TEXT("New Segment ...")}),
+        Course(kJones, kWelding, {TEXT("Training Plans"), TEXT("New Training Plan ...")}),
+    };
+    for (const std::vector<QLXString>& v : vNodes) {
+        QLXString tWay;
+        for (const QLXString& t : v)
+            tWay += TEXT(" > ") + t;
+        SCOPED_TRACE(testing::Message() << "node" << tWay);
+        ASSERT_NE(nullptr, Go(v));
+        Settle();
+        ExpectPainted(tWay);
+    }
+    // A curriculum element below its heading.
+    HTREEITEM hHeading = Go(Course(kJones, kWelding, {TEXT("Curriculum Frameworks"), TEXT("Forced Category"),
+                                                      TEXT("Forced Heading")}));
+    ASSERT_NE(nullptr, hHeading);
+    const std::vector<HTREEITEM> vElements = pTree->ChildrenOf(hHeading);
+    ASSERT_FALSE(vElements.empty()) << "the heading holds the sample's elements";
+    pTree->Select(vElements.front());
+    Settle();
+    ExpectPainted(TEXT("a curriculum element"));
+    Picture(TEXT("curriculum_element"));
+    Exit();
+}
