@@ -126,10 +126,15 @@ TEST_F(SessionPagesTest, EveryReportPageShowsWholePreviewsAndWritesItsPdf)
                     break;
                 }
         }
-        // A page that lists students reports on all of them.
+        // A page that lists students reports on all of them: the radio button
+        // clicked with the mouse, as a user does (a posted notification leaves
+        // the button unchecked, and the page reads the button).
         if (HWND hAll = ChildByText(hMain, TEXT("All Students"), TEXT("button"))) {
-            Click(hAll);
+            MouseClick(hAll);
             Settle();
+            DWORD_PTR r = 0;
+            ::SendMessageTimeout(hAll, BM_GETCHECK, 0, 0, SMTO_NORMAL, 5000, &r);
+            EXPECT_EQ(static_cast<DWORD_PTR>(BST_CHECKED), r) << "All Students is chosen";
         }
         // On the screen: the engine's preview window, closed again.
         HWND hScreen = ChildByText(hMain, TEXT("Generate Report to Screen"), TEXT("button"));
