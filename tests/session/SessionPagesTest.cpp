@@ -126,16 +126,17 @@ TEST_F(SessionPagesTest, EveryReportPageShowsWholePreviewsAndWritesItsPdf)
                     break;
                 }
         }
-        // A page that lists students reports on all of them: the radio button
-        // clicked with the mouse, as a user does (a posted notification leaves
-        // the button unchecked, and the page reads the button).
-        if (HWND hAll = ChildByText(hMain, TEXT("All Students"), TEXT("button"))) {
-            MouseClick(hAll);
-            Settle();
-            DWORD_PTR r = 0;
-            ::SendMessageTimeout(hAll, BM_GETCHECK, 0, 0, SMTO_NORMAL, 5000, &r);
-            EXPECT_EQ(static_cast<DWORD_PTR>(BST_CHECKED), r) << "All Students is chosen";
-        }
+        // A page that lists students or frameworks reports on all of them: the
+        // radio button clicked with the mouse, as a user does (a posted
+        // notification leaves the button unchecked, and the page reads it).
+        for (const TCHAR* pAll : {TEXT("All Students"), TEXT("All Frameworks")})
+            if (HWND hAll = ChildByText(hMain, pAll, TEXT("button"))) {
+                MouseClick(hAll);
+                Settle();
+                DWORD_PTR r = 0;
+                ::SendMessageTimeout(hAll, BM_GETCHECK, 0, 0, SMTO_NORMAL, 5000, &r);
+                EXPECT_EQ(static_cast<DWORD_PTR>(BST_CHECKED), r) << QLXTestNarrow(pAll) << " is chosen";
+            }
         // On the screen: the engine's preview window, closed again.
         HWND hScreen = ChildByText(hMain, TEXT("Generate Report to Screen"), TEXT("button"));
         ASSERT_NE(nullptr, hScreen);
@@ -210,8 +211,8 @@ TEST_F(SessionPagesTest, TheCurriculumNodesAndTheFirstPanesAreDrawnWhole)
     ASSERT_TRUE(Start());
     const std::vector<std::vector<QLXString>> vNodes = {
         Course(kJones, kWelding),
-        Course(kJones, kWelding, {TEXT("Curriculum Frameworks"), TEXT("Forced Category")}),
-        Course(kJones, kWelding, {TEXT("Curriculum Frameworks"), TEXT("Forced Category"), TEXT("Forced Heading")}),
+        Course(kJones, kWelding, {TEXT("Curriculum Frameworks"), TEXT("State Standards")}),
+        Course(kJones, kWelding, {TEXT("Curriculum Frameworks"), TEXT("State Standards"), TEXT("Technical Skills")}),
         {kYear},
         Course(kJones, kWelding, {TEXT("Students"), TEXT("Ann Lee")}),
         Course(kJones, kWelding, {TEXT("Segments"), TEXT("New Segment ...")}),
@@ -227,8 +228,8 @@ TEST_F(SessionPagesTest, TheCurriculumNodesAndTheFirstPanesAreDrawnWhole)
         ExpectPainted(tWay);
     }
     // A curriculum element below its heading.
-    HTREEITEM hHeading = Go(Course(kJones, kWelding, {TEXT("Curriculum Frameworks"), TEXT("Forced Category"),
-                                                      TEXT("Forced Heading")}));
+    HTREEITEM hHeading = Go(Course(kJones, kWelding, {TEXT("Curriculum Frameworks"), TEXT("State Standards"),
+                                                      TEXT("Technical Skills")}));
     ASSERT_NE(nullptr, hHeading);
     const std::vector<HTREEITEM> vElements = pTree->ChildrenOf(hHeading);
     ASSERT_FALSE(vElements.empty()) << "the heading holds the sample's elements";

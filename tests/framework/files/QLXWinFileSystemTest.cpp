@@ -489,11 +489,13 @@ namespace shelltest {
 
 // A file type of the test's own (the extension, and its class named after
 // it), opened by a command that ends with the code.  Wine's classes are
-// the machine's: the user's own are not merged into them.
+// the machine's: the user's own are not merged into them.  The extension
+// carries the process id, since both character modes' tests may run at
+// once on one machine's classes.
 class FileType {
 public:
     FileType(const TCHAR* pExtension, int iExit)
-        : tExtension(pExtension), tClass(QLXString(TEXT("QLXTest")) + (pExtension + 1))
+        : tExtension(WithProcess(pExtension)), tClass(QLXString(TEXT("QLXTest")) + (tExtension.c_str() + 1))
     {
         TCHAR system[MAX_PATH] = {};
         ::GetSystemDirectory(system, MAX_PATH);
@@ -508,7 +510,15 @@ public:
         ::RegDeleteTree(HKEY_CLASSES_ROOT, tClass.c_str());
     }
 
+    const QLXString& Extension() const { return tExtension; }
+
 private:
+    static QLXString WithProcess(const TCHAR* pExtension)
+    {
+        TCHAR a[64] = {};
+        QLXFormat(a, QLXCount(a), TEXT("%s%lu"), pExtension, ::GetCurrentProcessId());
+        return a;
+    }
     static void Set(const QLXString& tKey, const QLXString& tValue)
     {
         HKEY h = nullptr;
@@ -531,8 +541,8 @@ TEST(QLXWinFileShell, AViewerThatEndsAtOnceWithAnErrorIsReportedInABox)
     QLXTestBoxes boxes;
     const shelltest::FileType failing(TEXT(".qlxshellfails"), 3);
     const shelltest::FileType showing(TEXT(".qlxshellshows"), 0);
-    const QLXString tFailing = dir / TEXT("page.qlxshellfails");
-    const QLXString tShowing = dir / TEXT("page.qlxshellshows");
+    const QLXString tFailing = dir / (TEXT("page") + failing.Extension()).c_str();
+    const QLXString tShowing = dir / (TEXT("page") + showing.Extension()).c_str();
     QLXTestWriteFile(tFailing, "x");
     QLXTestWriteFile(tShowing, "x");
     dsp::ShellFileOpen(nullptr, nullptr, tShowing.c_str());

@@ -725,15 +725,26 @@ TEST_F(ReportPagesTest, TheHelpButtonOpensOneWindowPerClickOnThePagesHelpPage)
         // The main window opens the same page for the pages that ask it.
         EXPECT_NE(nullptr, dlg.HelpShow(TEXT("       Report Help       "), TEXT("Help\\Reports\\CrossWalk")));
         EXPECT_EQ((std::vector<std::string>{"3 title LUMTRAK Help", "3" + tPage}), browser.Calls({"3 title", "3 Navigate"}));
-        // A failing call is shown once, by the page's dialog procedure.
+        const auto click = [&] {
+            ::SendMessage(::GetParent(pHelp->Handle()), WM_COMMAND, MAKEWPARAM(pHelp->Id(), BN_CLICKED),
+                          reinterpret_cast<LPARAM>(pHelp->Handle()));
+        };
+        // A bar the browser cannot hide (Wine's answer) is no failure: the page opens.
         QLXBrowserScope::Fail("put_MenuBar=0x80004001");
+        {
+            QLXTestBoxes boxes;
+            click();
+            EXPECT_EQ(0u, boxes.Count()) << (boxes.Count() ? Words(boxes.Shown()[0].tText) : "");
+        }
+        EXPECT_EQ(4u, QLXBrowserScope::Windows().size());
+        // A failing call is shown once, by the page's dialog procedure.
+        QLXBrowserScope::Fail("put_Visible=0x80004005");
         QLXTestBoxes boxes;
-        ::SendMessage(::GetParent(pHelp->Handle()), WM_COMMAND, MAKEWPARAM(pHelp->Id(), BN_CLICKED),
-                      reinterpret_cast<LPARAM>(pHelp->Handle()));
+        click();
         ASSERT_EQ(1u, boxes.Count());
-        EXPECT_NE(std::string::npos, Words(boxes.Shown()[0].tText).find("Unable to set MenuBar State: 0x80004001"))
+        EXPECT_NE(std::string::npos, Words(boxes.Shown()[0].tText).find("Unable to set visible state: 0x80004005"))
             << Words(boxes.Shown()[0].tText);
-        EXPECT_EQ(3u, QLXBrowserScope::Windows().size()) << "the failed window is not left behind";
+        EXPECT_EQ(4u, QLXBrowserScope::Windows().size()) << "the failed window is not left behind";
         QLXBrowserScope::Fail(nullptr);
     });
 }
