@@ -139,12 +139,12 @@ TEST_F(SessionTest, TheYearsCourseListIsGenerated)
     ASSERT_NE(nullptr, Go({kYear}));
     Settle();
     ASSERT_TRUE(MenuKeys(hMain, {'F', 'G'}, TEXT("Generate Course List Report")));
-    // The report's window: the first of the program's windows that is no
-    // progress window and stays.
+    // The report's window, under the report's title: the progress and
+    // status windows of its making come and go before it.
     HWND hReport = nullptr;
     for (int i = 0; i < 300 && hReport == nullptr; ++i) {
         for (HWND h : pProgram->Others())
-            if (!pProgram->IsProgress(h) && !pProgram->IsPassing(h, 300) && WindowText(h) != TEXT("LUMTRAK Splash"))
+            if (WindowText(h) == TEXT("Course List") && !pProgram->IsProgress(h) && !pProgram->IsPassing(h, 300))
                 hReport = h;
         if (hReport == nullptr)
             ::Sleep(100);
