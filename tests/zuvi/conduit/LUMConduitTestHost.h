@@ -10,6 +10,7 @@
 
 #include "framework/core/QLXApp.h"
 #include "platform/hotsync/QLXHandheld.h"
+#include "tests/support/QLXTestProcess.h"
 #include "tests/support/QLXTestSupport.h"
 #include "tests/zuvi/conduit/LUMConduitTestFolder.h"
 
@@ -52,30 +53,9 @@ public:
     // Starts "hshost <arguments>"; Wait gives the exit code.
     HANDLE Start(const std::string& sArguments) const
     {
-        const std::string sExe = tFolder + "\\hshost.exe";
-        std::string sCommand = "\"" + sExe + "\" " + sArguments;
-        STARTUPINFOA si{};
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi{};
-        if (!::CreateProcessA(sExe.c_str(), sCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-            ADD_FAILURE() << "cannot start " << sExe << ": " << ::GetLastError();
-            return nullptr;
-        }
-        ::CloseHandle(pi.hThread);
-        return pi.hProcess;
+        return QLXTestProcessStart(tFolder + "\\hshost.exe", sArguments);
     }
-    static DWORD Wait(HANDLE h)
-    {
-        DWORD dw = STILL_ACTIVE;
-        if (h != nullptr && ::WaitForSingleObject(h, 120000) == WAIT_OBJECT_0)
-            ::GetExitCodeProcess(h, &dw);
-        if (h != nullptr) {
-            if (dw == STILL_ACTIVE)
-                ::TerminateProcess(h, 1);
-            ::CloseHandle(h);
-        }
-        return dw;
-    }
+    static DWORD Wait(HANDLE h) { return QLXTestProcessWait(h); }
     DWORD Sync(DWORD dwAction) const
     {
         Next(dwAction);

@@ -13,6 +13,7 @@
 #include "framework/core/QLXApp.h"
 #include "tests/framework/ui/QLXUiTest.h"
 #include "tests/support/QLXTestBoxWatcher.h"
+#include "tests/support/QLXTestProcess.h"
 #include "tests/support/QLXTestSupport.h"
 #include "zuvi/installer/CondInst.h"
 
@@ -483,29 +484,9 @@ protected:
 
     HANDLE Start(const std::string& sExe, const std::string& sArguments) const
     {
-        std::string sCommand = "\"" + sExe + "\" " + sArguments;
-        STARTUPINFOA si{};
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi{};
-        if (!::CreateProcessA(sExe.c_str(), sCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-            ADD_FAILURE() << "cannot start " << sExe << ": " << ::GetLastError();
-            return nullptr;
-        }
-        ::CloseHandle(pi.hThread);
-        return pi.hProcess;
+        return QLXTestProcessStart(sExe, sArguments);
     }
-    static DWORD Wait(HANDLE h)
-    {
-        DWORD dw = STILL_ACTIVE;
-        if (h != nullptr && ::WaitForSingleObject(h, 120000) == WAIT_OBJECT_0)
-            ::GetExitCodeProcess(h, &dw);
-        if (h != nullptr) {
-            if (dw == STILL_ACTIVE)
-                ::TerminateProcess(h, 1);
-            ::CloseHandle(h);
-        }
-        return dw;
-    }
+    static DWORD Wait(HANDLE h) { return QLXTestProcessWait(h); }
     std::string Installer() const { return QLXTestNarrow(folder / "CONDINST.exe"); }
     std::string Setting(const std::string& sSection, const std::string& sKey) const
     {
