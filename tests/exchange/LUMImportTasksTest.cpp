@@ -381,9 +381,9 @@ std::vector<UINT> MenuStates()
 }
 
 // The rows imported into a course that has tasks: the tree shows them in
-// file order after the old ones, each node's own list of
-// children is the tree's, and the menus and selection end on the tree's
-// selected node as a fresh selection of it sets them.
+// file order after the old ones (topics and headings bold, new tasks not),
+// each node's own list of children is the tree's, and the menus and the
+// selection end on the tree's selected node as a fresh selection sets them.
 TEST_F(TasksCSVTest, ImportedNodesTakeTheirPlacesAmongTheCourseTasksNodeByNode)
 {
     FileMenuImport menu(tFile, pData->Path());
@@ -437,16 +437,27 @@ TEST_F(TasksCSVTest, ImportedNodesTakeTheirPlacesAmongTheCourseTasksNodeByNode)
                     return q->Task();
                 return nullptr;
             };
+            // Topics and headings are bold, tasks are not.
+            auto fBold = [](LUMNavItem* p) {
+                return (TreeView_GetItemState(p->TreeView()->Handle(), p->Handle(), TVIS_BOLD) & TVIS_BOLD) != 0;
+            };
             for (LUMNavItem* pCategory : vCategories) {
                 vTree.push_back(fText(pCategory)->d.tDescription.Get());
+                EXPECT_TRUE(fBold(pCategory)) << QLXTestNarrow(pCategory->Label());
                 EXPECT_EQ(pCategory->Children(), TreeChildren(pCategory)) << QLXTestNarrow(pCategory->Label());
                 for (LUMNavItem* pHeading : pCategory->Children()) {
-                    if (const LUMTRAKTask* t = fText(pHeading))
+                    if (const LUMTRAKTask* t = fText(pHeading)) {
                         vTree.push_back(t->d.tDescription.Get());
+                        EXPECT_TRUE(fBold(pHeading)) << QLXTestNarrow(pHeading->Label());
+                    }
                     EXPECT_EQ(pHeading->Children(), TreeChildren(pHeading)) << QLXTestNarrow(pHeading->Label());
                     for (LUMNavItem* pItem : pHeading->Children())
-                        if (const LUMTRAKTask* t = fText(pItem))
+                        if (const LUMTRAKTask* t = fText(pItem)) {
                             vTree.push_back(t->d.tDescription.Get());
+                            const bool bImported =
+                                std::find(vNew.begin(), vNew.end(), vTree.back()) != vNew.end();
+                            EXPECT_FALSE(bImported && fBold(pItem)) << QLXTestNarrow(pItem->Label());
+                        }
                 }
             }
             pNode->SortTasks();
