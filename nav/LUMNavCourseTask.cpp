@@ -155,7 +155,9 @@ void LUMNavCourse::Import(LUMTRAKTask* pTask)
         pNode = pItem;
         bBold = false;
     }
-    TreeView()->ItemBold(pNode, bBold);
+    // A node the tree has just taken is not bold.
+    if (bBold)
+        TreeView()->ItemBold(pNode, true);
     rMain.ItemSelect(true, pNode);
 }
 

@@ -1,5 +1,7 @@
 #include "nav/LUMNavFamily.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <unordered_set>
 
 #include "framework/core/QLXError.h"
@@ -54,14 +56,21 @@ void LUMNavFamilyOwner::Place(LUMNavItem* pChild, bool bBeforeTail)
         return;
     }
     // vItems follows the tree, the new child last: it goes after the last
-    // record node before it, past the owner's placeholder and tail nodes.
+    // record node before it, past the owner's placeholder and tail nodes,
+    // and moves there in vItems too, which so follows the tree again.
+    size_t iAt = 0;
     for (size_t i = vItems.size() - 1; i-- > 0;) {
         if (vItems[i] != pChild && vItems[i]->SelectionType() == eRecordType) {
-            TreeView()->AddAfter(pChild, vItems[i]);
-            return;
+            iAt = i + 1;
+            break;
         }
     }
-    TreeView()->AddFirst(pChild);
+    if (iAt > 0)
+        TreeView()->AddAfter(pChild, vItems[iAt - 1]);
+    else
+        TreeView()->AddFirst(pChild);
+    if (!vItems.empty() && vItems.back() == pChild)
+        std::rotate(vItems.begin() + static_cast<std::ptrdiff_t>(iAt), vItems.end() - 1, vItems.end());
 }
 
 void LUMNavFamilyOwner::PlaceAfter(LUMNavItem* pChild, LUMNavItem* pAfter)

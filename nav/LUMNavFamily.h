@@ -80,7 +80,8 @@ protected:
     LUMNavFamilyOwner(LUMNavTreeView* pTreeView, LUMNavItem* pParent, ::SelectionType eRecordType, ::SelectionType eOnly);
 
     // The tree item of a child just appended to vItems: after the last
-    // record node before it (first when none), or with bBeforeTail false last.
+    // record node before it (first when none), or with bBeforeTail false last;
+    // vItems then is in tree order again (as after SortItems).
     void Place(LUMNavItem* pChild, bool bBeforeTail);
     // Inserts a child after pAfter, or first when null.
     void PlaceAfter(LUMNavItem* pChild, LUMNavItem* pAfter);
@@ -139,14 +140,13 @@ class LUMNavFamilyParent : public LUMNavFamilyOwner {
 public:
     using LUMNavFamilyOwner::LUMNavFamilyOwner;
 
-    // Before the placeholder (kBeforeTail) or last, then SortItems.
+    // Before the placeholder (kBeforeTail) or last.
     void Add(Child* pChild) { Adopt(pChild, Tr::kBeforeTail ? 0 : 2, nullptr); }
     // The placeholder, last; no record.
     void Add(ChildNew* pPlaceholder)
     {
         vItems.push_back(pPlaceholder);
         PlaceLast(pPlaceholder);
-        SortItems();
     }
     // After pAfter, first when it is null.
     void AddAfter(Child* pChild, LUMNavItem* pAfter) { Adopt(pChild, 1, pAfter); }
@@ -154,18 +154,21 @@ public:
     void AddLastEx(Child* pChild) { Adopt(pChild, 2, nullptr); }
 
 private:
-    // ePlace 0: before the tail, 1: after pAfter, 2: last.
+    // ePlace 0: before the tail, 1: after pAfter (then SortItems), 2: last.
+    // vItems follows the tree at each end: a child placed last or before
+    // the tail takes its place there without a walk of the tree.
     void Adopt(Child* pChild, int ePlace, LUMNavItem* pAfter)
     {
         vItems.push_back(pChild);
         pChild->Course()->Course()->Add(pChild->Rec());
-        if (ePlace == 0)
+        if (ePlace == 0) {
             Place(pChild, true);
-        else if (ePlace == 1)
+        } else if (ePlace == 1) {
             PlaceAfter(pChild, pAfter);
-        else
+            SortItems();
+        } else {
             PlaceLast(pChild);
-        SortItems();
+        }
     }
 };
 

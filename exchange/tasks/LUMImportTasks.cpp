@@ -175,6 +175,7 @@ bool ImportCSV(LUMNavCourse* pNode, const TCHAR* pPath)
     bool bError = false;
     {
         TreeQuiet quiet(pNode);
+        dlgimport::MenusHeld menus;
         LUMImportContext context(pNode);
         int iCutLine = 0;
         for (;;) {
@@ -201,6 +202,7 @@ bool ImportCSV(LUMNavCourse* pNode, const TCHAR* pPath)
             else
                 QLXLogErr(TEXT("Illegal Task Type Near Record: %d, '%s'"), context.RecordNumber(), item.Type().c_str());
         }
+        menus.Done();
         if (bError) {
             const TCHAR* pError = pFile->ErrorText();
             pQLXApp->Error(TEXT("Error Importing from File: %s, %s"), pPath, pError != nullptr ? pError : TEXT(""));
@@ -305,6 +307,7 @@ void ImportXLSRows(QLXODBCStmt& rStmt, QLXODBCCol* pType, QLXODBCCol* pText, QLX
         throw new QLXFatalError(TEXT("lumtrak9ImportTasksFileXLS()"), dlgimport::kNoCourse);
     {
         TreeQuiet quiet(pNode);
+        dlgimport::MenusHeld menus;
         LUMImportContext context(pNode);
         LUMImportProgress progress;
         while (rStmt.Fetch()) {
@@ -315,6 +318,7 @@ void ImportXLSRows(QLXODBCStmt& rStmt, QLXODBCCol* pType, QLXODBCCol* pText, QLX
             else
                 QLXLogErr(TEXT("Illegal Task Type Near Record: %d, '%s'"), context.RecordNumber(), item.Type().c_str());
         }
+        menus.Done();
     }
     QLXLogErrDone();
     pNode->AssignTaskNumbers();

@@ -19,6 +19,9 @@ QLXDlgSuperclass gTreeClass(TEXT("qlxtreeview"), WC_TREEVIEW, &QLXDlgTreeView::W
                             TEXT("QLXDlgTreeView::InitModule()"), TEXT("Unable to get tree-view class information"),
                             TEXT("Unable to register new qlxtreeview class"));
 
+// The handle of an item not yet added.
+const HTREEITEM kNoHandle = reinterpret_cast<HTREEITEM>(static_cast<INT_PTR>(-1));
+
 int HandleInt(HTREEITEM h) noexcept
 {
     return static_cast<int>(reinterpret_cast<INT_PTR>(h));
@@ -273,8 +276,12 @@ void QLXDlgTreeView::ChildrenFlagSet(QLXDlgTreeViewItem* pParent, const TCHAR* p
     tRead.hItem = pParent->Handle();
     if (!TreeView_GetItem(h, &tRead))
         throw new QLXFatalError(QLXLastError(), pLocation, TEXT("!TreeView_GetItem(Handle(),&tvItem)"));
+    const int iChildren = pParent->ItemCount() != 0 ? 1 : 0;
+    // A parent that shows its button already (every add after its first) is left as it is.
+    if (tRead.cChildren == iChildren)
+        return;
     tRead.mask = TVIF_HANDLE | TVIF_CHILDREN;
-    tRead.cChildren = pParent->ItemCount() != 0 ? 1 : 0;
+    tRead.cChildren = iChildren;
     if (!TreeView_SetItem(h, &tRead))
         throw new QLXFatalError(QLXLastError(), pLocation, TEXT("!TreeView_SetItem(Handle(),&tvItem)"));
 }
@@ -292,7 +299,9 @@ QLXDlgTreeViewItem* QLXDlgTreeView::Add(void* pOwner, QLXDlgTreeViewItem* pItem,
     tInsert.item.state = 0;
     tInsert.item.stateMask = TVIS_SELECTED | TVIS_EXPANDED;
     tInsert.item.lParam = reinterpret_cast<LPARAM>(pItem);
-    tInsert.item.pszText = bTextCallback ? LPSTR_TEXTCALLBACK : const_cast<TCHAR*>(LabelOf(pItem));
+    // A text-callback tree asks for the label only when it draws the item.
+    pItem->tShown = bTextCallback ? QLXString() : QLXString(LabelOf(pItem));
+    tInsert.item.pszText = bTextCallback ? LPSTR_TEXTCALLBACK : const_cast<TCHAR*>(pItem->tShown.c_str());
     tInsert.item.cChildren = pItem->ItemCount() != 0 ? 1 : 0;
     HTREEITEM hNew = TreeView_InsertItem(h, &tInsert);
     if (hNew == nullptr) {
@@ -340,7 +349,7 @@ void QLXDlgTreeView::Delete(QLXDlgTreeViewItem* pItem)
     HWND h = Window(pLocation);
     HTREEITEM hRoot = pItem->Handle();
     // A null handle would name the whole tree to the control.
-    if (hRoot == nullptr || hRoot == reinterpret_cast<HTREEITEM>(static_cast<INT_PTR>(-1)))
+    if (hRoot == nullptr || hRoot == kNoHandle)
         throw new QLXFatalError(pLocation, TEXT("Unable to find item: %d, %d, %s"), static_cast<int>(vRegistry.size()),
                                 static_cast<int>(vRegistry.size()), LabelOf(pItem));
     // Every handle of the subtree, read before the control forgets them.
@@ -537,16 +546,20 @@ void QLXDlgTreeView::ItemUpdate(QLXDlgTreeViewItem* pItem, bool bChildren)
 {
     const TCHAR* pLocation = TEXT("QLXDlgTreeView::ItemUpdate()");
     HWND h = Window(pLocation);
+    // The control holds the text it was given last: an unchanged label
+    // (a renumbering that left the item's number as it was) asks nothing of
+    // it.  A text-callback tree is told to ask again when it draws the item.
+    if (!bTextCallback) {
+        const TCHAR* pLabel = LabelOf(pItem);
+        const bool bInControl = pItem->Handle() != nullptr && pItem->Handle() != kNoHandle;
+        if (!bChildren && bInControl && pItem->tShown == pLabel)
+            return;
+        pItem->tShown = pLabel;
+    }
     TVITEM tItemData{};
-    tItemData.mask = TVIF_HANDLE | TVIF_TEXT;
     tItemData.hItem = pItem->Handle();
-    TCHAR cProbe[2] = {};
-    tItemData.pszText = cProbe;
-    tItemData.cchTextMax = 2;
-    if (!TreeView_GetItem(h, &tItemData))
-        throw new QLXFatalError(QLXLastError(), pLocation, TEXT("!TreeView_GetItem(Handle(),&tvItem)"));
     tItemData.mask = TVIF_HANDLE | TVIF_TEXT;
-    tItemData.pszText = bTextCallback ? LPSTR_TEXTCALLBACK : const_cast<TCHAR*>(LabelOf(pItem));
+    tItemData.pszText = bTextCallback ? LPSTR_TEXTCALLBACK : const_cast<TCHAR*>(pItem->tShown.c_str());
     if (bChildren) {
         tItemData.mask |= TVIF_CHILDREN;
         tItemData.cChildren = pItem->ItemCount() != 0 ? 1 : 0;
@@ -558,9 +571,10 @@ void QLXDlgTreeView::ItemUpdate(QLXDlgTreeViewItem* pItem, bool bChildren)
 void QLXDlgTreeView::ItemBold(QLXDlgTreeViewItem* pItem, bool bBold)
 {
     const TCHAR* pLocation = TEXT("QLXDlgTreeView::ItemBold()");
-    UINT uState = StateRead(pItem, TVIS_BOLD, pLocation);
-    uState = bBold ? (uState | TVIS_BOLD) : (uState & ~static_cast<UINT>(TVIS_BOLD));
-    StateWrite(pItem, uState, TVIS_BOLD, pLocation);
+    const UINT uState = StateRead(pItem, TVIS_BOLD, pLocation);
+    const UINT uNew = bBold ? (uState | TVIS_BOLD) : (uState & ~static_cast<UINT>(TVIS_BOLD));
+    if (uNew != uState)
+        StateWrite(pItem, uNew, TVIS_BOLD, pLocation);
 }
 
 int QLXDlgTreeView::CheckStateGet(QLXDlgTreeViewItem* pItem)

@@ -64,6 +64,8 @@ protected:
     int iOrder = 0;
     bool bExpanded = false;
     void* pOwner = nullptr;
+    // The label the control was given last.
+    QLXString tShown;
 
     friend class QLXDlgTreeView;
 };

@@ -188,6 +188,27 @@ void PaneOff::On()
         pDlgLUMTRAK->EnableCurrent(true);
 }
 
+MenusHeld::MenusHeld() : bHeld(pDlgLUMTRAK != nullptr)
+{
+    if (bHeld)
+        pDlgLUMTRAK->MenusHold(true);
+}
+
+MenusHeld::~MenusHeld()
+{
+    if (bHeld)
+        QLXRunLogged(TEXT("MenusHeld::~MenusHeld()"), [this] { Done(); });
+}
+
+void MenusHeld::Done()
+{
+    if (!bHeld)
+        return;
+    bHeld = false;
+    if (pDlgLUMTRAK != nullptr)
+        pDlgLUMTRAK->MenusHold(false);
+}
+
 ProgressLevel::~ProgressLevel()
 {
     if (!bDone)

@@ -91,6 +91,21 @@ private:
     bool bOff = false;
 };
 
+// The main window's menus and toolbar held while rows go in (each node an
+// import adds is named the selection); Done sets them once from the node
+// named last, as the scope's end does when Done was not reached.
+class MenusHeld {
+public:
+    MenusHeld();
+    ~MenusHeld();
+    MenusHeld(const MenusHeld&) = delete;
+    MenusHeld& operator=(const MenusHeld&) = delete;
+    void Done();
+
+private:
+    bool bHeld = false;
+};
+
 // One progress level, closed on the way out unless Done closed it.
 class ProgressLevel {
 public:

@@ -85,6 +85,10 @@ public:
     // Selection and pane activation.
     void ItemSelect(LUMNavItem* pNode) override;
     void ItemSelect(bool bSelected, LUMNavItem* pNode) override;
+    // While rows go in one after another (an import): a node reporting its
+    // selection only becomes the selected item; the menus and the toolbar
+    // follow it once, when the outermost hold ends.
+    void MenusHold(bool bHold);
     void Enable(bool bEnable, LUMNavPtr p) override;
     void PaneActivate(DlgPane* pPane, LUMNavPtr p) override;
     bool IsCurrentPane(const DlgPane* pPane) const noexcept override { return pPane == pCurrentPane; }
@@ -293,6 +297,7 @@ private:
     LUMNavPtr navSaved;
     // The locks UndoEnable(false) holds on the selection.
     int iSelectionLock = 0;
+    int iMenusHeld = 0;
     LUMTRAKCourse* pLockedCourse = nullptr;
     unsigned char bCurrSubject = 1;
     int iPaneMode = -1;

@@ -191,6 +191,10 @@ void DlgLUMTRAK::ItemSelect(bool bSelected, LUMNavItem* pNode)
         return;
     if (pNode == nullptr)
         throw new QLXFatalError(TEXT("DlgLUMTRAK::ItemSelect()"), TEXT("pItem==NULL"));
+    if (iMenusHeld > 0) {
+        pSelectedItem = pNode;
+        return;
+    }
 
     DeleteButtonSet(pNode->DeleteAllowed());
     On(pTBFind, pNode->FindAllowed());
@@ -224,6 +228,16 @@ void DlgLUMTRAK::ItemSelect(bool bSelected, LUMNavItem* pNode)
     // Course-level commands only while the course node itself is selected.
     const LUMNavPtr p = pNode->NavPtr();
     MenuEnable(p.eSelectionType == selLUMNavCourse ? static_cast<LUMNavCourse*>(p) : nullptr, p);
+}
+
+void DlgLUMTRAK::MenusHold(bool bHold)
+{
+    if (bHold) {
+        ++iMenusHeld;
+        return;
+    }
+    if (iMenusHeld > 0 && --iMenusHeld == 0 && pSelectedItem != nullptr)
+        ItemSelect(true, pSelectedItem);
 }
 
 void DlgLUMTRAK::DeleteButtonSet(bool bOn)

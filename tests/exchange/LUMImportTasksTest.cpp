@@ -5,19 +5,23 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "exchange/tasks/LUMImportTasks.h"
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/files/QLXWinFileDialog.h"
 #include "framework/ui/QLXLogErr.h"
+#include "framework/ui/QLXMenu.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavItem.h"
+#include "nav/LUMNavTask.h"
 #include "nav/LUMNavTreeView.h"
 #include "shell/mainwindow/DlgLUMTRAK.h"
 #include "nav/LUMUndoFactory.h"
@@ -352,6 +356,129 @@ TEST_F(TasksCSVTest, TheFileMenuImportsACSVFileAsOneUndoStep)
     EXPECT_EQ(tTop, TEXT("Import Task List from File"));
 }
 
+
+// A node's children as the tree control holds them.
+std::vector<LUMNavItem*> TreeChildren(LUMNavItem* pOwner)
+{
+    std::vector<LUMNavItem*> v;
+    LUMNavTreeView* pTree = pOwner->TreeView();
+    for (QLXDlgTreeViewItem* p = pTree->FirstChild(pOwner); p != nullptr; p = pTree->Next(p))
+        v.push_back(static_cast<LUMNavItem*>(p));
+    return v;
+}
+
+// The greyed and checked state of every command's menu item, in command order.
+std::vector<UINT> MenuStates()
+{
+    std::vector<UINT> v;
+    for (int i = 0; i < static_cast<int>(DlgCommand::Count); i++) {
+        QLXMenuItem* p = DlgMenuSlot(static_cast<DlgCommand>(i));
+        v.push_back(p != nullptr && p->Menu() != nullptr
+                        ? ::GetMenuState(p->Menu()->Handle(), p->Id(), MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED)
+                        : 0xFFFFu);
+    }
+    return v;
+}
+
+// The rows imported into a course that has tasks: the tree shows them in
+// file order after the old ones (topics and headings bold, new tasks not),
+// each node's own list of children is the tree's, and the menus and the
+// selection end on the tree's selected node as a fresh selection sets them.
+TEST_F(TasksCSVTest, ImportedNodesTakeTheirPlacesAmongTheCourseTasksNodeByNode)
+{
+    FileMenuImport menu(tFile, pData->Path());
+    QLXTestWriteFile(tFile, "Type,Text\nKS,Knots\nPE,Walls\nMC,Studs\nMC,Joists\nC,Paint\nTP,Prep\nPE,Sand\n"
+                            "MC,Rough\nMC,Fine\nKS,Clean\n");
+    const std::vector<const wchar_t*> vOld = {L"Safety", L"Shop safety", L"Wear goggles", L"Clear the bench",
+                                              L"Fire", L"Use the extinguisher", L"Welding", L"Arc welding",
+                                              L"Strike an arc", L"Reference"};
+    // A file's first heading without a topic opens a topic of its own: the
+    // rows go after the old ones whatever node is selected.
+    const std::vector<const wchar_t*> vNew = {L"Missing Topic", L"Knots", L"Walls", L"Studs", L"Joists",
+                                              L"Paint", L"Prep", L"Sand", L"Rough", L"Fine", L"Clean"};
+    struct Case {
+        const char* pName;
+        const wchar_t* pSelect; // the node selected before the import (null: the course)
+    };
+    const Case aCases[] = {{"the course selected", nullptr}, {"a heading of the first topic selected", L"Shop safety"}};
+    // The menu bar's items, not attached: the main window sets their states.
+    const std::unique_ptr<QLXMenu, void (*)(QLXMenu*)> pBar(DlgMenuBarBuild(DlgMenuBarOptions{}), &DlgMenuBarDelete);
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.pName);
+        TaskCourseWrite(*pData / TEXT("2007\\jones\\50505.lum"), TaskRowsDefault());
+        std::vector<std::wstring> vTree;
+        std::vector<std::wstring> vCourse;
+        bool bSelectedIsTree = false;
+        std::vector<UINT> vMenus;
+        std::vector<UINT> vMenusFresh;
+        WithCourse(TEXT("Mary Jones"), TEXT("Test - T1"), [&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+            if (c.pSelect != nullptr)
+                for (LUMNavItem* pCategory : pNode->TaskCategoryList()->Children())
+                    for (LUMNavItem* pHeading : pCategory->Children())
+                        if (QLXString(pHeading->Label()).find(QLXStringFromW(c.pSelect)) != QLXString::npos)
+                            dlg.ItemSelect(pHeading);
+            QLXTestBoxes boxes;
+            ErrorListAnswer answer;
+            DlgCommandRun(DlgCommand::ImportTasksFile, nullptr);
+            answer.Stop();
+            EXPECT_TRUE(boxes.Shown().empty());
+            LUMNavItem* pList = pNode->TaskCategoryList();
+            std::vector<LUMNavItem*> vCategories;
+            for (LUMNavItem* p : TreeChildren(pList))
+                if (p->SelectionType() == selLUMNavTaskCategory)
+                    vCategories.push_back(p);
+            EXPECT_EQ(pList->Children(), vCategories);
+            auto fText = [](LUMNavItem* p) -> const LUMTRAKTask* {
+                if (auto* q = dynamic_cast<LUMNavTaskCategory*>(p))
+                    return q->Task();
+                if (auto* q = dynamic_cast<LUMNavTaskHeading*>(p))
+                    return q->Task();
+                if (auto* q = dynamic_cast<LUMNavTaskItem*>(p))
+                    return q->Task();
+                return nullptr;
+            };
+            // Topics and headings are bold, tasks are not.
+            auto fBold = [](LUMNavItem* p) {
+                return (TreeView_GetItemState(p->TreeView()->Handle(), p->Handle(), TVIS_BOLD) & TVIS_BOLD) != 0;
+            };
+            for (LUMNavItem* pCategory : vCategories) {
+                vTree.push_back(fText(pCategory)->d.tDescription.Get());
+                EXPECT_TRUE(fBold(pCategory)) << QLXTestNarrow(pCategory->Label());
+                EXPECT_EQ(pCategory->Children(), TreeChildren(pCategory)) << QLXTestNarrow(pCategory->Label());
+                for (LUMNavItem* pHeading : pCategory->Children()) {
+                    if (const LUMTRAKTask* t = fText(pHeading)) {
+                        vTree.push_back(t->d.tDescription.Get());
+                        EXPECT_TRUE(fBold(pHeading)) << QLXTestNarrow(pHeading->Label());
+                    }
+                    EXPECT_EQ(pHeading->Children(), TreeChildren(pHeading)) << QLXTestNarrow(pHeading->Label());
+                    for (LUMNavItem* pItem : pHeading->Children())
+                        if (const LUMTRAKTask* t = fText(pItem)) {
+                            vTree.push_back(t->d.tDescription.Get());
+                            const bool bImported =
+                                std::find(vNew.begin(), vNew.end(), vTree.back()) != vNew.end();
+                            EXPECT_FALSE(bImported && fBold(pItem)) << QLXTestNarrow(pItem->Label());
+                        }
+                }
+            }
+            pNode->SortTasks();
+            for (const LUMTRAKTask* t : pNode->Course()->vTasks)
+                vCourse.push_back(t->d.tDescription.Get());
+            LUMNavItem* pShown = static_cast<LUMNavItem*>(dlg.NavTree()->Selected());
+            bSelectedIsTree = pShown != nullptr && dlg.SelectedItem() == pShown;
+            vMenus = MenuStates();
+            if (pShown != nullptr)
+                dlg.ItemSelect(true, pShown);
+            vMenusFresh = MenuStates();
+        });
+        std::vector<std::wstring> vExpect(vOld.begin(), vOld.end());
+        vExpect.insert(vExpect.end(), vNew.begin(), vNew.end());
+        EXPECT_EQ(vTree, vExpect);
+        EXPECT_EQ(vCourse, vTree) << "the course's order is the tree's";
+        EXPECT_TRUE(bSelectedIsTree);
+        EXPECT_NE(std::count(vMenus.begin(), vMenus.end(), 0u), 0) << "some commands are offered";
+        EXPECT_EQ(vMenus, vMenusFresh);
+    }
+}
 
 // ---- workbooks (made by LibreOffice from the CSV files of tests/exchange/xls)
 

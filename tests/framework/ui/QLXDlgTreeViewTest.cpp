@@ -186,6 +186,28 @@ TEST_F(TreeTest, ChildrenFlagFollowsItemCountAtAdd)
     EXPECT_TRUE(pTree->ItemHasChildrenInTree(pLeaf));
 }
 
+// ItemUpdate shows each changed label; an unchanged one stays as shown.
+TEST_F(TreeTest, ItemUpdateShowsEachChangedLabel)
+{
+    Make();
+    Node* pA = Add(TEXT("A"));
+    auto shown = [&] {
+        TCHAR a[64] = {};
+        TVITEM t{};
+        t.mask = TVIF_HANDLE | TVIF_TEXT;
+        t.hItem = pA->Handle();
+        t.pszText = a;
+        t.cchTextMax = 63;
+        TreeView_GetItem(Window(), &t);
+        return QLXString(a);
+    };
+    for (const TCHAR* pName : {TEXT("1 A"), TEXT("1 A"), TEXT("2 A"), TEXT("A")}) {
+        pA->tName = pName;
+        pTree->ItemUpdate(pA);
+        EXPECT_EQ(shown(), pName);
+    }
+}
+
 TEST_F(TreeTest, MovesAmongSiblings)
 {
     Make();
