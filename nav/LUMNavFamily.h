@@ -116,7 +116,6 @@ public:
     // Builds the subtree from the course's records (file order).
     void InitFields() override;
     void Select(bool bSelected) override;
-    bool SaveAllowed() override { return true; }
     LUMNavPtr NavPtr() override;
 
 protected:
@@ -194,7 +193,6 @@ public:
     void InitFields() override;
     bool TaskFlag() override { return Tr::NoChildren(*pRecord); }
     bool HasRecord() override { return false; }
-    bool SaveAllowed() override { return true; }
     LUMNavPtr NavPtr() override;
 
 protected:
@@ -237,7 +235,6 @@ public:
     void CrossWalkPaste() override;
     bool TaskFlag() override { return Tr::NoChildren(*pRecord); }
     bool HasRecord() override { return false; }
-    bool SaveAllowed() override { return true; }
     LUMNavPtr NavPtr() override;
 
 protected:
@@ -274,7 +271,6 @@ public:
     void CrossWalkMenuUpdate(const LUMNavCrossWalkMenu& rItems) override;
     void CrossWalkPaste() override;
     bool HasRecord() override { return true; }
-    bool SaveAllowed() override { return true; }
     LUMNavPtr NavPtr() override;
 
 protected:
@@ -293,7 +289,6 @@ public:
     O* OwnerNode() const noexcept { return pOwnerNode; }
 
     void Select(bool bSelected) override;
-    bool SaveAllowed() override { return true; }
     LUMNavPtr NavPtr() override;
 
 protected:
