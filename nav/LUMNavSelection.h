@@ -29,7 +29,8 @@
 //
 // The assessment column names the form of the undo record of one visit to
 // the kind's assessing, grading or level pane (an "as" name, defined where
-// the records are: undo/LUMUndoAssess.cpp), or asNone.
+// the records are: undo/LUMUndoAssess.cpp), or asNone.  The location column
+// says whether a node's location is the course's own (1: every index -1).
 #pragma once
 
 #include <cstdint>
@@ -39,97 +40,97 @@
 class LUMNavItem;
 
 // X(value, class, typed conversion, to LUMNavItem*, operator==, page, add record, delete record, family,
-//   menu permissions, assessment record)
-#define LUMNAV_SELECTION_TABLE(X)                                                                                               \
-    X(1, LUMNavCourse, 1, 1, 0, pgDlgCourseEdit, nullptr, 0, famCourse, mnSave | mnPrint | mnCourse, asNone)                    \
-    X(2, LUMNavCourseList, 0, 1, 0, kNoPage, nullptr, 0, famCourse, mnNone, asNone)                                             \
-    X(3, LUMNavCourseNew, 1, 0, 0, pgDlgCourseNew, nullptr, 0, famCourse, mnNone, asNone)                                       \
-    X(4, LUMNavTaskCategory, 1, 1, 1, pgDlgTaskCategoryEdit, TEXT("Add Topic"), 1, famTask, mnSave, asNone)                     \
-    X(5, LUMNavTaskCategoryList, 1, 0, 1, pgDlgTaskCategoryList, nullptr, 0, famTask, mnSave, asNone)                           \
-    X(6, LUMNavTaskCategoryNew, 1, 0, 1, pgDlgTaskCategoryNew, nullptr, 0, famTask, mnSave, asNone)                             \
-    X(7, LUMNavTaskCategoryLevelAssess, 1, 1, 1, pgDlgTaskLevelAssess, nullptr, 0, famTask, mnSave, asTaskThreshold)            \
-    X(8, LUMNavTaskMasteryLevelAssess, 1, 1, 1, pgDlgTaskMasteryAssess, nullptr, 0, famTask, mnSave, asTaskMastery)             \
-    X(9, LUMNavTaskHeading, 1, 1, 1, vpTaskHeading, TEXT("Add Performance Element"), 1, famTask, mnSave, asTaskHeading)               \
-    X(10, LUMNavTaskHeadingNew, 1, 0, 1, pgDlgTaskHeadingNew, nullptr, 0, famTask, mnSave, asNone)                              \
-    X(11, LUMNavTaskItem, 1, 1, 1, vpTaskItem, TEXT("Add Measurement Criteria"), 1, famTask, mnSave, asTaskItem)                   \
-    X(12, LUMNavTaskItemNew, 1, 0, 1, pgDlgTaskItemNew, nullptr, 0, famTask, mnSave, asNone)                                    \
-    X(13, LUMNavStudent, 1, 1, 1, vpStudent, TEXT("Add Student"), 1, famStudent, mnSave, asStudent)                               \
-    X(14, LUMNavStudentList, 1, 0, 1, kNoPage, nullptr, 0, famStudent, mnSave, asNone)                                          \
-    X(15, LUMNavStudentNew, 1, 0, 0, pgDlgStudentNew, nullptr, 0, famStudent, mnSave, asNone)                                   \
-    X(16, LUMNavStudSet, 1, 1, 1, pgDlgStudSetEdit, TEXT("Add Student Set"), 1, famStudSet, mnSave, asNone)                     \
-    X(17, LUMNavStudSetList, 1, 1, 1, kNoPage, nullptr, 0, famStudSet, mnSave, asNone)                                          \
-    X(18, LUMNavStudSetNew, 1, 1, 1, pgDlgStudSetNew, nullptr, 0, famStudSet, mnSave, asNone)                                   \
-    X(19, LUMNavSeg, 1, 1, 1, pgDlgSegItems, TEXT("Add Segment"), 1, famSeg, mnSave, asSeg)                                     \
-    X(20, LUMNavSegList, 1, 0, 1, kNoPage, nullptr, 0, famSeg, mnSave, asNone)                                                  \
-    X(21, LUMNavSegNew, 1, 1, 0, pgDlgSegNew, nullptr, 0, famSeg, mnSave, asNone)                                               \
-    X(22, LUMNavTrain, 1, 1, 1, vpTrain, TEXT("Add Training Plan"), 1, famTrain, mnSave, asTrain)                               \
-    X(23, LUMNavTrainList, 1, 0, 1, kNoPage, nullptr, 0, famTrain, mnSave, asNone)                                              \
-    X(24, LUMNavTrainNew, 1, 1, 0, pgDlgTrainNew, nullptr, 0, famTrain, mnSave, asNone)                                         \
-    X(25, LUMNavCurrCategory, 1, 1, 1, pgDlgCurrCategoryEdit, TEXT("Add Curriculum Category"), 1, famCurr, mnSave, asNone)      \
-    X(26, LUMNavCurrCategoryList, 1, 0, 1, kNoPage, nullptr, 0, famCurr, mnSave, asNone)                                        \
-    X(27, LUMNavCurrCategoryNew, 1, 0, 1, pgDlgCurrCategoryNew, nullptr, 0, famCurr, mnSave, asNone)                            \
-    X(28, LUMNavCurrHeading, 1, 1, 1, vpCurrHeading, TEXT("Add Curriculum Heading"), 1, famCurr, mnSave, asNone)                      \
-    X(29, LUMNavCurrHeadingNew, 1, 0, 1, pgDlgCurrHeadingNew, nullptr, 0, famCurr, mnSave, asNone)                              \
-    X(30, LUMNavCurrItem, 1, 1, 1, vpCurrItem, TEXT("Add Curriculum Item"), 1, famCurr, mnSave, asNone)                            \
-    X(31, LUMNavCurrItemNew, 1, 0, 1, pgDlgCurrItemNew, nullptr, 0, famCurr, mnSave, asNone)                                    \
-    X(32, LUMNavAsgnCategory, 1, 1, 1, pgDlgAsgnCategoryEdit, TEXT("Add Assignment Category"), 0, famAsgn, mnSave, asNone)      \
-    X(33, LUMNavAsgnCategoryList, 1, 0, 1, kNoPage, nullptr, 0, famAsgn, mnSave, asNone)                                        \
-    X(34, LUMNavAsgnCategoryNew, 1, 0, 1, pgDlgAsgnCategoryNew, nullptr, 0, famAsgn, mnSave, asNone)                            \
-    X(35, LUMNavAsgnHeading, 1, 1, 1, vpAsgnHeading, TEXT("Add Assignment Heading"), 0, famAsgn, mnSave, asAsgnHeading)               \
-    X(36, LUMNavAsgnHeadingNew, 1, 0, 1, pgDlgAsgnHeadingNew, nullptr, 0, famAsgn, mnSave, asNone)                              \
-    X(37, LUMNavAsgnItem, 1, 1, 1, vpAsgnItem, TEXT("Add Assignment Item"), 1, famAsgn, mnSave, asAsgnItem)                        \
-    X(38, LUMNavAsgnItemNew, 1, 0, 1, pgDlgAsgnItemNew, nullptr, 0, famAsgn, mnSave, asNone)                                    \
-    X(39, LUMNavAsgnLevelAssess, 1, 0, 1, pgDlgAsgnLevelAssess, nullptr, 0, famAsgn, mnSave, asAsgnLevels)                      \
-    X(40, LUMNavRuleItem, 1, 1, 1, vpRuleItem, TEXT("Add Rule Item"), 1, famRule, mnSave, asNone)                                  \
-    X(41, LUMNavRuleItemList, 1, 1, 1, kIllegal, nullptr, 0, famRule, mnSave, asNone)                                           \
-    X(42, LUMNavRuleItemNew, 1, 1, 1, pgDlgRuleItemNew, nullptr, 0, famRule, mnSave, asNone)                                    \
-    X(43, LUMNavGapCategory, 1, 1, 1, pgDlgGapCategoryEdit, TEXT("Add Gap Analysis Category"), 1, famGap, mnSave, asNone)       \
-    X(44, LUMNavGapCategoryList, 1, 0, 1, kNoPage, nullptr, 0, famGap, mnSave, asNone)                                          \
-    X(45, LUMNavGapCategoryNew, 1, 0, 1, pgDlgGapCategoryNew, nullptr, 0, famGap, mnSave, asNone)                               \
-    X(46, LUMNavGapHeading, 1, 1, 1, pgDlgGapHeadingEdit, TEXT("Add Gap Analysis Heading"), 1, famGap, mnSave, asNone)          \
-    X(47, LUMNavGapHeadingNew, 1, 0, 1, pgDlgGapHeadingNew, nullptr, 0, famGap, mnSave, asNone)                                 \
-    X(48, LUMNavGapItem, 1, 1, 1, vpGapItem, TEXT("Add Gap Analysis Item"), 1, famGap, mnSave, asNone)                            \
-    X(49, LUMNavGapItemNew, 1, 0, 1, pgDlgGapItemNew, nullptr, 0, famGap, mnSave, asNone)                                       \
-    X(50, LUMNavGapLevelAssess, 1, 0, 1, pgDlgGapLevelAssess, nullptr, 0, famGap, mnSave, asGapLevels)                          \
-    X(51, LUMNavGridCategory, 1, 1, 1, pgDlgGridCategoryEdit, TEXT("Add Grid Category"), 1, famGrid, mnSave, asNone)            \
-    X(52, LUMNavGridCategoryList, 1, 0, 1, kNoPage, nullptr, 0, famGrid, mnSave, asNone)                                        \
-    X(53, LUMNavGridCategoryNew, 1, 0, 1, pgDlgGridCategoryNew, nullptr, 0, famGrid, mnSave, asNone)                            \
-    X(54, LUMNavGridHeading, 1, 1, 1, pgDlgGridHeadingEdit, TEXT("Add Grid Heading"), 1, famGrid, mnSave, asNone)               \
-    X(55, LUMNavGridHeadingNew, 1, 0, 1, pgDlgGridHeadingNew, nullptr, 0, famGrid, mnSave, asNone)                              \
-    X(56, LUMNavGridItem, 1, 1, 1, vpGridItem, TEXT("Add Grid Item"), 1, famGrid, mnSave, asNone)                                  \
-    X(57, LUMNavGridItemNew, 1, 0, 1, pgDlgGridItemNew, nullptr, 0, famGrid, mnSave, asNone)                                    \
-    X(58, LUMNavGridLevelAssess, 1, 0, 1, pgDlgGridLevelAssess, nullptr, 0, famGrid, mnSave, asGridLevels)                      \
-    X(59, LUMNavArticCategory, 1, 1, 1, pgDlgArticCategoryEdit, TEXT("Add Articulation Category"), 1, famArtic, mnSave, asNone) \
-    X(60, LUMNavArticCategoryList, 1, 0, 1, kNoPage, nullptr, 0, famArtic, mnSave, asNone)                                      \
-    X(61, LUMNavArticCategoryNew, 1, 0, 1, pgDlgArticCategoryNew, nullptr, 0, famArtic, mnSave, asNone)                         \
-    X(62, LUMNavArticHeading, 1, 1, 1, vpArticHeading, TEXT("Add Articulation Heading"), 1, famArtic, mnSave, asNone)                  \
-    X(63, LUMNavArticHeadingNew, 1, 0, 1, pgDlgArticHeadingNew, nullptr, 0, famArtic, mnSave, asNone)                           \
-    X(64, LUMNavArticItem, 1, 1, 1, vpArticItem, TEXT("Add Articulation Item"), 1, famArtic, mnSave, asNone)                        \
-    X(65, LUMNavArticItemNew, 1, 0, 1, pgDlgArticItemNew, nullptr, 0, famArtic, mnSave, asNone)                                 \
-    X(66, LUMNavYear, 1, 1, 1, pgDlgYearEdit, nullptr, 0, famYear, mnFind, asNone)                                              \
-    X(67, LUMNavYearList, 0, 0, 0, kIllegal, nullptr, 0, famYear, mnNone, asNone)                                               \
-    X(68, LUMNavYearNew, 1, 0, 1, pgDlgYearNew, nullptr, 0, famYear, mnNone, asNone)                                            \
-    X(69, LUMNavInstructor, 1, 1, 1, pgDlgInstructorEdit, nullptr, 0, famInstructor, mnNone, asNone)                            \
-    X(70, LUMNavInstructorList, 0, 0, 0, kIllegal, nullptr, 0, famInstructor, mnNone, asNone)                                   \
-    X(71, LUMNavInstructorNew, 1, 0, 1, pgDlgInstructorNew, nullptr, 0, famInstructor, mnNone, asNone)                          \
-    X(72, LUMNavReport, 1, 1, 1, kIllegal, nullptr, 0, famReport, mnNone, asNone)                                               \
-    X(73, LUMNavReportList, 1, 1, 1, kIllegal, nullptr, 0, famReport, mnSave, asNone)                                           \
-    X(74, LUMNavReportTaskList, 1, 1, 1, pgDlgReportTaskList, nullptr, 0, famReport, mnNone, asNone)                            \
-    X(75, LUMNavReportProgress, 1, 1, 1, pgDlgReportProgress, nullptr, 0, famReport, mnNone, asNone)                            \
-    X(76, LUMNavReportTRAK, 1, 1, 1, pgDlgReportTRAK, nullptr, 0, famReport, mnNone, asNone)                                    \
-    X(77, LUMNavReportCertificate, 1, 1, 1, pgDlgReportCertificate, nullptr, 0, famReport, mnNone, asNone)                      \
-    X(78, LUMNavReportSummary, 1, 1, 1, pgDlgReportSummary, nullptr, 0, famReport, mnNone, asNone)                              \
-    X(79, LUMNavReportCrossWalk, 1, 1, 1, pgDlgReportCrossWalk, nullptr, 0, famReport, mnNone, asNone)                          \
-    X(80, LUMNavReportCrossWalkAsgn, 1, 1, 1, pgDlgReportCrossWalkAsgn, nullptr, 0, famReport, mnNone, asNone)                  \
-    X(81, LUMNavReportCrossWalkGap, 1, 1, 1, pgDlgReportCrossWalkGap, nullptr, 0, famReport, mnNone, asNone)                    \
-    X(82, LUMNavReportCrossWalkQuality, 1, 1, 1, pgDlgReportCrossWalkQuality, nullptr, 0, famReport, mnNone, asNone)            \
-    X(83, LUMNavReportGapAnalysis, 1, 1, 1, pgDlgReportGapAnalysis, nullptr, 0, famReport, mnNone, asNone)                      \
-    X(84, LUMNavReportMastery, 1, 1, 1, pgDlgReportMastery, nullptr, 0, famReport, mnNone, asNone)                              \
-    X(85, LUMNavReportSegmentation, 1, 1, 1, pgDlgReportSegmentation, nullptr, 0, famReport, mnNone, asNone)                    \
-    X(86, LUMNavReportTrainPlan, 1, 1, 1, pgDlgReportTrainPlan, nullptr, 0, famReport, mnNone, asNone)                          \
-    X(87, LUMNavReportTrainAgreement, 1, 1, 1, pgDlgReportTrainAgreement, nullptr, 0, famReport, mnNone, asNone)                \
-    X(88, LUMNavReportAcadComp, 1, 1, 1, pgDlgReportAcadComp, nullptr, 0, famReport, mnNone, asNone)                            \
-    X(89, LUMNavReportArtic, 1, 1, 1, pgDlgReportArtic, nullptr, 0, famReport, mnNone, asNone)
+//   menu permissions, assessment record, course-level location)
+#define LUMNAV_SELECTION_TABLE(X)                                                                                                  \
+    X(1, LUMNavCourse, 1, 1, 0, pgDlgCourseEdit, nullptr, 0, famCourse, mnSave | mnPrint | mnCourse, asNone, 1)                    \
+    X(2, LUMNavCourseList, 0, 1, 0, kNoPage, nullptr, 0, famCourse, mnNone, asNone, 0)                                             \
+    X(3, LUMNavCourseNew, 1, 0, 0, pgDlgCourseNew, nullptr, 0, famCourse, mnNone, asNone, 0)                                       \
+    X(4, LUMNavTaskCategory, 1, 1, 1, pgDlgTaskCategoryEdit, TEXT("Add Topic"), 1, famTask, mnSave, asNone, 0)                     \
+    X(5, LUMNavTaskCategoryList, 1, 0, 1, pgDlgTaskCategoryList, nullptr, 0, famTask, mnSave, asNone, 1)                           \
+    X(6, LUMNavTaskCategoryNew, 1, 0, 1, pgDlgTaskCategoryNew, nullptr, 0, famTask, mnSave, asNone, 0)                             \
+    X(7, LUMNavTaskCategoryLevelAssess, 1, 1, 1, pgDlgTaskLevelAssess, nullptr, 0, famTask, mnSave, asTaskThreshold, 1)            \
+    X(8, LUMNavTaskMasteryLevelAssess, 1, 1, 1, pgDlgTaskMasteryAssess, nullptr, 0, famTask, mnSave, asTaskMastery, 1)             \
+    X(9, LUMNavTaskHeading, 1, 1, 1, vpTaskHeading, TEXT("Add Performance Element"), 1, famTask, mnSave, asTaskHeading, 0)         \
+    X(10, LUMNavTaskHeadingNew, 1, 0, 1, pgDlgTaskHeadingNew, nullptr, 0, famTask, mnSave, asNone, 0)                              \
+    X(11, LUMNavTaskItem, 1, 1, 1, vpTaskItem, TEXT("Add Measurement Criteria"), 1, famTask, mnSave, asTaskItem, 0)                \
+    X(12, LUMNavTaskItemNew, 1, 0, 1, pgDlgTaskItemNew, nullptr, 0, famTask, mnSave, asNone, 0)                                    \
+    X(13, LUMNavStudent, 1, 1, 1, vpStudent, TEXT("Add Student"), 1, famStudent, mnSave, asStudent, 0)                             \
+    X(14, LUMNavStudentList, 1, 0, 1, kNoPage, nullptr, 0, famStudent, mnSave, asNone, 0)                                          \
+    X(15, LUMNavStudentNew, 1, 0, 0, pgDlgStudentNew, nullptr, 0, famStudent, mnSave, asNone, 0)                                   \
+    X(16, LUMNavStudSet, 1, 1, 1, pgDlgStudSetEdit, TEXT("Add Student Set"), 1, famStudSet, mnSave, asNone, 0)                     \
+    X(17, LUMNavStudSetList, 1, 1, 1, kNoPage, nullptr, 0, famStudSet, mnSave, asNone, 0)                                          \
+    X(18, LUMNavStudSetNew, 1, 1, 1, pgDlgStudSetNew, nullptr, 0, famStudSet, mnSave, asNone, 0)                                   \
+    X(19, LUMNavSeg, 1, 1, 1, pgDlgSegItems, TEXT("Add Segment"), 1, famSeg, mnSave, asSeg, 0)                                     \
+    X(20, LUMNavSegList, 1, 0, 1, kNoPage, nullptr, 0, famSeg, mnSave, asNone, 0)                                                  \
+    X(21, LUMNavSegNew, 1, 1, 0, pgDlgSegNew, nullptr, 0, famSeg, mnSave, asNone, 0)                                               \
+    X(22, LUMNavTrain, 1, 1, 1, vpTrain, TEXT("Add Training Plan"), 1, famTrain, mnSave, asTrain, 0)                               \
+    X(23, LUMNavTrainList, 1, 0, 1, kNoPage, nullptr, 0, famTrain, mnSave, asNone, 0)                                              \
+    X(24, LUMNavTrainNew, 1, 1, 0, pgDlgTrainNew, nullptr, 0, famTrain, mnSave, asNone, 0)                                         \
+    X(25, LUMNavCurrCategory, 1, 1, 1, pgDlgCurrCategoryEdit, TEXT("Add Curriculum Category"), 1, famCurr, mnSave, asNone, 0)      \
+    X(26, LUMNavCurrCategoryList, 1, 0, 1, kNoPage, nullptr, 0, famCurr, mnSave, asNone, 0)                                        \
+    X(27, LUMNavCurrCategoryNew, 1, 0, 1, pgDlgCurrCategoryNew, nullptr, 0, famCurr, mnSave, asNone, 0)                            \
+    X(28, LUMNavCurrHeading, 1, 1, 1, vpCurrHeading, TEXT("Add Curriculum Heading"), 1, famCurr, mnSave, asNone, 0)                \
+    X(29, LUMNavCurrHeadingNew, 1, 0, 1, pgDlgCurrHeadingNew, nullptr, 0, famCurr, mnSave, asNone, 0)                              \
+    X(30, LUMNavCurrItem, 1, 1, 1, vpCurrItem, TEXT("Add Curriculum Item"), 1, famCurr, mnSave, asNone, 0)                         \
+    X(31, LUMNavCurrItemNew, 1, 0, 1, pgDlgCurrItemNew, nullptr, 0, famCurr, mnSave, asNone, 0)                                    \
+    X(32, LUMNavAsgnCategory, 1, 1, 1, pgDlgAsgnCategoryEdit, TEXT("Add Assignment Category"), 0, famAsgn, mnSave, asNone, 0)      \
+    X(33, LUMNavAsgnCategoryList, 1, 0, 1, kNoPage, nullptr, 0, famAsgn, mnSave, asNone, 0)                                        \
+    X(34, LUMNavAsgnCategoryNew, 1, 0, 1, pgDlgAsgnCategoryNew, nullptr, 0, famAsgn, mnSave, asNone, 0)                            \
+    X(35, LUMNavAsgnHeading, 1, 1, 1, vpAsgnHeading, TEXT("Add Assignment Heading"), 0, famAsgn, mnSave, asAsgnHeading, 0)         \
+    X(36, LUMNavAsgnHeadingNew, 1, 0, 1, pgDlgAsgnHeadingNew, nullptr, 0, famAsgn, mnSave, asNone, 0)                              \
+    X(37, LUMNavAsgnItem, 1, 1, 1, vpAsgnItem, TEXT("Add Assignment Item"), 1, famAsgn, mnSave, asAsgnItem, 0)                     \
+    X(38, LUMNavAsgnItemNew, 1, 0, 1, pgDlgAsgnItemNew, nullptr, 0, famAsgn, mnSave, asNone, 0)                                    \
+    X(39, LUMNavAsgnLevelAssess, 1, 0, 1, pgDlgAsgnLevelAssess, nullptr, 0, famAsgn, mnSave, asAsgnLevels, 0)                      \
+    X(40, LUMNavRuleItem, 1, 1, 1, vpRuleItem, TEXT("Add Rule Item"), 1, famRule, mnSave, asNone, 0)                               \
+    X(41, LUMNavRuleItemList, 1, 1, 1, kIllegal, nullptr, 0, famRule, mnSave, asNone, 0)                                           \
+    X(42, LUMNavRuleItemNew, 1, 1, 1, pgDlgRuleItemNew, nullptr, 0, famRule, mnSave, asNone, 0)                                    \
+    X(43, LUMNavGapCategory, 1, 1, 1, pgDlgGapCategoryEdit, TEXT("Add Gap Analysis Category"), 1, famGap, mnSave, asNone, 0)       \
+    X(44, LUMNavGapCategoryList, 1, 0, 1, kNoPage, nullptr, 0, famGap, mnSave, asNone, 0)                                          \
+    X(45, LUMNavGapCategoryNew, 1, 0, 1, pgDlgGapCategoryNew, nullptr, 0, famGap, mnSave, asNone, 0)                               \
+    X(46, LUMNavGapHeading, 1, 1, 1, pgDlgGapHeadingEdit, TEXT("Add Gap Analysis Heading"), 1, famGap, mnSave, asNone, 0)          \
+    X(47, LUMNavGapHeadingNew, 1, 0, 1, pgDlgGapHeadingNew, nullptr, 0, famGap, mnSave, asNone, 0)                                 \
+    X(48, LUMNavGapItem, 1, 1, 1, vpGapItem, TEXT("Add Gap Analysis Item"), 1, famGap, mnSave, asNone, 0)                          \
+    X(49, LUMNavGapItemNew, 1, 0, 1, pgDlgGapItemNew, nullptr, 0, famGap, mnSave, asNone, 0)                                       \
+    X(50, LUMNavGapLevelAssess, 1, 0, 1, pgDlgGapLevelAssess, nullptr, 0, famGap, mnSave, asGapLevels, 1)                          \
+    X(51, LUMNavGridCategory, 1, 1, 1, pgDlgGridCategoryEdit, TEXT("Add Grid Category"), 1, famGrid, mnSave, asNone, 0)            \
+    X(52, LUMNavGridCategoryList, 1, 0, 1, kNoPage, nullptr, 0, famGrid, mnSave, asNone, 0)                                        \
+    X(53, LUMNavGridCategoryNew, 1, 0, 1, pgDlgGridCategoryNew, nullptr, 0, famGrid, mnSave, asNone, 0)                            \
+    X(54, LUMNavGridHeading, 1, 1, 1, pgDlgGridHeadingEdit, TEXT("Add Grid Heading"), 1, famGrid, mnSave, asNone, 0)               \
+    X(55, LUMNavGridHeadingNew, 1, 0, 1, pgDlgGridHeadingNew, nullptr, 0, famGrid, mnSave, asNone, 0)                              \
+    X(56, LUMNavGridItem, 1, 1, 1, vpGridItem, TEXT("Add Grid Item"), 1, famGrid, mnSave, asNone, 0)                               \
+    X(57, LUMNavGridItemNew, 1, 0, 1, pgDlgGridItemNew, nullptr, 0, famGrid, mnSave, asNone, 0)                                    \
+    X(58, LUMNavGridLevelAssess, 1, 0, 1, pgDlgGridLevelAssess, nullptr, 0, famGrid, mnSave, asGridLevels, 1)                      \
+    X(59, LUMNavArticCategory, 1, 1, 1, pgDlgArticCategoryEdit, TEXT("Add Articulation Category"), 1, famArtic, mnSave, asNone, 0) \
+    X(60, LUMNavArticCategoryList, 1, 0, 1, kNoPage, nullptr, 0, famArtic, mnSave, asNone, 0)                                      \
+    X(61, LUMNavArticCategoryNew, 1, 0, 1, pgDlgArticCategoryNew, nullptr, 0, famArtic, mnSave, asNone, 0)                         \
+    X(62, LUMNavArticHeading, 1, 1, 1, vpArticHeading, TEXT("Add Articulation Heading"), 1, famArtic, mnSave, asNone, 0)           \
+    X(63, LUMNavArticHeadingNew, 1, 0, 1, pgDlgArticHeadingNew, nullptr, 0, famArtic, mnSave, asNone, 0)                           \
+    X(64, LUMNavArticItem, 1, 1, 1, vpArticItem, TEXT("Add Articulation Item"), 1, famArtic, mnSave, asNone, 0)                    \
+    X(65, LUMNavArticItemNew, 1, 0, 1, pgDlgArticItemNew, nullptr, 0, famArtic, mnSave, asNone, 0)                                 \
+    X(66, LUMNavYear, 1, 1, 1, pgDlgYearEdit, nullptr, 0, famYear, mnFind, asNone, 0)                                              \
+    X(67, LUMNavYearList, 0, 0, 0, kIllegal, nullptr, 0, famYear, mnNone, asNone, 0)                                               \
+    X(68, LUMNavYearNew, 1, 0, 1, pgDlgYearNew, nullptr, 0, famYear, mnNone, asNone, 0)                                            \
+    X(69, LUMNavInstructor, 1, 1, 1, pgDlgInstructorEdit, nullptr, 0, famInstructor, mnNone, asNone, 0)                            \
+    X(70, LUMNavInstructorList, 0, 0, 0, kIllegal, nullptr, 0, famInstructor, mnNone, asNone, 0)                                   \
+    X(71, LUMNavInstructorNew, 1, 0, 1, pgDlgInstructorNew, nullptr, 0, famInstructor, mnNone, asNone, 0)                          \
+    X(72, LUMNavReport, 1, 1, 1, kIllegal, nullptr, 0, famReport, mnNone, asNone, 0)                                               \
+    X(73, LUMNavReportList, 1, 1, 1, kIllegal, nullptr, 0, famReport, mnSave, asNone, 0)                                           \
+    X(74, LUMNavReportTaskList, 1, 1, 1, pgDlgReportTaskList, nullptr, 0, famReport, mnNone, asNone, 0)                            \
+    X(75, LUMNavReportProgress, 1, 1, 1, pgDlgReportProgress, nullptr, 0, famReport, mnNone, asNone, 0)                            \
+    X(76, LUMNavReportTRAK, 1, 1, 1, pgDlgReportTRAK, nullptr, 0, famReport, mnNone, asNone, 0)                                    \
+    X(77, LUMNavReportCertificate, 1, 1, 1, pgDlgReportCertificate, nullptr, 0, famReport, mnNone, asNone, 0)                      \
+    X(78, LUMNavReportSummary, 1, 1, 1, pgDlgReportSummary, nullptr, 0, famReport, mnNone, asNone, 0)                              \
+    X(79, LUMNavReportCrossWalk, 1, 1, 1, pgDlgReportCrossWalk, nullptr, 0, famReport, mnNone, asNone, 0)                          \
+    X(80, LUMNavReportCrossWalkAsgn, 1, 1, 1, pgDlgReportCrossWalkAsgn, nullptr, 0, famReport, mnNone, asNone, 0)                  \
+    X(81, LUMNavReportCrossWalkGap, 1, 1, 1, pgDlgReportCrossWalkGap, nullptr, 0, famReport, mnNone, asNone, 0)                    \
+    X(82, LUMNavReportCrossWalkQuality, 1, 1, 1, pgDlgReportCrossWalkQuality, nullptr, 0, famReport, mnNone, asNone, 0)            \
+    X(83, LUMNavReportGapAnalysis, 1, 1, 1, pgDlgReportGapAnalysis, nullptr, 0, famReport, mnNone, asNone, 0)                      \
+    X(84, LUMNavReportMastery, 1, 1, 1, pgDlgReportMastery, nullptr, 0, famReport, mnNone, asNone, 0)                              \
+    X(85, LUMNavReportSegmentation, 1, 1, 1, pgDlgReportSegmentation, nullptr, 0, famReport, mnNone, asNone, 0)                    \
+    X(86, LUMNavReportTrainPlan, 1, 1, 1, pgDlgReportTrainPlan, nullptr, 0, famReport, mnNone, asNone, 0)                          \
+    X(87, LUMNavReportTrainAgreement, 1, 1, 1, pgDlgReportTrainAgreement, nullptr, 0, famReport, mnNone, asNone, 0)                \
+    X(88, LUMNavReportAcadComp, 1, 1, 1, pgDlgReportAcadComp, nullptr, 0, famReport, mnNone, asNone, 0)                            \
+    X(89, LUMNavReportArtic, 1, 1, 1, pgDlgReportArtic, nullptr, 0, famReport, mnNone, asNone, 0)
 
 // The families of the family column.
 enum LUMNavFamilyId : int {
@@ -160,13 +161,13 @@ enum LUMNavMenu : unsigned {
     mnCourse = 8,
 };
 
-#define LUMNAV_DECLARE_CLASS(v, c, conv, item, eq, page, add, del, fam, menu, assess) class c;
+#define LUMNAV_DECLARE_CLASS(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) class c;
 LUMNAV_SELECTION_TABLE(LUMNAV_DECLARE_CLASS)
 #undef LUMNAV_DECLARE_CLASS
 
 enum SelectionType : int {
     selNone = 0,
-#define LUMNAV_ENUM(v, c, conv, item, eq, page, add, del, fam, menu, assess) sel##c = v,
+#define LUMNAV_ENUM(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) sel##c = v,
     LUMNAV_SELECTION_TABLE(LUMNAV_ENUM)
 #undef LUMNAV_ENUM
 };
@@ -180,7 +181,7 @@ const TCHAR* LUMNavSelectionName(int eType) noexcept;
 // the types whose add makes no record, selNone and numbers beyond the table.
 inline constexpr const TCHAR* kLUMNavAddRecordNames[] = {
     nullptr,
-#define LUMNAV_ADD_NAME(v, c, conv, item, eq, page, add, del, fam, menu, assess) add,
+#define LUMNAV_ADD_NAME(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) add,
     LUMNAV_SELECTION_TABLE(LUMNAV_ADD_NAME)
 #undef LUMNAV_ADD_NAME
 };
@@ -194,7 +195,7 @@ constexpr const TCHAR* LUMNavAddRecordName(int eType) noexcept
 // table.
 inline constexpr LUMNavFamilyId kLUMNavFamilies[] = {
     famNone,
-#define LUMNAV_FAMILY(v, c, conv, item, eq, page, add, del, fam, menu, assess) fam,
+#define LUMNAV_FAMILY(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) fam,
     LUMNAV_SELECTION_TABLE(LUMNAV_FAMILY)
 #undef LUMNAV_FAMILY
 };
@@ -207,7 +208,7 @@ constexpr LUMNavFamilyId LUMNavFamilyOf(int eType) noexcept
 // false for selNone and numbers beyond the table.
 inline constexpr unsigned kLUMNavMenus[] = {
     mnNone,
-#define LUMNAV_MENU(v, c, conv, item, eq, page, add, del, fam, menu, assess) (menu),
+#define LUMNAV_MENU(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) (menu),
     LUMNAV_SELECTION_TABLE(LUMNAV_MENU)
 #undef LUMNAV_MENU
 };
@@ -219,7 +220,7 @@ constexpr bool LUMNavMenuAllows(int eType, LUMNavMenu eCommand) noexcept
 // Whether deleting a node of the type makes an undo record.
 inline constexpr bool kLUMNavDeleteRecords[] = {
     false,
-#define LUMNAV_DELETE(v, c, conv, item, eq, page, add, del, fam, menu, assess) del != 0,
+#define LUMNAV_DELETE(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) del != 0,
     LUMNAV_SELECTION_TABLE(LUMNAV_DELETE)
 #undef LUMNAV_DELETE
 };
@@ -228,10 +229,23 @@ constexpr bool LUMNavDeleteMakesRecord(int eType) noexcept
     return eType > 0 && eType <= kLUMNavSelectionTypes && kLUMNavDeleteRecords[eType];
 }
 
+// Whether the location of a node of the type is the course's own (every
+// index -1); true for selNone.
+inline constexpr bool kLUMNavCourseLevels[] = {
+    true,
+#define LUMNAV_COURSE_LEVEL(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) loc != 0,
+    LUMNAV_SELECTION_TABLE(LUMNAV_COURSE_LEVEL)
+#undef LUMNAV_COURSE_LEVEL
+};
+constexpr bool LUMNavCourseLevel(int eType) noexcept
+{
+    return eType >= 0 && eType <= kLUMNavSelectionTypes && kLUMNavCourseLevels[eType];
+}
+
 // The selection type of a node class.
 template <class T>
 struct LUMNavSelectionOf;
-#define LUMNAV_TRAIT(v, c, conv, item, eq, page, add, del, fam, menu, assess)  \
+#define LUMNAV_TRAIT(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc)  \
     template <>                                        \
     struct LUMNavSelectionOf<c> {                      \
         static constexpr SelectionType value = sel##c; \
@@ -259,7 +273,7 @@ public:
 
     // Typed conversions: the node when the type is that of the class, else
     // "eSelectionType!=sel<Class>".
-#define LUMNAV_CONVERSION(v, c, conv, item, eq, page, add, del, fam, menu, assess) LUMNAV_CONVERSION_##conv(c)
+#define LUMNAV_CONVERSION(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) LUMNAV_CONVERSION_##conv(c)
 #define LUMNAV_CONVERSION_1(c) operator c*() const;
 #define LUMNAV_CONVERSION_0(c)
     LUMNAV_SELECTION_TABLE(LUMNAV_CONVERSION)

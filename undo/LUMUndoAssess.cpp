@@ -95,7 +95,7 @@ struct LUMUndoAssessForms {
 
     static constexpr const Form* kForms[] = {
         &asNone,
-#define LUM_UNDO_ASSESS_FORM(v, c, conv, item, eq, page, add, del, fam, menu, assess) &assess,
+#define LUM_UNDO_ASSESS_FORM(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) &assess,
         LUMNAV_SELECTION_TABLE(LUM_UNDO_ASSESS_FORM)
 #undef LUM_UNDO_ASSESS_FORM
     };

@@ -425,7 +425,7 @@ LUMUndo* LUMUndoDelete::Make(LUMNavPtr p)
     // The kinds whose delete the selection table gives a record; any other
     // goes with none (an assignment category or heading cannot be undone).
     switch (p.eSelectionType) {
-#define LUM_UNDO_DELETE_MAKER(v, c, conv, item, eq, page, add, del, fam, menu, assess) LUM_UNDO_DELETE_##del(v, c)
+#define LUM_UNDO_DELETE_MAKER(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) LUM_UNDO_DELETE_##del(v, c)
 #define LUM_UNDO_DELETE_1(v, c) \
     case v: return DeleteOf<c>(p);
 #define LUM_UNDO_DELETE_0(v, c)

@@ -423,7 +423,7 @@ struct KindPage {
 
 constexpr KindPage kKindPages[kSelections] = {
     kNoPage,
-#define DLG_KIND_PAGE(v, c, conv, item, eq, page, add, del, fam, menu, assess) page,
+#define DLG_KIND_PAGE(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) page,
     LUMNAV_SELECTION_TABLE(DLG_KIND_PAGE)
 #undef DLG_KIND_PAGE
 };
