@@ -202,7 +202,7 @@ DlgPane* DlgPageMake(DlgPageId e, DlgLUMTRAK* pMain)
     return pMake(pMain);
 }
 
-DlgPagePlaceholder::DlgPagePlaceholder(DlgLUMTRAK* pMain, DlgPageId e) : DlgPane(pMain), eId(e)
+DlgPagePlaceholder::DlgPagePlaceholder(DlgPaneMain pMain, DlgPageId e) : DlgPane(pMain), eId(e)
 {
     TitleSet(kDlgPages[e].pName);
 }
