@@ -5,8 +5,9 @@
 // differs by kind: what the handle accepts for it (a typed conversion (1) or
 // none (0); a conversion to LUMNavItem* (1) or "Illegal Type: %d" (0); a
 // comparison (1) or "Illegal Types: %d" (0)), the page the main window shows
-// for it, and the undo records its add and its delete make.  Adding a kind
-// is one row here plus its classes.
+// for it, the undo records its add and its delete make, its family, the
+// commands it always allows, its assessment record and whether it stands at
+// the course's own location.  Adding a kind is one row here plus its classes.
 //
 // The page column names the main window's page (a DlgPageId, read where the
 // pages are known), or kNoPage (nothing is shown: a list's own node), a "vp"
@@ -15,10 +16,6 @@
 // nodes have no page).  The add column is the undo step's name
 // of adding a node of the kind, or null where adding makes no record; the
 // delete column says whether deleting one makes an undo record (1) or not.
-//
-// The handle keeps the node as its own class and as its LUMNavItem part,
-// taken when it is made from a complete class (a node's NavPtr), so this
-// header needs no node class defined.
 //
 // The family column names the family a kind belongs to (its list, its new
 // node and its levels; the course with its course list; every report).  The
@@ -31,6 +28,10 @@
 // the kind's assessing, grading or level pane (an "as" name, defined where
 // the records are: undo/LUMUndoAssess.cpp), or asNone.  The location column
 // says whether a node's location is the course's own (1: every index -1).
+//
+// The handle keeps the node as its own class and as its LUMNavItem part,
+// taken when it is made from a complete class (a node's NavPtr), so this
+// header needs no node class defined.
 #pragma once
 
 #include <cstdint>

@@ -232,35 +232,21 @@ void LUMUndoEdit::ExecuteRecord(LUMNavPtr p)
     using Curr = LUMTRAKCurrElem::Data;
     using Gap = LUMTRAKGapGridData;
     // A people family and the rules have one edited kind each (the record is
-    // made only for it); the outline families restore by level.
+    // made only for it); the outline families restore by level below.
     switch (LUMNavFamilyOf(eSavedType)) {
     case famStudent: return Restore<LUMNavStudent, LUMTRAKStudent::Data>(p, WriteStudent);
     case famStudSet: return Restore<LUMNavStudSet, LUMTRAKStudSet::Data>(p, WriteStudSet);
     case famSeg: return Restore<LUMNavSeg, LUMTRAKSeg::Data>(p, WriteSeg);
     case famTrain: return Restore<LUMNavTrain, LUMTRAKTrain::Data>(p, WriteTrain);
     case famRule: return Restore<LUMNavRuleItem, LUMTRAKRuleElem::Data>(p, WriteRule);
-    case famCurr:
-        if (RestoreFamily<LUMNavCurrFamily, Curr>(p, WriteOutlineParent<Curr>, WriteOutlineItem<Curr>))
-            return;
-        break;
-    case famAsgn:
-        if (RestoreFamily<LUMNavAsgnFamily, LUMTRAKAsgnElem::Data>(p, WriteAsgn, WriteAsgn))
-            return;
-        break;
-    case famGap:
-        if (RestoreFamily<LUMNavGapFamily, Gap>(p, WriteOutlineParent<Gap>, WriteOutlineItem<Gap>))
-            return;
-        break;
-    case famGrid:
-        if (RestoreFamily<LUMNavGridFamily, Gap>(p, WriteOutlineParent<Gap>, WriteOutlineItem<Gap>))
-            return;
-        break;
-    case famArtic:
-        if (RestoreFamily<LUMNavArticFamily, LUMTRAKArtic::Data>(p, WriteArtic, WriteArtic))
-            return;
-        break;
     default: break;
     }
+    if (RestoreFamily<LUMNavCurrFamily, Curr>(p, WriteOutlineParent<Curr>, WriteOutlineItem<Curr>) ||
+        RestoreFamily<LUMNavAsgnFamily, LUMTRAKAsgnElem::Data>(p, WriteAsgn, WriteAsgn) ||
+        RestoreFamily<LUMNavGapFamily, Gap>(p, WriteOutlineParent<Gap>, WriteOutlineItem<Gap>) ||
+        RestoreFamily<LUMNavGridFamily, Gap>(p, WriteOutlineParent<Gap>, WriteOutlineItem<Gap>) ||
+        RestoreFamily<LUMNavArticFamily, LUMTRAKArtic::Data>(p, WriteArtic, WriteArtic))
+        return;
     throw new QLXFatalError(kExecute, TEXT("Unexpected Type: %d"), static_cast<int>(eSavedType));
 }
 
