@@ -70,7 +70,6 @@ LUMUndo* MakeFresh(LUMNavPtr p)
 
 } // namespace lumundoassess
 
-
 // The form of each kind the selection table names in its assessment column:
 // the record's description, what it saves when the pane is enabled and how
 // it puts that back.
