@@ -14,6 +14,7 @@
 #include "shell/mainwindow/DlgCommands.h"
 #include "shell/mainwindow/DlgImports.h"
 #include "shell/mainwindow/DlgPages.h"
+#include "shell/mainwindow/DlgSplash.h"
 #include "shell/services/LUMTRAKMainHooks.h"
 #include "web/imports/LUMWebImports.h"
 
@@ -25,6 +26,12 @@
 extern "C" const bool lumtrakDataWarehouse = LUMTRAK_WAREHOUSE != 0;
 
 namespace {
+
+// Help > About: the shell's own box.
+void AboutInstall()
+{
+    DlgCommandSeamSet(DlgCommand::About, &menuAbout);
+}
 
 // The parts, in the order they go in: both editions take every one.
 void (*const kParts[])() = {
@@ -40,6 +47,8 @@ void (*const kParts[])() = {
     &LUMExchangeCoursesInstall,
     // File > Import's commands from the product web server
     &LUMWebImportsInstall,
+    // Help > About
+    &AboutInstall,
 };
 
 // The undo record kinds the commands make, each with its record's name.
@@ -70,9 +79,9 @@ const ImportSeam kImportSeams[] = {
 #undef LUMTRAK_SEAM
 
 // The commands the shell answers without an entry of the command table:
-// Send To's items belong to its own submenu, About is filled by the main
-// routine as the main window opens, Print is the toolbar's own button.
-constexpr DlgCommand kShellOwnCommands[] = {DlgCommand::SendTo, DlgCommand::About, DlgCommand::Print};
+// Send To's items belong to its own submenu, Print is the toolbar's own
+// button.
+constexpr DlgCommand kShellOwnCommands[] = {DlgCommand::SendTo, DlgCommand::Print};
 
 bool ShellOwn(DlgCommand e) noexcept
 {

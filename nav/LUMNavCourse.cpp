@@ -105,11 +105,8 @@ const TCHAR* LUMNavCourse::Label()
 }
 
 bool LUMNavCourse::DeleteAllowed() { return pCourse->IsFullyWritable(true); }
-bool LUMNavCourse::CourseCommandsAllowed() { return true; }
 bool LUMNavCourse::NewAllowed() { return lumtrakSelectedFile == nullptr; }
-bool LUMNavCourse::PrintAllowed() { return true; }
 bool LUMNavCourse::HasRecord() { return false; }
-bool LUMNavCourse::SaveAllowed() { return true; }
 bool LUMNavCourse::IsCourse() { return true; }
 
 void LUMNavCourse::ItemNew()

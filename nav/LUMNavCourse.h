@@ -55,11 +55,8 @@ public:
     void Select(bool bSelected) override;
     bool SelectChanging(QLXDlgTreeViewItem* pNewItem) override;
     bool DeleteAllowed() override;
-    bool CourseCommandsAllowed() override;
     bool NewAllowed() override;
-    bool PrintAllowed() override;
     bool HasRecord() override;
-    bool SaveAllowed() override;
     bool IsCourse() override;
     void ItemNew() override;
     LUMNavPtr NavPtr() override;

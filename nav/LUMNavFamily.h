@@ -117,7 +117,6 @@ public:
     // Builds the subtree from the course's records (file order).
     void InitFields() override;
     void Select(bool bSelected) override;
-    bool SaveAllowed() override { return true; }
     LUMNavPtr NavPtr() override;
 
 protected:
@@ -197,7 +196,6 @@ public:
     void InitFields() override;
     bool TaskFlag() override { return Tr::NoChildren(*pRecord); }
     bool HasRecord() override { return false; }
-    bool SaveAllowed() override { return true; }
     LUMNavPtr NavPtr() override;
 
 protected:
@@ -240,7 +238,6 @@ public:
     void CrossWalkPaste() override;
     bool TaskFlag() override { return Tr::NoChildren(*pRecord); }
     bool HasRecord() override { return false; }
-    bool SaveAllowed() override { return true; }
     LUMNavPtr NavPtr() override;
 
 protected:
@@ -277,7 +274,6 @@ public:
     void CrossWalkMenuUpdate(const LUMNavCrossWalkMenu& rItems) override;
     void CrossWalkPaste() override;
     bool HasRecord() override { return true; }
-    bool SaveAllowed() override { return true; }
     LUMNavPtr NavPtr() override;
 
 protected:
@@ -296,7 +292,6 @@ public:
     O* OwnerNode() const noexcept { return pOwnerNode; }
 
     void Select(bool bSelected) override;
-    bool SaveAllowed() override { return true; }
     LUMNavPtr NavPtr() override;
 
 protected:

@@ -245,7 +245,6 @@ bool LUMNavInstructor::SelectChanging(QLXDlgTreeViewItem* pNewItem)
 }
 
 bool LUMNavInstructor::DeleteAllowed() { return false; }
-bool LUMNavInstructor::FindAllowed() { return false; }
 LUMNavPtr LUMNavInstructor::NavPtr() { return LUMNavPtr(this); }
 
 LUMNavInstructor* LUMNavInstructor::CurrentInstructor(bool bRequired)

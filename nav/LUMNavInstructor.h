@@ -63,7 +63,6 @@ public:
     void Select(bool bSelected) override;
     bool SelectChanging(QLXDlgTreeViewItem* pNewItem) override;
     bool DeleteAllowed() override;
-    bool FindAllowed() override;
     LUMNavPtr NavPtr() override;
 
     // "pLastSelected==NULL" when required and none is open.

@@ -222,7 +222,7 @@ void LUMNavItem::CrossWalkPaste()
 bool LUMNavItem::DeleteAllowed() { return false; }
 bool LUMNavItem::IsYear() { return false; }
 bool LUMNavItem::IsCourseList() { return false; }
-bool LUMNavItem::CourseCommandsAllowed() { return false; }
+bool LUMNavItem::CourseCommandsAllowed() { return LUMNavMenuAllows(SelectionType(), mnCourse); }
 
 void LUMNavItem::MoveTest(QLXDlgItem*, QLXDlgItem*)
 {
@@ -231,10 +231,10 @@ void LUMNavItem::MoveTest(QLXDlgItem*, QLXDlgItem*)
 
 bool LUMNavItem::NewAllowed() { return false; }
 bool LUMNavItem::TaskFlag() { return false; }
-bool LUMNavItem::PrintAllowed() { return false; }
+bool LUMNavItem::PrintAllowed() { return LUMNavMenuAllows(SelectionType(), mnPrint); }
 bool LUMNavItem::HasRecord() { return false; }
-bool LUMNavItem::FindAllowed() { return false; }
-bool LUMNavItem::SaveAllowed() { return false; }
+bool LUMNavItem::FindAllowed() { return LUMNavMenuAllows(SelectionType(), mnFind); }
+bool LUMNavItem::SaveAllowed() { return LUMNavMenuAllows(SelectionType(), mnSave); }
 bool LUMNavItem::IsCourse() { return false; }
 bool LUMNavItem::IsInstructorList() { return false; }
 LUMNavTaskCategory* LUMNavItem::TaskCategory() { return nullptr; }

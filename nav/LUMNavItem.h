@@ -72,17 +72,19 @@ public:
     virtual void CrossWalkDelete();
     virtual void CrossWalkMenuUpdate(const LUMNavCrossWalkMenu& rItems);
     virtual void CrossWalkPaste();
+    // What the node always allows, from its row of the selection table
+    // (nav/LUMNavSelection.h): Save, Print, Find and the course commands.
+    bool CourseCommandsAllowed();
+    bool PrintAllowed();
+    bool FindAllowed();
+    bool SaveAllowed();
     virtual bool DeleteAllowed();
     virtual bool IsYear();
     virtual bool IsCourseList();
-    virtual bool CourseCommandsAllowed();
     virtual void MoveTest(QLXDlgItem* pMoveUp, QLXDlgItem* pMoveDown);
     virtual bool NewAllowed();
     virtual bool TaskFlag();
-    virtual bool PrintAllowed();
     virtual bool HasRecord();
-    virtual bool FindAllowed();
-    virtual bool SaveAllowed();
     virtual bool IsCourse();
     virtual bool IsInstructorList();
     virtual LUMNavTaskCategory* TaskCategory();

@@ -14,7 +14,6 @@ public:
 
     // Shows the level pane of the node's type.
     void Select(bool bSelected) override;
-    bool SaveAllowed() override { return true; }
 };
 
 class LUMNavTaskCategoryLevelAssess : public LUMNavLevelAssess {

@@ -89,23 +89,6 @@ bool IsReport(SelectionType e) noexcept
     return e == selLUMNavReport || (e >= selLUMNavReportTaskList && e <= selLUMNavReportArtic);
 }
 
-// The types whose location is the course's own: every member -1.
-bool IsCourseLevel(SelectionType e) noexcept
-{
-    switch (e) {
-    case selNone:
-    case selLUMNavCourse:
-    case selLUMNavTaskCategoryList:
-    case selLUMNavTaskCategoryLevelAssess:
-    case selLUMNavTaskMasteryLevelAssess:
-    case selLUMNavGapLevelAssess:
-    case selLUMNavGridLevelAssess:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Fills pIndex[0] up to the search's own level for the node t: first the
 // levels above from its parent's handle, then its own index among the
 // parent's children.  Children of other kinds (placeholders) never match.
@@ -144,7 +127,7 @@ const Search* SearchOf(SelectionType e) noexcept
 LUMNavLoc LUMNavPtr::NavLoc() const
 {
     LUMNavLoc r;
-    if (IsCourseLevel(eSelectionType))
+    if (LUMNavCourseLevel(eSelectionType))
         return r;
     const Search* p = SearchOf(eSelectionType);
     if (p == nullptr)

@@ -69,7 +69,6 @@ public:
     void InitFields() override;
     // Only while the placeholder exists: New ends on it.
     bool NewAllowed() override { return pNew != nullptr; }
-    bool SaveAllowed() override { return true; }
     void ItemNew() override;
     LUMNavPtr NavPtr() override;
 
@@ -98,7 +97,6 @@ public:
     bool DeleteAllowed() override { return K::DeleteAllowed(); }
     bool NewAllowed() override { return pList->NewAllowed(); }
     bool HasRecord() override { return true; }
-    bool SaveAllowed() override { return true; }
     void ItemNew() override { pList->ItemNew(); }
     LUMNavPtr NavPtr() override;
 
@@ -118,7 +116,6 @@ public:
 
     const TCHAR* Label() override { return K::pNewLabel; }
     void Select(bool bSelected) override;
-    bool SaveAllowed() override { return true; }
     LUMNavPtr NavPtr() override;
 
 protected:

@@ -36,7 +36,6 @@ void LUMNavReportList::InitFields()
 }
 
 bool LUMNavReportList::NewAllowed() { return false; }
-bool LUMNavReportList::SaveAllowed() { return true; }
 LUMNavPtr LUMNavReportList::NavPtr() { return LUMNavPtr(this); }
 
 void LUMNavReportList::AddLast(LUMNavReport* pLeaf)

@@ -14,7 +14,6 @@ public:
     // Creates the leaves, in tree order.
     void InitFields() override;
     bool NewAllowed() override;
-    bool SaveAllowed() override;
     LUMNavPtr NavPtr() override;
 
     // Adds the leaf as the last tree child, then to the children.

@@ -43,7 +43,6 @@ public:
     // The rules of the course, then the placeholder unless protected.
     void InitFields() override;
     bool NewAllowed() override { return true; }
-    bool SaveAllowed() override { return true; }
     // Selects the placeholder; without one the tree's selection is cleared.
     void ItemNew() override;
     LUMNavPtr NavPtr() override;
@@ -69,7 +68,6 @@ public:
     bool DeleteAllowed() override { return !LUMNavRuleListProtected(); }
     bool NewAllowed() override { return !LUMNavRuleListProtected(); }
     bool HasRecord() override { return true; }
-    bool SaveAllowed() override { return true; }
     LUMNavRuleItem* RuleItem() override { return this; }
     // The list keeps its placeholder outside its children: the list's New.
     void ItemNew() override;
@@ -89,7 +87,6 @@ public:
 
     const TCHAR* Label() override { return TEXT("New Rule Item ..."); }
     void Select(bool bSelected) override;
-    bool SaveAllowed() override { return true; }
     LUMNavPtr NavPtr() override;
 
 private:

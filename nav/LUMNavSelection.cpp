@@ -12,7 +12,7 @@ struct Row {
 
 const Row kRows[kLUMNavSelectionTypes + 1] = {
     {TEXT("selNone"), true, false},
-#define LUMNAV_ROW(v, c, conv, item, eq, page, add, del) {TEXT("sel") TEXT(#c), item != 0, eq != 0},
+#define LUMNAV_ROW(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) {TEXT("sel") TEXT(#c), item != 0, eq != 0},
     LUMNAV_SELECTION_TABLE(LUMNAV_ROW)
 #undef LUMNAV_ROW
 };
@@ -22,7 +22,7 @@ constexpr bool RowsInOrder() noexcept
 {
     constexpr int aValue[] = {
         0,
-#define LUMNAV_VALUE(v, c, conv, item, eq, page, add, del) v,
+#define LUMNAV_VALUE(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) v,
         LUMNAV_SELECTION_TABLE(LUMNAV_VALUE)
 #undef LUMNAV_VALUE
     };
@@ -55,7 +55,7 @@ void* LUMNavPtr::Typed(SelectionType eWanted, const TCHAR* pLocation, const TCHA
 // Four location texts carry no asterisk; the others name the class and "*()".
 #define LUMNAV_LOCATION(c) TEXT("LUMNavPtr::") TEXT(#c) TEXT("*()")
 #define LUMNAV_LOCATION_BARE(c) TEXT("LUMNavPtr::") TEXT(#c) TEXT("()")
-#define LUMNAV_DEFINE(v, c, conv, item, eq, page, add, del) LUMNAV_DEFINE_##conv(c)
+#define LUMNAV_DEFINE(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) LUMNAV_DEFINE_##conv(c)
 #define LUMNAV_DEFINE_0(c)
 #define LUMNAV_DEFINE_1(c)                                                                         \
     LUMNavPtr::operator c*() const                                                                 \

@@ -192,7 +192,6 @@ bool LUMNavYear::SelectChanging(QLXDlgTreeViewItem* pNewItem)
 
 bool LUMNavYear::DeleteAllowed() { return true; }
 bool LUMNavYear::IsYear() { return true; }
-bool LUMNavYear::FindAllowed() { return true; }
 LUMNavPtr LUMNavYear::NavPtr() { return LUMNavPtr(this); }
 bool LUMNavYear::IsCurrentYear() { return false; }
 

@@ -47,7 +47,6 @@ public:
     bool SelectChanging(QLXDlgTreeViewItem* pNewItem) override;
     bool DeleteAllowed() override;
     bool IsYear() override;
-    bool FindAllowed() override;
     LUMNavPtr NavPtr() override;
     // False for every year: no plug-in update that needs the current year runs.
     virtual bool IsCurrentYear();

@@ -12,15 +12,15 @@ class LUMNavArticItem;
 
 class DlgArticCategoryEdit : public DlgElemEdit<LUMNavArticCategory, LUMTRAKArtic> {
 public:
-    explicit DlgArticCategoryEdit(DlgLUMTRAK* pMain);
+    explicit DlgArticCategoryEdit(DlgPaneMain pMain);
 };
 
 class DlgArticHeadingEdit : public DlgElemEdit<LUMNavArticHeading, LUMTRAKArtic> {
 public:
-    explicit DlgArticHeadingEdit(DlgLUMTRAK* pMain);
+    explicit DlgArticHeadingEdit(DlgPaneMain pMain);
 };
 
 class DlgArticItemEdit : public DlgElemEdit<LUMNavArticItem, LUMTRAKArtic> {
 public:
-    explicit DlgArticItemEdit(DlgLUMTRAK* pMain);
+    explicit DlgArticItemEdit(DlgPaneMain pMain);
 };

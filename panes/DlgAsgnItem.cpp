@@ -89,7 +89,7 @@ std::vector<QLXDlgItem*> EditableRows(RowFn fRow, int iFieldChars, int iRows, Dl
 
 // Edit pane ----------------------------------------------------------------
 
-DlgAsgnItemEdit::DlgAsgnItemEdit(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgAsgnItemEdit")) {}
+DlgAsgnItemEdit::DlgAsgnItemEdit(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgAsgnItemEdit")) {}
 
 std::vector<TabControlItem::Spec> DlgAsgnItemEdit::Tabs() const
 {
@@ -242,7 +242,7 @@ bool DlgAsgnItemEdit::Invalid(LUMNavItem* pItem)
 
 // New pane -----------------------------------------------------------------
 
-DlgAsgnItemNew::DlgAsgnItemNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgAsgnItemNew"))
+DlgAsgnItemNew::DlgAsgnItemNew(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgAsgnItemNew"))
 {
     fields.dtDueDate = QLXDate::Today();
     sData.bManual = 1;

@@ -32,7 +32,7 @@ struct DlgAsgnItemFields {
 
 class DlgAsgnItemEdit : public DlgPaneFrame, public DlgAsgnErrorType {
 public:
-    explicit DlgAsgnItemEdit(DlgLUMTRAK* pMain);
+    explicit DlgAsgnItemEdit(DlgPaneMain pMain);
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void InitFieldsAfterShow() override;
@@ -67,7 +67,7 @@ private:
 
 class DlgAsgnItemNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKAsgnElem::Data> {
 public:
-    explicit DlgAsgnItemNew(DlgLUMTRAK* pMain);
+    explicit DlgAsgnItemNew(DlgPaneMain pMain);
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;

@@ -20,7 +20,7 @@
 #include "shell/mainwindow/DlgWindowFrame.h"
 #include "undo/LUMUndoRef.h"
 
-DlgAsgnItemAssess::DlgAsgnItemAssess(DlgLUMTRAK* pMain)
+DlgAsgnItemAssess::DlgAsgnItemAssess(DlgPaneMain pMain)
     : DlgPaneFrame(pMain, TEXT("DlgAsgnItemAssess")), pFilter(std::make_unique<KeyWordFilter>(tKeyWords))
 {
 }

@@ -18,7 +18,7 @@ class LUMTRAKCourse;
 
 class DlgAsgnItemAssess : public DlgPaneFrame {
 public:
-    explicit DlgAsgnItemAssess(DlgLUMTRAK* pMain);
+    explicit DlgAsgnItemAssess(DlgPaneMain pMain);
     ~DlgAsgnItemAssess() override;
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;

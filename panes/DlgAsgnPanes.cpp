@@ -103,7 +103,7 @@ void DlgAsgnListFill(DlgPane* pPane, QLXDlgListView* pList)
 // ---- category and heading Edit panes
 
 template <class Node>
-DlgAsgnLevelEdit<Node>::DlgAsgnLevelEdit(DlgLUMTRAK* pMain, const TCHAR* pClassName) : DlgPaneFrame(pMain, pClassName)
+DlgAsgnLevelEdit<Node>::DlgAsgnLevelEdit(DlgPaneMain pMain, const TCHAR* pClassName) : DlgPaneFrame(pMain, pClassName)
 {
 }
 
@@ -188,13 +188,13 @@ bool DlgAsgnLevelEdit<Node>::Invalid(LUMNavItem* pItem)
 template class DlgAsgnLevelEdit<LUMNavAsgnCategory>;
 template class DlgAsgnLevelEdit<LUMNavAsgnHeading>;
 
-DlgAsgnCategoryEdit::DlgAsgnCategoryEdit(DlgLUMTRAK* pMain) : DlgAsgnLevelEdit(pMain, TEXT("DlgAsgnCategoryEdit")) {}
+DlgAsgnCategoryEdit::DlgAsgnCategoryEdit(DlgPaneMain pMain) : DlgAsgnLevelEdit(pMain, TEXT("DlgAsgnCategoryEdit")) {}
 
-DlgAsgnHeadingEdit::DlgAsgnHeadingEdit(DlgLUMTRAK* pMain) : DlgAsgnLevelEdit(pMain, TEXT("DlgAsgnHeadingEdit")) {}
+DlgAsgnHeadingEdit::DlgAsgnHeadingEdit(DlgPaneMain pMain) : DlgAsgnLevelEdit(pMain, TEXT("DlgAsgnHeadingEdit")) {}
 
 // ---- category and heading New panes
 
-DlgAsgnLevelNew::DlgAsgnLevelNew(DlgLUMTRAK* pMain, bool bCategory)
+DlgAsgnLevelNew::DlgAsgnLevelNew(DlgPaneMain pMain, bool bCategory)
     : DlgPaneFrame(pMain, bCategory ? TEXT("DlgAsgnCategoryNew") : TEXT("DlgAsgnHeadingNew")), bForCategory(bCategory)
 {
 }
@@ -243,7 +243,7 @@ LUMTRAKAsgnElem::Data& DlgAsgnLevelNew::AddRecord()
 
 // ---- grade panes
 
-DlgAsgnGradePane::DlgAsgnGradePane(DlgLUMTRAK* pMain, bool bForHeading)
+DlgAsgnGradePane::DlgAsgnGradePane(DlgPaneMain pMain, bool bForHeading)
     : DlgPaneFrame(pMain, bForHeading ? TEXT("DlgAsgnHeadingAssessGrade") : TEXT("DlgAsgnItemAssessGrade")),
       bHeading(bForHeading)
 {

@@ -25,7 +25,7 @@ void DlgAsgnListFill(DlgPane* pPane, QLXDlgListView* pList);
 template <class Node>
 class DlgAsgnLevelEdit : public DlgPaneFrame {
 public:
-    DlgAsgnLevelEdit(DlgLUMTRAK* pMain, const TCHAR* pClassName);
+    DlgAsgnLevelEdit(DlgPaneMain pMain, const TCHAR* pClassName);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void InitFieldsAfterShow() override;
     void Enable(bool bEnable, LUMNavPtr p) override;
@@ -48,18 +48,18 @@ private:
 
 class DlgAsgnCategoryEdit : public DlgAsgnLevelEdit<LUMNavAsgnCategory> {
 public:
-    explicit DlgAsgnCategoryEdit(DlgLUMTRAK* pMain);
+    explicit DlgAsgnCategoryEdit(DlgPaneMain pMain);
 };
 
 class DlgAsgnHeadingEdit : public DlgAsgnLevelEdit<LUMNavAsgnHeading> {
 public:
-    explicit DlgAsgnHeadingEdit(DlgLUMTRAK* pMain);
+    explicit DlgAsgnHeadingEdit(DlgPaneMain pMain);
 };
 
 // The New pane of an assignment category (bCategory) or heading.
 class DlgAsgnLevelNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKAsgnElem::Data> {
 public:
-    DlgAsgnLevelNew(DlgLUMTRAK* pMain, bool bCategory);
+    DlgAsgnLevelNew(DlgPaneMain pMain, bool bCategory);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     using DlgPane::Enable;
@@ -86,12 +86,12 @@ private:
 
 class DlgAsgnCategoryNew : public DlgAsgnLevelNew {
 public:
-    explicit DlgAsgnCategoryNew(DlgLUMTRAK* pMain) : DlgAsgnLevelNew(pMain, true) {}
+    explicit DlgAsgnCategoryNew(DlgPaneMain pMain) : DlgAsgnLevelNew(pMain, true) {}
 };
 
 class DlgAsgnHeadingNew : public DlgAsgnLevelNew {
 public:
-    explicit DlgAsgnHeadingNew(DlgLUMTRAK* pMain) : DlgAsgnLevelNew(pMain, false) {}
+    explicit DlgAsgnHeadingNew(DlgPaneMain pMain) : DlgAsgnLevelNew(pMain, false) {}
 };
 
 // A grade pane: the element's label over the list of active students with
@@ -99,7 +99,7 @@ public:
 // element; the list's first committed grade pushes it.
 class DlgAsgnGradePane : public DlgPaneFrame, public LUMNavRefreshPane {
 public:
-    DlgAsgnGradePane(DlgLUMTRAK* pMain, bool bHeading);
+    DlgAsgnGradePane(DlgPaneMain pMain, bool bHeading);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void InitFieldsAfterShow() override;
     void Enable(bool bEnable, LUMNavPtr p) override;
@@ -133,10 +133,10 @@ private:
 
 class DlgAsgnHeadingAssessGrade : public DlgAsgnGradePane {
 public:
-    explicit DlgAsgnHeadingAssessGrade(DlgLUMTRAK* pMain) : DlgAsgnGradePane(pMain, true) {}
+    explicit DlgAsgnHeadingAssessGrade(DlgPaneMain pMain) : DlgAsgnGradePane(pMain, true) {}
 };
 
 class DlgAsgnItemAssessGrade : public DlgAsgnGradePane {
 public:
-    explicit DlgAsgnItemAssessGrade(DlgLUMTRAK* pMain) : DlgAsgnGradePane(pMain, false) {}
+    explicit DlgAsgnItemAssessGrade(DlgPaneMain pMain) : DlgAsgnGradePane(pMain, false) {}
 };

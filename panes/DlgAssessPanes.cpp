@@ -108,7 +108,7 @@ using dlgassesspanes::kDescription;
 
 // ---- the student's list panes
 
-DlgStudentListPane::DlgStudentListPane(DlgLUMTRAK* pMain, const TCHAR* pClassName) : DlgPaneFrame(pMain, pClassName)
+DlgStudentListPane::DlgStudentListPane(DlgPaneMain pMain, const TCHAR* pClassName) : DlgPaneFrame(pMain, pClassName)
 {
 }
 
@@ -194,7 +194,7 @@ void DlgStudentListPane::UndoRefresh(bool bBefore)
         ::InvalidateRect(pList->LiveHandle(), nullptr, TRUE);
 }
 
-DlgStudentAssess::DlgStudentAssess(DlgLUMTRAK* pMain) : DlgStudentListPane(pMain, TEXT("DlgStudentAssess")) {}
+DlgStudentAssess::DlgStudentAssess(DlgPaneMain pMain) : DlgStudentListPane(pMain, TEXT("DlgStudentAssess")) {}
 
 LUMListView* DlgStudentAssess::ListMake(int iWidth, int iHeight)
 {
@@ -220,7 +220,7 @@ const TCHAR* DlgStudentAssess::Hint(LUMTRAKCourse& rCourse)
     return rCourse.MassEntryText(TEXT(" To Set All Items for Student"));
 }
 
-DlgStudentGrade::DlgStudentGrade(DlgLUMTRAK* pMain) : DlgStudentListPane(pMain, TEXT("DlgStudentGrade")) {}
+DlgStudentGrade::DlgStudentGrade(DlgPaneMain pMain) : DlgStudentListPane(pMain, TEXT("DlgStudentGrade")) {}
 
 LUMListView* DlgStudentGrade::ListMake(int iWidth, int iHeight)
 {
@@ -248,7 +248,7 @@ const TCHAR* DlgStudentGrade::Hint(LUMTRAKCourse& rCourse)
 
 // ---- a task's students
 
-DlgTaskAssessPane::DlgTaskAssessPane(DlgLUMTRAK* pMain, bool bForHeading)
+DlgTaskAssessPane::DlgTaskAssessPane(DlgPaneMain pMain, bool bForHeading)
     : DlgPaneFrame(pMain, bForHeading ? TEXT("DlgTaskHeadingAssess") : TEXT("DlgTaskItemAssess")), bHeading(bForHeading)
 {
 }

@@ -19,7 +19,7 @@ class LUMTRAKTask;
 // the list, the columns and the undo record of the visit.
 class DlgStudentListPane : public DlgPaneFrame {
 public:
-    DlgStudentListPane(DlgLUMTRAK* pMain, const TCHAR* pClassName);
+    DlgStudentListPane(DlgPaneMain pMain, const TCHAR* pClassName);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void InitFieldsAfterShow() override;
     void Enable(bool bEnable, LUMNavPtr p) override;
@@ -56,7 +56,7 @@ private:
 
 class DlgStudentAssess : public DlgStudentListPane {
 public:
-    explicit DlgStudentAssess(DlgLUMTRAK* pMain);
+    explicit DlgStudentAssess(DlgPaneMain pMain);
     AssessTaskList* TaskList() const;
 
 protected:
@@ -69,7 +69,7 @@ protected:
 
 class DlgStudentGrade : public DlgStudentListPane {
 public:
-    explicit DlgStudentGrade(DlgLUMTRAK* pMain);
+    explicit DlgStudentGrade(DlgPaneMain pMain);
     GradeAsgnList* GradeList() const;
 
 protected:
@@ -83,7 +83,7 @@ protected:
 // A task heading's or task item's students.
 class DlgTaskAssessPane : public DlgPaneFrame {
 public:
-    DlgTaskAssessPane(DlgLUMTRAK* pMain, bool bHeading);
+    DlgTaskAssessPane(DlgPaneMain pMain, bool bHeading);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void InitFieldsAfterShow() override;
     void Enable(bool bEnable, LUMNavPtr p) override;
@@ -113,10 +113,10 @@ private:
 
 class DlgTaskHeadingAssess : public DlgTaskAssessPane {
 public:
-    explicit DlgTaskHeadingAssess(DlgLUMTRAK* pMain) : DlgTaskAssessPane(pMain, true) {}
+    explicit DlgTaskHeadingAssess(DlgPaneMain pMain) : DlgTaskAssessPane(pMain, true) {}
 };
 
 class DlgTaskItemAssess : public DlgTaskAssessPane {
 public:
-    explicit DlgTaskItemAssess(DlgLUMTRAK* pMain) : DlgTaskAssessPane(pMain, false) {}
+    explicit DlgTaskItemAssess(DlgPaneMain pMain) : DlgTaskAssessPane(pMain, false) {}
 };

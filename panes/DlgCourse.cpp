@@ -78,7 +78,7 @@ void DlgCourseFields::To(LUMTRAKHeader::Data& h, LUMTRAKHeader::Heading& g) cons
 
 // Edit pane ----------------------------------------------------------------
 
-DlgCourseEdit::DlgCourseEdit(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgCourseEdit")) {}
+DlgCourseEdit::DlgCourseEdit(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgCourseEdit")) {}
 
 DlgCourseEdit::~DlgCourseEdit() = default;
 
@@ -316,7 +316,7 @@ std::wstring DlgCourseHostSchoolDefault()
     return t;
 }
 
-DlgCourseNew::DlgCourseNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgCourseNew"))
+DlgCourseNew::DlgCourseNew(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgCourseNew"))
 {
     if (pLUMTRAKConfiguration != nullptr)
         header.Course.eTaskNumbering = static_cast<uint8_t>(pLUMTRAKConfiguration->eTaskNumbering & 0xFF);

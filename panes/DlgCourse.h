@@ -33,7 +33,7 @@ struct DlgCourseFields {
 
 class DlgCourseEdit : public DlgPaneFrame, public DlgCourseProtect {
 public:
-    explicit DlgCourseEdit(DlgLUMTRAK* pMain);
+    explicit DlgCourseEdit(DlgPaneMain pMain);
     ~DlgCourseEdit() override;
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
@@ -86,7 +86,7 @@ private:
 
 class DlgCourseNew : public DlgPaneFrame {
 public:
-    explicit DlgCourseNew(DlgLUMTRAK* pMain);
+    explicit DlgCourseNew(DlgPaneMain pMain);
     ~DlgCourseNew() override;
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;

@@ -9,7 +9,7 @@
 #include "panes/DlgPaneControls.h"
 #include "shell/mainwindow/DlgWindowFrame.h"
 
-DlgCrossWalkPane::DlgCrossWalkPane(DlgLUMTRAK* pMain, const TCHAR* pClassName)
+DlgCrossWalkPane::DlgCrossWalkPane(DlgPaneMain pMain, const TCHAR* pClassName)
     : DlgPaneFrame(pMain, pClassName), pClass(pClassName)
 {
 }

@@ -18,7 +18,7 @@ class QLXDlgComboBox;
 
 class DlgCrossWalkPane : public DlgPaneFrame {
 public:
-    DlgCrossWalkPane(DlgLUMTRAK* pMain, const TCHAR* pClassName);
+    DlgCrossWalkPane(DlgPaneMain pMain, const TCHAR* pClassName);
 
     void InitFieldsAfterShow() override;
     void Enable(bool bEnable, LUMNavPtr p) override;

@@ -11,15 +11,15 @@ class LUMNavCurrItem;
 
 class DlgCurrCategoryEdit : public DlgElemEdit<LUMNavCurrCategory, LUMTRAKCurrElem> {
 public:
-    explicit DlgCurrCategoryEdit(DlgLUMTRAK* pMain);
+    explicit DlgCurrCategoryEdit(DlgPaneMain pMain);
 };
 
 class DlgCurrHeadingEdit : public DlgElemEdit<LUMNavCurrHeading, LUMTRAKCurrElem> {
 public:
-    explicit DlgCurrHeadingEdit(DlgLUMTRAK* pMain);
+    explicit DlgCurrHeadingEdit(DlgPaneMain pMain);
 };
 
 class DlgCurrItemEdit : public DlgElemEdit<LUMNavCurrItem, LUMTRAKCurrElem> {
 public:
-    explicit DlgCurrItemEdit(DlgLUMTRAK* pMain);
+    explicit DlgCurrItemEdit(DlgPaneMain pMain);
 };

@@ -18,7 +18,7 @@ constexpr bool kHeading = std::is_same_v<Node, LUMNavCurrHeading>;
 } // namespace
 
 template <class Node>
-DlgCurrAssess<Node>::DlgCurrAssess(DlgLUMTRAK* pMain, const TCHAR* pClassName)
+DlgCurrAssess<Node>::DlgCurrAssess(DlgPaneMain pMain, const TCHAR* pClassName)
     : DlgCrossWalkPane(pMain, pClassName)
 {
 }
@@ -114,6 +114,6 @@ void DlgCurrAssess<Node>::Arm(LUMNavPtr)
 template class DlgCurrAssess<LUMNavCurrHeading>;
 template class DlgCurrAssess<LUMNavCurrItem>;
 
-DlgCurrHeadingAssess::DlgCurrHeadingAssess(DlgLUMTRAK* pMain) : DlgCurrAssess(pMain, TEXT("DlgCurrHeadingAssess")) {}
+DlgCurrHeadingAssess::DlgCurrHeadingAssess(DlgPaneMain pMain) : DlgCurrAssess(pMain, TEXT("DlgCurrHeadingAssess")) {}
 
-DlgCurrItemAssess::DlgCurrItemAssess(DlgLUMTRAK* pMain) : DlgCurrAssess(pMain, TEXT("DlgCurrItemAssess")) {}
+DlgCurrItemAssess::DlgCurrItemAssess(DlgPaneMain pMain) : DlgCurrAssess(pMain, TEXT("DlgCurrItemAssess")) {}

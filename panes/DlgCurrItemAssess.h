@@ -18,7 +18,7 @@ class LUMTRAKCurrElem;
 template <class Node>
 class DlgCurrAssess : public DlgCrossWalkPane {
 public:
-    DlgCurrAssess(DlgLUMTRAK* pMain, const TCHAR* pClassName);
+    DlgCurrAssess(DlgPaneMain pMain, const TCHAR* pClassName);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     // Whether the task at iTask gets a row for the element.
     bool Match(const LUMTRAKCourse& rCourse, size_t iTask, const LUMTRAKCurrElem& rElem) const;
@@ -41,10 +41,10 @@ protected:
 
 class DlgCurrHeadingAssess : public DlgCurrAssess<LUMNavCurrHeading> {
 public:
-    explicit DlgCurrHeadingAssess(DlgLUMTRAK* pMain);
+    explicit DlgCurrHeadingAssess(DlgPaneMain pMain);
 };
 
 class DlgCurrItemAssess : public DlgCurrAssess<LUMNavCurrItem> {
 public:
-    explicit DlgCurrItemAssess(DlgLUMTRAK* pMain);
+    explicit DlgCurrItemAssess(DlgPaneMain pMain);
 };

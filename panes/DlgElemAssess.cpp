@@ -76,7 +76,7 @@ uint32_t ElemAssessValue(const LUMTRAKArtic& r, uint32_t uTask)
 } // namespace
 
 template <class Kind>
-DlgElemAssess<Kind>::DlgElemAssess(DlgLUMTRAK* pMain, const TCHAR* pClassName)
+DlgElemAssess<Kind>::DlgElemAssess(DlgPaneMain pMain, const TCHAR* pClassName)
     : DlgCrossWalkPane(pMain, pClassName)
 {
     bKeepRange = kElemAssessArtic<Kind>;
@@ -198,9 +198,9 @@ template class DlgElemAssess<DlgGridItemKind>;
 template class DlgElemAssess<DlgArticHeadingKind>;
 template class DlgElemAssess<DlgArticItemKind>;
 
-DlgGapItemAssess::DlgGapItemAssess(DlgLUMTRAK* pMain) : DlgElemAssess(pMain, TEXT("DlgGapItemAssess")) {}
-DlgGridItemAssess::DlgGridItemAssess(DlgLUMTRAK* pMain) : DlgElemAssess(pMain, TEXT("DlgGridItemAssess")) {}
-DlgArticHeadingAssess::DlgArticHeadingAssess(DlgLUMTRAK* pMain) : DlgElemAssess(pMain, TEXT("DlgArticHeadingAssess"))
+DlgGapItemAssess::DlgGapItemAssess(DlgPaneMain pMain) : DlgElemAssess(pMain, TEXT("DlgGapItemAssess")) {}
+DlgGridItemAssess::DlgGridItemAssess(DlgPaneMain pMain) : DlgElemAssess(pMain, TEXT("DlgGridItemAssess")) {}
+DlgArticHeadingAssess::DlgArticHeadingAssess(DlgPaneMain pMain) : DlgElemAssess(pMain, TEXT("DlgArticHeadingAssess"))
 {
 }
-DlgArticItemAssess::DlgArticItemAssess(DlgLUMTRAK* pMain) : DlgElemAssess(pMain, TEXT("DlgArticItemAssess")) {}
+DlgArticItemAssess::DlgArticItemAssess(DlgPaneMain pMain) : DlgElemAssess(pMain, TEXT("DlgArticItemAssess")) {}

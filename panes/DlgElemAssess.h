@@ -27,7 +27,7 @@ public:
     using Node = typename Kind::Node;
     using Elem = typename Kind::Elem;
 
-    DlgElemAssess(DlgLUMTRAK* pMain, const TCHAR* pClassName);
+    DlgElemAssess(DlgPaneMain pMain, const TCHAR* pClassName);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     // Whether the task at iTask gets a row for the element (the key words as
     // last parsed).
@@ -69,21 +69,21 @@ struct DlgArticItemKind {
 
 class DlgGapItemAssess : public DlgElemAssess<DlgGapItemKind> {
 public:
-    explicit DlgGapItemAssess(DlgLUMTRAK* pMain);
+    explicit DlgGapItemAssess(DlgPaneMain pMain);
 };
 
 class DlgGridItemAssess : public DlgElemAssess<DlgGridItemKind> {
 public:
-    explicit DlgGridItemAssess(DlgLUMTRAK* pMain);
+    explicit DlgGridItemAssess(DlgPaneMain pMain);
 };
 
 class DlgArticHeadingAssess : public DlgElemAssess<DlgArticHeadingKind> {
 public:
-    explicit DlgArticHeadingAssess(DlgLUMTRAK* pMain);
+    explicit DlgArticHeadingAssess(DlgPaneMain pMain);
 };
 
 class DlgArticItemAssess : public DlgElemAssess<DlgArticItemKind> {
 public:
-    explicit DlgArticItemAssess(DlgLUMTRAK* pMain);
+    explicit DlgArticItemAssess(DlgPaneMain pMain);
 };
 

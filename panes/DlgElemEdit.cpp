@@ -136,7 +136,7 @@ bool ElemEditSameText(const LUMTRAKWText<N>& a, const LUMTRAKWText<N>& b) noexce
 } // namespace
 
 template <class Node, class Elem>
-DlgElemEdit<Node, Elem>::DlgElemEdit(DlgLUMTRAK* pMain, const TCHAR* pClassName) : DlgPaneFrame(pMain, pClassName)
+DlgElemEdit<Node, Elem>::DlgElemEdit(DlgPaneMain pMain, const TCHAR* pClassName) : DlgPaneFrame(pMain, pClassName)
 {
 }
 
@@ -315,15 +315,15 @@ template class DlgElemEdit<LUMNavArticCategory, LUMTRAKArtic>;
 template class DlgElemEdit<LUMNavArticHeading, LUMTRAKArtic>;
 template class DlgElemEdit<LUMNavArticItem, LUMTRAKArtic>;
 
-DlgCurrCategoryEdit::DlgCurrCategoryEdit(DlgLUMTRAK* pMain) : DlgElemEdit(pMain, TEXT("DlgCurrCategoryEdit")) {}
-DlgCurrHeadingEdit::DlgCurrHeadingEdit(DlgLUMTRAK* pMain) : DlgElemEdit(pMain, TEXT("DlgCurrHeadingEdit")) {}
-DlgCurrItemEdit::DlgCurrItemEdit(DlgLUMTRAK* pMain) : DlgElemEdit(pMain, TEXT("DlgCurrItemEdit")) {}
-DlgGapCategoryEdit::DlgGapCategoryEdit(DlgLUMTRAK* pMain) : DlgElemEdit(pMain, TEXT("DlgGapCategoryEdit")) {}
-DlgGapHeadingEdit::DlgGapHeadingEdit(DlgLUMTRAK* pMain) : DlgElemEdit(pMain, TEXT("DlgGapHeadingEdit")) {}
-DlgGapItemEdit::DlgGapItemEdit(DlgLUMTRAK* pMain) : DlgElemEdit(pMain, TEXT("DlgGapItemEdit")) {}
-DlgGridCategoryEdit::DlgGridCategoryEdit(DlgLUMTRAK* pMain) : DlgElemEdit(pMain, TEXT("DlgGridCategoryEdit")) {}
-DlgGridHeadingEdit::DlgGridHeadingEdit(DlgLUMTRAK* pMain) : DlgElemEdit(pMain, TEXT("DlgGridHeadingEdit")) {}
-DlgGridItemEdit::DlgGridItemEdit(DlgLUMTRAK* pMain) : DlgElemEdit(pMain, TEXT("DlgGridItemEdit")) {}
-DlgArticCategoryEdit::DlgArticCategoryEdit(DlgLUMTRAK* pMain) : DlgElemEdit(pMain, TEXT("DlgArticCategoryEdit")) {}
-DlgArticHeadingEdit::DlgArticHeadingEdit(DlgLUMTRAK* pMain) : DlgElemEdit(pMain, TEXT("DlgArticHeadingEdit")) {}
-DlgArticItemEdit::DlgArticItemEdit(DlgLUMTRAK* pMain) : DlgElemEdit(pMain, TEXT("DlgArticItemEdit")) {}
+DlgCurrCategoryEdit::DlgCurrCategoryEdit(DlgPaneMain pMain) : DlgElemEdit(pMain, TEXT("DlgCurrCategoryEdit")) {}
+DlgCurrHeadingEdit::DlgCurrHeadingEdit(DlgPaneMain pMain) : DlgElemEdit(pMain, TEXT("DlgCurrHeadingEdit")) {}
+DlgCurrItemEdit::DlgCurrItemEdit(DlgPaneMain pMain) : DlgElemEdit(pMain, TEXT("DlgCurrItemEdit")) {}
+DlgGapCategoryEdit::DlgGapCategoryEdit(DlgPaneMain pMain) : DlgElemEdit(pMain, TEXT("DlgGapCategoryEdit")) {}
+DlgGapHeadingEdit::DlgGapHeadingEdit(DlgPaneMain pMain) : DlgElemEdit(pMain, TEXT("DlgGapHeadingEdit")) {}
+DlgGapItemEdit::DlgGapItemEdit(DlgPaneMain pMain) : DlgElemEdit(pMain, TEXT("DlgGapItemEdit")) {}
+DlgGridCategoryEdit::DlgGridCategoryEdit(DlgPaneMain pMain) : DlgElemEdit(pMain, TEXT("DlgGridCategoryEdit")) {}
+DlgGridHeadingEdit::DlgGridHeadingEdit(DlgPaneMain pMain) : DlgElemEdit(pMain, TEXT("DlgGridHeadingEdit")) {}
+DlgGridItemEdit::DlgGridItemEdit(DlgPaneMain pMain) : DlgElemEdit(pMain, TEXT("DlgGridItemEdit")) {}
+DlgArticCategoryEdit::DlgArticCategoryEdit(DlgPaneMain pMain) : DlgElemEdit(pMain, TEXT("DlgArticCategoryEdit")) {}
+DlgArticHeadingEdit::DlgArticHeadingEdit(DlgPaneMain pMain) : DlgElemEdit(pMain, TEXT("DlgArticHeadingEdit")) {}
+DlgArticItemEdit::DlgArticItemEdit(DlgPaneMain pMain) : DlgElemEdit(pMain, TEXT("DlgArticItemEdit")) {}

@@ -22,7 +22,7 @@ class DlgElemEdit : public DlgPaneFrame {
 public:
     using Data = typename Elem::Data;
 
-    DlgElemEdit(DlgLUMTRAK* pMain, const TCHAR* pClassName);
+    DlgElemEdit(DlgPaneMain pMain, const TCHAR* pClassName);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void InitFieldsAfterShow() override;
     void Enable(bool bEnable, LUMNavPtr p) override;

@@ -7,7 +7,7 @@
 #include "nav/LUMNavGap.h"
 #include "shell/mainwindow/DlgPages.h"
 
-DlgElemNewPane::DlgElemNewPane(DlgLUMTRAK* pMain, const DlgElemNewTexts& rTexts)
+DlgElemNewPane::DlgElemNewPane(DlgPaneMain pMain, const DlgElemNewTexts& rTexts)
     : DlgPaneFrame(pMain, rTexts.pClassName), pTexts(&rTexts)
 {
 }
@@ -114,7 +114,7 @@ const ElemNewPage kElemNewPages[] = {
 
 #define DLG_ELEM_NEW_DEFINE(c, placeholder, record, add) \
     template class DlgElemNew<placeholder, record::Data, add>; \
-    c::c(DlgLUMTRAK* pMain) : DlgElemNew(pMain, k##c) {}
+    c::c(DlgPaneMain pMain) : DlgElemNew(pMain, k##c) {}
 DLG_ELEM_NEW_PANES(DLG_ELEM_NEW_DEFINE)
 #undef DLG_ELEM_NEW_DEFINE
 

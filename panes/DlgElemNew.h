@@ -41,7 +41,7 @@ struct DlgElemNewTexts {
 // below it, the one tab, the refusal of an empty description and the clear.
 class DlgElemNewPane : public DlgPaneFrame {
 public:
-    DlgElemNewPane(DlgLUMTRAK* pMain, const DlgElemNewTexts& rTexts);
+    DlgElemNewPane(DlgPaneMain pMain, const DlgElemNewTexts& rTexts);
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     // True (add nothing, silently) while the description is empty.
@@ -73,7 +73,7 @@ private:
 template <class Placeholder, class Data, class Button>
 class DlgElemNew : public DlgElemNewPane, public DlgAddSource<Data> {
 public:
-    DlgElemNew(DlgLUMTRAK* pMain, const DlgElemNewTexts& rTexts) : DlgElemNewPane(pMain, rTexts) {}
+    DlgElemNew(DlgPaneMain pMain, const DlgElemNewTexts& rTexts) : DlgElemNewPane(pMain, rTexts) {}
 
     void Enable(bool bEnable, LUMNavPtr p) override;
     using DlgPane::Enable;
@@ -113,7 +113,7 @@ private:
 #define DLG_ELEM_NEW_CLASS(c, placeholder, record, add) \
     class c : public DlgElemNew<placeholder, record::Data, add> { \
     public: \
-        explicit c(DlgLUMTRAK* pMain); \
+        explicit c(DlgPaneMain pMain); \
     };
 DLG_ELEM_NEW_PANES(DLG_ELEM_NEW_CLASS)
 #undef DLG_ELEM_NEW_CLASS

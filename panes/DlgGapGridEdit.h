@@ -15,30 +15,30 @@ class LUMNavGridItem;
 
 class DlgGapCategoryEdit : public DlgElemEdit<LUMNavGapCategory, LUMTRAKGapElem> {
 public:
-    explicit DlgGapCategoryEdit(DlgLUMTRAK* pMain);
+    explicit DlgGapCategoryEdit(DlgPaneMain pMain);
 };
 
 class DlgGapHeadingEdit : public DlgElemEdit<LUMNavGapHeading, LUMTRAKGapElem> {
 public:
-    explicit DlgGapHeadingEdit(DlgLUMTRAK* pMain);
+    explicit DlgGapHeadingEdit(DlgPaneMain pMain);
 };
 
 class DlgGapItemEdit : public DlgElemEdit<LUMNavGapItem, LUMTRAKGapElem> {
 public:
-    explicit DlgGapItemEdit(DlgLUMTRAK* pMain);
+    explicit DlgGapItemEdit(DlgPaneMain pMain);
 };
 
 class DlgGridCategoryEdit : public DlgElemEdit<LUMNavGridCategory, LUMTRAKGridElem> {
 public:
-    explicit DlgGridCategoryEdit(DlgLUMTRAK* pMain);
+    explicit DlgGridCategoryEdit(DlgPaneMain pMain);
 };
 
 class DlgGridHeadingEdit : public DlgElemEdit<LUMNavGridHeading, LUMTRAKGridElem> {
 public:
-    explicit DlgGridHeadingEdit(DlgLUMTRAK* pMain);
+    explicit DlgGridHeadingEdit(DlgPaneMain pMain);
 };
 
 class DlgGridItemEdit : public DlgElemEdit<LUMNavGridItem, LUMTRAKGridElem> {
 public:
-    explicit DlgGridItemEdit(DlgLUMTRAK* pMain);
+    explicit DlgGridItemEdit(DlgPaneMain pMain);
 };

@@ -83,7 +83,7 @@ bool DlgListColumnsLive(QLXDlgListView* pList)
     return hDialog != nullptr && ::GetDlgItem(hDialog, static_cast<int>(pList->Id())) == h;
 }
 
-DlgLevelAssess::DlgLevelAssess(DlgLUMTRAK* pMain, const TCHAR* pClassName, LevelListKind eKind, bool bMastery)
+DlgLevelAssess::DlgLevelAssess(DlgPaneMain pMain, const TCHAR* pClassName, LevelListKind eKind, bool bMastery)
     : DlgPaneFrame(pMain, pClassName), eKind(eKind), bMastery(bMastery)
 {
 }

@@ -15,7 +15,7 @@ bool DlgListColumnsLive(QLXDlgListView* pList);
 class DlgLevelAssess : public DlgPaneFrame {
 public:
     // bMastery: the levels-taught-to pane (the four-column list and the legend).
-    DlgLevelAssess(DlgLUMTRAK* pMain, const TCHAR* pClassName, LevelListKind eKind, bool bMastery);
+    DlgLevelAssess(DlgPaneMain pMain, const TCHAR* pClassName, LevelListKind eKind, bool bMastery);
     ~DlgLevelAssess() override;
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
@@ -46,26 +46,26 @@ private:
 
 class DlgTaskLevelAssess : public DlgLevelAssess {
 public:
-    explicit DlgTaskLevelAssess(DlgLUMTRAK* pMain)
+    explicit DlgTaskLevelAssess(DlgPaneMain pMain)
         : DlgLevelAssess(pMain, TEXT("DlgTaskLevelAssess"), LevelListKind::Task, false) {}
 };
 class DlgTaskMasteryAssess : public DlgLevelAssess {
 public:
-    explicit DlgTaskMasteryAssess(DlgLUMTRAK* pMain)
+    explicit DlgTaskMasteryAssess(DlgPaneMain pMain)
         : DlgLevelAssess(pMain, TEXT("DlgTaskMasteryAssess"), LevelListKind::Task, true) {}
 };
 class DlgAsgnLevelAssess : public DlgLevelAssess {
 public:
-    explicit DlgAsgnLevelAssess(DlgLUMTRAK* pMain)
+    explicit DlgAsgnLevelAssess(DlgPaneMain pMain)
         : DlgLevelAssess(pMain, TEXT("DlgAsgnLevelAssess"), LevelListKind::Asgn, false) {}
 };
 class DlgGapLevelAssess : public DlgLevelAssess {
 public:
-    explicit DlgGapLevelAssess(DlgLUMTRAK* pMain)
+    explicit DlgGapLevelAssess(DlgPaneMain pMain)
         : DlgLevelAssess(pMain, TEXT("DlgGapLevelAssess"), LevelListKind::Gap, false) {}
 };
 class DlgGridLevelAssess : public DlgLevelAssess {
 public:
-    explicit DlgGridLevelAssess(DlgLUMTRAK* pMain)
+    explicit DlgGridLevelAssess(DlgPaneMain pMain)
         : DlgLevelAssess(pMain, TEXT("DlgGridLevelAssess"), LevelListKind::Grid, false) {}
 };

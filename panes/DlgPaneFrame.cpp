@@ -5,7 +5,7 @@
 
 static_assert(sizeof(TCHAR) == 2, "the panes bind record texts as wide characters");
 
-DlgPaneFrame::DlgPaneFrame(DlgLUMTRAK* pMain, const TCHAR* pClassName) : DlgPane(pMain)
+DlgPaneFrame::DlgPaneFrame(DlgPaneMain pMain, const TCHAR* pClassName) : DlgPane(pMain)
 {
     TitleSet(pClassName);
 }

@@ -15,7 +15,7 @@ class LUMTRAKCourse;
 
 class DlgPaneFrame : public DlgPane {
 public:
-    DlgPaneFrame(DlgLUMTRAK* pMain, const TCHAR* pClassName);
+    DlgPaneFrame(DlgPaneMain pMain, const TCHAR* pClassName);
 
     // The tab set in display order; the own tab is selected.
     void InitFieldsAfterShow() override;

@@ -140,7 +140,7 @@ std::vector<QLXDlgItem*> RuleRows(DlgPaneFrame& r, RowFn fLabelled, int& iRow, i
 
 // Edit pane ----------------------------------------------------------------
 
-DlgRuleItemEdit::DlgRuleItemEdit(DlgLUMTRAK* pMain)
+DlgRuleItemEdit::DlgRuleItemEdit(DlgPaneMain pMain)
     : DlgPaneFrame(pMain, TEXT("DlgRuleItemEdit")), pFilter(std::make_unique<KeyWordFilter>(tKeyWords))
 {
 }
@@ -301,7 +301,7 @@ bool DlgRuleItemEdit::Invalid(LUMNavItem* pItem)
 
 // New pane -----------------------------------------------------------------
 
-DlgRuleItemNew::DlgRuleItemNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgRuleItemNew")) {}
+DlgRuleItemNew::DlgRuleItemNew(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgRuleItemNew")) {}
 
 std::vector<TabControlItem::Spec> DlgRuleItemNew::Tabs() const
 {

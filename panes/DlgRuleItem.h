@@ -33,7 +33,7 @@ struct DlgRuleFields {
 
 class DlgRuleItemEdit : public DlgPaneFrame {
 public:
-    explicit DlgRuleItemEdit(DlgLUMTRAK* pMain);
+    explicit DlgRuleItemEdit(DlgPaneMain pMain);
     ~DlgRuleItemEdit() override;
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
@@ -83,7 +83,7 @@ private:
 
 class DlgRuleItemNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKRuleElem::Data> {
 public:
-    explicit DlgRuleItemNew(DlgLUMTRAK* pMain);
+    explicit DlgRuleItemNew(DlgPaneMain pMain);
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;

@@ -14,7 +14,7 @@
 #include "panes/DlgPaneUnbind.h"
 #include "shell/mainwindow/DlgWindowFrame.h"
 
-DlgRuleItemMatch::DlgRuleItemMatch(DlgLUMTRAK* pMain)
+DlgRuleItemMatch::DlgRuleItemMatch(DlgPaneMain pMain)
     : DlgPaneFrame(pMain, TEXT("DlgRuleItemMatch")), pFilter(std::make_unique<KeyWordFilter>(tKeyWords))
 {
 }

@@ -13,7 +13,7 @@ class RuleMatchAsgnList;
 
 class DlgRuleItemMatch : public DlgPaneFrame {
 public:
-    explicit DlgRuleItemMatch(DlgLUMTRAK* pMain);
+    explicit DlgRuleItemMatch(DlgPaneMain pMain);
     ~DlgRuleItemMatch() override;
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;

@@ -80,7 +80,7 @@ using namespace dlgsegtrain;
 
 // New segment --------------------------------------------------------------
 
-DlgSegNew::DlgSegNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgSegNew")) {}
+DlgSegNew::DlgSegNew(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgSegNew")) {}
 
 std::vector<TabControlItem::Spec> DlgSegNew::Tabs() const
 {
@@ -137,7 +137,7 @@ LUMTRAKSeg::Data DlgSegNew::Record() const noexcept
 
 // New training plan --------------------------------------------------------
 
-DlgTrainNew::DlgTrainNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgTrainNew")) {}
+DlgTrainNew::DlgTrainNew(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgTrainNew")) {}
 
 std::vector<TabControlItem::Spec> DlgTrainNew::Tabs() const
 {
@@ -185,7 +185,7 @@ LUMTRAKTrain::Data DlgTrainNew::Record() const noexcept
 
 // Preamble and suffix ------------------------------------------------------
 
-DlgTrainText::DlgTrainText(DlgLUMTRAK* pMain, const TCHAR* pClassName, bool bSuffix)
+DlgTrainText::DlgTrainText(DlgPaneMain pMain, const TCHAR* pClassName, bool bSuffix)
     : DlgPaneFrame(pMain, pClassName), bSuffix(bSuffix), pBuffer(new TCHAR[kTextChars]())
 {
 }

@@ -38,7 +38,7 @@ class DlgSegNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKSeg::Data> {
 public:
     LUMTRAKSeg::Data& AddRecord() override;
     LUMNavItem* AddPlaceholder() const override;
-    explicit DlgSegNew(DlgLUMTRAK* pMain);
+    explicit DlgSegNew(DlgPaneMain pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     using DlgPane::Enable;
@@ -68,7 +68,7 @@ class DlgTrainNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKTrain::Data>
 public:
     LUMTRAKTrain::Data& AddRecord() override;
     LUMNavItem* AddPlaceholder() const override;
-    explicit DlgTrainNew(DlgLUMTRAK* pMain);
+    explicit DlgTrainNew(DlgPaneMain pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     using DlgPane::Enable;
@@ -97,7 +97,7 @@ class DlgTrainText : public DlgPaneFrame {
 public:
     static constexpr int kTextChars = 98304;
 
-    DlgTrainText(DlgLUMTRAK* pMain, const TCHAR* pClassName, bool bSuffix);
+    DlgTrainText(DlgPaneMain pMain, const TCHAR* pClassName, bool bSuffix);
     ~DlgTrainText() override;
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
@@ -135,19 +135,19 @@ private:
 
 class DlgTrainPreamble : public DlgTrainText {
 public:
-    explicit DlgTrainPreamble(DlgLUMTRAK* pMain) : DlgTrainText(pMain, TEXT("DlgTrainPreamble"), false) {}
+    explicit DlgTrainPreamble(DlgPaneMain pMain) : DlgTrainText(pMain, TEXT("DlgTrainPreamble"), false) {}
 };
 
 class DlgTrainSuffix : public DlgTrainText {
 public:
-    explicit DlgTrainSuffix(DlgLUMTRAK* pMain) : DlgTrainText(pMain, TEXT("DlgTrainSuffix"), true) {}
+    explicit DlgTrainSuffix(DlgPaneMain pMain) : DlgTrainText(pMain, TEXT("DlgTrainSuffix"), true) {}
 };
 
 // What the two Items panes share: the key-word field and its filter, the
 // only-list box and the task list with its include column.
 class DlgMemberItems : public DlgPaneFrame, public LUMNavRefreshPane {
 public:
-    DlgMemberItems(DlgLUMTRAK* pMain, const TCHAR* pClassName, bool bTrain);
+    DlgMemberItems(DlgPaneMain pMain, const TCHAR* pClassName, bool bTrain);
     ~DlgMemberItems() override;
 
     void InitFieldsAfterShow() override;
@@ -186,7 +186,7 @@ protected:
 
 class DlgSegItems : public DlgMemberItems {
 public:
-    explicit DlgSegItems(DlgLUMTRAK* pMain);
+    explicit DlgSegItems(DlgPaneMain pMain);
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void InitFieldsAfterShow() override;
@@ -217,7 +217,7 @@ private:
 
 class DlgTrainItems : public DlgMemberItems {
 public:
-    explicit DlgTrainItems(DlgLUMTRAK* pMain);
+    explicit DlgTrainItems(DlgPaneMain pMain);
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void InitFieldsAfterShow() override;

@@ -25,7 +25,7 @@ using namespace dlgsegitems;
 
 // Shared ---------------------------------------------------------------------
 
-DlgMemberItems::DlgMemberItems(DlgLUMTRAK* pMain, const TCHAR* pClassName, bool bTrain)
+DlgMemberItems::DlgMemberItems(DlgPaneMain pMain, const TCHAR* pClassName, bool bTrain)
     : DlgPaneFrame(pMain, pClassName), bTrain(bTrain)
 {
 }
@@ -126,7 +126,7 @@ void DlgMemberItems::StatusSet(const TCHAR* pText)
 
 // Segment --------------------------------------------------------------------
 
-DlgSegItems::DlgSegItems(DlgLUMTRAK* pMain) : DlgMemberItems(pMain, TEXT("DlgSetItems"), false) {}
+DlgSegItems::DlgSegItems(DlgPaneMain pMain) : DlgMemberItems(pMain, TEXT("DlgSetItems"), false) {}
 
 std::vector<TabControlItem::Spec> DlgSegItems::Tabs() const
 {
@@ -286,7 +286,7 @@ bool DlgSegItems::Changed(const LUMTRAKSeg::Data& a, const LUMTRAKSeg::Data& b) 
 
 // Training plan --------------------------------------------------------------
 
-DlgTrainItems::DlgTrainItems(DlgLUMTRAK* pMain) : DlgMemberItems(pMain, TEXT("DlgTrainItems"), true) {}
+DlgTrainItems::DlgTrainItems(DlgPaneMain pMain) : DlgMemberItems(pMain, TEXT("DlgTrainItems"), true) {}
 
 std::vector<TabControlItem::Spec> DlgTrainItems::Tabs() const
 {

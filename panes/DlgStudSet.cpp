@@ -45,7 +45,7 @@ void DlgStudSetFields::To(LUMTRAKStudSet::Data& d) const noexcept
 
 // Edit pane ----------------------------------------------------------------
 
-DlgStudSetEdit::DlgStudSetEdit(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgStudSetEdit")) {}
+DlgStudSetEdit::DlgStudSetEdit(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgStudSetEdit")) {}
 
 DlgStudSetEdit::~DlgStudSetEdit() = default;
 
@@ -198,7 +198,7 @@ bool DlgStudSetEdit::Invalid(LUMNavItem* pItem)
 
 // New pane -----------------------------------------------------------------
 
-DlgStudSetNew::DlgStudSetNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgStudSetNew")) {}
+DlgStudSetNew::DlgStudSetNew(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgStudSetNew")) {}
 
 std::vector<TabControlItem::Spec> DlgStudSetNew::Tabs() const
 {

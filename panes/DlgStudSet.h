@@ -23,7 +23,7 @@ struct DlgStudSetFields {
 
 class DlgStudSetEdit : public DlgPaneFrame {
 public:
-    explicit DlgStudSetEdit(DlgLUMTRAK* pMain);
+    explicit DlgStudSetEdit(DlgPaneMain pMain);
     ~DlgStudSetEdit() override;
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
@@ -55,7 +55,7 @@ class DlgStudSetNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKStudSet::D
 public:
     LUMTRAKStudSet::Data& AddRecord() override;
     LUMNavItem* AddPlaceholder() const override;
-    explicit DlgStudSetNew(DlgLUMTRAK* pMain);
+    explicit DlgStudSetNew(DlgPaneMain pMain);
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;

@@ -132,7 +132,7 @@ void Rows(DlgPaneFrame& rPane, int& iRow, int iColumn, int iChars, DlgStudentFie
 
 // ---- Edit
 
-DlgStudentEdit::DlgStudentEdit(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgStudentEdit")) {}
+DlgStudentEdit::DlgStudentEdit(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgStudentEdit")) {}
 
 std::vector<TabControlItem::Spec> DlgStudentEdit::Tabs() const
 {
@@ -258,7 +258,7 @@ bool DlgStudentEdit::Invalid(LUMNavItem* pItem)
 
 // ---- New
 
-DlgStudentNew::DlgStudentNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgStudentNew")) {}
+DlgStudentNew::DlgStudentNew(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgStudentNew")) {}
 
 std::vector<TabControlItem::Spec> DlgStudentNew::Tabs() const
 {

@@ -39,7 +39,7 @@ const TCHAR* DlgStudentCheck(const DlgStudentFields& f, bool bNew, const LUMTRAK
 
 class DlgStudentEdit : public DlgPaneFrame {
 public:
-    explicit DlgStudentEdit(DlgLUMTRAK* pMain);
+    explicit DlgStudentEdit(DlgPaneMain pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void InitFieldsAfterShow() override;
     void Enable(bool bEnable, LUMNavPtr p) override;
@@ -67,7 +67,7 @@ private:
 
 class DlgStudentNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKStudent::Data> {
 public:
-    explicit DlgStudentNew(DlgLUMTRAK* pMain);
+    explicit DlgStudentNew(DlgPaneMain pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     using DlgPane::Enable;

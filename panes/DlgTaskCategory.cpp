@@ -52,7 +52,7 @@ void LevelButtons(DlgPane* pPane, int& iRow, int iColumn, QLXDlgButton* (&apLeve
 
 // Edit pane ----------------------------------------------------------------
 
-DlgTaskCategoryEdit::DlgTaskCategoryEdit(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgTaskCategoryEdit")) {}
+DlgTaskCategoryEdit::DlgTaskCategoryEdit(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgTaskCategoryEdit")) {}
 
 DlgTaskCategoryEdit::~DlgTaskCategoryEdit() = default;
 
@@ -181,7 +181,7 @@ bool DlgTaskCategoryEdit::Invalid(LUMNavItem* pItem)
 
 // List pane ----------------------------------------------------------------
 
-DlgTaskCategoryList::DlgTaskCategoryList(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgTaskCategoryList")) {}
+DlgTaskCategoryList::DlgTaskCategoryList(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgTaskCategoryList")) {}
 
 std::vector<TabControlItem::Spec> DlgTaskCategoryList::Tabs() const
 {
@@ -214,7 +214,7 @@ void DlgTaskCategoryList::Enable(bool bEnable, LUMNavPtr p)
 
 // New pane -----------------------------------------------------------------
 
-DlgTaskCategoryNew::DlgTaskCategoryNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgTaskCategoryNew")) {}
+DlgTaskCategoryNew::DlgTaskCategoryNew(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgTaskCategoryNew")) {}
 
 std::vector<TabControlItem::Spec> DlgTaskCategoryNew::Tabs() const
 {

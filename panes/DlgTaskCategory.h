@@ -25,7 +25,7 @@ struct DlgTopicFields {
 
 class DlgTaskCategoryEdit : public DlgPaneFrame {
 public:
-    explicit DlgTaskCategoryEdit(DlgLUMTRAK* pMain);
+    explicit DlgTaskCategoryEdit(DlgPaneMain pMain);
     ~DlgTaskCategoryEdit() override;
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
@@ -68,7 +68,7 @@ private:
 
 class DlgTaskCategoryList : public DlgPaneFrame {
 public:
-    explicit DlgTaskCategoryList(DlgLUMTRAK* pMain);
+    explicit DlgTaskCategoryList(DlgPaneMain pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     using DlgPane::Enable;
@@ -83,7 +83,7 @@ private:
 
 class DlgTaskCategoryNew : public DlgPaneFrame, public DlgAddSource<LUMTRAKTask::Data> {
 public:
-    explicit DlgTaskCategoryNew(DlgLUMTRAK* pMain);
+    explicit DlgTaskCategoryNew(DlgPaneMain pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     using DlgPane::Enable;

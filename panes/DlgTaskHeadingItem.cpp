@@ -62,7 +62,7 @@ void ShowPair(QLXDlgItem* pDisplay, QLXDlgItem* pEditable, bool bDisplay)
 
 // Shared ---------------------------------------------------------------------
 
-DlgTaskLevelPane::DlgTaskLevelPane(DlgLUMTRAK* pMain, const TCHAR* pClassName, bool bHeading, bool bNew)
+DlgTaskLevelPane::DlgTaskLevelPane(DlgPaneMain pMain, const TCHAR* pClassName, bool bHeading, bool bNew)
     : DlgPaneFrame(pMain, pClassName), bHeading(bHeading), bNew(bNew)
 {
 }
@@ -261,7 +261,7 @@ void DlgTaskLevelEdit::EnableEdit(bool bEnable, LUMNavPtr p, LUMNavItem* pNode, 
     pNode->ItemUpdate();
 }
 
-DlgTaskHeadingEdit::DlgTaskHeadingEdit(DlgLUMTRAK* pMain)
+DlgTaskHeadingEdit::DlgTaskHeadingEdit(DlgPaneMain pMain)
     : DlgTaskLevelEdit(pMain, TEXT("DlgTaskHeadingEdit"), true, false)
 {
 }
@@ -308,7 +308,7 @@ bool DlgTaskHeadingEdit::Assessable(LUMNavPtr)
     return Padded() && fields.bAssessHeading;
 }
 
-DlgTaskItemEdit::DlgTaskItemEdit(DlgLUMTRAK* pMain) : DlgTaskLevelEdit(pMain, TEXT("DlgTaskItemEdit"), false, false)
+DlgTaskItemEdit::DlgTaskItemEdit(DlgPaneMain pMain) : DlgTaskLevelEdit(pMain, TEXT("DlgTaskItemEdit"), false, false)
 {
 }
 
@@ -396,7 +396,7 @@ void DlgTaskLevelNew::MasteryShowNew(bool bShow)
             p->ValueSet(false);
 }
 
-DlgTaskHeadingNew::DlgTaskHeadingNew(DlgLUMTRAK* pMain) : DlgTaskLevelNew(pMain, TEXT("DlgTaskHeadingNew"), true, true)
+DlgTaskHeadingNew::DlgTaskHeadingNew(DlgPaneMain pMain) : DlgTaskLevelNew(pMain, TEXT("DlgTaskHeadingNew"), true, true)
 {
 }
 
@@ -436,7 +436,7 @@ void DlgTaskHeadingNew::Enable(bool bEnable, LUMNavPtr p)
     DlgAddButtonEnable(pAdd);
 }
 
-DlgTaskItemNew::DlgTaskItemNew(DlgLUMTRAK* pMain) : DlgTaskLevelNew(pMain, TEXT("DlgTaskItemNew"), false, true) {}
+DlgTaskItemNew::DlgTaskItemNew(DlgPaneMain pMain) : DlgTaskLevelNew(pMain, TEXT("DlgTaskItemNew"), false, true) {}
 
 std::vector<TabControlItem::Spec> DlgTaskItemNew::Tabs() const
 {

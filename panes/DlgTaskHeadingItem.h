@@ -65,7 +65,7 @@ public:
     QLXDlgItem* AddButton() const noexcept { return pAdd; }
 
 protected:
-    DlgTaskLevelPane(DlgLUMTRAK* pMain, const TCHAR* pClassName, bool bHeading, bool bNew);
+    DlgTaskLevelPane(DlgPaneMain pMain, const TCHAR* pClassName, bool bHeading, bool bNew);
 
     // The tab row again from Tabs(), own tab selected (nothing before the
     // window exists).
@@ -120,7 +120,7 @@ protected:
 
 class DlgTaskHeadingEdit : public DlgTaskLevelEdit {
 public:
-    explicit DlgTaskHeadingEdit(DlgLUMTRAK* pMain);
+    explicit DlgTaskHeadingEdit(DlgPaneMain pMain);
     void Enable(bool bEnable, LUMNavPtr p) override;
     static bool Changed(const LUMTRAKTask::Data& a, const LUMTRAKTask::Data& b) noexcept;
 
@@ -136,7 +136,7 @@ protected:
 
 class DlgTaskItemEdit : public DlgTaskLevelEdit {
 public:
-    explicit DlgTaskItemEdit(DlgLUMTRAK* pMain);
+    explicit DlgTaskItemEdit(DlgPaneMain pMain);
     void Enable(bool bEnable, LUMNavPtr p) override;
     static bool Changed(const LUMTRAKTask::Data& a, const LUMTRAKTask::Data& b) noexcept;
     LUMNavTaskItem* Node() const noexcept;
@@ -170,7 +170,7 @@ protected:
 
 class DlgTaskHeadingNew : public DlgTaskLevelNew {
 public:
-    explicit DlgTaskHeadingNew(DlgLUMTRAK* pMain);
+    explicit DlgTaskHeadingNew(DlgPaneMain pMain);
     void InitFieldsAfterShow() override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     // Reads the buffer: shown only in a course numbered "01.02.03" for a
@@ -183,7 +183,7 @@ protected:
 
 class DlgTaskItemNew : public DlgTaskLevelNew {
 public:
-    explicit DlgTaskItemNew(DlgLUMTRAK* pMain);
+    explicit DlgTaskItemNew(DlgPaneMain pMain);
     void InitFieldsAfterShow() override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     void AssessFieldsShow(bool bShow) override;

@@ -31,7 +31,7 @@ QLXString Padded(const TCHAR* pWord, int iChars)
 
 // The family ----------------------------------------------------------------
 
-DlgTaskCrossWalk::DlgTaskCrossWalk(DlgLUMTRAK* pMain, const TCHAR* pClassName, bool bHeadingIn)
+DlgTaskCrossWalk::DlgTaskCrossWalk(DlgPaneMain pMain, const TCHAR* pClassName, bool bHeadingIn)
     : DlgCrossWalkPane(pMain, pClassName), bHeading(bHeadingIn)
 {
 }
@@ -139,13 +139,13 @@ void DlgTaskItemCrossWalkCurrSubject::ChangeSelection()
     DlgPaneReenable(pOwner);
 }
 
-DlgTaskItemCrossWalkCurr::DlgTaskItemCrossWalkCurr(DlgLUMTRAK* pMain, bool bHeadingIn)
+DlgTaskItemCrossWalkCurr::DlgTaskItemCrossWalkCurr(DlgPaneMain pMain, bool bHeadingIn)
     : DlgTaskCrossWalk(pMain, bHeadingIn ? TEXT("DlgTaskHeadingCrossWalkCurr") : TEXT("DlgTaskItemCrossWalkCurr"),
                        bHeadingIn)
 {
 }
 
-DlgTaskHeadingCrossWalkCurr::DlgTaskHeadingCrossWalkCurr(DlgLUMTRAK* pMain) : DlgTaskItemCrossWalkCurr(pMain, true)
+DlgTaskHeadingCrossWalkCurr::DlgTaskHeadingCrossWalkCurr(DlgPaneMain pMain) : DlgTaskItemCrossWalkCurr(pMain, true)
 {
 }
 
@@ -249,13 +249,13 @@ std::vector<DlgTaskCrossWalk::TabRow> DlgTaskItemCrossWalkCurr::TabRows() const
 
 // Assignments ---------------------------------------------------------------
 
-DlgTaskItemCrossWalkAsgn::DlgTaskItemCrossWalkAsgn(DlgLUMTRAK* pMain, bool bHeadingIn)
+DlgTaskItemCrossWalkAsgn::DlgTaskItemCrossWalkAsgn(DlgPaneMain pMain, bool bHeadingIn)
     : DlgTaskCrossWalk(pMain, bHeadingIn ? TEXT("DlgTaskHeadingCrossWalkAsgn") : TEXT("DlgTaskItemCrossWalkAsgn"),
                        bHeadingIn)
 {
 }
 
-DlgTaskHeadingCrossWalkAsgn::DlgTaskHeadingCrossWalkAsgn(DlgLUMTRAK* pMain) : DlgTaskItemCrossWalkAsgn(pMain, true)
+DlgTaskHeadingCrossWalkAsgn::DlgTaskHeadingCrossWalkAsgn(DlgPaneMain pMain) : DlgTaskItemCrossWalkAsgn(pMain, true)
 {
 }
 
@@ -316,7 +316,7 @@ std::vector<DlgTaskCrossWalk::TabRow> DlgTaskItemCrossWalkAsgn::TabRows() const
 
 // Gap analysis --------------------------------------------------------------
 
-DlgTaskItemCrossWalkGap::DlgTaskItemCrossWalkGap(DlgLUMTRAK* pMain)
+DlgTaskItemCrossWalkGap::DlgTaskItemCrossWalkGap(DlgPaneMain pMain)
     : DlgTaskCrossWalk(pMain, TEXT("DlgTaskItemCrossWalkGap"), false)
 {
 }
@@ -367,7 +367,7 @@ std::vector<DlgTaskCrossWalk::TabRow> DlgTaskItemCrossWalkGap::TabRows() const
 
 // Mastery grid --------------------------------------------------------------
 
-DlgTaskItemCrossWalkGrid::DlgTaskItemCrossWalkGrid(DlgLUMTRAK* pMain)
+DlgTaskItemCrossWalkGrid::DlgTaskItemCrossWalkGrid(DlgPaneMain pMain)
     : DlgTaskCrossWalk(pMain, TEXT("DlgTaskItemCrossWalkGrid"), false)
 {
 }

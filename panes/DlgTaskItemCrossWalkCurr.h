@@ -18,7 +18,7 @@ class LUMUndo;
 
 class DlgTaskCrossWalk : public DlgCrossWalkPane {
 public:
-    DlgTaskCrossWalk(DlgLUMTRAK* pMain, const TCHAR* pClassName, bool bHeadingIn);
+    DlgTaskCrossWalk(DlgPaneMain pMain, const TCHAR* pClassName, bool bHeadingIn);
     LUMTRAKTask* Task() const noexcept { return pTask; }
 
 protected:
@@ -59,7 +59,7 @@ private:
 
 class DlgTaskItemCrossWalkCurr : public DlgTaskCrossWalk {
 public:
-    explicit DlgTaskItemCrossWalkCurr(DlgLUMTRAK* pMain, bool bHeadingIn = false);
+    explicit DlgTaskItemCrossWalkCurr(DlgPaneMain pMain, bool bHeadingIn = false);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void InitFieldsAfterShow() override;
     // The subject box again from the open course's subjects; the remembered
@@ -83,12 +83,12 @@ protected:
 
 class DlgTaskHeadingCrossWalkCurr : public DlgTaskItemCrossWalkCurr {
 public:
-    explicit DlgTaskHeadingCrossWalkCurr(DlgLUMTRAK* pMain);
+    explicit DlgTaskHeadingCrossWalkCurr(DlgPaneMain pMain);
 };
 
 class DlgTaskItemCrossWalkAsgn : public DlgTaskCrossWalk {
 public:
-    explicit DlgTaskItemCrossWalkAsgn(DlgLUMTRAK* pMain, bool bHeadingIn = false);
+    explicit DlgTaskItemCrossWalkAsgn(DlgPaneMain pMain, bool bHeadingIn = false);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     bool RowMatch(const LUMTRAKCourse& rCourse, size_t iElem, const LUMTRAKTask& rTask) const;
 
@@ -103,12 +103,12 @@ protected:
 
 class DlgTaskHeadingCrossWalkAsgn : public DlgTaskItemCrossWalkAsgn {
 public:
-    explicit DlgTaskHeadingCrossWalkAsgn(DlgLUMTRAK* pMain);
+    explicit DlgTaskHeadingCrossWalkAsgn(DlgPaneMain pMain);
 };
 
 class DlgTaskItemCrossWalkGap : public DlgTaskCrossWalk {
 public:
-    explicit DlgTaskItemCrossWalkGap(DlgLUMTRAK* pMain);
+    explicit DlgTaskItemCrossWalkGap(DlgPaneMain pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     bool RowMatch(const LUMTRAKCourse& rCourse, size_t iElem, const LUMTRAKTask& rTask) const;
 
@@ -123,7 +123,7 @@ protected:
 
 class DlgTaskItemCrossWalkGrid : public DlgTaskCrossWalk {
 public:
-    explicit DlgTaskItemCrossWalkGrid(DlgLUMTRAK* pMain);
+    explicit DlgTaskItemCrossWalkGrid(DlgPaneMain pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     bool RowMatch(const LUMTRAKCourse& rCourse, size_t iElem, const LUMTRAKTask& rTask) const;
 

@@ -38,7 +38,7 @@ QLXString Sibling(const QLXString& tPath, const TCHAR* pName)
 
 // Year ---------------------------------------------------------------------
 
-DlgYearEdit::DlgYearEdit(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgYearEdit")) {}
+DlgYearEdit::DlgYearEdit(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgYearEdit")) {}
 
 std::vector<TabControlItem::Spec> DlgYearEdit::Tabs() const
 {
@@ -115,7 +115,7 @@ bool DlgYearEdit::Invalid(LUMNavItem* pNode)
     return bRefused;
 }
 
-DlgYearNew::DlgYearNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgYearNew")) {}
+DlgYearNew::DlgYearNew(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgYearNew")) {}
 
 std::vector<TabControlItem::Spec> DlgYearNew::Tabs() const
 {
@@ -156,7 +156,7 @@ void DlgYearNew::Clear()
 
 // Instructor ---------------------------------------------------------------
 
-DlgInstructorEdit::DlgInstructorEdit(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgInstructorEdit")) {}
+DlgInstructorEdit::DlgInstructorEdit(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgInstructorEdit")) {}
 
 std::vector<TabControlItem::Spec> DlgInstructorEdit::Tabs() const
 {
@@ -243,7 +243,7 @@ bool DlgInstructorEdit::Invalid(LUMNavItem* pNode)
     return true;
 }
 
-DlgInstructorNew::DlgInstructorNew(DlgLUMTRAK* pMain) : DlgPaneFrame(pMain, TEXT("DlgInstructorNew")) {}
+DlgInstructorNew::DlgInstructorNew(DlgPaneMain pMain) : DlgPaneFrame(pMain, TEXT("DlgInstructorNew")) {}
 
 std::vector<TabControlItem::Spec> DlgInstructorNew::Tabs() const
 {

@@ -13,7 +13,7 @@ bool DlgYearLegal(const TCHAR* pYear) noexcept;
 
 class DlgYearEdit : public DlgPaneFrame {
 public:
-    explicit DlgYearEdit(DlgLUMTRAK* pMain);
+    explicit DlgYearEdit(DlgPaneMain pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     using DlgPane::Enable;
@@ -31,7 +31,7 @@ private:
 
 class DlgYearNew : public DlgPaneFrame {
 public:
-    explicit DlgYearNew(DlgLUMTRAK* pMain);
+    explicit DlgYearNew(DlgPaneMain pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     using DlgPane::Enable;
@@ -50,7 +50,7 @@ private:
 
 class DlgInstructorEdit : public DlgPaneFrame {
 public:
-    explicit DlgInstructorEdit(DlgLUMTRAK* pMain);
+    explicit DlgInstructorEdit(DlgPaneMain pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     using DlgPane::Enable;
@@ -70,7 +70,7 @@ private:
 
 class DlgInstructorNew : public DlgPaneFrame {
 public:
-    explicit DlgInstructorNew(DlgLUMTRAK* pMain);
+    explicit DlgInstructorNew(DlgPaneMain pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     void Enable(bool bEnable, LUMNavPtr p) override;
     using DlgPane::Enable;

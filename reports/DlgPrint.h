@@ -39,7 +39,7 @@ class QLXDlgTabControlItem;
 
 class DlgPrint : public DlgPane {
 public:
-    explicit DlgPrint(DlgLUMTRAK* pMain);
+    explicit DlgPrint(DlgPaneMain pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     // Enable(true, p) remembers p, the selection the pane is opened for.
     void Enable(bool bEnable, LUMNavPtr p) override;

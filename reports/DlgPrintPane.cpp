@@ -5,7 +5,7 @@
 #include "shell/mainwindow/DlgCommands.h"
 #include "shell/mainwindow/DlgPaneHost.h"
 
-DlgPrint::DlgPrint(DlgLUMTRAK* pMain) : DlgPane(pMain)
+DlgPrint::DlgPrint(DlgPaneMain pMain) : DlgPane(pMain)
 {
     TitleSet(TEXT("DlgPrint"));
 }

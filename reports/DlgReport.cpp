@@ -174,7 +174,7 @@ DlgReportInstitutionComboBox::DlgReportInstitutionComboBox(TCHAR* pText, int iLe
 
 // ---- the page
 
-DlgReport::DlgReport(DlgLUMTRAK* pMain, const TCHAR* pClassName, const TCHAR* pTabCaption, const TCHAR* pHelp)
+DlgReport::DlgReport(DlgPaneMain pMain, const TCHAR* pClassName, const TCHAR* pTabCaption, const TCHAR* pHelp)
     : DlgPane(pMain), pTabText(pTabCaption), pHelpPage(pHelp)
 {
     TitleSet(pClassName);

@@ -98,7 +98,7 @@ public:
 class DlgReport : public DlgPane {
 public:
     // pTab: the tab's text; pHelp: the help page ("Help\Reports\...") or none.
-    DlgReport(DlgLUMTRAK* pMain, const TCHAR* pClassName, const TCHAR* pTab, const TCHAR* pHelp);
+    DlgReport(DlgPaneMain pMain, const TCHAR* pClassName, const TCHAR* pTab, const TCHAR* pHelp);
     ~DlgReport() override;
 
     void Enable(bool bEnable, LUMNavPtr p) override;

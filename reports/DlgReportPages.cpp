@@ -75,7 +75,7 @@ void DlgReportStudentPage::Refill(LUMTRAKCourse& rCourse)
 
 // ---- task list
 
-DlgReportTaskList::DlgReportTaskList(DlgLUMTRAK* pMain)
+DlgReportTaskList::DlgReportTaskList(DlgPaneMain pMain)
     : DlgReportSegmentPage(pMain, TEXT("DlgReportTaskList"), TEXT("Task List Report"), TEXT("Help\\Reports\\TaskList"))
 {
 }
@@ -111,7 +111,7 @@ bool DlgReportTaskList::Execute(const TCHAR* pPath)
 
 // ---- student progress
 
-DlgReportProgress::DlgReportProgress(DlgLUMTRAK* pMain)
+DlgReportProgress::DlgReportProgress(DlgPaneMain pMain)
     : DlgReportSegmentPage(pMain, TEXT("DlgReportProgress"), TEXT("Student Progress Report"),
                            TEXT("Help\\Reports\\Progress"))
 {
@@ -155,7 +155,7 @@ bool DlgReportProgress::Execute(const TCHAR* pPath)
 
 // ---- learner tracking and certificates
 
-DlgReportTRAK::DlgReportTRAK(DlgLUMTRAK* pMain)
+DlgReportTRAK::DlgReportTRAK(DlgPaneMain pMain)
     : DlgReportStudentPage(pMain, TEXT("DlgReportTRAK"), TEXT("TRAK - Learner Unit Mastery Tracking Report"),
                            TEXT("Help\\Reports\\TRAK"))
 {
@@ -187,7 +187,7 @@ bool DlgReportTRAK::Execute(const TCHAR* pPath)
     return Run(DlgReportBuilder::TRAK, a);
 }
 
-DlgReportCertificate::DlgReportCertificate(DlgLUMTRAK* pMain)
+DlgReportCertificate::DlgReportCertificate(DlgPaneMain pMain)
     : DlgReportStudentPage(pMain, TEXT("DlgReportCertificate"), TEXT("Certificate Report"),
                            TEXT("Help\\Reports\\Certificate"))
 {
@@ -222,7 +222,7 @@ bool DlgReportCertificate::Execute(const TCHAR* pPath)
 
 // ---- curriculum summary
 
-DlgReportSummary::DlgReportSummary(DlgLUMTRAK* pMain)
+DlgReportSummary::DlgReportSummary(DlgPaneMain pMain)
     : DlgReportSegmentPage(pMain, TEXT("DlgReportSummary"), TEXT("Curriculum Summary Report"),
                            TEXT("Help\\Reports\\Summary"))
 {
@@ -257,7 +257,7 @@ bool DlgReportSummary::Execute(const TCHAR* pPath)
 
 // ---- curriculum cross-walk
 
-DlgReportCrossWalk::DlgReportCrossWalk(DlgLUMTRAK* pMain)
+DlgReportCrossWalk::DlgReportCrossWalk(DlgPaneMain pMain)
     : DlgReport(pMain, TEXT("DlgReportCrossWalk"), TEXT("Cross Walk Report"), TEXT("Help\\Reports\\CrossWalk"))
 {
 }
@@ -329,7 +329,7 @@ bool DlgReportCrossWalk::Execute(const TCHAR* pPath)
 
 // ---- assignment cross-walk
 
-DlgReportCrossWalkAsgn::DlgReportCrossWalkAsgn(DlgLUMTRAK* pMain)
+DlgReportCrossWalkAsgn::DlgReportCrossWalkAsgn(DlgPaneMain pMain)
     : DlgReport(pMain, TEXT("DlgReportCrossWalkAsgn"), TEXT("Assignment to Task List Cross Walk Report"),
                 TEXT("Help\\Reports\\CrossWalkAsgn"))
 {
@@ -362,7 +362,7 @@ bool DlgReportCrossWalkAsgn::Execute(const TCHAR* pPath)
 
 // ---- gap-analysis cross-walk
 
-DlgReportCrossWalkGap::DlgReportCrossWalkGap(DlgLUMTRAK* pMain)
+DlgReportCrossWalkGap::DlgReportCrossWalkGap(DlgPaneMain pMain)
     : DlgReport(pMain, TEXT("DlgReportCrossWalkGap"), TEXT("Gap Analysis Cross Walk Report"),
                 TEXT("Help\\Reports\\CrossWalkGap"))
 {
@@ -409,7 +409,7 @@ bool DlgReportCrossWalkGap::Execute(const TCHAR* pPath)
 
 // ---- cross-walk quality
 
-DlgReportCrossWalkQuality::DlgReportCrossWalkQuality(DlgLUMTRAK* pMain)
+DlgReportCrossWalkQuality::DlgReportCrossWalkQuality(DlgPaneMain pMain)
     : DlgReport(pMain, TEXT("DlgReportCrossWalkQuality"), TEXT("Cross Walk Quality Report"),
                 TEXT("Help\\Reports\\CrossWalkQuality"))
 {
@@ -437,7 +437,7 @@ bool DlgReportCrossWalkQuality::Execute(const TCHAR* pPath)
 
 // ---- gap analysis
 
-DlgReportGapAnalysis::DlgReportGapAnalysis(DlgLUMTRAK* pMain)
+DlgReportGapAnalysis::DlgReportGapAnalysis(DlgPaneMain pMain)
     : DlgReport(pMain, TEXT("DlgReportGapAnalysis"), TEXT("GapAnalysis Level Gap Report"),
                 TEXT("Help\\Reports\\GapAnalysis"))
 {
@@ -468,7 +468,7 @@ bool DlgReportGapAnalysis::Execute(const TCHAR* pPath)
 
 // ---- mastery-level grid
 
-DlgReportMastery::DlgReportMastery(DlgLUMTRAK* pMain)
+DlgReportMastery::DlgReportMastery(DlgPaneMain pMain)
     : DlgReport(pMain, TEXT("DlgReportMastery"), TEXT("Mastery Level Grid Report"), TEXT("Help\\Reports\\Mastery"))
 {
 }
@@ -535,7 +535,7 @@ bool DlgReportMastery::Execute(const TCHAR* pPath)
 
 // ---- segmentation
 
-DlgReportSegmentation::DlgReportSegmentation(DlgLUMTRAK* pMain)
+DlgReportSegmentation::DlgReportSegmentation(DlgPaneMain pMain)
     : DlgReportSegmentPage(pMain, TEXT("DlgReportSegmentation"), TEXT("Curriculum Segmentation Report"),
                            TEXT("Help\\Reports\\Segmentation"))
 {
@@ -571,7 +571,7 @@ bool DlgReportSegmentation::Execute(const TCHAR* pPath)
 
 // ---- training plan
 
-DlgReportTrainPlan::DlgReportTrainPlan(DlgLUMTRAK* pMain)
+DlgReportTrainPlan::DlgReportTrainPlan(DlgPaneMain pMain)
     : DlgReportStudentPage(pMain, TEXT("DlgReportTrainPlan"), TEXT("Training Plan Report"),
                            TEXT("Help\\Reports\\TrainingPlan"))
 {
@@ -633,7 +633,7 @@ void DlgReportAcadCompSummary::Clicked()
         pPage->SummaryChanged();
 }
 
-DlgReportAcadComp::DlgReportAcadComp(DlgLUMTRAK* pMain)
+DlgReportAcadComp::DlgReportAcadComp(DlgPaneMain pMain)
     : DlgReportStudentPage(pMain, TEXT("DlgReportAcadComp"), TEXT("Academic Competencies Report"),
                            TEXT("Help\\Reports\\AcadComp"))
 {
@@ -709,7 +709,7 @@ bool DlgReportAcadComp::Execute(const TCHAR* pPath)
 
 // ---- articulated transcript
 
-DlgReportArtic::DlgReportArtic(DlgLUMTRAK* pMain)
+DlgReportArtic::DlgReportArtic(DlgPaneMain pMain)
     : DlgReportStudentPage(pMain, TEXT("DlgReportArtic"), TEXT("Articulated Transcript Report"),
                            TEXT("Help\\Reports\\Artic"))
 {

@@ -10,7 +10,7 @@ class LUMNavCourse;
 
 #define DLG_REPORT_PAGE_COMMON(Class)                                                                         \
 public:                                                                                                      \
-    explicit Class(DlgLUMTRAK* pMain);                                                                       \
+    explicit Class(DlgPaneMain pMain);                                                                       \
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override; \
     bool Execute(const TCHAR* pPath) override;                                                               \
     const TCHAR* Title() override;                                                                           \

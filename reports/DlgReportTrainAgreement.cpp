@@ -46,7 +46,7 @@ private:
 
 } // namespace
 
-DlgReportTrainAgreement::DlgReportTrainAgreement(DlgLUMTRAK* pMain)
+DlgReportTrainAgreement::DlgReportTrainAgreement(DlgPaneMain pMain)
     : DlgReport(pMain, TEXT("DlgReportTrainAgreement"), TEXT("Training Agreement Report"),
                 TEXT("Help\\Reports\\TrainingAgreement"))
 {

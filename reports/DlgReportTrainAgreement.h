@@ -9,7 +9,7 @@
 
 class DlgReportTrainAgreement : public DlgReport, public DlgTrainingAgreementHolder {
 public:
-    explicit DlgReportTrainAgreement(DlgLUMTRAK* pMain);
+    explicit DlgReportTrainAgreement(DlgPaneMain pMain);
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;
     // The chosen plan's agreement for the chosen student's texts; "No
     // Training Plan Selected" without a plan.

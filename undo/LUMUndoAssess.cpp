@@ -23,32 +23,6 @@ namespace lumundoassess {
 constexpr const TCHAR* kExecute = TEXT("LUMUndoAssess::Execute()");
 constexpr const TCHAR* kMake = TEXT("LUMUndoAssess::LUMUndoAssess()");
 
-struct Form {
-    SelectionType eType;
-    const TCHAR* pDescription;
-};
-
-const Form kForms[] = {
-    {selLUMNavStudent, TEXT("Assess Student")},
-    {selLUMNavSeg, TEXT("Assess Segment")},
-    {selLUMNavTrain, TEXT("Assess Training Plan")},
-    {selLUMNavTaskHeading, TEXT("Assess Performance Element")},
-    {selLUMNavTaskItem, TEXT("Assess Measurement Criteria")},
-    {selLUMNavAsgnItem, TEXT("Assess Assignment Element")},
-    {selLUMNavAsgnHeading, TEXT("Assess Assignment Element")},
-    {selLUMNavTaskCategoryLevelAssess, TEXT("Assess Task Mastery Level for Inclusion on TRAK")},
-    {selLUMNavTaskMasteryLevelAssess, TEXT("Assess Task Mastery Level Taught To")},
-    {selLUMNavAsgnLevelAssess, TEXT("Assess Assignment")},
-    {selLUMNavGapLevelAssess, TEXT("Assess Gap")},
-    {selLUMNavGridLevelAssess, TEXT("Assess Grid Mastery Level")},
-};
-
-bool IsLevelForm(SelectionType e) noexcept
-{
-    return e == selLUMNavTaskCategoryLevelAssess || e == selLUMNavTaskMasteryLevelAssess ||
-           e == selLUMNavAsgnLevelAssess || e == selLUMNavGapLevelAssess || e == selLUMNavGridLevelAssess;
-}
-
 const TCHAR* Described(SelectionType e)
 {
     const TCHAR* p = LUMUndoAssess::DescriptionOf(e);
@@ -96,13 +70,45 @@ LUMUndo* MakeFresh(LUMNavPtr p)
 
 } // namespace lumundoassess
 
+// The form of each kind the selection table names in its assessment column:
+// the record's description, what it saves when the pane is enabled and how
+// it puts that back.
+struct LUMUndoAssessForms {
+    using Form = LUMUndoAssess::Form;
+    using A = LUMUndoAssess;
+    static constexpr Form asNone{nullptr, nullptr, nullptr};
+    static constexpr Form asStudent{TEXT("Assess Student"), &A::SaveStudent, &A::RestoreStudent};
+    static constexpr Form asSeg{TEXT("Assess Segment"), &A::SaveStudent, &A::RestoreSegOrTrain};
+    static constexpr Form asTrain{TEXT("Assess Training Plan"), &A::SaveStudent, &A::RestoreSegOrTrain};
+    static constexpr Form asTaskHeading{TEXT("Assess Performance Element"), &A::SaveTaskForm, &A::RestoreTaskForm};
+    static constexpr Form asTaskItem{TEXT("Assess Measurement Criteria"), &A::SaveTaskForm, &A::RestoreTaskForm};
+    static constexpr Form asAsgnItem{TEXT("Assess Assignment Element"), &A::SaveAsgn, &A::RestoreAsgn};
+    static constexpr Form asAsgnHeading{TEXT("Assess Assignment Element"), &A::SaveAsgn, &A::RestoreAsgn};
+    static constexpr Form asTaskThreshold{TEXT("Assess Task Mastery Level for Inclusion on TRAK"), &A::SaveThreshold,
+                                          &A::RestoreThreshold};
+    static constexpr Form asTaskMastery{TEXT("Assess Task Mastery Level Taught To"), &A::SaveMastery,
+                                        &A::RestoreMastery};
+    static constexpr Form asAsgnLevels{TEXT("Assess Assignment"), &A::SaveAsgnLevels, &A::RestoreAsgnLevels};
+    static constexpr Form asGapLevels{TEXT("Assess Gap"), &A::SaveGapLevels, &A::RestoreGapLevels};
+    static constexpr Form asGridLevels{TEXT("Assess Grid Mastery Level"), &A::SaveGridLevels, &A::RestoreGridLevels};
+
+    static constexpr const Form* kForms[] = {
+        &asNone,
+#define LUM_UNDO_ASSESS_FORM(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) &assess,
+        LUMNAV_SELECTION_TABLE(LUM_UNDO_ASSESS_FORM)
+#undef LUM_UNDO_ASSESS_FORM
+    };
+};
+
+const LUMUndoAssess::Form& LUMUndoAssess::FormOf(SelectionType eType) noexcept
+{
+    const int i = static_cast<int>(eType);
+    return i > 0 && i <= kLUMNavSelectionTypes ? *LUMUndoAssessForms::kForms[i] : LUMUndoAssessForms::asNone;
+}
 
 const TCHAR* LUMUndoAssess::DescriptionOf(SelectionType eType) noexcept
 {
-    for (const lumundoassess::Form& f : lumundoassess::kForms)
-        if (f.eType == eType)
-            return f.pDescription;
-    return nullptr;
+    return FormOf(eType).pDescription;
 }
 
 void LUMUndoAssess::Install()
@@ -118,24 +124,7 @@ void LUMUndoAssess::Uninstall()
 LUMUndoAssess::LUMUndoAssess(LUMNavPtr p) : LUMUndo(lumundoassess::Described(p.eSelectionType)), eSelectionType(p.eSelectionType)
 {
     LUMTRAKCourse& rCourse = *LUMNavCourse::CurrentCourse(true);
-    switch (eSelectionType) {
-    case selLUMNavStudent:
-    case selLUMNavSeg:
-    case selLUMNavTrain:
-        SaveStudent(rCourse, p);
-        break;
-    case selLUMNavTaskHeading:
-    case selLUMNavTaskItem:
-        SaveTaskForm(rCourse, p);
-        break;
-    case selLUMNavAsgnItem:
-    case selLUMNavAsgnHeading:
-        SaveAsgn(rCourse, p);
-        break;
-    default:
-        SaveLevels(rCourse);
-        break;
-    }
+    (this->*FormOf(eSelectionType).pSave)(rCourse, p);
 }
 
 void LUMUndoAssess::SaveStudent(LUMTRAKCourse& rCourse, LUMNavPtr p)
@@ -221,73 +210,46 @@ void LUMUndoAssess::SaveAsgn(LUMTRAKCourse& rCourse, LUMNavPtr p)
     }
 }
 
-void LUMUndoAssess::SaveLevels(LUMTRAKCourse& rCourse)
+template <class V>
+void LUMUndoAssess::SaveLevelsOf(const V& vRecords)
 {
-    switch (eSelectionType) {
-    case selLUMNavTaskCategoryLevelAssess:
-        for (LUMTRAKTask* pTask : rCourse.vTasks) {
-            vId.push_back(pTask->Id());
-            vLevel.push_back(pTask->d.iProficiencyThreshold);
-        }
-        break;
-    case selLUMNavTaskMasteryLevelAssess:
-        for (LUMTRAKTask* pTask : rCourse.vTasks) {
-            vId.push_back(pTask->Id());
-            vLevelTaught.push_back(pTask->d.iMasteryLevel);
-            vLevelPostSecondary.push_back(pTask->d.iMasteryLevelPostSecondary);
-            vLevelOther.push_back(pTask->d.iMasteryLevelOther);
-            const auto* pBytes = reinterpret_cast<const uint8_t*>(&pTask->d.wCurrRef);
-            vCurrRef.emplace_back(pBytes, pBytes + sizeof(pTask->d.wCurrRef));
-        }
-        break;
-    case selLUMNavAsgnLevelAssess:
-        for (LUMTRAKAsgnElem* pElem : rCourse.vAsgnElems) {
-            vId.push_back(pElem->Id());
-            vLevel.push_back(pElem->d.iMasteryLevel);
-        }
-        break;
-    case selLUMNavGapLevelAssess:
-        for (LUMTRAKGapElem* pElem : rCourse.vGapElems) {
-            vId.push_back(pElem->Id());
-            vLevel.push_back(pElem->d.iMasteryLevel);
-        }
-        break;
-    case selLUMNavGridLevelAssess:
-        for (LUMTRAKGridElem* pElem : rCourse.vGridElems) {
-            vId.push_back(pElem->Id());
-            vLevel.push_back(pElem->d.iMasteryLevel);
-        }
-        break;
-    default:
-        throw new QLXFatalError(lumundoassess::kMake, TEXT("Unknown Type: %d"), static_cast<int>(eSelectionType));
+    for (const auto* pElem : vRecords) {
+        vId.push_back(pElem->Id());
+        vLevel.push_back(pElem->d.iMasteryLevel);
     }
 }
+
+void LUMUndoAssess::SaveThreshold(LUMTRAKCourse& rCourse, LUMNavPtr)
+{
+    for (LUMTRAKTask* pTask : rCourse.vTasks) {
+        vId.push_back(pTask->Id());
+        vLevel.push_back(pTask->d.iProficiencyThreshold);
+    }
+}
+
+void LUMUndoAssess::SaveMastery(LUMTRAKCourse& rCourse, LUMNavPtr)
+{
+    for (LUMTRAKTask* pTask : rCourse.vTasks) {
+        vId.push_back(pTask->Id());
+        vLevelTaught.push_back(pTask->d.iMasteryLevel);
+        vLevelPostSecondary.push_back(pTask->d.iMasteryLevelPostSecondary);
+        vLevelOther.push_back(pTask->d.iMasteryLevelOther);
+        const auto* pBytes = reinterpret_cast<const uint8_t*>(&pTask->d.wCurrRef);
+        vCurrRef.emplace_back(pBytes, pBytes + sizeof(pTask->d.wCurrRef));
+    }
+}
+
+void LUMUndoAssess::SaveAsgnLevels(LUMTRAKCourse& rCourse, LUMNavPtr) { SaveLevelsOf(rCourse.vAsgnElems); }
+void LUMUndoAssess::SaveGapLevels(LUMTRAKCourse& rCourse, LUMNavPtr) { SaveLevelsOf(rCourse.vGapElems); }
+void LUMUndoAssess::SaveGridLevels(LUMTRAKCourse& rCourse, LUMNavPtr) { SaveLevelsOf(rCourse.vGridElems); }
 
 void LUMUndoAssess::Execute()
 {
     LUMTRAKCourse& rCourse = *LUMNavCourse::CurrentCourse(true);
-    switch (eSelectionType) {
-    case selLUMNavStudent:
-        RestoreStudent(rCourse);
-        break;
-    case selLUMNavSeg:
-    case selLUMNavTrain:
-        RestoreSegOrTrain(rCourse);
-        break;
-    case selLUMNavTaskHeading:
-    case selLUMNavTaskItem:
-        RestoreTaskForm(rCourse);
-        break;
-    case selLUMNavAsgnItem:
-    case selLUMNavAsgnHeading:
-        RestoreAsgn(rCourse);
-        break;
-    default:
-        if (!lumundoassess::IsLevelForm(eSelectionType))
-            throw new QLXFatalError(lumundoassess::kExecute, TEXT("Unknown Type: %d"), static_cast<int>(eSelectionType));
-        RestoreLevels(rCourse);
-        break;
-    }
+    const Form& rForm = FormOf(eSelectionType);
+    if (rForm.pRestore == nullptr)
+        throw new QLXFatalError(lumundoassess::kExecute, TEXT("Unknown Type: %d"), static_cast<int>(eSelectionType));
+    (this->*rForm.pRestore)(rCourse);
 }
 
 void LUMUndoAssess::RestoreStudent(LUMTRAKCourse& rCourse)
@@ -406,59 +368,55 @@ void LUMUndoAssess::RestoreAsgn(LUMTRAKCourse& rCourse)
         DlgMainPageRefresh()->SelectAndRefresh(pElem);
 }
 
-void LUMUndoAssess::RestoreLevels(LUMTRAKCourse& rCourse)
+// Every id is checked before the pane on screen is told of the undo; then
+// each level is written back.
+template <class V, class Write>
+void LUMUndoAssess::RestoreLevelsOf(const V& vRecords, const TCHAR* pCondition, Write fWrite)
 {
-    // Every id is checked before the pane on screen is told of the undo.
-    auto Check = [&](size_t iNow, auto fId, const TCHAR* pCondition) {
-        lumundoassess::CountCheck(vId.size(), iNow);
-        for (size_t i = 0; i < iNow; ++i)
-            if (fId(i) != vId[i])
-                throw new QLXFatalError(lumundoassess::kExecute, TEXT("%s"), pCondition);
-    };
-    switch (eSelectionType) {
-    case selLUMNavTaskCategoryLevelAssess:
-    case selLUMNavTaskMasteryLevelAssess:
-        Check(rCourse.vTasks.size(), [&](size_t i) { return rCourse.vTasks[i]->Id(); }, TEXT("pTask->Id()!=vId[i]"));
-        break;
-    case selLUMNavAsgnLevelAssess:
-        Check(rCourse.vAsgnElems.size(), [&](size_t i) { return rCourse.vAsgnElems[i]->Id(); },
-              TEXT("pAsgnElem->Id()!=vId[i]"));
-        break;
-    case selLUMNavGapLevelAssess:
-        Check(rCourse.vGapElems.size(), [&](size_t i) { return rCourse.vGapElems[i]->Id(); },
-              TEXT("pGapElem->Id()!=vId[i]"));
-        break;
-    default:
-        Check(rCourse.vGridElems.size(), [&](size_t i) { return rCourse.vGridElems[i]->Id(); },
-              TEXT("pGridElem->Id()!=vId[i]"));
-        break;
-    }
+    lumundoassess::CountCheck(vId.size(), vRecords.size());
+    for (size_t i = 0; i < vRecords.size(); ++i)
+        if (vRecords[i]->Id() != vId[i])
+            throw new QLXFatalError(lumundoassess::kExecute, TEXT("%s"), pCondition);
     if (DlgMainUndoSink() != nullptr)
         DlgMainUndoSink()->UndoAssessRefresh(eSelectionType, true);
-    for (size_t i = 0; i < vId.size(); ++i) {
-        switch (eSelectionType) {
-        case selLUMNavTaskCategoryLevelAssess:
-            rCourse.vTasks[i]->d.iProficiencyThreshold = static_cast<uint16_t>(vLevel[i]);
-            break;
-        case selLUMNavTaskMasteryLevelAssess: {
-            LUMTRAKTask::Data& d = rCourse.vTasks[i]->d;
-            d.iMasteryLevel = static_cast<uint16_t>(vLevelTaught[i]);
-            d.iMasteryLevelPostSecondary = static_cast<uint16_t>(vLevelPostSecondary[i]);
-            d.iMasteryLevelOther = static_cast<uint16_t>(vLevelOther[i]);
-            std::memcpy(&d.wCurrRef, vCurrRef[i].data(), sizeof(d.wCurrRef));
-            break;
-        }
-        case selLUMNavAsgnLevelAssess:
-            rCourse.vAsgnElems[i]->d.iMasteryLevel = vLevel[i];
-            break;
-        case selLUMNavGapLevelAssess:
-            rCourse.vGapElems[i]->d.iMasteryLevel = vLevel[i];
-            break;
-        default:
-            rCourse.vGridElems[i]->d.iMasteryLevel = vLevel[i];
-            break;
-        }
-    }
+    for (size_t i = 0; i < vId.size(); ++i)
+        fWrite(*vRecords[i], i);
     if (DlgMainUndoSink() != nullptr)
         DlgMainUndoSink()->UndoAssessRefresh(eSelectionType, false);
+}
+
+void LUMUndoAssess::RestoreThreshold(LUMTRAKCourse& rCourse)
+{
+    RestoreLevelsOf(rCourse.vTasks, TEXT("pTask->Id()!=vId[i]"), [&](LUMTRAKTask& r, size_t i) {
+        r.d.iProficiencyThreshold = static_cast<uint16_t>(vLevel[i]);
+    });
+}
+
+void LUMUndoAssess::RestoreMastery(LUMTRAKCourse& rCourse)
+{
+    RestoreLevelsOf(rCourse.vTasks, TEXT("pTask->Id()!=vId[i]"), [&](LUMTRAKTask& r, size_t i) {
+        LUMTRAKTask::Data& d = r.d;
+        d.iMasteryLevel = static_cast<uint16_t>(vLevelTaught[i]);
+        d.iMasteryLevelPostSecondary = static_cast<uint16_t>(vLevelPostSecondary[i]);
+        d.iMasteryLevelOther = static_cast<uint16_t>(vLevelOther[i]);
+        std::memcpy(&d.wCurrRef, vCurrRef[i].data(), sizeof(d.wCurrRef));
+    });
+}
+
+void LUMUndoAssess::RestoreAsgnLevels(LUMTRAKCourse& rCourse)
+{
+    RestoreLevelsOf(rCourse.vAsgnElems, TEXT("pAsgnElem->Id()!=vId[i]"),
+                    [&](LUMTRAKAsgnElem& r, size_t i) { r.d.iMasteryLevel = vLevel[i]; });
+}
+
+void LUMUndoAssess::RestoreGapLevels(LUMTRAKCourse& rCourse)
+{
+    RestoreLevelsOf(rCourse.vGapElems, TEXT("pGapElem->Id()!=vId[i]"),
+                    [&](LUMTRAKGapElem& r, size_t i) { r.d.iMasteryLevel = vLevel[i]; });
+}
+
+void LUMUndoAssess::RestoreGridLevels(LUMTRAKCourse& rCourse)
+{
+    RestoreLevelsOf(rCourse.vGridElems, TEXT("pGridElem->Id()!=vId[i]"),
+                    [&](LUMTRAKGridElem& r, size_t i) { r.d.iMasteryLevel = vLevel[i]; });
 }

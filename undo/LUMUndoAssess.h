@@ -37,15 +37,37 @@ public:
     static void Uninstall();
 
 private:
+    // One kind's form (its row's assessment column): the description and
+    // how the record saves and restores it.
+    struct Form {
+        const TCHAR* pDescription;
+        void (LUMUndoAssess::*pSave)(LUMTRAKCourse& rCourse, LUMNavPtr p);
+        void (LUMUndoAssess::*pRestore)(LUMTRAKCourse& rCourse);
+    };
+    friend struct LUMUndoAssessForms;
+    static const Form& FormOf(SelectionType eType) noexcept;
+
     void SaveStudent(LUMTRAKCourse& rCourse, LUMNavPtr p);
     void SaveTaskForm(LUMTRAKCourse& rCourse, LUMNavPtr p);
     void SaveAsgn(LUMTRAKCourse& rCourse, LUMNavPtr p);
-    void SaveLevels(LUMTRAKCourse& rCourse);
+    void SaveThreshold(LUMTRAKCourse& rCourse, LUMNavPtr p);
+    void SaveMastery(LUMTRAKCourse& rCourse, LUMNavPtr p);
+    void SaveAsgnLevels(LUMTRAKCourse& rCourse, LUMNavPtr p);
+    void SaveGapLevels(LUMTRAKCourse& rCourse, LUMNavPtr p);
+    void SaveGridLevels(LUMTRAKCourse& rCourse, LUMNavPtr p);
+    template <class V>
+    void SaveLevelsOf(const V& vRecords);
     void RestoreStudent(LUMTRAKCourse& rCourse);
     void RestoreSegOrTrain(LUMTRAKCourse& rCourse);
     void RestoreTaskForm(LUMTRAKCourse& rCourse);
     void RestoreAsgn(LUMTRAKCourse& rCourse);
-    void RestoreLevels(LUMTRAKCourse& rCourse);
+    void RestoreThreshold(LUMTRAKCourse& rCourse);
+    void RestoreMastery(LUMTRAKCourse& rCourse);
+    void RestoreAsgnLevels(LUMTRAKCourse& rCourse);
+    void RestoreGapLevels(LUMTRAKCourse& rCourse);
+    void RestoreGridLevels(LUMTRAKCourse& rCourse);
+    template <class V, class Write>
+    void RestoreLevelsOf(const V& vRecords, const TCHAR* pCondition, Write fWrite);
 
     SelectionType eSelectionType = selNone;
     uint32_t uRecordId = 0;

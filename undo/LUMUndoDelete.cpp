@@ -407,11 +407,16 @@ LUMUndo* DeleteOf(LUMNavPtr p)
     return new LUMUndoDelete(static_cast<Node*>(p));
 }
 
+// Each family's traits name the kinds of its own row in the selection table.
 template <class Fam>
-bool OfFamily(SelectionType e)
+constexpr bool OfFamily(LUMNavFamilyId e)
 {
-    return e == Fam::selCategory || e == Fam::selHeading || e == Fam::selItem;
+    return LUMNavFamilyOf(Fam::selCategory) == e && LUMNavFamilyOf(Fam::selHeading) == e &&
+           LUMNavFamilyOf(Fam::selItem) == e;
 }
+static_assert(OfFamily<LUMNavTaskFamily>(famTask) && OfFamily<LUMNavCurrFamily>(famCurr) &&
+              OfFamily<LUMNavAsgnFamily>(famAsgn) && OfFamily<LUMNavGapFamily>(famGap) &&
+              OfFamily<LUMNavGridFamily>(famGrid) && OfFamily<LUMNavArticFamily>(famArtic));
 
 } // namespace
 
@@ -420,7 +425,7 @@ LUMUndo* LUMUndoDelete::Make(LUMNavPtr p)
     // The kinds whose delete the selection table gives a record; any other
     // goes with none (an assignment category or heading cannot be undone).
     switch (p.eSelectionType) {
-#define LUM_UNDO_DELETE_MAKER(v, c, conv, item, eq, page, add, del) LUM_UNDO_DELETE_##del(v, c)
+#define LUM_UNDO_DELETE_MAKER(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) LUM_UNDO_DELETE_##del(v, c)
 #define LUM_UNDO_DELETE_1(v, c) \
     case v: return DeleteOf<c>(p);
 #define LUM_UNDO_DELETE_0(v, c)
@@ -489,40 +494,25 @@ void LUMUndoDelete::Execute()
     LUMNavCourse* pCourseNode = LUMNavCourse::pLastSelected;
     if (pCourseNode == nullptr || pCourseNode->Course() == nullptr)
         throw new QLXFatalError(kDeleteExecute, TEXT("pLUMNavCourse==NULL"));
-    switch (eSavedType) {
-    case selLUMNavStudent:
-        ExecuteStudent(pCourseNode);
-        return;
-    case selLUMNavStudSet:
-        ExecutePeople<LUMNavStudSetKind>(pCourseNode);
-        return;
-    case selLUMNavSeg:
-        ExecutePeople<LUMNavSegKind>(pCourseNode);
-        return;
-    case selLUMNavTrain:
-        ExecutePeople<LUMNavTrainKind>(pCourseNode);
-        return;
-    case selLUMNavAsgnItem:
-        ExecuteElem<LUMNavAsgnFamily>(pCourseNode);
-        return;
-    case selLUMNavRuleItem:
-        ExecuteRule(pCourseNode);
-        return;
-    default:
-        break;
-    }
-    if (OfFamily<LUMNavTaskFamily>(eSavedType))
-        ExecuteTask(pCourseNode);
-    else if (OfFamily<LUMNavCurrFamily>(eSavedType))
-        ExecuteElem<LUMNavCurrFamily>(pCourseNode);
-    else if (OfFamily<LUMNavGapFamily>(eSavedType))
-        ExecuteElem<LUMNavGapFamily>(pCourseNode);
-    else if (OfFamily<LUMNavGridFamily>(eSavedType))
-        ExecuteElem<LUMNavGridFamily>(pCourseNode);
-    else if (OfFamily<LUMNavArticFamily>(eSavedType))
-        ExecuteElem<LUMNavArticFamily>(pCourseNode);
-    else
+    // The restore of each family; only a kind whose delete the selection
+    // table gives a record has one.
+    if (!LUMNavDeleteMakesRecord(eSavedType))
         throw new QLXFatalError(kDeleteExecute, TEXT("Unexpected Type: %d"), static_cast<int>(eSavedType));
+    switch (LUMNavFamilyOf(eSavedType)) {
+    case famTask: ExecuteTask(pCourseNode); return;
+    case famStudent: ExecuteStudent(pCourseNode); return;
+    case famStudSet: ExecutePeople<LUMNavStudSetKind>(pCourseNode); return;
+    case famSeg: ExecutePeople<LUMNavSegKind>(pCourseNode); return;
+    case famTrain: ExecutePeople<LUMNavTrainKind>(pCourseNode); return;
+    case famCurr: ExecuteElem<LUMNavCurrFamily>(pCourseNode); return;
+    case famAsgn: ExecuteElem<LUMNavAsgnFamily>(pCourseNode); return;
+    case famRule: ExecuteRule(pCourseNode); return;
+    case famGap: ExecuteElem<LUMNavGapFamily>(pCourseNode); return;
+    case famGrid: ExecuteElem<LUMNavGridFamily>(pCourseNode); return;
+    case famArtic: ExecuteElem<LUMNavArticFamily>(pCourseNode); return;
+    default:
+        throw new QLXFatalError(kDeleteExecute, TEXT("Unexpected Type: %d"), static_cast<int>(eSavedType));
+    }
 }
 
 void LUMUndoDelete::ExecuteTask(LUMNavCourse* pCourseNode)

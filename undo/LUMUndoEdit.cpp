@@ -231,19 +231,15 @@ void LUMUndoEdit::ExecuteRecord(LUMNavPtr p)
 {
     using Curr = LUMTRAKCurrElem::Data;
     using Gap = LUMTRAKGapGridData;
-    switch (eSavedType) {
-    case selLUMNavStudent:
-        return Restore<LUMNavStudent, LUMTRAKStudent::Data>(p, WriteStudent);
-    case selLUMNavStudSet:
-        return Restore<LUMNavStudSet, LUMTRAKStudSet::Data>(p, WriteStudSet);
-    case selLUMNavSeg:
-        return Restore<LUMNavSeg, LUMTRAKSeg::Data>(p, WriteSeg);
-    case selLUMNavTrain:
-        return Restore<LUMNavTrain, LUMTRAKTrain::Data>(p, WriteTrain);
-    case selLUMNavRuleItem:
-        return Restore<LUMNavRuleItem, LUMTRAKRuleElem::Data>(p, WriteRule);
-    default:
-        break;
+    // A people family and the rules have one edited kind each (the record is
+    // made only for it); the outline families restore by level below.
+    switch (LUMNavFamilyOf(eSavedType)) {
+    case famStudent: return Restore<LUMNavStudent, LUMTRAKStudent::Data>(p, WriteStudent);
+    case famStudSet: return Restore<LUMNavStudSet, LUMTRAKStudSet::Data>(p, WriteStudSet);
+    case famSeg: return Restore<LUMNavSeg, LUMTRAKSeg::Data>(p, WriteSeg);
+    case famTrain: return Restore<LUMNavTrain, LUMTRAKTrain::Data>(p, WriteTrain);
+    case famRule: return Restore<LUMNavRuleItem, LUMTRAKRuleElem::Data>(p, WriteRule);
+    default: break;
     }
     if (RestoreFamily<LUMNavCurrFamily, Curr>(p, WriteOutlineParent<Curr>, WriteOutlineItem<Curr>) ||
         RestoreFamily<LUMNavAsgnFamily, LUMTRAKAsgnElem::Data>(p, WriteAsgn, WriteAsgn) ||
@@ -320,19 +316,12 @@ void LUMUndoEdit::Execute()
     if (pCourse == nullptr)
         throw new QLXFatalError(kExecute, TEXT("pLUMNavCourse==NULL"));
     const LUMNavPtr p = locItem.ItemPtr(pCourse);
-    switch (eSavedType) {
-    case selLUMNavCourse:
+    if (eSavedType == selLUMNavCourse)
         ExecuteCourse(static_cast<LUMNavCourse*>(p));
-        return;
-    case selLUMNavTaskCategory:
-    case selLUMNavTaskHeading:
-    case selLUMNavTaskItem:
+    else if (LUMNavFamilyOf(eSavedType) == famTask)
         ExecuteTask(p);
-        return;
-    default:
+    else
         ExecuteRecord(p);
-        return;
-    }
 }
 
 void LUMUndoEdit::ExecuteCourse(LUMNavCourse* pNode)

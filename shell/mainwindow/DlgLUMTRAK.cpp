@@ -18,6 +18,7 @@
 #include "shell/services/LUMTRAKGlobals.h"
 #include "shell/mainwindow/DlgCommands.h"
 #include "shell/mainwindow/DlgFind.h"
+#include "shell/mainwindow/DlgMainFace.h"
 #include "shell/services/TrainingAgreementInfo.h"
 
 DlgLUMTRAK* pDlgLUMTRAK = nullptr;
@@ -25,11 +26,29 @@ QLXWin* pLUMTRAKMainWindow = nullptr;
 QLXToolTipTrack* pLUMTRAKToolTipTrack = nullptr;
 bool bLUMTRAKMainWindowShown = false;
 
-// Each face's accessor: the one main dialog seen as that face.
-#define DLG_MAIN_FACE(Face, Accessor) \
-    Face* Accessor() noexcept         \
-    {                                 \
-        return pDlgLUMTRAK;           \
+namespace {
+
+// The installed stand-in of each face (DlgMainFace.h); null for none.
+template <class Face>
+Face* pFaceStandIn = nullptr;
+
+} // namespace
+
+template <class Face>
+Face* DlgMainFaceStandInSet(Face* pFace) noexcept
+{
+    Face* pBefore = pFaceStandIn<Face>;
+    pFaceStandIn<Face> = pFace;
+    return pBefore;
+}
+
+// Each face's accessor: its stand-in when one is installed, else the one main
+// dialog seen as that face.
+#define DLG_MAIN_FACE(Face, Accessor)                                                     \
+    template Face* DlgMainFaceStandInSet<Face>(Face * pFace) noexcept;                    \
+    Face* Accessor() noexcept                                                             \
+    {                                                                                     \
+        return pFaceStandIn<Face> != nullptr ? pFaceStandIn<Face> : pDlgLUMTRAK;          \
     }
 DLG_MAIN_FACE(DlgUndoSink, DlgMainUndoSink)
 DLG_MAIN_FACE(DlgSelection, DlgMainSelection)
@@ -37,8 +56,12 @@ DLG_MAIN_FACE(DlgPaneHost, DlgMainPaneHost)
 DLG_MAIN_FACE(DlgPageRefresh, DlgMainPageRefresh)
 DLG_MAIN_FACE(DlgCommandState, DlgMainCommandState)
 DLG_MAIN_FACE(DlgWindowFrame, DlgMainWindowFrame)
-DLG_MAIN_FACE(QLXWin, DlgMainOwner)
 #undef DLG_MAIN_FACE
+
+QLXWin* DlgMainOwner() noexcept
+{
+    return pDlgLUMTRAK;
+}
 
 HWND DlgMainHandle() noexcept
 {

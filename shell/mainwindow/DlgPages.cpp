@@ -202,7 +202,7 @@ DlgPane* DlgPageMake(DlgPageId e, DlgLUMTRAK* pMain)
     return pMake(pMain);
 }
 
-DlgPagePlaceholder::DlgPagePlaceholder(DlgLUMTRAK* pMain, DlgPageId e) : DlgPane(pMain), eId(e)
+DlgPagePlaceholder::DlgPagePlaceholder(DlgPaneMain pMain, DlgPageId e) : DlgPane(pMain), eId(e)
 {
     TitleSet(kDlgPages[e].pName);
 }
@@ -315,98 +315,128 @@ DlgPageChoice OnWritable(DlgPageId e, DlgPageFacts& rFacts)
     return {e, rFacts.CourseReadOnly() ? DlgPageChoice::Off : DlgPageChoice::On};
 }
 
-// The page of every node kind that shows one page whatever the mode and the
-// course, with Delete as the page sets it (the page column of the selection
-// table): kNoPage for a kind with no page (a list's own node: nothing
-// happens), kVaries for the kinds DlgPageFor chooses for, kIllegal for a
-// kind whose nodes have no page.
-constexpr int kNoPage = -1;
-constexpr int kVaries = -2;
-constexpr int kIllegal = -3;
-constexpr int kSelections = kLUMNavSelectionTypes + 1;
-
-constexpr int kKindPages[kSelections] = {
-    kNoPage,
-#define DLG_KIND_PAGE(v, c, conv, item, eq, page, add, del) page,
-    LUMNAV_SELECTION_TABLE(DLG_KIND_PAGE)
-#undef DLG_KIND_PAGE
-};
-
 // The kinds whose page depends on the pane mode (LUMNavPaneMode: the edit
 // page, the curriculum, assignment, gap and grid cross walks, the training
 // plan's preamble and suffix, the grades, the rule matching; any other mode
-// the assess page) or on the course.
-DlgPageChoice VaryingPage(LUMNavPtr p, int iMode, DlgPageFacts& rFacts)
+// the assess page) or on the course: one choice per kind, named by the page
+// column of the selection table.
+using D = DlgPageChoice;
+
+DlgPageChoice vpTaskHeading(LUMNavPtr p, int iMode, DlgPageFacts& rFacts)
 {
-    using D = DlgPageChoice;
-    switch (p.eSelectionType) {
-    case selLUMNavTaskHeading:
-        if (iMode == pmEdit)
-            return OnUnless(pgDlgTaskHeadingEdit, rFacts.TaskListProtected());
-        if (iMode == pmCrossWalkCurr)
-            return Page(pgDlgTaskHeadingCrossWalkCurr, D::Off);
-        if (iMode == pmCrossWalkAsgn)
-            return Page(pgDlgTaskHeadingCrossWalkAsgn, D::Off);
-        if (rFacts.TaskHeadingAssessed(p))
-            return Page(pgDlgTaskHeadingAssess, D::Off);
+    if (iMode == pmEdit)
         return OnUnless(pgDlgTaskHeadingEdit, rFacts.TaskListProtected());
-    case selLUMNavTaskItem:
-        switch (iMode) {
-        case pmEdit: return OnUnless(pgDlgTaskItemEdit, rFacts.TaskListProtected());
-        case pmCrossWalkCurr: return Page(pgDlgTaskItemCrossWalkCurr, D::Off);
-        case pmCrossWalkAsgn: return Page(pgDlgTaskItemCrossWalkAsgn, D::Off);
-        case pmCrossWalkGap: return Page(pgDlgTaskItemCrossWalkGap, D::Off);
-        case pmCrossWalkGrid: return Page(pgDlgTaskItemCrossWalkGrid, D::Off);
-        default:
-            if (rFacts.TaskItemAssessable(p))
-                return Page(pgDlgTaskItemAssess, D::Off);
-            return OnUnless(pgDlgTaskItemEdit, rFacts.TaskListProtected());
-        }
-    case selLUMNavStudent:
-        if (iMode == pmEdit)
-            return OnUnless(pgDlgStudentEdit, rFacts.StudentListProtected());
-        return Page(iMode == pmGrade ? pgDlgStudentGrade : pgDlgStudentAssess, D::Off);
-    case selLUMNavTrain:
-        if (iMode == pmPreamble)
-            return OnWritable(pgDlgTrainPreamble, rFacts);
-        if (iMode == pmSuffix)
-            return OnWritable(pgDlgTrainSuffix, rFacts);
-        return Page(pgDlgTrainItems, D::Off);
-    case selLUMNavCurrHeading: return Page(iMode == pmEdit ? pgDlgCurrHeadingEdit : pgDlgCurrHeadingAssess, D::Off);
-    case selLUMNavCurrItem: return Page(iMode == pmEdit ? pgDlgCurrItemEdit : pgDlgCurrItemAssess, D::Off);
-    case selLUMNavAsgnHeading: return OnUnless(pgDlgAsgnHeadingEdit, rFacts.AsgnListProtected(p));
-    case selLUMNavAsgnItem:
-        if (iMode == pmEdit) {
-            if (!rFacts.AsgnItemDeletable(p))
-                return Page(pgDlgAsgnItemEdit, D::Off);
-            return OnWritable(pgDlgAsgnItemEdit, rFacts);
-        }
-        if (iMode == pmGrade)
-            return Page(rFacts.AsgnItemAssessable(p) ? pgDlgAsgnItemAssessGrade : pgDlgAsgnItemEdit, D::Off);
-        return Page(pgDlgAsgnItemAssess, D::Off);
-    case selLUMNavRuleItem:
-        if (iMode == pmRuleMatch)
-            return Page(pgDlgRuleItemMatch, D::Off);
-        return OnWritable(pgDlgRuleItemEdit, rFacts);
-    case selLUMNavGapItem: return Page(iMode == pmEdit ? pgDlgGapItemEdit : pgDlgGapItemAssess, D::Off);
-    case selLUMNavGridItem: return Page(iMode == pmEdit ? pgDlgGridItemEdit : pgDlgGridItemAssess, D::Off);
-    case selLUMNavArticHeading: return Page(iMode == pmEdit ? pgDlgArticHeadingEdit : pgDlgArticHeadingAssess, D::Off);
-    case selLUMNavArticItem: return Page(iMode == pmEdit ? pgDlgArticItemEdit : pgDlgArticItemAssess, D::Off);
+    if (iMode == pmCrossWalkCurr)
+        return Page(pgDlgTaskHeadingCrossWalkCurr, D::Off);
+    if (iMode == pmCrossWalkAsgn)
+        return Page(pgDlgTaskHeadingCrossWalkAsgn, D::Off);
+    if (rFacts.TaskHeadingAssessed(p))
+        return Page(pgDlgTaskHeadingAssess, D::Off);
+    return OnUnless(pgDlgTaskHeadingEdit, rFacts.TaskListProtected());
+}
+
+DlgPageChoice vpTaskItem(LUMNavPtr p, int iMode, DlgPageFacts& rFacts)
+{
+    switch (iMode) {
+    case pmEdit: return OnUnless(pgDlgTaskItemEdit, rFacts.TaskListProtected());
+    case pmCrossWalkCurr: return Page(pgDlgTaskItemCrossWalkCurr, D::Off);
+    case pmCrossWalkAsgn: return Page(pgDlgTaskItemCrossWalkAsgn, D::Off);
+    case pmCrossWalkGap: return Page(pgDlgTaskItemCrossWalkGap, D::Off);
+    case pmCrossWalkGrid: return Page(pgDlgTaskItemCrossWalkGrid, D::Off);
     default:
-        throw new QLXFatalError(TEXT("DlgLUMTRAK::Enable()"), TEXT("Illegal Pointer Type: %d"),
-                                static_cast<int>(p.eSelectionType));
+        if (rFacts.TaskItemAssessable(p))
+            return Page(pgDlgTaskItemAssess, D::Off);
+        return OnUnless(pgDlgTaskItemEdit, rFacts.TaskListProtected());
     }
 }
+
+DlgPageChoice vpStudent(LUMNavPtr, int iMode, DlgPageFacts& rFacts)
+{
+    if (iMode == pmEdit)
+        return OnUnless(pgDlgStudentEdit, rFacts.StudentListProtected());
+    return Page(iMode == pmGrade ? pgDlgStudentGrade : pgDlgStudentAssess, D::Off);
+}
+
+DlgPageChoice vpTrain(LUMNavPtr, int iMode, DlgPageFacts& rFacts)
+{
+    if (iMode == pmPreamble)
+        return OnWritable(pgDlgTrainPreamble, rFacts);
+    if (iMode == pmSuffix)
+        return OnWritable(pgDlgTrainSuffix, rFacts);
+    return Page(pgDlgTrainItems, D::Off);
+}
+
+DlgPageChoice vpAsgnHeading(LUMNavPtr p, int, DlgPageFacts& rFacts)
+{
+    return OnUnless(pgDlgAsgnHeadingEdit, rFacts.AsgnListProtected(p));
+}
+
+DlgPageChoice vpAsgnItem(LUMNavPtr p, int iMode, DlgPageFacts& rFacts)
+{
+    if (iMode == pmEdit) {
+        if (!rFacts.AsgnItemDeletable(p))
+            return Page(pgDlgAsgnItemEdit, D::Off);
+        return OnWritable(pgDlgAsgnItemEdit, rFacts);
+    }
+    if (iMode == pmGrade)
+        return Page(rFacts.AsgnItemAssessable(p) ? pgDlgAsgnItemAssessGrade : pgDlgAsgnItemEdit, D::Off);
+    return Page(pgDlgAsgnItemAssess, D::Off);
+}
+
+DlgPageChoice vpRuleItem(LUMNavPtr, int iMode, DlgPageFacts& rFacts)
+{
+    if (iMode == pmRuleMatch)
+        return Page(pgDlgRuleItemMatch, D::Off);
+    return OnWritable(pgDlgRuleItemEdit, rFacts);
+}
+
+// The kinds with an edit page in the edit mode and an assess page in any
+// other, Delete off on both.
+template <DlgPageId eEdit, DlgPageId eAssess>
+DlgPageChoice EditOrAssess(LUMNavPtr, int iMode, DlgPageFacts&)
+{
+    return Page(iMode == pmEdit ? eEdit : eAssess, D::Off);
+}
+constexpr auto vpCurrHeading = EditOrAssess<pgDlgCurrHeadingEdit, pgDlgCurrHeadingAssess>;
+constexpr auto vpCurrItem = EditOrAssess<pgDlgCurrItemEdit, pgDlgCurrItemAssess>;
+constexpr auto vpGapItem = EditOrAssess<pgDlgGapItemEdit, pgDlgGapItemAssess>;
+constexpr auto vpGridItem = EditOrAssess<pgDlgGridItemEdit, pgDlgGridItemAssess>;
+constexpr auto vpArticHeading = EditOrAssess<pgDlgArticHeadingEdit, pgDlgArticHeadingAssess>;
+constexpr auto vpArticItem = EditOrAssess<pgDlgArticItemEdit, pgDlgArticItemAssess>;
+
+// The page of every node kind (the page column of the selection table): the
+// one page it shows whatever the mode and the course, with Delete as the page
+// sets it; the kind's choice (a "vp" name); kNoPage for a kind with no page
+// (a list's own node: nothing happens); kIllegal for a kind whose nodes have
+// no page.
+constexpr int kNoPage = -1;
+constexpr int kIllegal = -3;
+constexpr int kSelections = kLUMNavSelectionTypes + 1;
+
+struct KindPage {
+    using Choose = DlgPageChoice (*)(LUMNavPtr p, int iMode, DlgPageFacts& rFacts);
+    constexpr KindPage(int iPage) noexcept : iPage(iPage) {}
+    constexpr KindPage(Choose fChoose) noexcept : fChoose(fChoose) {}
+    int iPage = kIllegal;
+    Choose fChoose = nullptr;
+};
+
+constexpr KindPage kKindPages[kSelections] = {
+    kNoPage,
+#define DLG_KIND_PAGE(v, c, conv, item, eq, page, add, del, fam, menu, assess, loc) page,
+    LUMNAV_SELECTION_TABLE(DLG_KIND_PAGE)
+#undef DLG_KIND_PAGE
+};
 
 } // namespace
 
 DlgPageChoice DlgPageFor(LUMNavPtr p, int iMode, DlgPageFacts& rFacts)
 {
     const int iType = static_cast<int>(p.eSelectionType);
-    const int iPage = iType >= 0 && iType < kSelections ? kKindPages[iType] : kIllegal;
-    if (iPage == kIllegal)
+    const KindPage k = iType >= 0 && iType < kSelections ? kKindPages[iType] : KindPage(kIllegal);
+    if (k.fChoose != nullptr)
+        return k.fChoose(p, iMode, rFacts);
+    if (k.iPage == kIllegal)
         throw new QLXFatalError(TEXT("DlgLUMTRAK::Enable()"), TEXT("Illegal Pointer Type: %d"), iType);
-    if (iPage == kVaries)
-        return VaryingPage(p, iMode, rFacts);
-    return {iPage, DlgPageChoice::AsSet};
+    return {k.iPage, DlgPageChoice::AsSet};
 }

@@ -90,7 +90,7 @@ struct DlgPageCall {
 // rebuilds after the course changed under it (LUMNavRefreshPane).
 class DlgPagePlaceholder : public DlgPane, public LUMNavRefreshPane {
 public:
-    DlgPagePlaceholder(DlgLUMTRAK* pMain, DlgPageId eId);
+    DlgPagePlaceholder(DlgPaneMain pMain, DlgPageId eId);
     ~DlgPagePlaceholder() override;
 
     void Init(int& iRow, int& iColumn, int iTreeWidth, int iGapX, int iGapY, int iFieldChars, int iRows) override;

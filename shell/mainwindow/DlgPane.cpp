@@ -5,34 +5,15 @@
 #include "framework/ui/QLXDlgTabControl.h"
 #include "shell/mainwindow/DlgLUMTRAK.h"
 
-DlgPane::DlgPane(DlgLUMTRAK* pMain) : QLXDlgGroup(pMain), pMainDlg(pMain) {}
+DlgPaneMain::DlgPaneMain(DlgLUMTRAK* pMain) noexcept
+    : pDialog(pMain), pLayout(pMain), pUndoSink(pMain), pSelection(pMain), pPaneHost(pMain), pCommands(pMain),
+      pFrame(pMain)
+{
+}
+
+DlgPane::DlgPane(DlgPaneMain tMainIn) : QLXDlgGroup(tMainIn.pDialog), tMain(tMainIn) {}
 
 DlgPane::~DlgPane() = default;
-
-DlgUndoSink* DlgPane::UndoSink() const noexcept
-{
-    return pMainDlg;
-}
-
-DlgSelection* DlgPane::Selection() const noexcept
-{
-    return pMainDlg;
-}
-
-DlgPaneHost* DlgPane::PaneHost() const noexcept
-{
-    return pMainDlg;
-}
-
-DlgCommandState* DlgPane::Commands() const noexcept
-{
-    return pMainDlg;
-}
-
-DlgWindowFrame* DlgPane::MainFrame() const noexcept
-{
-    return pMainDlg;
-}
 
 void DlgPane::Init()
 {
@@ -52,50 +33,50 @@ void DlgPane::ListEditClose() {}
 
 void DlgPane::Activate(LUMNavPtr p)
 {
-    if (pMainDlg != nullptr)
-        pMainDlg->PaneActivate(this, p);
+    if (tMain.pLayout != nullptr)
+        tMain.pLayout->PaneActivate(this, p);
 }
 
 void DlgPane::Deactivate()
 {
-    if (pMainDlg != nullptr && pMainDlg->IsCurrentPane(this))
-        pMainDlg->PaneActivate(nullptr, LUMNavPtr());
+    if (tMain.pLayout != nullptr && tMain.pLayout->IsCurrentPane(this))
+        tMain.pLayout->PaneActivate(nullptr, LUMNavPtr());
 }
 
 bool DlgPane::WindowPosResize(QLXDlgItem* pControl, bool bStretch)
 {
-    if (pMainDlg == nullptr || pControl == nullptr)
+    if (tMain.pLayout == nullptr || pControl == nullptr)
         return false;
-    return pMainDlg->WindowPosResize(pControl, bStretch);
+    return tMain.pLayout->WindowPosResize(pControl, bStretch);
 }
 
 void DlgPane::WindowPosResizeList(QLXDlgListView* pList)
 {
-    if (pMainDlg != nullptr && pTabControl != nullptr && pList != nullptr)
-        pMainDlg->WindowPosResizeList(this, pList);
+    if (tMain.pLayout != nullptr && pTabControl != nullptr && pList != nullptr)
+        tMain.pLayout->WindowPosResizeList(this, pList);
 }
 
 void DlgPane::WindowPosResizeTab(QLXDlgTabControl* pTab)
 {
-    if (pMainDlg != nullptr && pTab != nullptr)
-        pMainDlg->WindowPosResizeTab(this);
+    if (tMain.pLayout != nullptr && pTab != nullptr)
+        tMain.pLayout->WindowPosResizeTab(this);
 }
 
 bool DlgPane::WindowPosResizeGroup(QLXDlgItem* pControl)
 {
-    if (pMainDlg == nullptr || pControl == nullptr)
+    if (tMain.pLayout == nullptr || pControl == nullptr)
         return false;
-    return pMainDlg->WindowPosResizeGroup(pControl);
+    return tMain.pLayout->WindowPosResizeGroup(pControl);
 }
 
 void DlgPane::Resize()
 {
-    if (pMainDlg == nullptr)
+    if (tMain.pLayout == nullptr)
         return;
     for (QLXDlgItem* p : vItems) {
         if (p != pTabControl)
-            pMainDlg->WindowPosResize(p, false);
+            tMain.pLayout->WindowPosResize(p, false);
     }
     if (pTabControl != nullptr)
-        pMainDlg->WindowPosResizeTab(this);
+        tMain.pLayout->WindowPosResizeTab(this);
 }

@@ -11,18 +11,36 @@
 class DlgCommandState;
 class DlgLUMTRAK;
 class DlgPaneHost;
+class DlgPaneLayout;
 class DlgSelection;
 class DlgUndoSink;
 class DlgWindowFrame;
 class LUMNavTreeView;
+class QLXDlg;
 class QLXDlgItem;
 class QLXDlgTabControl;
 class QLXDlgListView;
 class TabControlItem;
 
+// What a pane is built with: the dialog it is a control group of and the
+// faces of the main window it works with (each null without a main window).
+// The main dialog converts to it with every face its own; a test may put a
+// face of its own in one member.
+struct DlgPaneMain {
+    DlgPaneMain(DlgLUMTRAK* pMain) noexcept;
+
+    QLXDlg* pDialog = nullptr;
+    DlgPaneLayout* pLayout = nullptr;
+    DlgUndoSink* pUndoSink = nullptr;
+    DlgSelection* pSelection = nullptr;
+    DlgPaneHost* pPaneHost = nullptr;
+    DlgCommandState* pCommands = nullptr;
+    DlgWindowFrame* pFrame = nullptr;
+};
+
 class DlgPane : public QLXDlgGroup {
 public:
-    explicit DlgPane(DlgLUMTRAK* pMain);
+    explicit DlgPane(DlgPaneMain tMain);
     ~DlgPane() override;
 
     // The group's own Init is replaced by the one with the main dialog's
@@ -61,19 +79,18 @@ public:
     bool WindowPosResizeGroup(QLXDlgItem* pControl);
     void TreeViewSet(LUMNavTreeView* pTree) noexcept { pTreeView = pTree; }
 
-    DlgLUMTRAK* Main() const noexcept { return pMainDlg; }
     // The parts of the main dialog a pane works with (null without one).
-    DlgUndoSink* UndoSink() const noexcept;
-    DlgSelection* Selection() const noexcept;
-    DlgPaneHost* PaneHost() const noexcept;
-    DlgCommandState* Commands() const noexcept;
-    DlgWindowFrame* MainFrame() const noexcept;
+    DlgUndoSink* UndoSink() const noexcept { return tMain.pUndoSink; }
+    DlgSelection* Selection() const noexcept { return tMain.pSelection; }
+    DlgPaneHost* PaneHost() const noexcept { return tMain.pPaneHost; }
+    DlgCommandState* Commands() const noexcept { return tMain.pCommands; }
+    DlgWindowFrame* MainFrame() const noexcept { return tMain.pFrame; }
     LUMNavTreeView* TreeView() const noexcept { return pTreeView; }
     QLXDlgTabControl* TabControl() const noexcept { return pTabControl; }
     const std::vector<QLXDlgItem*>& Items() const noexcept { return vItems; }
 
 protected:
-    DlgLUMTRAK* const pMainDlg;
+    const DlgPaneMain tMain;
     LUMNavTreeView* pTreeView = nullptr;
     QLXDlgTabControl* pTabControl = nullptr;
     TabControlItem* pTabItem = nullptr;

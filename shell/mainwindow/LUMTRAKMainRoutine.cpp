@@ -349,7 +349,6 @@ int lumtrakMainRoutine(QLXApp& rApp, const TCHAR* pCommandLine)
         pSplash->Start();
         if (!LUMNavWarehouse())
             h.fInstallDemoCourses();
-        DlgCommandSeamSet(DlgCommand::About, &menuAbout);
         if (h.fMenuBarBuild) {
             pMenuBar = h.fMenuBarBuild();
         } else {

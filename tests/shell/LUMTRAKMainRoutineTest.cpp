@@ -633,6 +633,8 @@ TEST_F(MainRoutineTest, TheExportMenuHasTheCDItemOnlyWithARecorder)
 {
     const QLXString tStandIn = TestFolder() + TEXT("\\cdburn\\QLXCDBURN.DLL");
     const TCHAR* pPrevious = QLXCDBurnServerSet(tStandIn.c_str());
+    // Help > About as the program's wiring installs it.
+    const DlgCommandFn pAboutBefore = DlgCommandSeamSet(DlgCommand::About, &menuAbout);
     for (const char* pDrive : {"yes", "no"}) {
         SCOPED_TRACE(pDrive);
         ::SetEnvironmentVariableA("QLX_CDBURN_DRIVE", pDrive);
@@ -666,6 +668,7 @@ TEST_F(MainRoutineTest, TheExportMenuHasTheCDItemOnlyWithARecorder)
     }
     ::SetEnvironmentVariableA("QLX_CDBURN_DRIVE", nullptr);
     QLXCDBurnServerSet(pPrevious);
+    DlgCommandSeamSet(DlgCommand::About, pAboutBefore);
 }
 
 // The splash is made on a thread of its own over the main window, which the

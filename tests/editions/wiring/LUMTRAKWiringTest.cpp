@@ -15,6 +15,7 @@
 #include "shell/mainwindow/DlgCommands.h"
 #include "shell/mainwindow/DlgImports.h"
 #include "shell/mainwindow/DlgPages.h"
+#include "shell/mainwindow/DlgSplash.h"
 #include "shell/services/LUMTRAKMainHooks.h"
 
 namespace {
@@ -49,12 +50,15 @@ TEST(Wiring, NothingBeforeTheEntryEverySlotAfterItAndAnEmptiedSlotFailsByName)
     EXPECT_TRUE(Names(vBefore, TEXT("page DlgYearEdit")));
     EXPECT_TRUE(Names(vBefore, TEXT("import seam pMoveStudents")));
     EXPECT_TRUE(Names(vBefore, TEXT("main routine hook f7Init")));
+    const QLXString tAbout = QLXString(TEXT("command ")) + DlgCommandCaption(DlgCommand::About);
+    EXPECT_TRUE(Names(vBefore, tAbout));
     EXPECT_FALSE(CheckMessage().empty());
 
     LUMTRAKWire();
     const std::vector<QLXString> vAfter = LUMTRAKWiringMissing();
     EXPECT_TRUE(vAfter.empty()) << (vAfter.empty() ? "" : testing::PrintToString(vAfter));
     EXPECT_EQ(QLXString(), CheckMessage());
+    EXPECT_EQ(&menuAbout, DlgCommandHandler(DlgCommand::About)) << "Help > About is installed with the parts";
 
     // Each kind of slot, emptied and put back: the check names it.
     struct Case {
