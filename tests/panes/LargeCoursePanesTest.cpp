@@ -8,21 +8,15 @@
 #include "model/LUMTRAKTask.h"
 #include "nav/LUMNavCourse.h"
 #include "panes/DlgAsgnItemAssess.h"
-#include "panes/DlgPanesInstall.h"
-#include "shell/mainwindow/DlgLUMTRAK.h"
-#include "tests/framework/ui/QLXUiTest.h"
-#include "tests/model/LUMTRAKSettingsSandbox.h"
-#include "tests/nav/LUMNavTestWindow.h"
-#include "tests/panes/PaneFixtureCourse.h"
+#include "tests/panes/PaneWindowFixture.h"
 
-using lumnavtest::DataFolder;
-using lumnavtest::TestWindow;
 using qlxui::ModalAnswer;
 
 namespace largecoursetest {
 
 constexpr size_t kExtraTasks = 3000;
 
+// The fixture course with 3,000 more tasks (topics, elements and criteria).
 void LargeCourseWrite(const QLXString& tPath)
 {
     panefixture::PaneCourseWrite(tPath);
@@ -64,26 +58,14 @@ struct InsertWatch {
     }
 };
 
-class LargeCoursePanesTest : public qlxui::UiTest {
+// The pane fixture with the large course in place of the small one.
+class LargeCoursePanesTest : public panestest::PanesWindowTest {
 protected:
     void SetUp() override
     {
-        qlxui::UiTest::SetUp();
-        pSandbox = std::make_unique<LUMTRAKSettingsSandbox>();
-        pData = std::make_unique<DataFolder>();
-        LargeCourseWrite(*pData / panefixture::kRelative);
-        DlgLUMTRAK::OnceFlagsReset();
-        DlgPanesInstall();
+        PanesWindowTest::SetUp();
+        LargeCourseWrite(CourseFile());
     }
-    void TearDown() override
-    {
-        DlgPanesUninstall();
-        pData.reset();
-        pSandbox.reset();
-        qlxui::UiTest::TearDown();
-    }
-    std::unique_ptr<LUMTRAKSettingsSandbox> pSandbox;
-    std::unique_ptr<DataFolder> pData;
 };
 
 // A list filled with thousands of rows is drawn once, when it is full: a
@@ -96,15 +78,9 @@ TEST_F(LargeCoursePanesTest, TheWeightListOfTheLargeCourseIsFilledWithoutDrawing
     ModalAnswer answer([&](QLXDlg* pDialog, HWND hWnd) {
         if (pDialog != &dlg)
             return;
-        LUMNavItem* pYear = TestWindow::ChildNamed(dlg.NavTree()->Root(), TEXT("2007-2008"));
-        ASSERT_NE(pYear, nullptr);
-        dlg.ItemSelect(pYear);
-        LUMNavItem* pJones = TestWindow::ChildNamed(pYear, TEXT("Mary Jones"));
-        ASSERT_NE(pJones, nullptr);
-        dlg.ItemSelect(pJones);
-        LUMNavItem* pCourse = TestWindow::ChildNamed(pJones, panefixture::kLabel);
+        ToCourse(dlg);
+        LUMNavItem* pCourse = Course(dlg);
         ASSERT_NE(pCourse, nullptr);
-        dlg.ItemSelect(pCourse);
         LUMTRAKCourse* pC = LUMNavCourse::CurrentCourse(true);
         LUMTRAKAsgnElem* pAsgn = nullptr;
         for (LUMTRAKAsgnElem* p : pC->vAsgnElems)
