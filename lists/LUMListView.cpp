@@ -21,6 +21,10 @@ QLXString tLUMTipText;
 
 LUMListRedrawOff::LUMListRedrawOff(HWND h) noexcept : hList(h)
 {
+    // A hidden list paints nothing anyway, and turning redraw back on would
+    // mark it visible.
+    if (hList != nullptr && (::GetWindowLongPtr(hList, GWL_STYLE) & WS_VISIBLE) == 0)
+        hList = nullptr;
     if (hList != nullptr)
         ::SendMessage(hList, WM_SETREDRAW, FALSE, 0);
 }

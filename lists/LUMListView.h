@@ -32,7 +32,9 @@ private:
 };
 
 // While alive the list draws nothing; it is drawn anew once when it goes.
-// Filling or changing many rows at once costs one paint instead of one per row.
+// Filling or changing many rows at once costs one paint instead of one per row:
+// a visible list that is drawn as each row goes in (its scroll bar with it)
+// takes tens of milliseconds a row under Wine.  A hidden list is left alone.
 class LUMListRedrawOff {
 public:
     explicit LUMListRedrawOff(HWND hList) noexcept;

@@ -137,11 +137,14 @@ void DlgAsgnItemAssess::Enable(bool bEnable, LUMNavPtr p)
     DlgAsgnListFill(this, pList);
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
     pCourse->AssignParentsTask();
-    pList->ItemClear(false);
-    pFilter->Parse();
-    for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
-        if (Match(*pCourse, i, *pAsgn))
-            pList->ItemAppend(static_cast<LPARAM>(i));
+    {
+        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        pList->ItemClear(false);
+        pFilter->Parse();
+        for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
+            if (Match(*pCourse, i, *pAsgn))
+                pList->ItemAppend(static_cast<LPARAM>(i));
+    }
     UndoSink()->UndoStack().UndoPendingAsgnSet(new LUMUndoAsgnRef(pItem));
     if (iRemembered >= 0 && iRemembered < pList->ItemCount())
         pList->ItemSelect(iRemembered);

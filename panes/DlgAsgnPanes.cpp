@@ -358,10 +358,13 @@ void DlgAsgnGradePane::Enable(bool bEnable, LUMNavPtr p)
     Show(p);
     DlgAsgnListFill(this, pList);
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
-    pList->ItemClear(true);
-    for (size_t i = 0; i < pCourse->vStudents.size(); ++i)
-        if (pCourse->vStudents[i]->d.bInactive == 0)
-            pList->ItemAppend(static_cast<LPARAM>(i));
+    {
+        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        pList->ItemClear(true);
+        for (size_t i = 0; i < pCourse->vStudents.size(); ++i)
+            if (pCourse->vStudents[i]->d.bInactive == 0)
+                pList->ItemAppend(static_cast<LPARAM>(i));
+    }
     // The fit waits its turn in the queue: a click queued before it reaches
     // a pane that is already whole.
     if (!bHeading)

@@ -71,8 +71,11 @@ void DlgCrossWalkPane::Enable(bool bEnable, LUMNavPtr p)
     }
     QLXStrCopy(tLabel, 2064, NodeLabel());
     Show(p);
-    pList->ItemClear(false);
-    Fill();
+    {
+        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        pList->ItemClear(false);
+        Fill();
+    }
     Arm(p);
     if (iRow >= 0 && iRow < pList->ItemCount()) {
         if (bKeepRange && bRangeSaved)

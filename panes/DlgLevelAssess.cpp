@@ -172,19 +172,22 @@ void DlgLevelAssess::Enable(bool bEnable, LUMNavPtr p)
     lstrcpyn(tDescription, TEXT("Mastery Level"), 2080);
     Show(p);
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
-    pList->ItemClear(true);
-    if (eKind == LevelListKind::Task) {
-        // The links stay while the pane is shown: in the "01.02.03"
-        // numbering a criterion's row asks its element whether it is
-        // assessed each time the row is painted or selected.
-        pCourse->AssignParentsTask();
-        SegmentTaskFilter filter(*pCourse, pList);
-        for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
-            filter.Add(i, *pCourse->vTasks[i]);
-    } else {
-        const size_t n = AssessLevelList::RecordCount(*pCourse, eKind);
-        for (size_t i = 0; i < n; ++i)
-            pList->ItemAppend(static_cast<LPARAM>(i));
+    {
+        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        pList->ItemClear(true);
+        if (eKind == LevelListKind::Task) {
+            // The links stay while the pane is shown: in the "01.02.03"
+            // numbering a criterion's row asks its element whether it is
+            // assessed each time the row is painted or selected.
+            pCourse->AssignParentsTask();
+            SegmentTaskFilter filter(*pCourse, pList);
+            for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
+                filter.Add(i, *pCourse->vTasks[i]);
+        } else {
+            const size_t n = AssessLevelList::RecordCount(*pCourse, eKind);
+            for (size_t i = 0; i < n; ++i)
+                pList->ItemAppend(static_cast<LPARAM>(i));
+        }
     }
     UndoSink()->UndoStack().UndoPendingSet(DlgUndoAssessFactory::Make(p));
     if (bMastery)

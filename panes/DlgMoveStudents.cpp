@@ -7,6 +7,7 @@
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXStr.h"
 #include "framework/ui/QLXDlgButton.h"
+#include "lists/LUMListView.h"
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKStudent.h"
@@ -273,6 +274,7 @@ void DlgMoveStudentsMatchingTasks::InitFields()
 void DlgMoveStudentsMatchingTasks::ListFill()
 {
     pList->CheckBoxSet(true);
+    LUMListRedrawOff tRedraw(pList->LiveHandle());
     pList->ItemClear(true);
     for (size_t i = 0; i < pSource->vStudents.size(); ++i)
         pList->ItemAppend(static_cast<LPARAM>(i));

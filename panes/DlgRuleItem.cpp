@@ -237,11 +237,14 @@ void DlgRuleItemEdit::Enable(bool bEnable, LUMNavPtr p)
         EditableSet(vControls, !bReadOnly);
         LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
         pCourse->AssignParentsTask();
-        pList->ItemClear(false);
-        pFilter->Parse();
-        for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
-            if (Match(*pCourse, i, *pRule))
-                pList->ItemAppend(static_cast<LPARAM>(i));
+        {
+            LUMListRedrawOff tRedraw(pList->LiveHandle());
+            pList->ItemClear(false);
+            pFilter->Parse();
+            for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
+                if (Match(*pCourse, i, *pRule))
+                    pList->ItemAppend(static_cast<LPARAM>(i));
+        }
         // The list's first committed weight pushes it: one visit, one step.
         UndoSink()->UndoStack().UndoPendingRuleSet(new LUMUndoRuleRef(pItem));
         if (iRemembered >= 0 && iRemembered < pList->ItemCount())

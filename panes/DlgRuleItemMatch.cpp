@@ -121,11 +121,14 @@ void DlgRuleItemMatch::Enable(bool bEnable, LUMNavPtr p)
         EditableSet(vControls, false);
         LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
         pList->TaskSet(pRule);
-        pList->ItemClear(false);
-        pFilter->Parse();
-        for (size_t i = 0; i < pCourse->vAsgnElems.size(); ++i)
-            if (Match(*pCourse, i, *pRule))
-                pList->ItemAppend(static_cast<LPARAM>(i));
+        {
+            LUMListRedrawOff tRedraw(pList->LiveHandle());
+            pList->ItemClear(false);
+            pFilter->Parse();
+            for (size_t i = 0; i < pCourse->vAsgnElems.size(); ++i)
+                if (Match(*pCourse, i, *pRule))
+                    pList->ItemAppend(static_cast<LPARAM>(i));
+        }
         if (iRemembered >= 0 && iRemembered < pList->ItemCount())
             pList->ItemSelect(iRemembered);
         hold.Keep();

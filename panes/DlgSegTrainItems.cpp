@@ -110,11 +110,14 @@ void DlgMemberItems::Fill(LUMNavPtr p, const LUMTRAKTaskLevels& rRecord)
 {
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
     pList->RecordSet(const_cast<LUMTRAKTaskLevels*>(&rRecord));
-    pList->ItemClear(true);
-    filter.Parse();
-    for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
-        if (Match(*pCourse, i, rRecord))
-            pList->ItemAppend(static_cast<LPARAM>(i));
+    {
+        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        pList->ItemClear(true);
+        filter.Parse();
+        for (size_t i = 0; i < pCourse->vTasks.size(); ++i)
+            if (Match(*pCourse, i, rRecord))
+                pList->ItemAppend(static_cast<LPARAM>(i));
+    }
     pList->SelectLast();
     UndoSink()->UndoStack().UndoPendingSet(DlgUndoAssessFactory::Make(p));
 }

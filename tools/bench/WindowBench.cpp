@@ -137,6 +137,7 @@ struct Figure {
     std::vector<double> v;
     int iUnpainted = 0;    // steps that left part of the window unpainted
     int iTimedOut = 0;     // steps not done within kStepMs (counted at that)
+    int iBoxed = 0;        // steps held by a box the program asked (not counted)
 };
 
 double Median(std::vector<double> v)
@@ -157,14 +158,15 @@ bool Report(const Figure& f)
     const double dMedian = Median(f.v), dWorst = *std::max_element(f.v.begin(), f.v.end());
     const bool bMet = (f.dMedianTarget == 0 || dMedian < f.dMedianTarget) &&
                       (f.dWorstTarget == 0 || dWorst < f.dWorstTarget) && f.iUnpainted == 0;
-    QLXString tTarget;
+    QLXString tTarget = f.dMedianTarget > 0 || f.dWorstTarget > 0 ? TEXT("") : TEXT("none");
     if (f.dMedianTarget > 0)
         tTarget += QLXStringFormat(64, TEXT("median < %.1f s"), f.dMedianTarget);
     if (f.dWorstTarget > 0)
         tTarget += QLXStringFormat(64, TEXT("%sworst < %.1f s"), tTarget.empty() ? TEXT("") : TEXT(", "),
                                    f.dWorstTarget);
-    std::printf("window: %-46s median %6.3f s, worst %6.3f s (%u)%s%s  target %S: %s\n", f.pWhat, dMedian, dWorst,
-                static_cast<unsigned>(f.v.size()),
+    std::printf("window: %-46s median %6.3f s, worst %6.3f s (%u)%s%s%s  target %S: %s\n", f.pWhat, dMedian,
+                dWorst, static_cast<unsigned>(f.v.size()),
+                f.iBoxed ? QLXStringFormatA(64, ", %d held by a box", f.iBoxed).c_str() : "",
                 f.iUnpainted ? QLXStringFormatA(64, ", %d left unpainted", f.iUnpainted).c_str() : "",
                 f.iTimedOut ? QLXStringFormatA(64, ", %d not done in %u s", f.iTimedOut, unsigned(kStepMs / 1000)).c_str()
                             : "",
@@ -204,12 +206,24 @@ public:
         const double d0 = NowMs();
         fInput();
         double dSince = 0;
-        if (!program.Idle(kStepMs, &dSince)) {
+        const bool bIdle = program.Idle(kStepMs, &dSince);
+        if (!bIdle && program.BoxShows()) {
+            // The program waits for an answer (a message the data asks for):
+            // the step is no sample of how long the program works.
+            std::printf("window: %s: held by a box\n", f.pWhat);
+            f.iBoxed++;
+            AnswerBoxes();
+            program.Idle(kStepMs * 5);
+            return;
+        }
+        if (!bIdle) {
             // Counted at the limit: the figure is at least that.
             std::printf("window: %s: the program is not idle after %u s\n", f.pWhat, unsigned(kStepMs / 1000));
             std::fflush(stdout);
             f.v.push_back(kStepMs / 1000.0);
             f.iTimedOut++;
+            // A box that holds the step (a failure shown inside it) is answered first.
+            AnswerBoxes();
             program.Idle(kStepMs * 5);
             return;
         }
@@ -268,7 +282,9 @@ private:
 LRESULT Send(HWND h, UINT uMsg, WPARAM w, LPARAM l)
 {
     DWORD_PTR r = 0;
-    ::SendMessageTimeout(h, uMsg, w, l, SMTO_NORMAL, 120000, &r);
+    // A step's input given up after the step's limit: a box shown inside it
+    // is answered once the step is counted.
+    ::SendMessageTimeout(h, uMsg, w, l, SMTO_NORMAL, kStepMs, &r);
     return static_cast<LRESULT>(r);
 }
 
@@ -305,6 +321,8 @@ struct Figures {
     Figure open{"open the large course", 0.5, 0};
     Figure select{"select a node of the large course", 0.1, 0.3};
     Figure tab{"switch a pane tab of the large course", 0.1, 0.3};
+    Figure cell{"type a digit, move to the next cell", 0.1, 0.3};
+    Figure mass{"mass entry over 200 students", 0, 0};
     Figure save{"save the large course", 0.3, 0};
     Figure find{"find over the 3,000 courses", 3.0, 0};
 };
@@ -354,6 +372,150 @@ HTREEITEM ChildLabelled(Tree& t, HTREEITEM h, const QLXString& tPrefix)
     return nullptr;
 }
 
+// The pane's list with the most rows (null: the pane shows none).
+HWND LongestList(Run& r)
+{
+    HWND hBest = nullptr;
+    LRESULT nBest = -1;
+    for (HWND h : Children(r.Main(), TEXT("listview"))) {
+        const LRESULT n = Send(h, LVM_GETITEMCOUNT, 0, 0);
+        if (n > nBest) {
+            hBest = h;
+            nBest = n;
+        }
+    }
+    return hBest;
+}
+
+int Rows(HWND hList)
+{
+    return hList != nullptr ? static_cast<int>(Send(hList, LVM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+// Selects a row of a list as a click would (selected and focused).
+void RowSelect(Run& r, HWND hList, int iRow)
+{
+    RemoteMemory m(r.Process().Process(), sizeof(LVITEM));
+    LVITEM it{};
+    it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    it.state = LVIS_SELECTED | LVIS_FOCUSED;
+    m.Write(0, &it, sizeof(it));
+    Send(hList, LVM_SETITEMSTATE, static_cast<WPARAM>(iRow), reinterpret_cast<LPARAM>(m.At(0)));
+}
+
+// The cell editor open over a row of the list: the list's child that has
+// the program's keyboard focus (null: none is open).
+HWND CellEditor(Run& r, HWND hList)
+{
+    GUITHREADINFO g{};
+    g.cbSize = sizeof(g);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(r.Main(), nullptr), &g) || g.hwndFocus == nullptr ||
+        g.hwndFocus == hList)
+        return nullptr;
+    return ::GetParent(g.hwndFocus) == hList || ::GetParent(g.hwndFocus) == ::GetParent(hList) ? g.hwndFocus : nullptr;
+}
+
+// The editor of the selected row or of one of the next rows (some rows
+// take none), iRow left at the row it is on; null when none of them has one.
+HWND EditorFrom(Run& r, HWND hList, int& iRow)
+{
+    for (int k = 0; k < 8 && iRow < Rows(hList); ++k, ++iRow) {
+        RowSelect(r, hList, iRow);
+        r.Process().Idle();
+        if (HWND h = CellEditor(r, hList))
+            return h;
+    }
+    return nullptr;
+}
+
+// A node under h whose pane (on any tab beginning with pTab) shows a list
+// of at least iRows rows; its list, or null.
+HWND NodeWithList(Run& r, HTREEITEM h, const TCHAR* pTab, int iRows)
+{
+    Select(r, h);
+    r.Process().Idle();
+    HWND hList = LongestList(r);
+    if (Rows(hList) >= iRows)
+        return hList;
+    HWND hTab = r.PaneTab();
+    if (hTab == nullptr)
+        return nullptr;
+    const std::vector<QLXString> v = TabCaptions(r.Process(), hTab);
+    for (size_t i = 0; i < v.size(); i++)
+        if (v[i].rfind(pTab, 0) == 0) {
+            ClickTabAt(r, hTab, static_cast<int>(i));
+            r.Process().Idle();
+            hList = LongestList(r);
+            if (Rows(hList) >= iRows)
+                return hList;
+        }
+    return nullptr;
+}
+
+// The assessment cells of the large course: a digit typed into a student's
+// task list and Down to the next cell, then ALT+digit over a task's 200
+// students.
+void AssessSteps(Run& r, Figures& f, HTREEITEM hCourse)
+{
+    Tree& t = r.TreeView();
+    // Away from the last pane, whatever it asks before it lets go.
+    for (int k = 0; k < 3 && t.Selected() != hCourse; k++) {
+        Select(r, hCourse);
+        r.Process().Idle();
+        r.AnswerBoxes();
+    }
+    HTREEITEM hStudents = ChildLabelled(t, hCourse, TEXT("Students"));
+    const std::vector<HTREEITEM> vStudents = hStudents != nullptr ? t.ChildrenOf(hStudents) : std::vector<HTREEITEM>();
+    HWND hList = vStudents.empty() ? nullptr : NodeWithList(r, vStudents.front(), TEXT("Assess"), 1000);
+    if (hList == nullptr) {
+        std::printf("window: no student's task list to type into\n");
+    } else {
+        int iRow = 1;
+        for (int k = 0; k < 10; k++, iRow++) {
+            HWND hEdit = CellEditor(r, hList);
+            if (hEdit == nullptr)
+                hEdit = EditorFrom(r, hList, iRow);
+            if (hEdit == nullptr) {
+                std::printf("window: no cell editor in the student's task list\n");
+                break;
+            }
+            r.Step(f.cell, [&] {
+                Send(hEdit, WM_CHAR, static_cast<WPARAM>(TEXT('0') + k % 2), 1);
+                Send(hEdit, WM_KEYDOWN, VK_DOWN, 1);
+                Send(hEdit, WM_KEYUP, VK_DOWN, 0xC0000001);
+            });
+        }
+    }
+    // A task of the first topic, as deep as the tree goes, with its students listed.
+    HTREEITEM hTask = ChildLabelled(t, hCourse, TEXT("Task List"));
+    for (int iDepth = 0; hTask != nullptr && iDepth < 3; iDepth++) {
+        Select(r, hTask);
+        r.Process().Idle();
+        const std::vector<HTREEITEM> v = t.ChildrenOf(hTask);
+        if (v.empty())
+            break;
+        hTask = v.front();
+    }
+    hList = hTask != nullptr ? NodeWithList(r, hTask, TEXT("Assess"), 200) : nullptr;
+    if (hList == nullptr) {
+        std::printf("window: no task with its 200 students listed\n");
+        return;
+    }
+    for (int k = 0; k < 3; k++) {
+        int iRow = 0;
+        HWND hEdit = EditorFrom(r, hList, iRow);
+        if (hEdit == nullptr) {
+            std::printf("window: no cell editor in the task's student list\n");
+            return;
+        }
+        // ALT+digit: the editor hands it to the list, which sets every row.
+        r.Step(f.mass, [&] {
+            Send(hEdit, WM_SYSKEYDOWN, static_cast<WPARAM>(TEXT('1') + k % 2), 0x20000001);
+            Send(hEdit, WM_SYSKEYUP, static_cast<WPARAM>(TEXT('1') + k % 2), 0xE0000001);
+        });
+    }
+}
+
 // The toolbar button's command id, by its caption; 0 when none.
 UINT ToolBarCommand(Run& r, const TCHAR* pCaption)
 {
@@ -399,6 +561,8 @@ void CourseSteps(Run& r, Figures& f, int iRun)
     std::vector<HTREEITEM> vWithTabs;
     SelectWalk(r, f, hCourse, vWithTabs);
     TabWalk(r, f, vWithTabs);
+    AssessSteps(r, f, hCourse);
+    // The steps over the open course's records and commands follow here.
     // Save: the course changed first (a student's comment), as a user saves.
     const UINT uSave = ToolBarCommand(r, TEXT("Save"));
     HTREEITEM hStudents = ChildLabelled(t, hCourse, TEXT("Students"));
@@ -499,7 +663,7 @@ bool WindowBench(int iRuns, const QLXString& tProgram)
         bMet = false;
     }
     for (const Figure* p : {&f.startEmpty, &f.startTotal, &f.start, &f.year, &f.instructor, &f.open, &f.select,
-                            &f.tab, &f.save, &f.find})
+                            &f.tab, &f.cell, &f.mass, &f.save, &f.find})
         bMet = Report(*p) && bMet;
     std::fflush(stdout);
     return bMet;
