@@ -6,8 +6,8 @@
 #include "tests/session/SessionTest.h"
 
 #include <shellapi.h>
-#include <shlobj.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace session;
@@ -239,33 +239,38 @@ TEST_F(SessionTest, FontSmallerIsGreyedAtTheSmallestFont)
 
 namespace {
 
-// A folder on the desktop, the first level of the folder browser's tree,
-// gone again with the row.
-class DesktopFolder {
-public:
-    DesktopFolder()
+// The archive's folder beside the session's pictures (build/tests/session/
+// archive), emptied first and kept after the row to be looked at; the
+// build lies on Wine's drive Z:, the Unix file system, which the folder
+// browser shows as "/" below the desktop.
+struct ArchiveFolder {
+    ArchiveFolder()
     {
         TCHAR a[MAX_PATH] = {};
-        ::SHGetFolderPath(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, a);
-        tName = QLXTestUniqueName(TEXT("Year archive "));
-        tPath = QLXString(a) + TEXT("\\") + tName;
-        ::CreateDirectory(tPath.c_str(), nullptr);
-    }
-    ~DesktopFolder()
-    {
+        ::GetCurrentDirectory(MAX_PATH, a);
+        tPath = QLXString(a) + TEXT("\\session\\archive");
         // SHFileOperation takes a list ended by two nulls.
-        QLXString t = tPath + TEXT('\0');
+        const QLXString t = tPath + TEXT('\0');
         SHFILEOPSTRUCT op{};
         op.wFunc = FO_DELETE;
         op.pFrom = t.c_str();
         op.fFlags = FOF_NO_UI;
         ::SHFileOperation(&op);
+        ::CreateDirectory((QLXString(a) + TEXT("\\session")).c_str(), nullptr);
+        ::CreateDirectory(tPath.c_str(), nullptr);
+        // Its labels in the browser's tree below the desktop.
+        if (tPath.size() > 3 && (tPath[0] == TEXT('Z') || tPath[0] == TEXT('z')) && tPath[1] == TEXT(':')) {
+            vLabels.push_back(TEXT("/"));
+            for (size_t i = 3; i <= tPath.size();) {
+                const size_t k = std::min(tPath.find(TEXT('\\'), i), tPath.size());
+                vLabels.push_back(tPath.substr(i, k - i));
+                i = k + 1;
+            }
+        }
     }
-    DesktopFolder(const DesktopFolder&) = delete;
-    DesktopFolder& operator=(const DesktopFolder&) = delete;
 
-    QLXString tName;
     QLXString tPath;
+    std::vector<QLXString> vLabels;
 };
 
 } // namespace
@@ -286,11 +291,13 @@ protected:
 };
 
 // Generate > End-Of-Year Reports from the year: the folder is chosen in the
-// shell's folder browser by its tree, as a person does, and the archive is
-// written there: its index, its autorun file and each course's reports.
+// shell's folder browser by its tree, opened folder by folder as a person
+// does, and the archive is written there: its index, its autorun file and
+// each course's reports.
 TEST_F(SessionArchiveTest, TheEndOfYearReportsGoIntoTheFolderChosenInTheBrowser)
 {
-    DesktopFolder target;
+    ArchiveFolder target;
+    ASSERT_FALSE(target.vLabels.empty()) << "the build is not on drive Z: " << target.tPath;
     ASSERT_TRUE(Start());
     ASSERT_NE(nullptr, Go({kYear}));
     Settle();
@@ -312,11 +319,16 @@ TEST_F(SessionArchiveTest, TheEndOfYearReportsGoIntoTheFolderChosenInTheBrowser)
     ASSERT_NE(nullptr, hFolders) << "no folder browser: greyed?";
     pProgram->Idle();
     Tree folders(*pProgram, hFolders);
-    const HTREEITEM hDesktop = folders.Root();
-    ASSERT_NE(nullptr, hDesktop);
-    folders.Expand(hDesktop);
-    const HTREEITEM hTarget = folders.Child(hDesktop, target.tName);
-    ASSERT_NE(nullptr, hTarget) << "the desktop's folder is not in the browser's tree";
+    // Each folder on the way opened as a person opens it, by its button.
+    HTREEITEM hTarget = folders.Root();
+    ASSERT_NE(nullptr, hTarget);
+    QLXString tWay = folders.Label(hTarget);
+    for (const QLXString& t : target.vLabels) {
+        folders.Expand(hTarget);
+        hTarget = folders.Child(hTarget, t);
+        tWay += TEXT(" > ") + t;
+        ASSERT_NE(nullptr, hTarget) << "not in the browser's tree: " << tWay;
+    }
     folders.Select(hTarget);
     pProgram->Idle();
     PictureOf(hBrowse, TEXT("archive_folder_browser"));
