@@ -2,9 +2,8 @@
 // straight after the other on the same course: a task list from a CSV file,
 // from a workbook, from a course file and from another course of the data
 // folder (each with its curriculum cross-walks), and the students of a
-// student file.  A greyed
-// command takes the Enter and opens nothing, so a menu left greyed by the
-// import before fails the next row.
+// student file.  A greyed command takes the Enter and opens nothing, so a
+// menu left greyed by the import before fails the next row.
 #include "tests/session/SessionTest.h"
 
 #include <fstream>
