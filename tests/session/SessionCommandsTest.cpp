@@ -1,9 +1,13 @@
 // The data-warehouse commands and the course files' states met from the real
 // windows: a damaged course file in an instructor's folder, a course open
-// read-only, the instructor course sets of the cross-program chooser, and
-// the Generate menu's course list.
+// read-only, the instructor course sets of the cross-program chooser, the
+// Generate menu's course list and end-of-year archive, and the Font menu's
+// Smaller at the smallest font.
 #include "tests/session/SessionTest.h"
 
+#include <shellapi.h>
+
+#include <algorithm>
 #include <fstream>
 
 using namespace session;
@@ -31,6 +35,17 @@ TEST_F(SessionTest, ADamagedCourseFileIsReportedOnceAndTheOthersOpen)
     ASSERT_NE(nullptr, Go({kYear}));
     Settle();
     pTree->Select(pTree->Child(pTree->Child(pTree->Root(), kYear), kJones));
+    // The box is owned by the main window, so that it stays in front of it.
+    HWND hBox = nullptr;
+    for (int i = 0; i < 100 && hBox == nullptr; ++i) {
+        for (HWND h : pProgram->Others())
+            if (Contains(pProgram->Read(h).tText, TEXT("This course file is damaged")))
+                hBox = h;
+        if (hBox == nullptr)
+            ::Sleep(100);
+    }
+    ASSERT_NE(nullptr, hBox) << "no box for the damaged file";
+    EXPECT_EQ(hMain, ::GetWindow(hBox, GW_OWNER)) << "the box's owner";
     const Box b = Expect(TEXT("This course file is damaged and cannot be opened: ") + tDamaged);
     EXPECT_TRUE(Contains(b.tText, TEXT("() - "))) << "the technical text follows: " << b.tText;
     Settle();
@@ -158,5 +173,191 @@ TEST_F(SessionTest, TheYearsCourseListIsGenerated)
     ::PostMessage(hReport, WM_CLOSE, 0, 0);
     tKeptOpen.clear();
     Settle();
+    Exit();
+}
+
+// Font > Smaller is greyed while the font is at its smallest (FontSize 0, as
+// at the first start) and offered once Bigger made it larger.  Wine keeps
+// menus per process, so the item's state is read from the open menu on the
+// screen: an offered item draws its caption in the menu text colour, a
+// greyed one only in shades of grey.
+TEST_F(SessionTest, FontSmallerIsGreyedAtTheSmallestFont)
+{
+    HKEY hKey = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyEx(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_SET_VALUE, &hKey));
+    ::RegDeleteValue(hKey, TEXT("FontSize"));
+    ::RegCloseKey(hKey);
+    ASSERT_TRUE(Start());
+    ASSERT_NE(nullptr, Go(Course(kJones, kWelding)));
+    Settle();
+    const struct {
+        const char* pCase;
+        const TCHAR* pBefore;  // the command chosen first (its status-bar help), or none
+        bool bSmallerGreyed;
+    } cases[] = {
+        {"at the start, with FontSize 0", nullptr, true},
+        {"after Bigger", TEXT("Select Bigger Font"), false},
+        {"after Smaller, back at 0", TEXT("Select Smaller Font"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pCase);
+        if (c.pBefore != nullptr) {
+            pCommands->Menu(c.pBefore);
+            Settle();
+        }
+        // Edit's menu, then one to the right: Font, its first item (Bigger)
+        // selected, Smaller below it as it is drawn when not selected.
+        HWND hMenu = MenuOpen(*pProgram, hMain, {'E', VK_RIGHT});
+        ASSERT_NE(nullptr, hMenu) << "the Font menu does not open";
+        ::Sleep(300);
+        // The lower item, inside the menu's frame (whose shades are those
+        // colours too).
+        RECT r = RectOf(hMenu);
+        r.top = (r.top + r.bottom) / 2 + 2;
+        ::InflateRect(&r, -4, -4);
+        // The caption's pixels: in the menu text colour, or in another one
+        // than the menu's own (a greyed caption's shades).
+        std::map<COLORREF, int> mColours = ScreenColours(r);
+        const int iText = mColours[::GetSysColor(COLOR_MENUTEXT)];
+        int iGrey = 0;
+        for (const auto& [c, n] : mColours)
+            if (c != ::GetSysColor(COLOR_MENUTEXT) && c != ::GetSysColor(COLOR_MENU))
+                iGrey += n;
+        PictureOf(::GetDesktopWindow(), c.bSmallerGreyed ? TEXT("font_smaller_greyed") : TEXT("font_smaller_offered"));
+        Keys({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
+        Settle();
+        if (c.bSmallerGreyed) {
+            EXPECT_GT(iGrey, 0) << "Smaller is not drawn greyed";
+            EXPECT_EQ(0, iText) << "Smaller is drawn as offered";
+        } else {
+            EXPECT_GT(iText, 0) << "Smaller is not drawn as offered";
+            EXPECT_EQ(0, iGrey) << "Smaller is drawn greyed";
+        }
+    }
+    Exit();
+}
+
+namespace {
+
+// The archive's folder beside the session's pictures (build/tests/session/
+// archive), emptied first and kept after the row to be looked at; the
+// build lies on Wine's drive Z:, the Unix file system, which the folder
+// browser shows as "/" below the desktop.
+struct ArchiveFolder {
+    ArchiveFolder()
+    {
+        TCHAR a[MAX_PATH] = {};
+        ::GetCurrentDirectory(MAX_PATH, a);
+        tPath = QLXString(a) + TEXT("\\session\\archive");
+        // SHFileOperation takes a list ended by two nulls.
+        const QLXString t = tPath + TEXT('\0');
+        SHFILEOPSTRUCT op{};
+        op.wFunc = FO_DELETE;
+        op.pFrom = t.c_str();
+        op.fFlags = FOF_NO_UI;
+        ::SHFileOperation(&op);
+        ::CreateDirectory((QLXString(a) + TEXT("\\session")).c_str(), nullptr);
+        ::CreateDirectory(tPath.c_str(), nullptr);
+        // Its labels in the browser's tree below the desktop.
+        if (tPath.size() > 3 && (tPath[0] == TEXT('Z') || tPath[0] == TEXT('z')) && tPath[1] == TEXT(':')) {
+            vLabels.push_back(TEXT("/"));
+            for (size_t i = 3; i <= tPath.size();) {
+                const size_t k = std::min(tPath.find(TEXT('\\'), i), tPath.size());
+                vLabels.push_back(tPath.substr(i, k - i));
+                i = k + 1;
+            }
+        }
+    }
+
+    QLXString tPath;
+    std::vector<QLXString> vLabels;
+};
+
+} // namespace
+
+class SessionArchiveTest : public SessionTest {
+protected:
+    // Wine has no program that shows the archive's index page: its one box
+    // says so.  Every other box fails the row.
+    QLXString OnBox(const Box& rBox) override
+    {
+        if (Contains(rBox.tText, TEXT("Unable to view file: ")) && Contains(rBox.tText, TEXT("lumtrak.htm"))) {
+            tViewBox = rBox.tText;
+            return TEXT("OK");
+        }
+        return SessionTest::OnBox(rBox);
+    }
+    QLXString tViewBox;
+};
+
+// Generate > End-Of-Year Reports from the year: the folder is chosen in the
+// shell's folder browser by its tree, opened folder by folder as a person
+// does, and the archive is written there: its index, its autorun file and
+// each course's reports.
+TEST_F(SessionArchiveTest, TheEndOfYearReportsGoIntoTheFolderChosenInTheBrowser)
+{
+    ArchiveFolder target;
+    ASSERT_FALSE(target.vLabels.empty()) << "the build is not on drive Z: " << target.tPath;
+    ASSERT_TRUE(Start());
+    ASSERT_NE(nullptr, Go({kYear}));
+    Settle();
+    ASSERT_TRUE(MenuKeys(hMain, {'F', 'G'}, TEXT("Generate End-Of-Year Report Image")));
+    // The browser: the program's window with a folder tree and the
+    // program's words above it.
+    HWND hBrowse = nullptr, hFolders = nullptr;
+    for (int i = 0; i < 100 && hFolders == nullptr; ++i) {
+        for (HWND h : pProgram->Others()) {
+            const std::vector<HWND> v = Children(h, TEXT("SysTreeView32"));
+            if (!v.empty() && ChildByText(h, TEXT("Select Target Directory for Report Image")) != nullptr) {
+                hBrowse = h;
+                hFolders = v.front();
+            }
+        }
+        if (hFolders == nullptr)
+            ::Sleep(100);
+    }
+    ASSERT_NE(nullptr, hFolders) << "no folder browser: greyed?";
+    pProgram->Idle();
+    Tree folders(*pProgram, hFolders);
+    // Each folder on the way opened as a person opens it, by its button.
+    HTREEITEM hTarget = folders.Root();
+    ASSERT_NE(nullptr, hTarget);
+    QLXString tWay = folders.Label(hTarget);
+    for (const QLXString& t : target.vLabels) {
+        folders.Expand(hTarget);
+        hTarget = folders.Child(hTarget, t);
+        tWay += TEXT(" > ") + t;
+        ASSERT_NE(nullptr, hTarget) << "not in the browser's tree: " << tWay;
+    }
+    folders.Select(hTarget);
+    pProgram->Idle();
+    PictureOf(hBrowse, TEXT("archive_folder_browser"));
+    Click(ChildByText(hBrowse, TEXT("OK"), TEXT("Button")));
+    // The archive is made course by course, behind progress windows.
+    const QLXString tIndex = target.tPath + TEXT("\\lumtrak.htm");
+    const QLXString tAutoRun = target.tPath + TEXT("\\AutoRun.inf");
+    for (int i = 0; i < 600 && !QLXTestFileExists(tAutoRun); ++i)
+        ::Sleep(100);
+    Settle();
+    ::Sleep(3500);  // the viewer is watched for 3 s before its failure shows
+    Settle();
+    ASSERT_TRUE(QLXTestFileExists(tAutoRun)) << "the archive is not finished";
+    const std::string sIndex = QLXTestReadFile(tIndex);
+    const std::wstring tHtml(reinterpret_cast<const wchar_t*>(sIndex.data()), sIndex.size() / sizeof(wchar_t));
+    EXPECT_NE(std::wstring::npos, tHtml.find(L"LUMTRAK Report Archive: 2026-2027")) << "the index names the year";
+    for (const wchar_t* p : {L"Welding I", L"Auto Body Repair", L"Carpentry", L"Electrical Wiring"})
+        EXPECT_NE(std::wstring::npos, tHtml.find(p)) << "the index lists " << p;
+    // Each instructor's reports in a folder of the instructor's, as PDF.
+    for (const TCHAR* pFolder : {TEXT("jones"), TEXT("smith")}) {
+        WIN32_FIND_DATA fd{};
+        HANDLE h = ::FindFirstFile((target.tPath + TEXT("\\") + pFolder + TEXT("\\*.pdf")).c_str(), &fd);
+        EXPECT_NE(INVALID_HANDLE_VALUE, h) << "no report in the folder " << pFolder;
+        if (h != INVALID_HANDLE_VALUE)
+            ::FindClose(h);
+    }
+    // Where nothing shows the index, the box says why on a line of its own.
+    const size_t iReason = tViewBox.find_first_not_of(TEXT("\r\n \t"), tViewBox.find(TEXT("lumtrak.htm")) + 11);
+    EXPECT_TRUE(tViewBox.empty() || iReason != QLXString::npos) << "the box says no reason: " << tViewBox;
+    Picture(TEXT("archive_done"));
     Exit();
 }

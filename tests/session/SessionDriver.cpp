@@ -981,15 +981,12 @@ void Picture(HWND h, const QLXString& tFolder, const QLXString& tName)
     QLXTestPngFromBitmap(unix(tBitmap), unix(tFolder + TEXT("\\") + tName + TEXT(".png")));
 }
 
-// The menu by the keyboard, as a person chooses from it.
-bool MenuKeys(HWND hMain, const std::vector<WORD>& vOpen, const QLXString& tHelp)
+namespace {
+
+// Alt with the first access key opens the menu bar's menu; the other keys
+// open the submenus on the way (access keys) or walk the bar (arrows).
+void MenuOpenKeys(HWND hMain, const std::vector<WORD>& vOpen)
 {
-    HWND hStatus = nullptr;
-    for (HWND c : Children(hMain, STATUSCLASSNAME, false))
-        if (::GetParent(c) == hMain)
-            hStatus = c;
-    if (hStatus == nullptr || vOpen.empty())
-        return false;
     ::SetForegroundWindow(hMain);
     ::Sleep(100);
     // Alt with the first access key opens the menu bar's menu; the others
@@ -1009,6 +1006,20 @@ bool MenuKeys(HWND hMain, const std::vector<WORD>& vOpen, const QLXString& tHelp
         Keys({vOpen[i]});
         ::Sleep(200);
     }
+}
+
+} // namespace
+
+// The menu by the keyboard, as a person chooses from it.
+bool MenuKeys(HWND hMain, const std::vector<WORD>& vOpen, const QLXString& tHelp)
+{
+    HWND hStatus = nullptr;
+    for (HWND c : Children(hMain, STATUSCLASSNAME, false))
+        if (::GetParent(c) == hMain)
+            hStatus = c;
+    if (hStatus == nullptr || vOpen.empty())
+        return false;
+    MenuOpenKeys(hMain, vOpen);
     const QLXString tFirst = WindowText(hStatus);
     for (int i = 0; i < 80; ++i) {
         const QLXString t = WindowText(hStatus);
@@ -1023,6 +1034,31 @@ bool MenuKeys(HWND hMain, const std::vector<WORD>& vOpen, const QLXString& tHelp
     }
     Keys({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
     return false;
+}
+
+HWND MenuOpen(const Program& rProgram, HWND hMain, const std::vector<WORD>& vOpen)
+{
+    if (vOpen.empty())
+        return nullptr;
+    MenuOpenKeys(hMain, vOpen);
+    // The open menus are top-level windows of the menu class; the one
+    // opened last is the first the system lists.
+    for (int i = 0; i < 30; ++i) {
+        for (HWND h : rProgram.Others())
+            if (ClassOf(h) == TEXT("#32768"))
+                return h;
+        ::Sleep(100);
+    }
+    return nullptr;
+}
+
+std::map<COLORREF, int> ScreenColours(const RECT& r)
+{
+    // The screen's pixels are 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
+    std::map<COLORREF, int> m;
+    for (DWORD p : ScreenPixels(r))
+        ++m[RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)];
+    return m;
 }
 
 } // namespace session

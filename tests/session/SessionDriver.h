@@ -261,4 +261,12 @@ void Picture(HWND h, const QLXString& tFolder, const QLXString& tName);
 // False, the menus closed, when no item of the last menu has that help.
 bool MenuKeys(HWND hMain, const std::vector<WORD>& vOpen, const QLXString& tHelp);
 
+// Opens a menu with the keys as MenuKeys does (an arrow key among vOpen walks
+// the menu bar) and leaves it open: its window (the class of menus), or null
+// when none shows.  Wine keeps menus per process, so what the menu shows is
+// read from the screen.
+HWND MenuOpen(const Program& rProgram, HWND hMain, const std::vector<WORD>& vOpen);
+// The colours of the screen's pixels inside r, with how many pixels each.
+std::map<COLORREF, int> ScreenColours(const RECT& r);
+
 } // namespace session

@@ -32,8 +32,16 @@ public:
     Painter& operator=(const Painter&) = delete;
 
     HWND Handle() const { return hWnd.load(); }
-    // The thread does nothing but sleep for iMs: what it was asked to paint waits.
-    void Busy(DWORD iMs) const { ::PostMessage(hWnd.load(), WM_APP, iMs, 0); }
+    // The thread does nothing but sleep for iMs: what it was asked to paint
+    // waits.  Returns once the thread sleeps, so that nothing asked after
+    // the call is painted before the time is up.
+    void Busy(DWORD iMs)
+    {
+        bSleeping = false;
+        ::PostMessage(hWnd.load(), WM_APP, iMs, 0);
+        for (int i = 0; i < 5000 && !bSleeping.load(); ++i)
+            ::Sleep(1);
+    }
 
 private:
     static LRESULT CALLBACK Proc(HWND h, UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -53,6 +61,8 @@ private:
             return 0;
         }
         case WM_APP:
+            if (p != nullptr)
+                p->bSleeping = true;
             ::Sleep(static_cast<DWORD>(wParam));
             return 0;
         case WM_DESTROY:
@@ -82,6 +92,7 @@ private:
     }
 
     std::atomic<HWND> hWnd{nullptr};
+    std::atomic<bool> bSleeping{false};
     HBRUSH hRed = ::CreateSolidBrush(RGB(220, 0, 0));
     bool bSkip;
     std::thread thread;
@@ -109,12 +120,13 @@ TEST(SessionDriver, IsIdleOnlyOnceWhatWasAskedIsPainted)
 {
     Painter p(false);
     ASSERT_TRUE(WaitIdle(p.Handle()));
-    // Invalidated, then the thread held busy: it answers nothing meanwhile,
-    // and once it answers again the part left to paint still counts.
-    ::InvalidateRect(p.Handle(), nullptr, FALSE);
-    EXPECT_FALSE(WithUpdateRegion(::GetCurrentProcessId()).empty()) << "an invalidated window has an update region";
+    // The thread held busy, then its window invalidated: it answers nothing
+    // meanwhile, and once it answers again the part left to paint still
+    // counts.  (Invalidated first, an idle thread could paint it at once.)
     const double dAsked = NowMs();
     p.Busy(400);
+    ::InvalidateRect(p.Handle(), nullptr, FALSE);
+    EXPECT_FALSE(WithUpdateRegion(::GetCurrentProcessId()).empty()) << "an invalidated window has an update region";
     double dSince = 0;
     ASSERT_TRUE(WaitIdle(p.Handle(), 5000, &dSince));
     EXPECT_GE(dSince - dAsked, 350.0) << "idle while the thread was still busy";

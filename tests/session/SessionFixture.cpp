@@ -76,7 +76,7 @@ bool SessionTest::Start()
     // The splash goes by itself; wait for it so no row counts it as a box.
     for (int i = 0; i < 100 && bWaitSplash && pProgram->Window(TEXT("LUMTRAK Splash"), 0) != nullptr; ++i)
         ::Sleep(100);
-    pProgram->Idle();
+    Rest("the start");
     HWND hTreeView = nullptr;
     for (HWND c : Children(hMain, TEXT("tree"), false))
         hTreeView = c;
@@ -143,7 +143,7 @@ HTREEITEM SessionTest::Go(const std::vector<QLXString>& vPath)
         h = c;
     }
     pTree->Select(h);
-    pProgram->Idle();
+    Rest(("the selection of" + QLXTestNarrow(tWay)).c_str());
     return h;
 }
 
@@ -285,17 +285,68 @@ void SessionTest::Settle()
 {
     // A progress window runs a loop of its own: the program is idle only
     // when it has gone.
-    for (int i = 0; i < 300; ++i) {
-        pProgram->Idle();
+    bool bRested = Rest("the last step");
+    for (int i = 0; bRested && i < 300; ++i) {
         bool bProgress = false;
         for (HWND h : pProgram->Others())
             bProgress = bProgress || pProgram->IsProgress(h);
         if (!bProgress)
             break;
         ::Sleep(100);
+        bRested = Rest("the last step");
     }
-    pProgram->Idle();
     AnswerAll();
+}
+
+bool SessionTest::Rest(const char* pAfter, DWORD iMs)
+{
+    if (pProgram == nullptr || pProgram->Wait(0) != STILL_ACTIVE)
+        return false;
+    const double dStart = NowMs();
+    if (pProgram->Idle(iMs))
+        return true;
+    QLXString tShown;
+    for (HWND h : pProgram->Others())
+        tShown += TEXT(" \"") + WindowText(h) + TEXT("\"");
+    ADD_FAILURE() << "the program did not come to rest within " << static_cast<int>((NowMs() - dStart) / 1000)
+                  << " s after " << pAfter << " (its other windows:" << (tShown.empty() ? TEXT(" none") : tShown)
+                  << ")";
+    return false;
+}
+
+void SessionTest::SettingsStayOurs()
+{
+    TCHAR a[1024] = {};
+    DWORD n = sizeof(a) - sizeof(TCHAR);
+    HKEY hKey = nullptr;
+    if (::RegOpenKeyEx(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &hKey) == ERROR_SUCCESS) {
+        ::RegQueryValueEx(hKey, TEXT("PathToFiles"), nullptr, nullptr, reinterpret_cast<BYTE*>(a), &n);
+        ::RegCloseKey(hKey);
+    }
+    EXPECT_EQ(DataFolder(), QLXString(a)) << "the settings point at another data folder";
+}
+
+void SessionTest::CourseSaved(const TCHAR* pInstructor, const TCHAR* pFile)
+{
+    const QLXString tCourse = CoursePath(pInstructor, pFile);
+    const QLXString tBase = tCourse.substr(0, tCourse.find_last_of(TEXT('.')));
+    // A save writes <course>.tmp (or .t0, .t1, ...) and moves it into place.
+    auto left = [&] {
+        QLXString t;
+        WIN32_FIND_DATA fd{};
+        HANDLE h = ::FindFirstFile((tBase + TEXT(".t*")).c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do
+                t += QLXString(TEXT(" ")) + fd.cFileName;
+            while (::FindNextFile(h, &fd));
+            ::FindClose(h);
+        }
+        return t;
+    };
+    for (int i = 0; i < 300 && (!left().empty() || !QLXTestFileExists(tCourse)); ++i)
+        ::Sleep(100);
+    EXPECT_TRUE(QLXTestFileExists(tCourse)) << "the course file is missing: " << tCourse;
+    EXPECT_EQ(TEXT(""), left()) << "a save's temporary file is left beside " << tCourse;
 }
 
 void SessionTest::Picture(const TCHAR* pName) const

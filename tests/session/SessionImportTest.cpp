@@ -1,9 +1,9 @@
 // The File menu's imports chosen from the real menus with the keyboard, one
 // straight after the other on the same course: a task list from a CSV file,
-// from a course file and from another course of the data folder (each with
-// its curriculum cross-walks), and the students of a student file.  A greyed
-// command takes the Enter and opens nothing, so a menu left greyed by the
-// import before fails the next row.
+// from a workbook, from a course file and from another course of the data
+// folder (each with its curriculum cross-walks), and the students of a
+// student file.  A greyed command takes the Enter and opens nothing, so a
+// menu left greyed by the import before fails the next row.
 #include "tests/session/SessionTest.h"
 
 #include <fstream>
@@ -84,6 +84,10 @@ TEST_F(SessionImportTest, ImportsOneAfterAnotherLeaveTheCourseUsable)
     WriteText(tCSV, "Type,Text,RefId\r\nC,Body Shop Safety,BS1\r\nTP,Protective gear,BS2\r\n"
                     "PE,Respirators,BS3\r\nMC,Wear a respirator when spraying,BS4\r\n"
                     "MC,Ground the welder to the frame,BS5\r\n");
+    // A workbook the build made from tests/exchange/xls/numbers.csv (beside
+    // this test's executable, which runs in the tests folder of the build).
+    const QLXString tXLS = DataFolder() + TEXT("\\TaskList\\plumbing.xls");
+    ASSERT_TRUE(::CopyFile(TEXT("xls\\numbers.xls"), tXLS.c_str(), FALSE)) << "no workbook: " << ::GetLastError();
     const QLXString tStudents = DataFolder() + TEXT("\\students.csv");
     WriteText(tStudents, "StudentNameLast,StudentNameFirst,StudentNameMiddle,StudentId,EntryDate,ExitDate,"
                          "CourseNumber,CourseName\r\n"
@@ -101,6 +105,33 @@ TEST_F(SessionImportTest, ImportsOneAfterAnotherLeaveTheCourseUsable)
         Picture(TEXT("import_csv"));
         ASSERT_NE(nullptr, Go(Course(kJones, kAutoBody, {TEXT("Task List Topics"), TEXT("Body Shop Safety")})))
             << "the CSV's category is in the tree";
+        ASSERT_NE(nullptr, Go(Course(kJones, kAutoBody)));
+    }
+    {
+        SCOPED_TRACE("straight after: a task list from a workbook (XLS), read through the spreadsheet driver");
+        HWND h = Choose(TEXT("Import Task List from File"), TEXT("Select Task List File to Import"));
+        ASSERT_NE(nullptr, h);
+        OpenFile(h, tXLS);
+        HWND hSheet = pProgram->Window(TEXT("Worksheet Name"), 15000);
+        ASSERT_NE(nullptr, hSheet) << "the workbook's sheet is not asked for";
+        pProgram->Idle();
+        // The sheet is asked for by name (the file's name at first); the
+        // workbook's one sheet is the name of the list it was made from.
+        std::vector<HWND> vName = Children(hSheet, TEXT("Edit"));
+        ASSERT_FALSE(vName.empty()) << "the sheet's name field";
+        EXPECT_EQ(TEXT("plumbing"), WindowText(vName.front()));
+        Type(hMain, vName.front(), TEXT("numbers"));
+        PictureOf(hSheet, TEXT("import_xls_sheet"));
+        Click(ChildByText(hSheet, TEXT("Import"), TEXT("Button")));
+        CourseStays(TEXT("XLS"));
+        Picture(TEXT("import_xls"));
+        const HTREEITEM hTopics = Go(Course(kJones, kAutoBody, {TEXT("Task List Topics")}));
+        ASSERT_NE(nullptr, hTopics);
+        QLXString tTopics;
+        for (HTREEITEM c : pTree->ChildrenOf(hTopics))
+            tTopics += pTree->Label(c) + TEXT("|");
+        EXPECT_NE(QLXString::npos, tTopics.find(TEXT("Plumbing"))) << "the workbook's topic is not in the tree: "
+                                                                   << tTopics;
         ASSERT_NE(nullptr, Go(Course(kJones, kAutoBody)));
     }
     {

@@ -553,7 +553,13 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
 
     // What Save wrote (the name typed last among it) is there after the
     // program is killed and started again; then it ends through File > Exit.
+    // The kill comes when the program is at rest and the course is whole on
+    // disk, and the start again reads the data folder of this test.
+    Rest("the last row");
+    CourseSaved(TEXT("jones"), TEXT("10101.lum"));
     pProgram->Kill();
+    ASSERT_EQ(99u, pProgram->Wait(30000)) << "the program outlives its kill";
+    SettingsStayOurs();
     ASSERT_TRUE(Start());
     EXPECT_NE(nullptr, Go(Course(kJones, kWelding, {TEXT("Task List Topics"), TEXT("Shop Safety"),
                                                     TEXT("Protective equipment"), kNewCriterion})));

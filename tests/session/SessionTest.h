@@ -60,6 +60,17 @@ protected:
     virtual QLXString OnBox(const session::Box& rBox);
     // Waits until the program is idle, then AnswerAll.
     void Settle();
+    // Waits up to iMs until the program is idle; one that does not come to
+    // rest fails the row, naming the step (pAfter), instead of going on as if
+    // it were idle.
+    static constexpr DWORD kRestMs = 60000;
+    bool Rest(const char* pAfter, DWORD iMs = kRestMs);
+    // The settings still point at this test's data folder (another program
+    // of the prefix may have pointed them elsewhere): a failure when not.
+    void SettingsStayOurs();
+    // The course file is whole on disk: there, and no temporary file of a
+    // save beside it.  A failure naming what is left when not.
+    void CourseSaved(const TCHAR* pInstructor, const TCHAR* pFile);
     // A picture of the main window under build/tests/session/.
     void Picture(const TCHAR* pName) const;
     // The same of another window (the desktop: the whole screen).

@@ -23,28 +23,17 @@
 
 namespace {
 
-void PrintAddress(const void* p)
-{
-    HMODULE hModule = nullptr;
-    char name[MAX_PATH] = "?";
-    if (::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                             static_cast<LPCSTR>(p), &hModule))
-        ::GetModuleFileNameA(hModule, name, MAX_PATH);
-    std::fprintf(stderr, "  %p  %s+0x%llx\n", p, name,
-                 static_cast<unsigned long long>(static_cast<const char*>(p) - reinterpret_cast<const char*>(hModule)));
-}
-
 LONG WINAPI CrashFilter(EXCEPTION_POINTERS* pInfo)
 {
     DWORD code = pInfo->ExceptionRecord->ExceptionCode;
     std::fprintf(stderr, "\n*** unhandled exception 0x%08lx at %p\n", code, pInfo->ExceptionRecord->ExceptionAddress);
     if (const testing::TestInfo* pTest = testing::UnitTest::GetInstance()->current_test_info())
         std::fprintf(stderr, "*** in test %s.%s\n", pTest->test_suite_name(), pTest->name());
-    PrintAddress(pInfo->ExceptionRecord->ExceptionAddress);
+    QLXTestPrintAddress(pInfo->ExceptionRecord->ExceptionAddress);
     void* frames[48];
     USHORT n = ::RtlCaptureStackBackTrace(0, 48, frames, nullptr);
     for (USHORT i = 0; i < n; ++i)
-        PrintAddress(frames[i]);
+        QLXTestPrintAddress(frames[i]);
     std::fflush(stderr);
     ::TerminateProcess(::GetCurrentProcess(), code);
     return EXCEPTION_EXECUTE_HANDLER;

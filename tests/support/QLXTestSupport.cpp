@@ -170,6 +170,12 @@ bool QLXTestFileExists(const QLXString& tPath)
     return ::GetFileAttributes(tPath.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool QLXTestUnderWine()
+{
+    const HMODULE h = ::GetModuleHandle(TEXT("ntdll.dll"));
+    return h != nullptr && ::GetProcAddress(h, "wine_get_version") != nullptr;
+}
+
 QLXTestBoxes::QLXTestBoxes(int iDefaultAnswer)
 {
     std::lock_guard<std::mutex> lock(gBoxMutex);

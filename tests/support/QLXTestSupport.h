@@ -52,6 +52,15 @@ std::string QLXTestReadFile(const QLXString& tPath);
 // A text in the 8-bit characters of the ANSI code page (program arguments, paths).
 std::string QLXTestNarrow(const QLXString& t);
 bool QLXTestFileExists(const QLXString& tPath);
+// One frame of a backtrace: the address, its module and the offset in it.
+void QLXTestPrintAddress(const void* p);
+// From now on a test of this process that runs longer than iSeconds prints
+// its name and where its thread waits, and ends the process (status 4).
+// Called by the thread that runs the tests, before they run.
+void QLXTestWatchStart(int iSeconds);
+// Whether the tests run under Wine, which answers some calls otherwise than
+// Windows (a case table marks where).
+bool QLXTestUnderWine();
 
 // While alive, every message box goes to this object: it records what was
 // asked and answers from the script (then the default answer).

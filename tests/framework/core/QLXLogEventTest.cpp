@@ -339,17 +339,64 @@ TEST(QLXLogMode, TheFileOnlyOutsideTheNTFamily)
     }
 }
 
-TEST(QLXLogSystem, TheSystemEventLogAcceptsAnEvent)
+namespace {
+
+// Whether the Application log holds an event of the source whose first
+// string is tText, among its newest records.
+bool EventLogHolds(const TCHAR* pSource, const QLXString& tText)
 {
-    // Wine's event log keeps nothing; this proves only that reporting does not fail or throw.
+    HANDLE h = ::OpenEventLog(nullptr, TEXT("Application"));
+    if (h == nullptr)
+        return false;
+    std::vector<BYTE> buf(64 * 1024);
+    bool bFound = false;
+    for (int iRecords = 0; !bFound && iRecords < 2000;) {
+        DWORD dwRead = 0, dwNeeded = 0;
+        if (!::ReadEventLog(h, EVENTLOG_SEQUENTIAL_READ | EVENTLOG_BACKWARDS_READ, 0, buf.data(),
+                            static_cast<DWORD>(buf.size()), &dwRead, &dwNeeded) || dwRead == 0)
+            break;
+        for (DWORD at = 0; at + sizeof(EVENTLOGRECORD) <= dwRead && !bFound; ++iRecords) {
+            const auto* r = reinterpret_cast<const EVENTLOGRECORD*>(buf.data() + at);
+            const auto* pName = reinterpret_cast<const TCHAR*>(r + 1);
+            const auto* pString = reinterpret_cast<const TCHAR*>(buf.data() + at + r->StringOffset);
+            bFound = r->NumStrings > 0 && ::lstrcmpi(pName, pSource) == 0 && tText == pString;
+            if (r->Length == 0)
+                break;
+            at += r->Length;
+        }
+    }
+    ::CloseEventLog(h);
+    return bFound;
+}
+
+} // namespace
+
+TEST(QLXLogSystem, TheSystemEventLogKeepsEachKindOfEvent)
+{
     QLXLog log(TEXT("LUMTrak"));
     bool bSaved = QLXLog::FileModeSet(false);
     TCHAR cwd[MAX_PATH];
     ::GetCurrentDirectory(MAX_PATH, cwd);
     QLXTestTempDir dir;
     ::SetCurrentDirectory(dir.Path().c_str());
-    log.Information(TEXT("test event"));
+    const struct {
+        const char* pCase;
+        void (*pLog)(QLXLog&, const TCHAR*);
+        bool bKept;
+        bool bKeptByWine;  // Wine's event log takes every event and keeps none
+    } cases[] = {
+        {"information", [](QLXLog& l, const TCHAR* p) { l.Information(TEXT("%s"), p); }, true, false},
+        {"warning", [](QLXLog& l, const TCHAR* p) { l.Warning(TEXT("%s"), p); }, true, false},
+        {"error", [](QLXLog& l, const TCHAR* p) { l.Error(TEXT("%s"), p); }, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pCase);
+        const QLXString tText = QLXTestUniqueName(TEXT("test event"));
+        c.pLog(log, tText.c_str());
+        EXPECT_EQ(QLXTestUnderWine() ? c.bKeptByWine : c.bKept, EventLogHolds(TEXT("LUMTrak"), tText))
+            << (QLXTestUnderWine() ? "under Wine the log keeps nothing" : "on Windows the log keeps the event");
+        EXPECT_FALSE(QLXTestFileExists(dir / TEXT("error.log"))) << "the event went to the system's log";
+    }
     ::SetCurrentDirectory(cwd);
     QLXLog::FileModeSet(bSaved);
-    EXPECT_FALSE(QLXTestFileExists(dir / TEXT("error.log")));
 }

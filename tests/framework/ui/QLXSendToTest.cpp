@@ -15,14 +15,6 @@ namespace qlx_send_to_test {
 
 void Handler(QLXMenuItem*) {}
 
-// Whether the tests run under Wine, whose shell answers some calls otherwise
-// than Windows.
-bool UnderWine()
-{
-    const HMODULE h = ::GetModuleHandle(TEXT("ntdll.dll"));
-    return h != nullptr && ::GetProcAddress(h, "wine_get_version") != nullptr;
-}
-
 const TCHAR* const kSendTo[] = {TEXT("desktop.ini"), TEXT("Mail Recipient.MAPIMail"), TEXT("Notes.lnk"),
                                 TEXT("Backup.v2.lnk"), TEXT("Compressed (zipped) Folder.ZFSendToTarget")};
 
@@ -179,8 +171,8 @@ TEST_F(SendToTest, DropOnAFolderTarget)
         EXPECT_EQ(0u, boxes.Count()) << (boxes.Count() ? QLXTestNarrow(boxes.Shown()[0].tText) : "");
         // Windows copies the file into the folder; Wine's folder drop target
         // takes the drop and copies nothing.
-        EXPECT_EQ(!UnderWine(), QLXTestFileExists(sendTo / TEXT("Archive\\course.lum")))
-            << (UnderWine() ? "under Wine nothing arrives" : "on Windows the course arrives");
+        EXPECT_EQ(!QLXTestUnderWine(), QLXTestFileExists(sendTo / TEXT("Archive\\course.lum")))
+            << (QLXTestUnderWine() ? "under Wine nothing arrives" : "on Windows the course arrives");
     }
     {
         // A file at a drive's root is looked for in the root folder itself.
