@@ -3,6 +3,9 @@
 // "Curr. Cross-Walk" pane list under their filters, that one visit undoes as
 // one step restoring the file, that Filter between two ticks makes two
 // steps, and that a visit without a change pushes nothing.
+#include <cstring>
+#include <memory>
+
 #include "lists/CurrRefList.h"
 #include "lists/LUMListView.h"
 #include "model/LUMTRAKCourse.h"
@@ -269,6 +272,74 @@ TEST_F(CrossWalkPaneTest, CurriculumEditPanesShowTheTextAndRefuseAnEmptyOne)
         pMain->ItemSelect(pItem);
         EXPECT_EQ(Saved(pCourse), sBefore) << "nothing written";
         pMain->SelectSuspendedSet(-1);
+    });
+}
+
+// A topic whose first task is no heading shows it under a "Forced Heading"
+// that is no record of the course.  Its panes read every standard and
+// assignment as not cross-walked to it, and the course saves and loads
+// as it was.
+TEST_F(CrossWalkPaneTest, AForcedHeadingsPanesReadItsCrossWalksAsNone)
+{
+    {
+        LUMTRAKCourse c(CourseFile().c_str());
+        c.ShowProgressSet(false);
+        c.Load(true, true);
+        for (bool bCategory : {true, false}) {
+            auto d = std::make_unique<LUMTRAKTask::Data>();
+            std::memset(d.get(), 0, sizeof(*d));
+            d->bIsCategory = bCategory;
+            d->bHeading = bCategory;
+            d->tDescription.Set(bCategory ? L"Cutting" : L"Cut a bevel");
+            c.Add(new LUMTRAKTask(c.NextRecordId(), *d));
+        }
+        c.Save();
+        c.Prune();
+    }
+    InCourse([&](HWND) {
+        const size_t nTasks = pCourse->vTasks.size();
+        auto* pForced = NodeFind<LUMNavTaskHeading>(CourseNode(), [](LUMNavTaskHeading* n) { return n->IsForced(); });
+        ASSERT_NE(pForced, nullptr);
+        const std::string sBefore = Saved(pCourse);
+        const struct {
+            LUMNavPaneMode eMode;
+            DlgPageId ePage;
+            size_t nRows;
+        } k[] = {
+            {pmCrossWalkCurr, pgDlgTaskHeadingCrossWalkCurr, pCourse->vCurrElems.size()},
+            {pmCrossWalkAsgn, pgDlgTaskHeadingCrossWalkAsgn, pCourse->vAsgnElems.size()},
+            {pmEdit, pgDlgTaskHeadingEdit, 0},
+            // No task under it is assessed as a whole: its own page is the edit page.
+            {pmAssess, pgDlgTaskHeadingEdit, 0},
+        };
+        for (const auto& c : k) {
+            SCOPED_TRACE(static_cast<int>(c.eMode));
+            pMain->SelectSuspendedSet(c.eMode);
+            pMain->ItemSelect(pForced);
+            DrainQueue();
+            ASSERT_EQ(pMain->CurrentPane(), pMain->Page(c.ePage));
+            if (c.nRows != 0) {
+                auto* pPane = dynamic_cast<DlgTaskCrossWalk*>(pMain->CurrentPane());
+                ASSERT_NE(pPane, nullptr);
+                LUMListView* pList = pPane->List();
+                ASSERT_EQ(static_cast<size_t>(pList->ItemCount()), c.nRows);
+                for (int i = 0; i < pList->ItemCount(); ++i) {
+                    TCHAR a[3][4096] = {};
+                    TCHAR* p[3] = {a[0], a[1], a[2]};
+                    pList->DisplayFields(p, pList->Item(i), i);
+                    EXPECT_TRUE(a[2] == QLXString() || a[2] == QLXString(TEXT("-"))) << "row " << i;
+                }
+                ::SendMessage(pPane->OnlyListBox()->LiveHandle(), BM_CLICK, 0, 0);
+                DrainQueue();
+                EXPECT_EQ(pList->ItemCount(), 0) << "nothing cross-walked to it";
+                ::SendMessage(pPane->OnlyListBox()->LiveHandle(), BM_CLICK, 0, 0);
+                DrainQueue();
+            }
+            pMain->ItemSelect(CourseNode());
+        }
+        pMain->SelectSuspendedSet(pmDefault);
+        EXPECT_EQ(pCourse->vTasks.size(), nTasks) << "the forced record never joins the course";
+        EXPECT_EQ(Saved(pCourse), sBefore);
     });
 }
 
