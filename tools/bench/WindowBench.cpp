@@ -25,6 +25,7 @@
 #include "framework/files/QLXWinFile.h"
 #include "tests/session/SessionDriver.h"
 #include "tools/bench/BenchCourse.h"
+#include "tools/bench/WindowBenchTasks.h"
 
 namespace lumbench {
 
@@ -307,6 +308,8 @@ struct Figures {
     Figure tab{"switch a pane tab of the large course", 0.1, 0.3};
     Figure save{"save the large course", 0.3, 0};
     Figure find{"find over the 3,000 courses", 3.0, 0};
+    Figure undo{"undo a topic delete of the large course", 0.1, 0.3};
+    Figure report{"progress report of 200 students to PDF", 3.0, 0};
 };
 
 // The large course's nodes in a walk: each list node, then its first
@@ -372,7 +375,7 @@ void Command(Run& r, UINT uId)
 }
 
 // A course of the district: year, instructor, then the course's whole run of steps.
-void CourseSteps(Run& r, Figures& f, int iRun)
+void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot)
 {
     Tree& t = r.TreeView();
     HTREEITEM hRoot = t.Root();
@@ -425,6 +428,9 @@ void CourseSteps(Run& r, Figures& f, int iRun)
             }
         }
     }
+    WindowBenchTasks(r.Process(), r.Main(), t, hCourse, Folder(tRoot), [&](WindowTask e, const auto& fInput) {
+        r.Step(e == WindowTask::UndoTopicDelete ? f.undo : f.report, fInput);
+    });
     // Find over the year: the year selected, the find window's name typed, its Find pressed.
     Select(r, hYear);
     r.Process().Idle();
@@ -490,7 +496,7 @@ bool WindowBench(int iRuns, const QLXString& tProgram)
             std::fflush(stdout);
             if (!f.startEmpty.v.empty())
                 f.start.v.push_back(std::max(0.0, d - f.startEmpty.v.back()));
-            CourseSteps(r, f, k);
+            CourseSteps(r, f, k, tRoot);
             r.End();
         }
     } catch (QLXError* p) {
@@ -499,7 +505,7 @@ bool WindowBench(int iRuns, const QLXString& tProgram)
         bMet = false;
     }
     for (const Figure* p : {&f.startEmpty, &f.startTotal, &f.start, &f.year, &f.instructor, &f.open, &f.select,
-                            &f.tab, &f.save, &f.find})
+                            &f.tab, &f.save, &f.undo, &f.report, &f.find})
         bMet = Report(*p) && bMet;
     std::fflush(stdout);
     return bMet;
