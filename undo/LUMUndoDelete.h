@@ -91,10 +91,14 @@ private:
         uint32_t uId = 0;
         LUMTRAKTask::Data d{};
         std::array<std::vector<uint8_t>, 9> aValues;
+        // A forced heading's record: not in the course, no values kept; it
+        // comes back as a forced heading again.
+        bool bForced = false;
     };
 
     LUMUndoDelete(LUMNavPtr p, const TCHAR* pDescription);
     static TaskImage TaskSave(LUMTRAKCourse& rCourse, const LUMTRAKTask& rTask);
+    static TaskImage HeadingSave(LUMTRAKCourse& rCourse, LUMNavTaskHeading& rNode);
     static void TaskRestore(LUMTRAKCourse& rCourse, LUMTRAKTask& rTask, const TaskImage& r);
     void Check(LUMTRAKCourse& rCourse) const;
     void ExecuteTask(LUMNavCourse* pCourseNode);

@@ -340,6 +340,34 @@ TEST_F(CrossWalkPaneTest, AForcedHeadingsPanesReadItsCrossWalksAsNone)
         pMain->SelectSuspendedSet(pmDefault);
         EXPECT_EQ(pCourse->vTasks.size(), nTasks) << "the forced record never joins the course";
         EXPECT_EQ(Saved(pCourse), sBefore);
+
+        // Deleting the topic, or the forced heading alone, undoes to the
+        // course as it was, the forced heading forced again.
+        auto topic = [&] {
+            return NodeFind<LUMNavTaskCategory>(
+                CourseNode(), [](LUMNavTaskCategory* n) { return n->Task()->Description() == L"Cutting"; });
+        };
+        auto forced = [&] {
+            return NodeFind<LUMNavTaskHeading>(CourseNode(), [](LUMNavTaskHeading* n) { return n->IsForced(); });
+        };
+        const QLXString tItem = forced()->Children().front()->Label();
+        for (bool bTopic : {true, false}) {
+            SCOPED_TRACE(bTopic ? "the topic" : "the forced heading");
+            LUMNavItem* pDeleted = bTopic ? static_cast<LUMNavItem*>(topic()) : forced();
+            ASSERT_NE(pDeleted, nullptr);
+            pMain->ItemSelect(pDeleted);
+            pMain->ItemDelete();
+            ASSERT_EQ(pMain->UndoCount(), 1u);
+            EXPECT_EQ(pCourse->vTasks.size(), nTasks - (bTopic ? 2 : 1)) << "the item goes, the forced record was none";
+            pMain->Undo();
+            EXPECT_EQ(pMain->UndoCount(), 0u);
+            EXPECT_EQ(Saved(pCourse), sBefore);
+            EXPECT_EQ(pCourse->vTasks.size(), nTasks);
+            ASSERT_NE(topic(), nullptr);
+            ASSERT_NE(forced(), nullptr);
+            EXPECT_EQ(QLXString(forced()->Label()), TEXT("Forced Heading"));
+            EXPECT_EQ(QLXString(forced()->Children().front()->Label()), tItem) << "its item under it again";
+        }
     });
 }
 
