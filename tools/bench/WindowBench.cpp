@@ -402,11 +402,15 @@ void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot)
     std::vector<HTREEITEM> vWithTabs;
     SelectWalk(r, f, hCourse, vWithTabs);
     TabWalk(r, f, vWithTabs);
+    // Before Save, which keeps what they changed: leaving a changed course asks first.
+    WindowBenchTasks(r.Process(), r.Main(), t, hCourse, Folder(tRoot), [&](WindowTask e, const auto& fInput) {
+        r.Step(e == WindowTask::UndoTopicDelete ? f.undo : f.report, fInput);
+    });
     // Save: the course changed first (a student's comment), as a user saves.
     const UINT uSave = ToolBarCommand(r, TEXT("Save"));
     HTREEITEM hStudents = ChildLabelled(t, hCourse, TEXT("Students"));
     if (uSave != 0 && hStudents != nullptr) {
-        Select(r, hStudents);
+        SelectAndExpand(r, hStudents);
         r.Process().Idle();
         const std::vector<HTREEITEM> v = t.ChildrenOf(hStudents);
         if (!v.empty()) {
@@ -428,9 +432,6 @@ void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot)
             }
         }
     }
-    WindowBenchTasks(r.Process(), r.Main(), t, hCourse, Folder(tRoot), [&](WindowTask e, const auto& fInput) {
-        r.Step(e == WindowTask::UndoTopicDelete ? f.undo : f.report, fInput);
-    });
     // Find over the year: the year selected, the find window's name typed, its Find pressed.
     Select(r, hYear);
     r.Process().Idle();
