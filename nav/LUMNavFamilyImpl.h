@@ -87,7 +87,9 @@ template <class Tr>
 void LUMNavFamilyList<Tr>::AddAfter(typename Tr::Category* pCategory, LUMNavItem* pAfter)
 {
     vItems.push_back(pCategory);
-    Course()->Course()->Add(pCategory->Rec());
+    // A forced topic's record never joins the course.
+    if (!pCategory->IsForced())
+        Course()->Course()->Add(pCategory->Rec());
     PlaceAfter(pCategory, pAfter);
     SortItems();
 }

@@ -254,15 +254,28 @@ LUMUndoDelete::LUMUndoDelete(LUMNavPtr p, const TCHAR* pDescription) : LUMUndo(p
     eSavedType = p.eSelectionType;
 }
 
+template <class Node>
+LUMUndoDelete::TaskImage LUMUndoDelete::NodeSave(LUMTRAKCourse& c, Node& rNode)
+{
+    const LUMTRAKTask& t = *TaskOfNode(rNode.Task());
+    if (!rNode.IsForced())
+        return TaskSave(c, t);
+    TaskImage r;
+    r.uId = t.Id();
+    r.d = t.d;
+    r.bForced = true;
+    return r;
+}
+
 LUMUndoDelete::LUMUndoDelete(LUMNavTaskCategory* pNode) : LUMUndoDelete(LUMNavPtr(pNode), TEXT("Delete Topic"))
 {
     LUMTRAKCourse& c = *LUMNavCourse::CurrentCourse(true);
-    tTask = TaskSave(c, *TaskOfNode(pNode->Task()));
+    tTask = NodeSave(c, *pNode);
     for (LUMNavItem* pChild : pNode->Children()) {
         if (pChild->SelectionType() != selLUMNavTaskHeading)
             continue;
         auto* pHeading = static_cast<LUMNavTaskHeading*>(pChild->NavPtr());
-        vChildTasks.push_back(HeadingSave(c, *pHeading));
+        vChildTasks.push_back(NodeSave(c, *pHeading));
         for (LUMNavItem* pGrand : pHeading->Children()) {
             if (pGrand->SelectionType() == selLUMNavTaskItem)
                 vChildTasks.push_back(
@@ -275,7 +288,7 @@ LUMUndoDelete::LUMUndoDelete(LUMNavTaskHeading* pNode)
     : LUMUndoDelete(LUMNavPtr(pNode), TEXT("Delete Performance Element"))
 {
     LUMTRAKCourse& c = *LUMNavCourse::CurrentCourse(true);
-    tTask = HeadingSave(c, *pNode);
+    tTask = NodeSave(c, *pNode);
     for (LUMNavItem* pChild : pNode->Children()) {
         if (pChild->SelectionType() == selLUMNavTaskItem)
             vChildTasks.push_back(TaskSave(c, *TaskOfNode(static_cast<LUMNavTaskItem*>(pChild->NavPtr())->Task())));
@@ -449,18 +462,6 @@ LUMUndoDelete::TaskImage LUMUndoDelete::TaskSave(LUMTRAKCourse& c, const LUMTRAK
     return r;
 }
 
-LUMUndoDelete::TaskImage LUMUndoDelete::HeadingSave(LUMTRAKCourse& c, LUMNavTaskHeading& rNode)
-{
-    const LUMTRAKTask& t = *TaskOfNode(rNode.Task());
-    if (!rNode.IsForced())
-        return TaskSave(c, t);
-    TaskImage r;
-    r.uId = t.Id();
-    r.d = t.d;
-    r.bForced = true;
-    return r;
-}
-
 void LUMUndoDelete::TaskRestore(LUMTRAKCourse& c, LUMTRAKTask& t, const TaskImage& r)
 {
     auto at = [&](size_t i) { return r.aValues[i].data(); };
@@ -579,6 +580,8 @@ void LUMUndoDelete::ExecuteTask(LUMNavCourse* pCourseNode)
     auto* pTask = new LUMTRAKTask(tTask.uId, tTask.d);
     if (eSavedType == selLUMNavTaskCategory) {
         pCategory = new LUMNavTaskCategory(pTree, pList, pTask);
+        if (tTask.bForced)
+            pCategory->ForcedSet();
         pList->AddAfter(pCategory, pAfter);
         pTop = pCategory;
     } else if (eSavedType == selLUMNavTaskHeading) {

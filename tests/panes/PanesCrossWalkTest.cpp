@@ -3,6 +3,7 @@
 // "Curr. Cross-Walk" pane list under their filters, that one visit undoes as
 // one step restoring the file, that Filter between two ticks makes two
 // steps, and that a visit without a change pushes nothing.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -368,6 +369,43 @@ TEST_F(CrossWalkPaneTest, AForcedHeadingsPanesReadItsCrossWalksAsNone)
             EXPECT_EQ(QLXString(forced()->Label()), TEXT("Forced Heading"));
             EXPECT_EQ(QLXString(forced()->Children().front()->Label()), tItem) << "its item under it again";
         }
+    });
+}
+
+// A course whose task list begins with an item shows it under a "Forced
+// Category" and a "Forced Heading": deleting the forced topic undoes to the
+// course as it was, both forced again.
+TEST_F(CrossWalkPaneTest, AForcedTopicsDeleteUndoesToTheCourseAsItWas)
+{
+    {
+        LUMTRAKCourse c(CourseFile().c_str());
+        c.ShowProgressSet(false);
+        c.Load(true, true);
+        auto d = std::make_unique<LUMTRAKTask::Data>();
+        std::memset(d.get(), 0, sizeof(*d));
+        d->tDescription.Set(L"Sweep the shop");
+        c.Add(new LUMTRAKTask(c.NextRecordId(), *d));
+        std::rotate(c.vTasks.begin(), c.vTasks.end() - 1, c.vTasks.end());
+        c.Save();
+        c.Prune();
+    }
+    InCourse([&](HWND) {
+        auto forced = [&] {
+            return NodeFind<LUMNavTaskCategory>(CourseNode(), [](LUMNavTaskCategory* n) { return n->IsForced(); });
+        };
+        ASSERT_NE(forced(), nullptr);
+        const size_t nTasks = pCourse->vTasks.size();
+        const std::string sBefore = Saved(pCourse);
+        pMain->ItemSelect(forced());
+        pMain->ItemDelete();
+        ASSERT_EQ(pMain->UndoCount(), 1u);
+        EXPECT_EQ(pCourse->vTasks.size(), nTasks - 1) << "its item goes, the forced records were none";
+        pMain->Undo();
+        EXPECT_EQ(Saved(pCourse), sBefore);
+        ASSERT_NE(forced(), nullptr);
+        EXPECT_EQ(QLXString(forced()->Label()), TEXT("Forced Category"));
+        ASSERT_FALSE(forced()->Children().empty());
+        EXPECT_EQ(QLXString(forced()->Children().front()->Label()), TEXT("Forced Heading"));
     });
 }
 
