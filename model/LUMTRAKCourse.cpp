@@ -14,6 +14,7 @@
 #include "model/LUMTRAKArtic.h"
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKCurrElem.h"
+#include "model/LUMTRAKForcedTask.h"
 #include "model/LUMTRAKGapElem.h"
 #include "model/LUMTRAKRuleElem.h"
 #include "model/LUMTRAKSeg.h"
@@ -229,6 +230,31 @@ void LUMTRAKCourse::Add(LUMTRAKTask* p)
     each(vTrains);
     each(vArtics);
     each(vGapElems);
+}
+
+void LUMTRAKForcedTaskFollow(LUMTRAKCourse& rCourse, const LUMTRAKTask& rTask)
+{
+    const uint32_t uKey = rTask.Id();
+    auto follow = [uKey](auto& rMap) {
+        if (!rMap.Contains(uKey))
+            rMap.Insert(uKey, 0);
+    };
+    auto each = [&](auto& v) {
+        for (auto* p : v) {
+            if constexpr (requires { p->mapRef; })
+                follow(p->mapRef);
+            else
+                follow(p->mapAssess);
+        }
+    };
+    each(rCourse.vCurrElems);
+    each(rCourse.vAsgnElems);
+    each(rCourse.vRuleElems);
+    each(rCourse.vGridElems);
+    each(rCourse.vArtics);
+    each(rCourse.vGapElems);
+    each(rCourse.vSegs);
+    each(rCourse.vTrains);
 }
 
 void LUMTRAKCourse::Add(LUMTRAKCurrElem* p)

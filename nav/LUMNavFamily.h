@@ -159,7 +159,12 @@ private:
     void Adopt(Child* pChild, int ePlace, LUMNavItem* pAfter)
     {
         vItems.push_back(pChild);
-        pChild->Course()->Course()->Add(pChild->Rec());
+        // A forced node's record never joins the course.
+        bool bForced = false;
+        if constexpr (requires { pChild->IsForced(); })
+            bForced = pChild->IsForced();
+        if (!bForced)
+            pChild->Course()->Course()->Add(pChild->Rec());
         if (ePlace == 0) {
             Place(pChild, true);
         } else if (ePlace == 1) {

@@ -13,15 +13,19 @@
 #include "nav/LUMNavMain.h"
 #include "nav/LUMNavTreeView.h"
 #include "model/LUMTRAKCourse.h"
+#include "model/LUMTRAKForcedTask.h"
 
-// A forced category's or heading's record lives outside the course: it
-// takes the tasks added since the tree was built before it shows (a task
-// family's records hold no per-task values).
+// A forced category's or heading's record lives outside the course: before
+// it shows, an element takes the tasks added since the tree was built, and
+// a task gets its (empty) value in every element, whose lookups by task
+// would otherwise not find it.
 template <class R>
 void LUMNavForcedRefsFollow(LUMTRAKCourse& rCourse, R& rRecord)
 {
     if constexpr (requires { rRecord.RefsFollow(rCourse); })
         rRecord.RefsFollow(rCourse);
+    else if constexpr (std::is_same_v<R, LUMTRAKTask>)
+        LUMTRAKForcedTaskFollow(rCourse, rRecord);
 }
 
 // ---- what the owner levels share
@@ -83,7 +87,9 @@ template <class Tr>
 void LUMNavFamilyList<Tr>::AddAfter(typename Tr::Category* pCategory, LUMNavItem* pAfter)
 {
     vItems.push_back(pCategory);
-    Course()->Course()->Add(pCategory->Rec());
+    // A forced topic's record never joins the course.
+    if (!pCategory->IsForced())
+        Course()->Course()->Add(pCategory->Rec());
     PlaceAfter(pCategory, pAfter);
     SortItems();
 }

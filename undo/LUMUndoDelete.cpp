@@ -254,15 +254,28 @@ LUMUndoDelete::LUMUndoDelete(LUMNavPtr p, const TCHAR* pDescription) : LUMUndo(p
     eSavedType = p.eSelectionType;
 }
 
+template <class Node>
+LUMUndoDelete::TaskImage LUMUndoDelete::NodeSave(LUMTRAKCourse& c, Node& rNode)
+{
+    const LUMTRAKTask& t = *TaskOfNode(rNode.Task());
+    if (!rNode.IsForced())
+        return TaskSave(c, t);
+    TaskImage r;
+    r.uId = t.Id();
+    r.d = t.d;
+    r.bForced = true;
+    return r;
+}
+
 LUMUndoDelete::LUMUndoDelete(LUMNavTaskCategory* pNode) : LUMUndoDelete(LUMNavPtr(pNode), TEXT("Delete Topic"))
 {
     LUMTRAKCourse& c = *LUMNavCourse::CurrentCourse(true);
-    tTask = TaskSave(c, *TaskOfNode(pNode->Task()));
+    tTask = NodeSave(c, *pNode);
     for (LUMNavItem* pChild : pNode->Children()) {
         if (pChild->SelectionType() != selLUMNavTaskHeading)
             continue;
         auto* pHeading = static_cast<LUMNavTaskHeading*>(pChild->NavPtr());
-        vChildTasks.push_back(TaskSave(c, *TaskOfNode(pHeading->Task())));
+        vChildTasks.push_back(NodeSave(c, *pHeading));
         for (LUMNavItem* pGrand : pHeading->Children()) {
             if (pGrand->SelectionType() == selLUMNavTaskItem)
                 vChildTasks.push_back(
@@ -275,7 +288,7 @@ LUMUndoDelete::LUMUndoDelete(LUMNavTaskHeading* pNode)
     : LUMUndoDelete(LUMNavPtr(pNode), TEXT("Delete Performance Element"))
 {
     LUMTRAKCourse& c = *LUMNavCourse::CurrentCourse(true);
-    tTask = TaskSave(c, *TaskOfNode(pNode->Task()));
+    tTask = NodeSave(c, *pNode);
     for (LUMNavItem* pChild : pNode->Children()) {
         if (pChild->SelectionType() == selLUMNavTaskItem)
             vChildTasks.push_back(TaskSave(c, *TaskOfNode(static_cast<LUMNavTaskItem*>(pChild->NavPtr())->Task())));
@@ -473,6 +486,8 @@ void LUMUndoDelete::Check(LUMTRAKCourse& c) const
 {
     const std::array<size_t, 9> aSizes = TaskBufferSizes(c);
     auto check = [&](const TaskImage& r) {
+        if (r.bForced)
+            return;
         for (const LUMTRAKTask* p : c.vTasks) {
             if (p->Id() == r.uId || p->d.uRecordId == r.d.uRecordId)
                 throw new QLXFatalError(kDeleteExecute, TEXT("Record already exists: %u"), r.uId);
@@ -555,10 +570,14 @@ void LUMUndoDelete::ExecuteTask(LUMNavCourse* pCourseNode)
     auto* pTask = new LUMTRAKTask(tTask.uId, tTask.d);
     if (eSavedType == selLUMNavTaskCategory) {
         pCategory = new LUMNavTaskCategory(pTree, pList, pTask);
+        if (tTask.bForced)
+            pCategory->ForcedSet();
         pList->AddAfter(pCategory, pAfter);
         pTop = pCategory;
     } else if (eSavedType == selLUMNavTaskHeading) {
         pHeading = new LUMNavTaskHeading(pTree, pCategory, pTask);
+        if (tTask.bForced)
+            pHeading->ForcedSet();
         pCategory->AddAfter(pHeading, pAfter);
         pTop = pHeading;
     } else {
@@ -566,8 +585,9 @@ void LUMUndoDelete::ExecuteTask(LUMNavCourse* pCourseNode)
         pHeading->AddAfter(pItem, pAfter);
         pTop = pItem;
     }
-    TaskRestore(c, *pTask, tTask);
-    pTree->ItemBold(pTop, eSavedType != selLUMNavTaskItem || pTask->IsInactive());
+    if (!tTask.bForced)
+        TaskRestore(c, *pTask, tTask);
+    pTree->ItemBold(pTop, !tTask.bForced && (eSavedType != selLUMNavTaskItem || pTask->IsInactive()));
 
     // The children, in their saved order below the restored node.
     LUMNavTaskHeading* pCurrent = eSavedType == selLUMNavTaskHeading ? pHeading : nullptr;
@@ -580,9 +600,12 @@ void LUMUndoDelete::ExecuteTask(LUMNavCourse* pCourseNode)
         if (eSavedType == selLUMNavTaskCategory && pChild->IsHeading()) {
             itemNew(pCurrent);
             pCurrent = new LUMNavTaskHeading(pTree, pCategory, pChild);
+            if (r.bForced)
+                pCurrent->ForcedSet();
             pCategory->AddLastEx(pCurrent);
-            TaskRestore(c, *pChild, r);
-            pTree->ItemBold(pCurrent, true);
+            if (!r.bForced)
+                TaskRestore(c, *pChild, r);
+            pTree->ItemBold(pCurrent, !r.bForced);
             continue;
         }
         if (pCurrent == nullptr) {

@@ -91,10 +91,16 @@ private:
         uint32_t uId = 0;
         LUMTRAKTask::Data d{};
         std::array<std::vector<uint8_t>, 9> aValues;
+        // A forced topic's or heading's record: not in the course, no values
+        // kept; it comes back forced again.
+        bool bForced = false;
     };
 
     LUMUndoDelete(LUMNavPtr p, const TCHAR* pDescription);
     static TaskImage TaskSave(LUMTRAKCourse& rCourse, const LUMTRAKTask& rTask);
+    // The image of a topic's or heading's node: a forced one keeps only its record.
+    template <class Node>
+    static TaskImage NodeSave(LUMTRAKCourse& rCourse, Node& rNode);
     static void TaskRestore(LUMTRAKCourse& rCourse, LUMTRAKTask& rTask, const TaskImage& r);
     void Check(LUMTRAKCourse& rCourse) const;
     void ExecuteTask(LUMNavCourse* pCourseNode);

@@ -17,6 +17,7 @@
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKCurrElem.h"
+#include "model/LUMTRAKForcedTask.h"
 #include "model/LUMTRAKGapElem.h"
 #include "model/LUMTRAKRuleElem.h"
 #include "model/LUMTRAKSeg.h"
@@ -274,6 +275,85 @@ TEST(LUMTRAKCourseFile, BuiltCourseSavesToTheFixturesRecords)
     }
     if (!bWrite)
         ExpectSameFile(QLXTestFixture(kFixture), tPath);
+}
+
+// Every cross-walk value by task position: what a save and load must keep.
+std::vector<uint32_t> CrossWalks(const LUMTRAKCourse& c)
+{
+    std::vector<uint32_t> v;
+    for (const LUMTRAKTask* t : c.vTasks) {
+        for (const LUMTRAKCurrElem* e : c.vCurrElems)
+            v.push_back(e->CurrRef(t->Id())->ValueRaw());
+        for (const LUMTRAKAsgnElem* e : c.vAsgnElems)
+            v.push_back(e->AsgnRef(t->Id())->ValueRaw());
+    }
+    return v;
+}
+
+// A topic whose first task is no heading, as the tree shows under a forced
+// heading: the forced record, never in the course, gets a value of none in
+// every element, and the course saves (File > Save) and loads back the same
+// cross-walks, its file unchanged by the forced record.
+TEST(LUMTRAKCourseFile, AForcedTaskReadsNoCrossWalkAndLeavesTheFileAsItWas)
+{
+    QLXTestTempDir dir;
+    const QLXString tPath = dir / TEXT("forced.lum");
+    std::vector<uint32_t> vSaved;
+    {
+        Course c(tPath);
+        const struct {
+            bool bCategory, bHeading;
+            const wchar_t* pText;
+        } kTasks[] = {{true, true, L"Cutting"}, {false, false, L"Cut a bevel"}, {false, true, L"Torch"},
+                      {false, false, L"Light the torch"}};
+        for (const auto& r : kTasks) {
+            auto d = std::make_unique<LUMTRAKTask::Data>();
+            std::memset(d.get(), 0, sizeof(*d));
+            d->bIsCategory = r.bCategory;
+            d->bHeading = r.bHeading;
+            d->tDescription.Set(r.pText);
+            c.Add(new LUMTRAKTask(c.NextRecordId(), *d));
+        }
+        for (unsigned i = 0; i < 3; i++) {
+            auto e = std::make_unique<LUMTRAKCurrElem::Data>();
+            std::memset(e.get(), 0, sizeof(*e));
+            e->tDescription.Set(L"Standard " + std::to_wstring(i));
+            auto* p = new LUMTRAKCurrElem(c, *e, nullptr, 0);
+            p->CurrRefInit(c);
+            c.Add(p);
+            p->CurrRef(c.vTasks[1 + i]->Id())->ValueSet(1 + i);
+            auto a = std::make_unique<LUMTRAKAsgnElem::Data>();
+            std::memset(a.get(), 0, sizeof(*a));
+            a->tDescription.Set(L"Quiz " + std::to_wstring(i));
+            c.Add(new LUMTRAKAsgnElem(c, c.NextRecordId(), *a));
+            c.vAsgnElems.back()->AsgnRef(c.vTasks[3 - i]->Id())->ValueSet(10 * (i + 1));
+        }
+        vSaved = CrossWalks(c);
+        // As every full load does: the numbers are part of the task records.
+        c.AssignTaskNumbers();
+        c.Save();
+    }
+    for (int iRound = 0; iRound < 2; iRound++) {
+        SCOPED_TRACE(iRound);
+        Course c(tPath);
+        c.Load(true, true);
+        EXPECT_EQ(CrossWalks(c), vSaved);
+        auto d = std::make_unique<LUMTRAKTask::Data>();
+        std::memset(d.get(), 0, sizeof(*d));
+        d->bHeading = 1;
+        d->tDescription.Set(L"Forced Heading");
+        const LUMTRAKTask forced(c.NextRecordId(), *d);
+        LUMTRAKForcedTaskFollow(c, forced);
+        LUMTRAKForcedTaskFollow(c, forced);
+        for (const LUMTRAKCurrElem* e : c.vCurrElems)
+            EXPECT_EQ(0u, e->CurrRef(forced.Id())->Value());
+        for (const LUMTRAKAsgnElem* e : c.vAsgnElems)
+            EXPECT_EQ(0u, e->AsgnRef(forced.Id())->Value());
+        c.CheckIntegrityCurrElems();
+        c.Save();
+        // Unchanged bytes: the save kept the file and rotated no backup.
+        EXPECT_EQ(0u, LUMTRAKCourse::BackupFiles(tPath.c_str()).size());
+    }
 }
 
 } // namespace LUMTRAKCourseFileTestFile

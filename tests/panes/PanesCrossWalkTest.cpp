@@ -3,6 +3,10 @@
 // "Curr. Cross-Walk" pane list under their filters, that one visit undoes as
 // one step restoring the file, that Filter between two ticks makes two
 // steps, and that a visit without a change pushes nothing.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 #include "lists/CurrRefList.h"
 #include "lists/LUMListView.h"
 #include "model/LUMTRAKCourse.h"
@@ -269,6 +273,139 @@ TEST_F(CrossWalkPaneTest, CurriculumEditPanesShowTheTextAndRefuseAnEmptyOne)
         pMain->ItemSelect(pItem);
         EXPECT_EQ(Saved(pCourse), sBefore) << "nothing written";
         pMain->SelectSuspendedSet(-1);
+    });
+}
+
+// A topic whose first task is no heading shows it under a "Forced Heading"
+// that is no record of the course.  Its panes read every standard and
+// assignment as not cross-walked to it, and the course saves and loads
+// as it was.
+TEST_F(CrossWalkPaneTest, AForcedHeadingsPanesReadItsCrossWalksAsNone)
+{
+    {
+        LUMTRAKCourse c(CourseFile().c_str());
+        c.ShowProgressSet(false);
+        c.Load(true, true);
+        for (bool bCategory : {true, false}) {
+            auto d = std::make_unique<LUMTRAKTask::Data>();
+            std::memset(d.get(), 0, sizeof(*d));
+            d->bIsCategory = bCategory;
+            d->bHeading = bCategory;
+            d->tDescription.Set(bCategory ? L"Cutting" : L"Cut a bevel");
+            c.Add(new LUMTRAKTask(c.NextRecordId(), *d));
+        }
+        c.Save();
+        c.Prune();
+    }
+    InCourse([&](HWND) {
+        const size_t nTasks = pCourse->vTasks.size();
+        auto* pForced = NodeFind<LUMNavTaskHeading>(CourseNode(), [](LUMNavTaskHeading* n) { return n->IsForced(); });
+        ASSERT_NE(pForced, nullptr);
+        const std::string sBefore = Saved(pCourse);
+        const struct {
+            LUMNavPaneMode eMode;
+            DlgPageId ePage;
+            size_t nRows;
+        } k[] = {
+            {pmCrossWalkCurr, pgDlgTaskHeadingCrossWalkCurr, pCourse->vCurrElems.size()},
+            {pmCrossWalkAsgn, pgDlgTaskHeadingCrossWalkAsgn, pCourse->vAsgnElems.size()},
+            {pmEdit, pgDlgTaskHeadingEdit, 0},
+            // No task under it is assessed as a whole: its own page is the edit page.
+            {pmAssess, pgDlgTaskHeadingEdit, 0},
+        };
+        for (const auto& c : k) {
+            SCOPED_TRACE(static_cast<int>(c.eMode));
+            pMain->SelectSuspendedSet(c.eMode);
+            pMain->ItemSelect(pForced);
+            DrainQueue();
+            ASSERT_EQ(pMain->CurrentPane(), pMain->Page(c.ePage));
+            if (c.nRows != 0) {
+                auto* pPane = dynamic_cast<DlgTaskCrossWalk*>(pMain->CurrentPane());
+                ASSERT_NE(pPane, nullptr);
+                LUMListView* pList = pPane->List();
+                ASSERT_EQ(static_cast<size_t>(pList->ItemCount()), c.nRows);
+                for (int i = 0; i < pList->ItemCount(); ++i) {
+                    TCHAR a[3][4096] = {};
+                    TCHAR* p[3] = {a[0], a[1], a[2]};
+                    pList->DisplayFields(p, pList->Item(i), i);
+                    EXPECT_TRUE(a[2] == QLXString() || a[2] == QLXString(TEXT("-"))) << "row " << i;
+                }
+                ::SendMessage(pPane->OnlyListBox()->LiveHandle(), BM_CLICK, 0, 0);
+                DrainQueue();
+                EXPECT_EQ(pList->ItemCount(), 0) << "nothing cross-walked to it";
+                ::SendMessage(pPane->OnlyListBox()->LiveHandle(), BM_CLICK, 0, 0);
+                DrainQueue();
+            }
+            pMain->ItemSelect(CourseNode());
+        }
+        pMain->SelectSuspendedSet(pmDefault);
+        EXPECT_EQ(pCourse->vTasks.size(), nTasks) << "the forced record never joins the course";
+        EXPECT_EQ(Saved(pCourse), sBefore);
+
+        // Deleting the topic, or the forced heading alone, undoes to the
+        // course as it was, the forced heading forced again.
+        auto topic = [&] {
+            return NodeFind<LUMNavTaskCategory>(
+                CourseNode(), [](LUMNavTaskCategory* n) { return n->Task()->Description() == L"Cutting"; });
+        };
+        auto forced = [&] {
+            return NodeFind<LUMNavTaskHeading>(CourseNode(), [](LUMNavTaskHeading* n) { return n->IsForced(); });
+        };
+        const QLXString tItem = forced()->Children().front()->Label();
+        for (bool bTopic : {true, false}) {
+            SCOPED_TRACE(bTopic ? "the topic" : "the forced heading");
+            LUMNavItem* pDeleted = bTopic ? static_cast<LUMNavItem*>(topic()) : forced();
+            ASSERT_NE(pDeleted, nullptr);
+            pMain->ItemSelect(pDeleted);
+            pMain->ItemDelete();
+            ASSERT_EQ(pMain->UndoCount(), 1u);
+            EXPECT_EQ(pCourse->vTasks.size(), nTasks - (bTopic ? 2 : 1)) << "the item goes, the forced record was none";
+            pMain->Undo();
+            EXPECT_EQ(pMain->UndoCount(), 0u);
+            EXPECT_EQ(Saved(pCourse), sBefore);
+            EXPECT_EQ(pCourse->vTasks.size(), nTasks);
+            ASSERT_NE(topic(), nullptr);
+            ASSERT_NE(forced(), nullptr);
+            EXPECT_EQ(QLXString(forced()->Label()), TEXT("Forced Heading"));
+            EXPECT_EQ(QLXString(forced()->Children().front()->Label()), tItem) << "its item under it again";
+        }
+    });
+}
+
+// A course whose task list begins with an item shows it under a "Forced
+// Category" and a "Forced Heading": deleting the forced topic undoes to the
+// course as it was, both forced again.
+TEST_F(CrossWalkPaneTest, AForcedTopicsDeleteUndoesToTheCourseAsItWas)
+{
+    {
+        LUMTRAKCourse c(CourseFile().c_str());
+        c.ShowProgressSet(false);
+        c.Load(true, true);
+        auto d = std::make_unique<LUMTRAKTask::Data>();
+        std::memset(d.get(), 0, sizeof(*d));
+        d->tDescription.Set(L"Sweep the shop");
+        c.Add(new LUMTRAKTask(c.NextRecordId(), *d));
+        std::rotate(c.vTasks.begin(), c.vTasks.end() - 1, c.vTasks.end());
+        c.Save();
+        c.Prune();
+    }
+    InCourse([&](HWND) {
+        auto forced = [&] {
+            return NodeFind<LUMNavTaskCategory>(CourseNode(), [](LUMNavTaskCategory* n) { return n->IsForced(); });
+        };
+        ASSERT_NE(forced(), nullptr);
+        const size_t nTasks = pCourse->vTasks.size();
+        const std::string sBefore = Saved(pCourse);
+        pMain->ItemSelect(forced());
+        pMain->ItemDelete();
+        ASSERT_EQ(pMain->UndoCount(), 1u);
+        EXPECT_EQ(pCourse->vTasks.size(), nTasks - 1) << "its item goes, the forced records were none";
+        pMain->Undo();
+        EXPECT_EQ(Saved(pCourse), sBefore);
+        ASSERT_NE(forced(), nullptr);
+        EXPECT_EQ(QLXString(forced()->Label()), TEXT("Forced Category"));
+        ASSERT_FALSE(forced()->Children().empty());
+        EXPECT_EQ(QLXString(forced()->Children().front()->Label()), TEXT("Forced Heading"));
     });
 }
 

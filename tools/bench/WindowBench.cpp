@@ -25,6 +25,7 @@
 #include "framework/files/QLXWinFile.h"
 #include "tests/session/SessionDriver.h"
 #include "tools/bench/BenchCourse.h"
+#include "tools/bench/WindowBenchTasks.h"
 
 namespace lumbench {
 
@@ -325,6 +326,8 @@ struct Figures {
     Figure mass{"mass entry over 200 students", 0, 0};
     Figure save{"save the large course", 0.3, 0};
     Figure find{"find over the 3,000 courses", 3.0, 0};
+    Figure undo{"undo a topic delete of the large course", 0.1, 0.3};
+    Figure report{"progress report of 200 students to PDF", 3.0, 0};
 };
 
 // The large course's nodes in a walk: each list node, then its first
@@ -534,7 +537,7 @@ void Command(Run& r, UINT uId)
 }
 
 // A course of the district: year, instructor, then the course's whole run of steps.
-void CourseSteps(Run& r, Figures& f, int iRun)
+void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot)
 {
     Tree& t = r.TreeView();
     HTREEITEM hRoot = t.Root();
@@ -562,12 +565,15 @@ void CourseSteps(Run& r, Figures& f, int iRun)
     SelectWalk(r, f, hCourse, vWithTabs);
     TabWalk(r, f, vWithTabs);
     AssessSteps(r, f, hCourse);
-    // The steps over the open course's records and commands follow here.
+    // Before Save, which keeps what they changed: leaving a changed course asks first.
+    WindowBenchTasks(r.Process(), r.Main(), t, hCourse, Folder(tRoot), [&](WindowTask e, const auto& fInput) {
+        r.Step(e == WindowTask::UndoTopicDelete ? f.undo : f.report, fInput);
+    });
     // Save: the course changed first (a student's comment), as a user saves.
     const UINT uSave = ToolBarCommand(r, TEXT("Save"));
     HTREEITEM hStudents = ChildLabelled(t, hCourse, TEXT("Students"));
     if (uSave != 0 && hStudents != nullptr) {
-        Select(r, hStudents);
+        SelectAndExpand(r, hStudents);
         r.Process().Idle();
         const std::vector<HTREEITEM> v = t.ChildrenOf(hStudents);
         if (!v.empty()) {
@@ -654,7 +660,7 @@ bool WindowBench(int iRuns, const QLXString& tProgram)
             std::fflush(stdout);
             if (!f.startEmpty.v.empty())
                 f.start.v.push_back(std::max(0.0, d - f.startEmpty.v.back()));
-            CourseSteps(r, f, k);
+            CourseSteps(r, f, k, tRoot);
             r.End();
         }
     } catch (QLXError* p) {
@@ -663,7 +669,7 @@ bool WindowBench(int iRuns, const QLXString& tProgram)
         bMet = false;
     }
     for (const Figure* p : {&f.startEmpty, &f.startTotal, &f.start, &f.year, &f.instructor, &f.open, &f.select,
-                            &f.tab, &f.cell, &f.mass, &f.save, &f.find})
+                            &f.tab, &f.cell, &f.mass, &f.save, &f.undo, &f.report, &f.find})
         bMet = Report(*p) && bMet;
     std::fflush(stdout);
     return bMet;

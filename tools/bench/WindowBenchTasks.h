@@ -1,0 +1,29 @@
+// The window phase's steps on the large course beyond its tree and panes:
+// Undo of a topic delete and the 200-student progress report to PDF, each
+// timed by the phase (from its input to the program idle and painted).
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+
+#include "framework/core/QLXString.h"
+
+namespace session {
+class Program;
+class Tree;
+} // namespace session
+
+namespace lumbench {
+
+enum class WindowTask { UndoTopicDelete, ProgressReport };
+
+// Times one step of a task: the input given, then the wait for the program.
+using WindowTimed = std::function<void(WindowTask, const std::function<void()>& fInput)>;
+
+// Runs the steps over the open course hCourse; the report's PDF goes into tFolder.
+void WindowBenchTasks(session::Program& rProgram, HWND hMain, session::Tree& rTree, HTREEITEM hCourse,
+                      const QLXString& tFolder, const WindowTimed& fTimed);
+
+} // namespace lumbench
