@@ -102,8 +102,44 @@ bool LUMNavCourseList::SelectChanging(QLXDlgTreeViewItem* pNewItem)
     return SelectChangingGate(pNewItem);
 }
 
+namespace {
+
+// A save that stopped between its two moves (the program ended, the machine
+// went down) leaves the course as its temporary file with no course file:
+// without this the course would be missing from its list, and the copy could
+// only be found by hand.  Each such course is offered back (yes/no) before the
+// list is read; a course another program is saving holds its lock and is left
+// alone, and a course with backups only (deleted) is not offered.
+void CoursesInterruptedOffer(const QLXString& tFolder)
+{
+    QLXFileList temps(QLXWinFile::PathSplice(tFolder.c_str(), TEXT("*.t*")).c_str());
+    temps.Rebuild();
+    std::set<QLXString> setBases;
+    for (int i = 0; i < temps.Count(); i++)
+        setBases.insert(QLXWinFile::RemoveExtension(temps.Element(i)));
+    for (const QLXString& tBase : setBases) {
+        const QLXString tCourse = tBase + TEXT(".lum");
+        if (QLXWinFile::Exists(tCourse.c_str()))
+            continue;
+        LUMTRAKCourse course(tCourse.c_str());
+        if (!course.LockAccessRetry(0))
+            continue;
+        QLXRunLogged(TEXT("LUMNavCourseList::InitFields()"), [&] {
+            const QLXString tFrom = course.RecoveryCandidate();
+            const TCHAR* pExt = tFrom.empty() ? TEXT("") : QLXWinFile::Extension(tFrom.c_str());
+            if (!QLXWinFile::Exists(tCourse.c_str()) && pExt[0] == TEXT('t'))
+                course.RecoverMissing();
+        });
+        course.UnlockAccess();
+    }
+}
+
+} // namespace
+
 void LUMNavCourseList::InitFields()
 {
+    if (lumtrakSelectedFile == nullptr)
+        CoursesInterruptedOffer(tPath);
     QLXFileList list(QLXWinFile::PathSplice(tPath.c_str(), TEXT("*.lum")).c_str());
     if (lumtrakSelectedFile != nullptr)
         list.Add(lumtrakSelectedFile);

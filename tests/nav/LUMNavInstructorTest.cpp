@@ -168,6 +168,49 @@ TEST_F(NavInstructorTest, UnreadableCourseIsReportedOnceAndLeftOut)
     EXPECT_EQ(1u, boxes.Count());
 }
 
+// A save that stopped between its two moves left the Welding course as its
+// temporary file only: the course list offers it back before it is read.
+TEST_F(NavInstructorTest, ACourseLeftAsItsSaveTemporaryIsOfferedBack)
+{
+    struct Case {
+        const char* pName;
+        const TCHAR* pLeft;  // what stands in for 10101.lum
+        int iAnswer;
+        size_t uBoxes;
+        bool bListed;
+    };
+    const Case kCases[] = {
+        {"temporary, taken back", TEXT("10101.tmp"), IDYES, 1, true},
+        {"second temporary, taken back", TEXT("10101.t0"), IDYES, 1, true},
+        {"temporary, declined", TEXT("10101.tmp"), IDNO, 1, false},
+        {"deleted course (a backup only)", TEXT("10101.00001"), IDYES, 0, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pName);
+        pData.reset();
+        pData = std::make_unique<DataFolder>();
+        const QLXString tJones = *pData / TEXT("2007\\jones");
+        ASSERT_TRUE(::MoveFile((tJones + TEXT("\\10101.lum")).c_str(), (tJones + TEXT("\\") + c.pLeft).c_str()));
+        Start();
+        Year(TEXT("2007-2008"));
+        LUMNavItem* pJones = TestWindow::ChildNamed(LUMNavYear::CurrentYear(true), TEXT("Mary Jones"));
+        QLXTestBoxes boxes(c.iAnswer);
+        pWindow->Pick(pJones);
+        ASSERT_EQ(c.uBoxes, boxes.Count());
+        if (c.uBoxes != 0) {
+            EXPECT_EQ(0u, boxes.Shown()[0].tText.find(TEXT("The course file ") + tJones + TEXT("\\10101.lum is missing.")))
+                << boxes.Shown()[0].tText;
+        }
+        const std::vector<QLXString> vListed{TEXT("Auto Body - AB2"), TEXT("Welding I, AM - W1"), TEXT("New Course ...")};
+        const std::vector<QLXString> vWithout{TEXT("Auto Body - AB2"), TEXT("New Course ...")};
+        EXPECT_EQ(c.bListed ? vListed : vWithout, TestWindow::Labels(pJones));
+        EXPECT_EQ(c.bListed, QLXWinFile::Exists((tJones + TEXT("\\10101.lum")).c_str()));
+        // A temporary taken back is moved; one declined and a backup stay.
+        EXPECT_EQ(!c.bListed, QLXWinFile::Exists((tJones + TEXT("\\") + c.pLeft).c_str()));
+        pWindow.reset();
+    }
+}
+
 TEST_F(NavInstructorTest, InstructorFolderMovesWithItsCourses)
 {
     Start();
