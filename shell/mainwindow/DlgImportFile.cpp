@@ -58,6 +58,16 @@ LUMTRAKTask* TaskFor(LUMTRAKCourse& rOpen, const LUMTRAKTask::Data& rData)
     return new LUMTRAKTask(rOpen.NextRecordId(), *pData);
 }
 
+// Rows that went into a topic or heading the course had already (the
+// selected one) are shown there at once but were added at the end of the
+// course's task list: the list takes the tree's order before the tasks are
+// numbered and saved.
+void TasksTreeOrderKeep(LUMNavCourse* pNode)
+{
+    pNode->SortTasks();
+    pNode->AssignTaskNumbers();
+}
+
 // The tasks made from the source's curriculum elements, appended.
 void TasksFromFramework(const QLXString& tPath)
 {
@@ -65,12 +75,15 @@ void TasksFromFramework(const QLXString& tPath)
     LUMTRAKCourse* pOpen = pNode->Course();
     PaneOff pane;
     auto pSource = SourceLoad(tPath);
+    // The first row follows the node the tree shows selected (the pane is
+    // off), each later row the one before.
+    ImportedFollow();
     for (LUMTRAKCurrElem* pElem : pSource->vCurrElems) {
         std::unique_ptr<LUMTRAKTask> pMade(pSource->TaskFromCurrElem(*pElem));
         pNode->Import(TaskFor(*pOpen, pMade->d));
         ImportedFollow();
     }
-    pNode->AssignTaskNumbers();
+    TasksTreeOrderKeep(pNode);
 }
 
 // The source's curriculum elements, each with a value for every task.
@@ -256,6 +269,9 @@ void lumtrakMenuImportTasksListEx(QLXString tPath, bool bUpdate)
                 iOld = pOpen->vTasks.size();
             }
             const int n = static_cast<int>(rSource.vTasks.size());
+            // A list that begins with a heading or a task goes below the
+            // node the tree shows selected (the pane is off meanwhile).
+            ImportedFollow();
             for (int i = 0; i < n; i++) {
                 QLXProgress(i, n, TEXT(""));
                 pNode->Import(TaskFor(*pOpen, rSource.vTasks[static_cast<size_t>(i)]->d));
@@ -279,7 +295,7 @@ void lumtrakMenuImportTasksListEx(QLXString tPath, bool bUpdate)
         }
     }
     pane.On();
-    pNode->AssignTaskNumbers();
+    TasksTreeOrderKeep(pNode);
     progress.Done();
 }
 

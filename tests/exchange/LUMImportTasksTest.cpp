@@ -460,7 +460,6 @@ TEST_F(TasksCSVTest, ImportedNodesTakeTheirPlacesAmongTheCourseTasksNodeByNode)
                         }
                 }
             }
-            pNode->SortTasks();
             for (const LUMTRAKTask* t : pNode->Course()->vTasks)
                 vCourse.push_back(t->d.tDescription.Get());
             LUMNavItem* pShown = static_cast<LUMNavItem*>(dlg.NavTree()->Selected());

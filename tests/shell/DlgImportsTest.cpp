@@ -23,6 +23,7 @@
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudent.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavTask.h"
 #include "nav/LUMUndoFactory.h"
 #include "shell/mainwindow/DlgCommands.h"
 #include "shell/mainwindow/DlgCourseSelect.h"
@@ -604,6 +605,47 @@ TEST_F(FileImportTest, AnUpdateAsksForTheComparisonAndKeepsTheCrossWalk)
     EXPECT_NE(std::find(vTexts.begin(), vTexts.end(), TEXT("1 Active Original Tasks Had Their Cross Walks Moved")),
               vTexts.end());
     EXPECT_TRUE(bKept) << "the cross-walk moves to the new tasks";
+}
+
+// A task list that begins with a heading, imported with a heading of the
+// first topic selected: its rows join that topic in the tree, and the course
+// keeps its tasks in the tree's order (what is saved and numbered).
+TEST_F(FileImportTest, RowsImportedIntoATopicOfTheCourseAreKeptInTheTreesOrder)
+{
+    OpenWrite(TaskRowsDefault());
+    TaskCourseWrite(tLists + TEXT("\\Brazing.lum"), {{'H', L"Brazing"}, {'I', L"Braze a joint"}}, {}, L"Brazing", L"BR");
+    std::vector<std::wstring> vTree, vCourse;
+    Run([&](DlgLUMTRAK& dlg, LUMNavCourse* pNode) {
+        dlg.NavTree()->Expand(pNode, true);
+        dlg.NavTree()->Expand(pNode->TaskCategoryList(), true);
+        LUMNavItem* pSafety = pNode->TaskCategoryList()->Children().at(0);
+        dlg.NavTree()->Expand(pSafety, true);
+        for (LUMNavItem* pHeading : pSafety->Children())
+            if (auto* h = dynamic_cast<LUMNavTaskHeading*>(pHeading); h != nullptr && h->Task()->d.tDescription.Get() == L"Shop safety") {
+                dlg.ItemSelect(pHeading);
+                dlg.PaneActivate(nullptr, pHeading->NavPtr());
+            }
+        ASSERT_NE(nullptr, dynamic_cast<LUMNavTaskHeading*>(dlg.SelectedItem()));
+        lumtrakMenuImportTasksListEx(tLists + TEXT("\\Brazing.lum"), false);
+        for (LUMNavItem* pCategory : pNode->TaskCategoryList()->Children()) {
+            if (auto* c = dynamic_cast<LUMNavTaskCategory*>(pCategory))
+                vTree.push_back(c->Task()->d.tDescription.Get());
+            for (LUMNavItem* pHeading : pCategory->Children()) {
+                if (auto* h = dynamic_cast<LUMNavTaskHeading*>(pHeading))
+                    vTree.push_back(h->Task()->d.tDescription.Get());
+                for (LUMNavItem* pItem : pHeading->Children())
+                    if (auto* i = dynamic_cast<LUMNavTaskItem*>(pItem))
+                        vTree.push_back(i->Task()->d.tDescription.Get());
+            }
+        }
+        for (const LUMTRAKTask* t : pNode->Course()->vTasks)
+            vCourse.push_back(t->d.tDescription.Get());
+    });
+    const std::vector<std::wstring> vExpected = {L"Safety", L"Shop safety", L"Wear goggles", L"Clear the bench",
+                                                 L"Fire", L"Use the extinguisher", L"Brazing", L"Braze a joint",
+                                                 L"Welding", L"Arc welding", L"Strike an arc", L"Reference"};
+    EXPECT_EQ(vExpected, vTree);
+    EXPECT_EQ(vTree, vCourse);
 }
 
 namespace dlgimporttest {
