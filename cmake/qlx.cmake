@@ -129,11 +129,12 @@ endfunction()
 # files and never the user's own.
 set(QLX_ODBC_ENVIRONMENT "ODBCSYSINI=${CMAKE_BINARY_DIR}/odbc;ODBCINI=${CMAKE_BINARY_DIR}/odbc/user-odbc.ini")
 
-# The tests' own sources (and their support library) compile at -O1: their
-# speed does not show in the test times, which Wine and the windows set, and
-# it takes a quarter off their compile.  The libraries they link keep the
+# The tests' own sources (and their support library) compile without
+# optimisation: their speed does not show in the test times, which Wine and
+# the windows set, and it takes about a third off their compile (they are
+# most of the build) against -O1.  The libraries they link keep the
 # project's level.
-set(QLX_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation of the tests' own sources")
+set(QLX_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation of the tests' own sources")
 
 # qlx_test(<name> <folder> [MODES w a] [LIBS lib...] [LABELS ...] [TIMEOUT s] [ARGS ...]
 #          [SPLIT filter...])
