@@ -73,6 +73,8 @@ LUMListView::LUMListView(int iWidth, int iHeight, const TCHAR* pClass)
     : QLXDlgListView(iWidth, iHeight), pListClass(pClass)
 {
     CheckBoxesSet(false);
+    // The panes' lists run to thousands of rows: the wrapper keeps them.
+    OwnerDataSet(true);
 }
 
 LUMListView::~LUMListView()

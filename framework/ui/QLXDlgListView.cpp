@@ -104,6 +104,13 @@ void QLXDlgListView::Init()
 {
     QLXDlgItem::Init();
     HWND h = Window(TEXT("QLXDlgListView::Init()"), QLX_FIND);
+    // A new window has no rows: neither has a virtual list's wrapper.
+    if (bOwnerData) {
+        vData.clear();
+        iCountSent = 0;
+        iItems = 0;
+        iVirtualSelected = -1;
+    }
     hHeader = ListView_GetHeader(h);
     if (hHeader == nullptr) {
         const QLXOSCode e = QLXLastError();
@@ -116,6 +123,11 @@ LRESULT QLXDlgListView::ListProc(QLXDlgItem* pControl, const QLXDlgProcMsg& rMsg
     auto* pList = dynamic_cast<QLXDlgListView*>(pControl);
     if (pList == nullptr)
         return rMsg.Base();
+    // Whoever asks the control anything (its own paint included) finds the
+    // rows added since it was last told.
+    if (pList->bOwnerData && pList->iCountSent != pList->vData.size() && rMsg.uMsg != WM_DESTROY &&
+        rMsg.uMsg != WM_NCDESTROY)
+        pList->CountSync(rMsg.hWnd);
     switch (rMsg.uMsg) {
     case WM_HSCROLL:
     case WM_VSCROLL:
@@ -202,12 +214,7 @@ LRESULT QLXDlgListView::DrawRow(DRAWITEMSTRUCT* pDraw)
             ppDisplay[i][0] = 0;
         }
     }
-    LVITEM tItemData{};
-    tItemData.mask = LVIF_PARAM;
-    tItemData.iItem = iRow;
-    if (!ListView_GetItem(pDraw->hwndItem, &tItemData))
-        throw new QLXFatalError(TEXT("QLXDlgListView::Command()"), TEXT("Unable to get item data"));
-    LPARAM iData = tItemData.lParam;
+    const LPARAM iData = RowData(pDraw->hwndItem, iRow, TEXT("QLXDlgListView::Command()"));
     TCHAR** ppText = iColumns > 0 ? DisplayFields(ppDisplay, iData, iRow) : ppDisplay;
     if (ppText == nullptr)
         ppText = ppDisplay;
@@ -266,9 +273,16 @@ LRESULT QLXDlgListView::Notify(HWND, UINT, WPARAM, LPARAM lParam, bool* pHandled
         DoubleClick();
         return 0;
     case LVN_ITEMCHANGING:
+        if (bQuiet)
+            return 0;
         return ItemChanging(reinterpret_cast<NMLISTVIEW*>(lParam)) ? 1 : 0;
     case LVN_ITEMCHANGED:
-        ItemChanged(reinterpret_cast<NMLISTVIEW*>(lParam));
+        if (bQuiet)
+            return 0;
+        if (bOwnerData)
+            VirtualChanged(reinterpret_cast<NMLISTVIEW*>(lParam));
+        else
+            ItemChanged(reinterpret_cast<NMLISTVIEW*>(lParam));
         return 0;
     case LVN_COLUMNCLICK: {
         auto* p = reinterpret_cast<NMLISTVIEW*>(lParam);
@@ -283,6 +297,13 @@ LRESULT QLXDlgListView::Notify(HWND, UINT, WPARAM, LPARAM lParam, bool* pHandled
             KeyDown(p);
         return 0;
     }
+    case LVN_ODFINDITEMA:
+    case LVN_ODFINDITEMW:
+        // The rows' texts are drawn, not stored: a typed letter finds no
+        // row, in a virtual list as in a stored one (which compares empty texts).
+        if (pHandled != nullptr)
+            *pHandled = true;
+        return -1;
     case LVN_BEGINLABELEDITA:
     case LVN_BEGINLABELEDITW:
         return LabelEditAllowed(reinterpret_cast<NMLVDISPINFO*>(lParam)) ? 0 : 1;
@@ -354,6 +375,96 @@ void QLXDlgListView::CheckBoxesSet(bool bOn)
     else
         tItem.style &= ~static_cast<DWORD>(LVS_EDITLABELS);
     bEditLabels = bOn;
+}
+
+void QLXDlgListView::OwnerDataSet(bool bOn)
+{
+    if (bOn)
+        tItem.style |= LVS_OWNERDATA;
+    else
+        tItem.style &= ~static_cast<DWORD>(LVS_OWNERDATA);
+    bOwnerData = bOn;
+}
+
+LPARAM QLXDlgListView::RowData(HWND hList, int iRow, const TCHAR* pLocation)
+{
+    if (bOwnerData) {
+        if (iRow < 0 || static_cast<size_t>(iRow) >= vData.size())
+            throw new QLXFatalError(pLocation, TEXT("Unable to get item: %u"), static_cast<unsigned>(iRow));
+        return vData[static_cast<size_t>(iRow)];
+    }
+    LVITEM tRow{};
+    tRow.mask = LVIF_PARAM;
+    tRow.iItem = iRow;
+    if (!ListView_GetItem(hList, &tRow))
+        throw new QLXFatalError(pLocation, TEXT("Unable to get item: %u"), static_cast<unsigned>(iRow));
+    return tRow.lParam;
+}
+
+void QLXDlgListView::CountSync(HWND hList)
+{
+    iCountSent = vData.size();
+    // No scroll to the focused row: rows added to a stored list leave the view where it is.
+    if (!::SendMessage(hList, LVM_SETITEMCOUNT, static_cast<WPARAM>(iCountSent), LVSICF_NOSCROLL)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXDlgListView::CountSync()"), TEXT("Unable to set item count: %u, %d"),
+                                static_cast<unsigned>(iCountSent), e.Int());
+    }
+}
+
+void QLXDlgListView::VirtualChanged(NMLISTVIEW* pNotify)
+{
+    if (pNotify == nullptr)
+        return;
+    if (pNotify->iItem >= 0) {
+        if ((pNotify->uChanged & LVIF_STATE) != 0 && (pNotify->uNewState & LVIS_SELECTED) != 0)
+            iVirtualSelected = pNotify->iItem;
+        else if ((pNotify->uChanged & LVIF_STATE) != 0 && pNotify->iItem == iVirtualSelected &&
+                 (pNotify->uOldState & LVIS_SELECTED) != 0)
+            iVirtualSelected = -1;
+        ItemChanged(pNotify);
+        return;
+    }
+    // A virtual list's control deselects every row in one notification
+    // (row -1), as Wine's does before it selects another row: the row that
+    // was selected is told, as a stored list tells it.
+    if ((pNotify->uNewState & LVIS_SELECTED) != 0 || iVirtualSelected < 0)
+        return;
+    NMLISTVIEW tRow = *pNotify;
+    tRow.iItem = iVirtualSelected;
+    tRow.uChanged = LVIF_STATE;
+    tRow.uOldState = LVIS_SELECTED;
+    tRow.uNewState = 0;
+    tRow.lParam = static_cast<size_t>(iVirtualSelected) < vData.size() ? vData[static_cast<size_t>(iVirtualSelected)] : 0;
+    iVirtualSelected = -1;
+    ItemChanged(&tRow);
+}
+
+void QLXDlgListView::VirtualDelete(HWND hList, int iRow)
+{
+    if (iRow < 0 || static_cast<size_t>(iRow) >= vData.size())
+        throw new QLXFatalError(TEXT("QLXDlgListView::ItemDelete()"), TEXT("Unable to delete item"));
+    // The row itself loses selection and focus told, as a stored list's row does.
+    ListView_SetItemState(hList, iRow, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    const int iSelected = ListView_GetNextItem(hList, -1, LVNI_SELECTED);
+    const int iFocused = ListView_GetNextItem(hList, -1, LVNI_FOCUSED);
+    struct Quiet {
+        bool& b;
+        explicit Quiet(bool& r) noexcept : b(r) { b = true; }
+        ~Quiet() { b = false; }
+    } tQuiet(bQuiet);
+    if (iSelected > iRow)
+        ListView_SetItemState(hList, iSelected, 0, LVIS_SELECTED);
+    if (iFocused > iRow)
+        ListView_SetItemState(hList, iFocused, 0, LVIS_FOCUSED);
+    vData.erase(vData.begin() + iRow);
+    CountSync(hList);
+    if (iSelected > iRow) {
+        ListView_SetItemState(hList, iSelected - 1, LVIS_SELECTED, LVIS_SELECTED);
+        iVirtualSelected = iSelected - 1;
+    }
+    if (iFocused > iRow)
+        ListView_SetItemState(hList, iFocused - 1, LVIS_FOCUSED, LVIS_FOCUSED);
 }
 
 void QLXDlgListView::ColAppend(const TCHAR* pHeading, bool bRight)
@@ -433,10 +544,24 @@ void QLXDlgListView::ColWidthSetLongest(int iColumn, int iExtra)
     TCHAR** ppArray = new (std::nothrow) TCHAR*[static_cast<size_t>(n)]();
     if (ppArray == nullptr)
         throw new QLXFatalError(pLocation, TEXT("ppArray==NULL"));
+    // Every row measured in one context with the list's font, as the list
+    // measures a string (LVM_GETSTRINGWIDTH): one message a row made a fit
+    // over thousands of rows take most of a second under Wine.
+    HDC hDC = ::GetDC(h);
+    if (hDC == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        delete[] ppArray;
+        throw new QLXFatalError(e, pLocation, TEXT("Unable to get device context: %d"), e.Int());
+    }
+    HFONT hFont = reinterpret_cast<HFONT>(::SendMessage(h, WM_GETFONT, 0, 0));
+    HGDIOBJ hOld = hFont != nullptr ? ::SelectObject(hDC, hFont) : nullptr;
     auto release = [&]() noexcept {
         for (int i = 0; i < n; ++i)
             delete[] ppArray[i];
         delete[] ppArray;
+        if (hOld != nullptr)
+            ::SelectObject(hDC, hOld);
+        ::ReleaseDC(h, hDC);
     };
     int iLongest = 0;
     try {
@@ -446,20 +571,19 @@ void QLXDlgListView::ColWidthSetLongest(int iColumn, int iExtra)
                 throw new QLXFatalError(pLocation, TEXT("ppArray[i]==NULL"));
             ppArray[i][0] = 0;
         }
-        int iRows = ItemCount();
+        const int iRows = ItemCount();
         for (int iRow = 0; iRow < iRows; ++iRow) {
-            LVITEM tRow{};
-            tRow.mask = LVIF_PARAM;
-            tRow.iItem = iRow;
-            if (!ListView_GetItem(h, &tRow)) {
-                const QLXOSCode e = QLXLastError();
-                throw new QLXFatalError(e, pLocation, TEXT("Unable to get item: %d"), e.Int());
-            }
-            TCHAR** ppText = DisplayFields(ppArray, tRow.lParam, iRow);
+            TCHAR** ppText = DisplayFields(ppArray, RowData(h, iRow, pLocation), iRow);
             if (ppText == nullptr)
                 ppText = ppArray;
-            if (iColumn >= 0 && iColumn < n)
-                iLongest = std::max(iLongest, TextWidth(ppText[iColumn]));
+            if (iColumn < 0 || iColumn >= n || ppText[iColumn] == nullptr || ppText[iColumn][0] == 0)
+                continue;
+            SIZE tSize{};
+            if (!::GetTextExtentPoint32(hDC, ppText[iColumn], lstrlen(ppText[iColumn]), &tSize)) {
+                const QLXOSCode e = QLXLastError();
+                throw new QLXFatalError(e, pLocation, TEXT("Unable to determine string width: %d"), e.Int());
+            }
+            iLongest = std::max(iLongest, static_cast<int>(tSize.cx));
         }
     } catch (...) {
         release();
@@ -489,6 +613,9 @@ void QLXDlgListView::ColWidthSetMax(int iColumn)
 
 void QLXDlgListView::CheckBoxSet(bool bOn)
 {
+    // A virtual list's control keeps no state images to tick.
+    if (bOn && bOwnerData)
+        throw new QLXFatalError(TEXT("QLXDlgListView::CheckBoxSet()"), TEXT("A virtual list has no check boxes"));
     HWND hDialog = pDlg != nullptr ? pDlg->Handle() : nullptr;
     HWND h = hDialog != nullptr ? ::GetDlgItem(hDialog, static_cast<int>(Id())) : nullptr;
     if (h == nullptr) {
@@ -529,18 +656,17 @@ int QLXDlgListView::HitTestSubItem(int iRow, POINT pt)
 LPARAM QLXDlgListView::Item(int iRow)
 {
     HWND h = Window(TEXT("QLXDlgListView::Item()"), QLX_FIND);
-    LVITEM tRow{};
-    tRow.mask = LVIF_PARAM;
-    tRow.iItem = iRow;
-    if (!ListView_GetItem(h, &tRow))
-        throw new QLXFatalError(TEXT("QLXDlgListView::Item()"), TEXT("Unable to get item: %u"),
-                                static_cast<unsigned>(iRow));
-    return tRow.lParam;
+    return RowData(h, iRow, TEXT("QLXDlgListView::Item()"));
 }
 
 void QLXDlgListView::ItemAppend(LPARAM iData)
 {
     HWND h = Window(TEXT("ItemAppend()"), QLX_FIND);
+    if (bOwnerData) {
+        vData.push_back(iData);
+        iItems = static_cast<int>(vData.size());
+        return;
+    }
     LVITEM tRow{};
     tRow.mask = LVIF_TEXT | LVIF_STATE | LVIF_PARAM;
     tRow.iItem = iItems;
@@ -561,7 +687,18 @@ void QLXDlgListView::ItemClear(bool bOneByOne)
 {
     const TCHAR* pLocation = TEXT("QLXDlgListView::ItemClear()");
     HWND h = Window(pLocation, QLX_FIND);
-    if (bOneByOne) {
+    if (bOwnerData) {
+        // As a stored list deleting row by row: the selected row is told
+        // it lost its selection first.  All at once tells nobody.
+        if (bOneByOne) {
+            const int iSelected = ListView_GetNextItem(h, -1, LVNI_SELECTED);
+            if (iSelected >= 0)
+                ListView_SetItemState(h, iSelected, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        }
+        vData.clear();
+        iVirtualSelected = -1;
+        CountSync(h);
+    } else if (bOneByOne) {
         for (int i = ListView_GetItemCount(h) - 1; i >= 0; --i)
             if (!ListView_DeleteItem(h, i))
                 throw new QLXFatalError(pLocation, TEXT("Unable to delete list item: %d"), i);
@@ -577,6 +714,10 @@ void QLXDlgListView::ItemClear(bool bOneByOne)
 
 int QLXDlgListView::ItemCount()
 {
+    if (bOwnerData) {
+        Window(TEXT("QLXDlgListView::ItemCount()"), TEXT("Unable to get control handle"));
+        return static_cast<int>(vData.size());
+    }
     HWND hDialog = pDlg != nullptr ? pDlg->Handle() : nullptr;
     HWND h = hDialog != nullptr ? ::GetDlgItem(hDialog, static_cast<int>(Id())) : nullptr;
     if (h == nullptr) {
@@ -593,7 +734,9 @@ void QLXDlgListView::ItemDelete(int iRow)
     HWND h = hDialog != nullptr ? ::GetDlgItem(hDialog, static_cast<int>(Id())) : nullptr;
     if (h == nullptr)
         throw new QLXFatalError(pLocation, TEXT("Unable to delete item: %d"), iRow);
-    if (!ListView_DeleteItem(h, iRow))
+    if (bOwnerData)
+        VirtualDelete(h, iRow);
+    else if (!ListView_DeleteItem(h, iRow))
         throw new QLXFatalError(pLocation, TEXT("Unable to delete item"));
     if (!::UpdateWindow(h)) {
         const QLXOSCode e = QLXLastError();

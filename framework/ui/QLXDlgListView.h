@@ -2,6 +2,12 @@
 // cell texts a derived list supplies on demand (DisplayFields), pointer-sized
 // item data per row, and hooks for clicks, keys, scrolling, selection changes
 // and an in-place cell editor.
+//
+// A list made with OwnerDataSet(true) keeps its rows' item data itself and
+// the control keeps only their count, selection and focus (a virtual list):
+// a fill of thousands of rows then costs one message instead of one a row.
+// The count follows the rows lazily: the first message the control gets
+// after rows were added tells it the count, before the message is handled.
 #pragma once
 
 #include <vector>
@@ -49,6 +55,10 @@ public:
     virtual LRESULT HeaderNotification(NMHEADER* pNotify, bool* pHandled);
 
     void CheckBoxesSet(bool bOn);
+    // Before the dialog makes the window: a virtual list (see above).  A
+    // virtual list has no state-image check boxes.
+    void OwnerDataSet(bool bOn);
+    bool OwnerData() const noexcept { return bOwnerData; }
 
     void ColAppend(const TCHAR* pHeading, bool bRight = false);
     int ColCount();
@@ -86,6 +96,15 @@ protected:
     HWND Window(const TCHAR* pLocation, const TCHAR* pMissing);
     LRESULT DrawRow(DRAWITEMSTRUCT* pDraw);
     void DisplayFree() noexcept;
+    // The item data of a row, from the wrapper (virtual) or the control.
+    LPARAM RowData(HWND hList, int iRow, const TCHAR* pLocation);
+    // Tells a virtual list's control the count of rows when it lags.
+    void CountSync(HWND hList);
+    // A virtual list's row deleted, the rows below moving up with their
+    // selection and focus as a stored list's do.
+    void VirtualDelete(HWND hList, int iRow);
+    // A virtual list's item change handed on as a stored list tells it.
+    void VirtualChanged(NMLISTVIEW* pNotify);
 
     int iColumns = 0;
     int iItems = 0;
@@ -96,4 +115,12 @@ protected:
     HWND hFound = nullptr;
     bool bEditLabels = false;
     std::vector<bool> vRightJustify;
+    bool bOwnerData = false;
+    // A virtual list's rows and the count its control was told last.
+    std::vector<LPARAM> vData;
+    size_t iCountSent = 0;
+    // While set, the control's item-change notifications are not handed on.
+    bool bQuiet = false;
+    // The row a virtual list's control said it selected last (-1: none).
+    int iVirtualSelected = -1;
 };

@@ -35,24 +35,22 @@ void LargeCourseWrite(const QLXString& tPath)
     c.Prune();
 }
 
-// What the thread sends one list while a hook is set: the rows inserted
-// while the list draws itself, and its redraw switch at the end.
+// What the thread sends one list while a hook is set: every message, the
+// rows inserted while the list draws itself, and its redraw switch at the end.
 struct InsertWatch {
     static inline HWND hList = nullptr;
     static inline bool bDrawing = true;
     static inline int iDrawnInserts = 0;
-    static inline int iInserts = 0;
+    static inline int iMessages = 0;
     static LRESULT CALLBACK Hook(int iCode, WPARAM wParam, LPARAM lParam)
     {
         const auto* p = reinterpret_cast<const CWPSTRUCT*>(lParam);
         if (iCode == HC_ACTION && p != nullptr && p->hwnd == hList) {
+            ++iMessages;
             if (p->message == WM_SETREDRAW)
                 bDrawing = p->wParam != 0;
-            if (p->message == LVM_INSERTITEMW) {
-                ++iInserts;
-                if (bDrawing)
-                    ++iDrawnInserts;
-            }
+            if (p->message == LVM_INSERTITEMW && bDrawing)
+                ++iDrawnInserts;
         }
         return ::CallNextHookEx(nullptr, iCode, wParam, lParam);
     }
@@ -70,7 +68,8 @@ protected:
 
 // A list filled with thousands of rows is drawn once, when it is full: a
 // visible list that drew itself (and its scroll bar) for each row kept the
-// program busy for minutes.
+// program busy for minutes.  Nor is it sent a message a row: under Wine each
+// costs a tenth of a millisecond or more, a fill of thousands most of a second.
 TEST_F(LargeCoursePanesTest, TheWeightListOfTheLargeCourseIsFilledWithoutDrawingEachRow)
 {
     DlgLUMTRAK dlg;
@@ -103,7 +102,7 @@ TEST_F(LargeCoursePanesTest, TheWeightListOfTheLargeCourseIsFilledWithoutDrawing
             InsertWatch::hList = pPane->List()->LiveHandle();
             InsertWatch::bDrawing = true;
             InsertWatch::iDrawnInserts = 0;
-            InsertWatch::iInserts = 0;
+            InsertWatch::iMessages = 0;
             HHOOK hHook = ::SetWindowsHookEx(WH_CALLWNDPROC, &InsertWatch::Hook, nullptr, ::GetCurrentThreadId());
             ASSERT_NE(hHook, nullptr);
             dlg.ItemSelect(pNode);
@@ -114,7 +113,8 @@ TEST_F(LargeCoursePanesTest, TheWeightListOfTheLargeCourseIsFilledWithoutDrawing
             if (InsertWatch::hList == nullptr)
                 continue;
             EXPECT_EQ(pPane->List()->ItemCount(), iAssessable);
-            EXPECT_EQ(InsertWatch::iInserts, iAssessable);
+            EXPECT_EQ(ListView_GetItemCount(hList), iAssessable) << "the control knows every row";
+            EXPECT_LT(InsertWatch::iMessages, iAssessable / 10) << "messages to the list for a fill of its rows";
             EXPECT_EQ(InsertWatch::iDrawnInserts, 0) << "rows inserted into a list that draws each one";
             EXPECT_TRUE(InsertWatch::bDrawing) << "the list is left without redraw";
             EXPECT_TRUE(::IsWindowVisible(hList));

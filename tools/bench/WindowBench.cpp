@@ -201,8 +201,8 @@ public:
     }
 
     // The input given, then the seconds until the program is idle; the
-    // window checked drawn whole after.
-    void Step(Figure& f, const std::function<void()>& fInput)
+    // window checked drawn whole after.  tWhat names the sample in its line.
+    void Step(Figure& f, const std::function<void()>& fInput, const QLXString& tWhat = QLXString())
     {
         const double d0 = NowMs();
         fInput();
@@ -233,8 +233,9 @@ public:
         if (n > kUnpaintedPixels)
             f.iUnpainted++;
         // Each sample as it is taken: a run cut short still tells.
-        std::printf("window:   %s: %.3f s%s\n", f.pWhat, f.v.back(),
-                    n > kUnpaintedPixels ? QLXStringFormatA(48, ", %d pixels unpainted", n).c_str() : "");
+        std::printf("window:   %s: %.3f s%s%s%S\n", f.pWhat, f.v.back(),
+                    n > kUnpaintedPixels ? QLXStringFormatA(48, ", %d pixels unpainted", n).c_str() : "",
+                    tWhat.empty() ? "" : ": ", tWhat.c_str());
         std::fflush(stdout);
         AnswerBoxes();
     }
@@ -338,7 +339,7 @@ void SelectWalk(Run& r, Figures& f, HTREEITEM hCourse, std::vector<HTREEITEM>& v
     for (HTREEITEM hList : t.ChildrenOf(hCourse)) {
         HTREEITEM h = hList;
         for (int iDepth = 0; h != nullptr && iDepth < 5; iDepth++) {
-            r.Step(f.select, [&] { Select(r, h); });
+            r.Step(f.select, [&] { Select(r, h); }, t.Label(h));
             HWND hTab = r.PaneTab();
             if (hTab != nullptr && Send(hTab, TCM_GETITEMCOUNT, 0, 0) > 1)
                 vWithTabs.push_back(h);
@@ -362,7 +363,10 @@ void TabWalk(Run& r, Figures& f, const std::vector<HTREEITEM>& vWithTabs)
             hTab = r.PaneTab();
             if (hTab == nullptr)
                 break;
-            r.Step(f.tab, [&] { ClickTabAt(r, hTab, i % n); });
+            const std::vector<QLXString> vTabs = TabCaptions(r.Process(), hTab);
+            const size_t iTo = static_cast<size_t>(i % n);
+            r.Step(f.tab, [&] { ClickTabAt(r, hTab, i % n); },
+                   r.TreeView().Label(h) + TEXT(" > ") + (iTo < vTabs.size() ? vTabs[iTo] : QLXString()));
         }
     }
 }

@@ -5,6 +5,7 @@
 // selection and hit tests.
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <utility>
 #include <vector>
 #include <tchar.h>
@@ -279,7 +280,7 @@ TEST_F(ControlsTest, LabelsAndBarsPlaceThemselves)
 // Records what the owner-drawn rows ask.
 class TestList : public QLXDlgListView {
 public:
-    TestList() : QLXDlgListView(60, 8) {}
+    explicit TestList(bool bVirtual = false) : QLXDlgListView(60, 8) { OwnerDataSet(bVirtual); }
     TCHAR** DisplayFields(TCHAR** ppText, LPARAM iData, int iRow) override
     {
         Record(TEXT("D"), iRow);
@@ -313,11 +314,47 @@ public:
     std::vector<QLXString> vCalls;
 };
 
-TEST_F(ControlsTest, ListViewRowsDrawSelectAndHitTest)
+// Each list test over a stored list (the control keeps the rows) and a
+// virtual one (the wrapper keeps them): the two behave alike.
+class ListViewTest : public ControlsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static const TestList::Row* Rows()
+    {
+        static const TestList::Row rows[] = {
+            {TEXT("short"), 1}, {TEXT("a much longer name than the rest"), 22}, {TEXT("mid length"), 333}};
+        return rows;
+    }
+    // A shown list of the three rows.
+    TestList* Filled()
+    {
+        auto* pList = new TestList(GetParam());
+        pDialog->Add(0, 0, pList);
+        Show();
+        pList->ColAppend(TEXT("Name"));
+        pList->ColAppend(TEXT("Value"), true);
+        for (int i = 0; i < 3; ++i)
+            pList->ItemAppend(reinterpret_cast<LPARAM>(&Rows()[i]));
+        return pList;
+    }
+    // The selection changes the list was told of.
+    static std::vector<QLXString> Changes(const TestList* pList)
+    {
+        std::vector<QLXString> v;
+        for (const QLXString& t : pList->vCalls)
+            if (t[0] == TEXT('I'))
+                v.push_back(t);
+        return v;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(StoredAndVirtual, ListViewTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Virtual" : "Stored"; });
+
+TEST_P(ListViewTest, RowsDrawSelectAndHitTest)
 {
     static const TestList::Row rows[] = {
         {TEXT("short"), 1}, {TEXT("a much longer name than the rest"), 22}, {TEXT("mid length"), 333}};
-    auto* pList = new TestList();
+    auto* pList = new TestList(GetParam());
     pDialog->Add(0, 0, pList);
     Show();
     pList->ColAppend(TEXT("Name"));
@@ -380,6 +417,90 @@ TEST_F(ControlsTest, ListViewRowsDrawSelectAndHitTest)
     pList->ItemClear(true);
     EXPECT_EQ(pList->Items(), 0);
     EXPECT_EQ(pList->ItemCount(), 0);
+    EXPECT_EQ(ListView_GetItemCount(hList), 0);
+}
+
+// What deleting and clearing rows does to the selection, and what the list
+// is told of it: a table of steps over the three rows, row 2 or 1 selected.
+TEST_P(ListViewTest, DeletingRowsMovesTheSelectionWithItsRow)
+{
+    const struct {
+        const TCHAR* pWhat;
+        int iSelect;
+        std::function<void(TestList*)> fDo;
+        int iSelectedAfter;
+        std::vector<const TestList::Row*> vRowsAfter;
+        std::vector<QLXString> vTold;
+    } cases[] = {
+        {TEXT("a row above the selected one"), 2, [](TestList* p) { p->ItemDelete(0); }, 1,
+         {&Rows()[1], &Rows()[2]}, {}},
+        {TEXT("a row below the selected one"), 1, [](TestList* p) { p->ItemDelete(2); }, 1,
+         {&Rows()[0], &Rows()[1]}, {}},
+        {TEXT("the selected row"), 1, [](TestList* p) { p->ItemDelete(1); }, -1, {&Rows()[0], &Rows()[2]},
+         {TEXT("I1")}},
+        {TEXT("every row, one by one"), 1, [](TestList* p) { p->ItemClear(true); }, -1, {}, {TEXT("I1")}},
+        {TEXT("every row at once"), 1, [](TestList* p) { p->ItemClear(false); }, -1, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pWhat);
+        // Each case in a dialog of its own.
+        delete pDialog;
+        pDialog = new TestDlg(TEXT("Controls"));
+        pDialog->ModalSet(false);
+        TestList* pList = Filled();
+        HWND hList = Window(pList);
+        pList->ItemSelect(c.iSelect);
+        pList->vCalls.clear();
+        c.fDo(pList);
+        EXPECT_EQ(pList->ItemFindSelected(), c.iSelectedAfter);
+        EXPECT_EQ(Changes(pList), c.vTold);
+        ASSERT_EQ(pList->ItemCount(), static_cast<int>(c.vRowsAfter.size()));
+        EXPECT_EQ(ListView_GetItemCount(hList), pList->ItemCount());
+        EXPECT_EQ(pList->Items(), pList->ItemCount());
+        for (size_t i = 0; i < c.vRowsAfter.size(); ++i)
+            EXPECT_EQ(pList->Item(static_cast<int>(i)), reinterpret_cast<LPARAM>(c.vRowsAfter[i]));
+        if (c.iSelectedAfter >= 0) {
+            EXPECT_EQ(ListView_GetNextItem(hList, -1, LVNI_FOCUSED), c.iSelectedAfter) << "focus moves with it";
+        }
+    }
+}
+
+// Whoever asks the control finds every row appended, without the list
+// being asked anything first; keys move the selection over them, and a
+// typed letter finds no row (the texts are drawn, not stored).
+TEST_P(ListViewTest, TheControlSeesEveryRowAndKeysMoveOverThem)
+{
+    TestList* pList = Filled();
+    HWND hList = Window(pList);
+    EXPECT_EQ(ListView_GetItemCount(hList), 3);
+    pList->ItemSelect(0);
+    pList->vCalls.clear();
+    ::SendMessage(hList, WM_KEYDOWN, VK_DOWN, 0);
+    ::SendMessage(hList, WM_KEYUP, VK_DOWN, 0xC0000001);
+    EXPECT_EQ(pList->ItemFindSelected(), 1);
+    EXPECT_EQ(Changes(pList), (std::vector<QLXString>{TEXT("I0"), TEXT("I1")}));
+    ::SendMessage(hList, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(pList->ItemFindSelected(), 2);
+    ::SendMessage(hList, WM_CHAR, TEXT('s'), 0);
+    EXPECT_EQ(pList->ItemFindSelected(), 2) << "a typed letter selects nothing";
+    for (int i = 0; i < 60; ++i)
+        pList->ItemAppend(reinterpret_cast<LPARAM>(&Rows()[i % 3]));
+    ::SendMessage(hList, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(pList->ItemFindSelected(), 62);
+    EXPECT_EQ(pList->Item(62), reinterpret_cast<LPARAM>(&Rows()[2]));
+    RECT r{};
+    pList->ItemRect(62, &r, LVIR_BOUNDS);
+    EXPECT_EQ(pList->HitTest(POINT{r.left + 5, (r.top + r.bottom) / 2}), 62);
+}
+
+TEST_F(ControlsTest, AVirtualListRefusesCheckBoxes)
+{
+    auto* pList = new TestList(true);
+    pDialog->Add(0, 0, pList);
+    Show();
+    EXPECT_EQ(QLXTestThrown([&] { pList->CheckBoxSet(true); }),
+              TEXT("QLXDlgListView::CheckBoxSet()|A virtual list has no check boxes"));
+    EXPECT_EQ(ListView_GetExtendedListViewStyle(Window(pList)) & LVS_EX_CHECKBOXES, 0u);
 }
 
 // The rows are owner-drawn, so the list paints its check boxes itself: a

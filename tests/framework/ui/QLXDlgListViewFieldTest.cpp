@@ -1,21 +1,22 @@
 // In-place cell editors over a host list of a few hundred rows: the limit of
 // the bound buffer, the commit before the next editor shows, a commit that
 // fails, focus kept by Validate, wheel scrolling, keys that go to the list
-// and an editor window destroyed elsewhere.
+// and an editor window destroyed elsewhere; each over a stored list and a
+// virtual one.
 #include "tests/framework/ui/QLXHostList.h"
 
 using namespace qlxui;
 
 namespace qlx_dlg_list_view_field_test {
 
-class CellEditorTest : public UiTest {
+class CellEditorTest : public UiTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
         UiTest::SetUp();
         pDialog = new TestDlg(TEXT("Assess"));
         pDialog->ModalSet(false);
-        pList = new HostList(300);
+        pList = new HostList(300, nullptr, GetParam());
         pDialog->Add(0, 0, pList);
         pDialog->Show();
         pList->Fill();
@@ -51,7 +52,10 @@ protected:
     HostList* pList = nullptr;
 };
 
-TEST_F(CellEditorTest, EditorCoversColumnOneAndTakesOneDigit)
+INSTANTIATE_TEST_SUITE_P(StoredAndVirtual, CellEditorTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Virtual" : "Stored"; });
+
+TEST_P(CellEditorTest, EditorCoversColumnOneAndTakesOneDigit)
 {
     pList->vValues[3] = TEXT("2");
     pList->ItemSelect(3);
@@ -70,7 +74,7 @@ TEST_F(CellEditorTest, EditorCoversColumnOneAndTakesOneDigit)
     EXPECT_EQ(WindowText(Editor()), TEXT("4")) << "capacity 2: one character and the terminator";
 }
 
-TEST_F(CellEditorTest, UpAndDownStoreTheRowLeftBeforeTheNextEditorShows)
+TEST_P(CellEditorTest, UpAndDownStoreTheRowLeftBeforeTheNextEditorShows)
 {
     pList->ItemSelect(3);
     DrainQueue();
@@ -95,7 +99,7 @@ TEST_F(CellEditorTest, UpAndDownStoreTheRowLeftBeforeTheNextEditorShows)
     EXPECT_EQ(WindowText(Editor()), TEXT("4")) << "the stored digit comes back";
 }
 
-TEST_F(CellEditorTest, CharactersWithNavigationCodesGoToTheList)
+TEST_P(CellEditorTest, CharactersWithNavigationCodesGoToTheList)
 {
     pList->ItemSelect(5);
     DrainQueue();
@@ -110,7 +114,7 @@ TEST_F(CellEditorTest, CharactersWithNavigationCodesGoToTheList)
     EXPECT_EQ(pList->vNext.size(), 6u);
 }
 
-TEST_F(CellEditorTest, CommitThatFailsIsShownOnceAndStoresNothing)
+TEST_P(CellEditorTest, CommitThatFailsIsShownOnceAndStoresNothing)
 {
     QLXTestBoxes tBoxes;
     pList->iCapacity = 0;
@@ -129,7 +133,7 @@ TEST_F(CellEditorTest, CommitThatFailsIsShownOnceAndStoresNothing)
     EXPECT_EQ(pList->iEditorRow, 11) << "the list goes on";
 }
 
-TEST_F(CellEditorTest, ValidateFalseKeepsTheFocus)
+TEST_P(CellEditorTest, ValidateFalseKeepsTheFocus)
 {
     pList->ItemSelect(2);
     DrainQueue();
@@ -141,7 +145,7 @@ TEST_F(CellEditorTest, ValidateFalseKeepsTheFocus)
     EXPECT_EQ(::GetFocus(), pList->Handle());
 }
 
-TEST_F(CellEditorTest, WheelScrollHidesAndShowsTheEditorOverTheSameRow)
+TEST_P(CellEditorTest, WheelScrollHidesAndShowsTheEditorOverTheSameRow)
 {
     pList->ItemSelect(4);
     DrainQueue();
@@ -157,7 +161,7 @@ TEST_F(CellEditorTest, WheelScrollHidesAndShowsTheEditorOverTheSameRow)
     EXPECT_EQ(pList->iEditorRow, 4);
 }
 
-TEST_F(CellEditorTest, WindowDestroyedElsewhere)
+TEST_P(CellEditorTest, WindowDestroyedElsewhere)
 {
     pList->ItemSelect(1);
     DrainQueue();
@@ -169,7 +173,7 @@ TEST_F(CellEditorTest, WindowDestroyedElsewhere)
     EXPECT_EQ(pList->vValues[1], TEXT("")) << "nothing to read back";
 }
 
-TEST_F(CellEditorTest, CheckBoxEditorRoundTrip)
+TEST_P(CellEditorTest, CheckBoxEditorRoundTrip)
 {
     RECT r{};
     pList->ItemRect(0, &r, LVIR_SELECTBOUNDS);

@@ -29,9 +29,11 @@ public:
 
 class HostList : public QLXDlgListView {
 public:
-    explicit HostList(int iRows, const TCHAR* pTip = nullptr)
+    // bVirtual: the wrapper keeps the rows, the control only their count.
+    explicit HostList(int iRows, const TCHAR* pTip = nullptr, bool bVirtual = false)
         : QLXDlgListView(50, 10, pTip), vValues(static_cast<size_t>(iRows))
     {
+        OwnerDataSet(bVirtual);
     }
     ~HostList() override { EditorDelete(); }
 
