@@ -378,7 +378,11 @@ double NowMs()
     return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(iFrequency);
 }
 
-std::vector<HWND> WithUpdateRegion(DWORD dwProcess)
+namespace {
+
+// Every visible window of the process, each top-level window followed by its
+// visible children.
+std::vector<HWND> Shown(DWORD dwProcess)
 {
     struct Find {
         DWORD dwProcess;
@@ -391,42 +395,76 @@ std::vector<HWND> WithUpdateRegion(DWORD dwProcess)
             ::GetWindowThreadProcessId(h, &dw);
             if (dw != p->dwProcess || !::IsWindowVisible(h))
                 return TRUE;
-            if (::GetUpdateRect(h, nullptr, FALSE))
-                p->v.push_back(h);
+            p->v.push_back(h);
             for (HWND c : Children(h))
-                if (::GetUpdateRect(c, nullptr, FALSE))
-                    p->v.push_back(c);
+                p->v.push_back(c);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&f));
     return f.v;
 }
 
+bool AnyToPaint(const std::vector<HWND>& v)
+{
+    for (HWND h : v)
+        if (::GetUpdateRect(h, nullptr, FALSE))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<HWND> WithUpdateRegion(DWORD dwProcess)
+{
+    std::vector<HWND> v;
+    for (HWND h : Shown(dwProcess))
+        if (::GetUpdateRect(h, nullptr, FALSE))
+            v.push_back(h);
+    return v;
+}
+
 bool WaitIdle(HWND hWnd, DWORD iMs, double* pSince)
 {
     // An answer within kQuickMs, kQuickAnswers times in a row, asked every
-    // kPauseMs: the queue held nothing else to do.
+    // kPauseMs, with nothing left to paint: the queue held nothing else to do.
+    // Finding which windows show means asking Wine about each of the
+    // program's windows, the thousands of hidden pane controls too (about a
+    // tenth of a second): the answers of a run are checked against the
+    // windows found showing last (by the last wait on the same process), and
+    // the run counts only when the windows showing at its end are those,
+    // with nothing to paint.
     constexpr DWORD kQuickMs = 20, kPauseMs = 30;
     constexpr int kQuickAnswers = 3;
+    static DWORD dwLastProcess = 0;
+    static std::vector<HWND> vLastShown;
     DWORD dwProcess = 0;
     ::GetWindowThreadProcessId(hWnd, &dwProcess);
     const double dStart = NowMs();
+    std::vector<HWND> vShown = dwProcess == dwLastProcess ? vLastShown : Shown(dwProcess);
     double dFirst = 0;
     int iQuick = 0;
     while (NowMs() - dStart < iMs) {
         const double dAsked = NowMs();
         DWORD_PTR r = 0;
         const bool bQuick = ::SendMessageTimeout(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 200, &r) &&
-                            NowMs() - dAsked <= kQuickMs && WithUpdateRegion(dwProcess).empty();
+                            NowMs() - dAsked <= kQuickMs && !AnyToPaint(vShown);
         if (!bQuick) {
             iQuick = 0;
         } else {
             if (iQuick == 0)
                 dFirst = dAsked;
             if (++iQuick >= kQuickAnswers) {
-                if (pSince != nullptr)
-                    *pSince = dFirst;
-                return true;
+                std::vector<HWND> vNow = Shown(dwProcess);
+                dwLastProcess = dwProcess;
+                vLastShown = vNow;
+                if (vNow == vShown && !AnyToPaint(vNow)) {
+                    if (pSince != nullptr)
+                        *pSince = dFirst;
+                    return true;
+                }
+                // Windows shown or hidden meanwhile: a new run over them.
+                vShown = std::move(vNow);
+                iQuick = 0;
             }
         }
         ::Sleep(kPauseMs);
