@@ -92,6 +92,22 @@ public:
     UndoSuspended& operator=(const UndoSuspended&) = delete;
 };
 
+// The progress window held open over a whole run: every builder opens and
+// closes one of its own, which under some systems costs more than the
+// builder's work (a window and its thread made and ended a dozen times a
+// course).  Held, the first builder opens the window, the others retitle
+// and step it, and their Done leaves it standing; the release closes it.
+class ProgressHeld {
+public:
+    ProgressHeld() { QLXProgressNest(true); }
+    ~ProgressHeld()
+    {
+        QLXRunLogged(TEXT("EndOfYearReports ProgressHeld"), [] { QLXProgressNest(false); });
+    }
+    ProgressHeld(const ProgressHeld&) = delete;
+    ProgressHeld& operator=(const ProgressHeld&) = delete;
+};
+
 // An instructor's course nodes for a walk: the nodes the tree holds already
 // (the selected or expanded instructor) are used as they are; otherwise they
 // are built here and deleted again when the walk leaves the instructor.
@@ -271,6 +287,7 @@ void EndOfYearReports::Generate()
             ~StatusClose() { QLXStatusDone(); }
         } status;
         QLXStatusTitle(TEXT("Generate End-Of-Year Reports ..."));
+        ProgressHeld progress;
         QLXWinFile htm;
         try {
             htm.Open(tIndex.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
@@ -435,6 +452,7 @@ void EndOfYearReportsRecordSets(LUMTRAKCourse& rCourse, void (*pEach)(const TCHA
         bool b;
         ~Restore() { DlgPrint::RecordSetsOnlySet(b); }
     } restore{bOld};
+    ProgressHeld progress;
     bool bCancelled = false;
     for (const ArchiveReport& r : kReports) {
         DlgReportBuild(r.eBuilder, Args(&rCourse, TEXT("bench.pdf"), &bCancelled, r.eBuilder), r.pStatus);

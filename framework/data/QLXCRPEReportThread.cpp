@@ -195,8 +195,17 @@ bool QLXCRPEReportThread::WaitForFileCreation(HWND, bool* pFailed)
             uReapTimer = ::SetTimer(nullptr, 0, 250, &ReapTimer);
         return false;
     }
-    while (!IsEnded())
-        QLXApp::ExecMessageAvail(100);
+    // Messages are answered while the report runs, and the wait ends as the
+    // thread does: a pause between polls would hold every report (a dozen a
+    // course in the end-of-year archive) for up to that long after its file.
+    while (!IsEnded()) {
+        HANDLE h = Handle();
+        if (h != nullptr)
+            ::MsgWaitForMultipleObjects(1, &h, FALSE, 100, QS_ALLINPUT);
+        else
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        QLXApp::ExecMessageAvail(0);
+    }
     if (pFailed != nullptr)
         *pFailed = bFailed.load();
     delete this;

@@ -63,18 +63,28 @@ QLXThrWindowBuildHook QLXThrWindowBuildHookSet(QLXThrWindowBuildHook pHook) noex
 
 QLXThrWindow::QLXThrWindow(const QLXString& tText, const TCHAR* pWhere, const TCHAR* pAlloc, const TCHAR* pFree,
                            bool bQuit)
-    : tTitle(tText), pLocation(pWhere), pTimerAlloc(pAlloc), pTimerFree(pFree), bQuitEnds(bQuit)
+    : tTitle(tText), pLocation(pWhere), pTimerAlloc(pAlloc), pTimerFree(pFree), bQuitEnds(bQuit),
+      hWake(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
+    // Without the event the thread still sees the flag, a quiet interval later.
+    if (hWake == nullptr)
+        QLXErrorLogQuiet(new QLXFatalError(QLXLastError(), pLocation, TEXT("Unable to create the window's wake event")));
 }
 
 QLXThrWindow::~QLXThrWindow()
 {
     bClosing = true;
+    if (hWake != nullptr)
+        ::CloseHandle(hWake);
 }
 
 void QLXThrWindow::Close(bool bFlag)
 {
     bClosing = bFlag;
+    if (hWake != nullptr && bFlag)
+        ::SetEvent(hWake);
+    else if (hWake != nullptr)
+        ::ResetEvent(hWake);
     HWND h = WindowHandle();
     if (h != nullptr && h != reinterpret_cast<HWND>(-1))
         ::SetFocus(h);
@@ -118,6 +128,27 @@ void QLXThrWindow::DropDialog() noexcept
     }
 }
 
+void QLXThrWindow::Pump(HWND h, bool& bQuitSeen)
+{
+    // The window's messages, then a wait for the next one or for Close.
+    MSG msg{};
+    while (::PeekMessage(&msg, h, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            bQuitSeen = true;
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+        if (bClosing.load())
+            return;
+    }
+    if (hWake != nullptr)
+        ::MsgWaitForMultipleObjects(1, &hWake, FALSE, 50, QS_ALLINPUT);
+    else
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+}
+
 void QLXThrWindow::Run()
 {
     QLXDlg* p = MakeDialog();
@@ -139,7 +170,7 @@ void QLXThrWindow::Run()
     }
     bool bQuit = false;
     while (!bClosing.load() && !(bQuitEnds && bQuit))
-        QLXApp::ExecmessageAvailEx3(50, h, bQuit, 2);
+        Pump(h, bQuit);
     LoopDone();
     int iKillError = ::KillTimer(h, 0) ? 0 : static_cast<int>(::GetLastError());
     DropDialog();
@@ -442,12 +473,44 @@ HWND OpenWindow(QLXThrFront& f) noexcept
 
 } // namespace
 
+namespace {
+
+// Each step that reaches the window waits for its thread several times (the
+// bar, then the text), which costs more than a report builder's work on a
+// row: steps that come in a run show at most two in kBurstMs, and the first
+// step of a window and the first and the last of a run (position 0, the end
+// of the bar) always.  A lone step always shows at once.
+constexpr DWORD kBurstMs = 40;
+DWORD gShownAt[2] = {0, 0};  // the last two steps shown, the latest first
+bool gShownBefore[2] = {false, false};
+
+bool StepShows(bool bNewWindow, int iPosition, int iTotal) noexcept
+{
+    const DWORD dwNow = ::GetTickCount();
+    // A new window starts a new run.
+    if (bNewWindow)
+        gShownBefore[0] = gShownBefore[1] = false;
+    const bool bEdge = iPosition <= 0 || iPosition + 1 >= iTotal;
+    if (!bEdge && gShownBefore[1] && dwNow - gShownAt[1] < kBurstMs)
+        return false;
+    gShownAt[1] = gShownAt[0];
+    gShownBefore[1] = gShownBefore[0];
+    gShownAt[0] = dwNow;
+    gShownBefore[0] = true;
+    return true;
+}
+
+} // namespace
+
 void QLXProgressVA(int iPosition, int iTotal, const TCHAR* pFormat, va_list args)
 {
     if (!QLXThrFront::CallerOk(TEXT("QLXProgressVA()")))
         return;
     QLXThrFront& f = ProgressFront();
+    const bool bNew = f.pThread == nullptr;
     if (!f.Open(&MakeProgress, true, false))
+        return;
+    if (!StepShows(bNew, iPosition, iTotal))
         return;
     TCHAR text[4096];
     QLXFormatV(text, QLXCount(text), pFormat != nullptr ? pFormat : TEXT(""), args);

@@ -48,6 +48,7 @@ protected:
 
 private:
     void DropDialog() noexcept;
+    void Pump(HWND h, bool& bQuitSeen);
 
     const TCHAR* pLocation;
     const TCHAR* pTimerAlloc;
@@ -57,6 +58,9 @@ private:
     std::atomic<bool> bClosing{false};
     std::atomic<QLXDlg*> pDialog{nullptr};
     std::mutex mDialog;
+    // Set by Close: the window thread's wait ends at once and it closes the
+    // window, instead of finding the flag after its next quiet interval.
+    HANDLE hWake = nullptr;
 };
 
 // The dialogs of the window threads: modeless, owned by the program's main

@@ -9,7 +9,8 @@
 // The district is written once into the build folder, keyed by kDistrict:
 // a later run finds it complete and starts at once.  Its courses are 60
 // small ones written through the model, copied into every instructor's
-// folder, and the large course.
+// folder, and the large course.  The end-of-year archive, which walks a
+// whole year, runs over a small district of its own (WindowBenchArchive.h).
 #include <windows.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "framework/files/QLXWinFile.h"
 #include "tests/session/SessionDriver.h"
 #include "tools/bench/BenchCourse.h"
+#include "tools/bench/WindowBenchArchive.h"
 #include "tools/bench/WindowBenchTasks.h"
 
 namespace lumbench {
@@ -329,6 +331,7 @@ struct Figures {
     Figure find{"find over the 3,000 courses", 3.0, 0};
     Figure undo{"undo a topic delete of the large course", 0.1, 0.3};
     Figure report{"progress report of 200 students to PDF", 3.0, 0};
+    Figure archive{"end-of-year archive, per course of 4", 0.3, 0};
 };
 
 // The large course's nodes in a walk: each list node, then its first
@@ -535,13 +538,70 @@ UINT ToolBarCommand(Run& r, const TCHAR* pCaption)
     return 0;
 }
 
-void Command(Run& r, UINT uId)
+// Save: the course changed first (a student's name), as a user saves.  Each
+// reason the step cannot be taken is said: a run without its sample tells why.
+void SaveStep(Run& r, Figures& f, int iRun, HTREEITEM hInstructor, HTREEITEM hCourse)
 {
-    Send(r.Main(), WM_COMMAND, MAKEWPARAM(uId, BN_CLICKED), 0);
+    Tree& t = r.TreeView();
+    // The Save button is the toolbar's first: its command id is 0.
+    HWND hToolBar = nullptr;
+    int iSave = -1;
+    for (HWND c : Children(r.Main(), TOOLBARCLASSNAME, false)) {
+        const std::map<QLXString, int> m = ToolBarButtons(r.Process(), c);
+        auto it = m.find(TEXT("Save"));
+        if (it != m.end()) {
+            hToolBar = c;
+            iSave = it->second;
+        }
+    }
+    if (hToolBar == nullptr) {
+        std::printf("window: no Save button on the toolbar\n");
+        return;
+    }
+    // The steps before may have rebuilt the course's nodes: found again by its label.
+    HTREEITEM hStudents = ChildLabelled(t, hCourse, TEXT("Students"));
+    if (hStudents == nullptr) {
+        hCourse = ChildLabelled(t, hInstructor, TEXT("Welding Technology"));
+        hStudents = hCourse != nullptr ? ChildLabelled(t, hCourse, TEXT("Students")) : nullptr;
+    }
+    if (hStudents == nullptr) {
+        std::printf("window: no Students node of the large course before Save\n");
+        return;
+    }
+    SelectAndExpand(r, hStudents);
+    r.Process().Idle();
+    r.AnswerBoxes();
+    const std::vector<HTREEITEM> v = t.ChildrenOf(hStudents);
+    if (v.empty()) {
+        std::printf("window: no student under the Students node before Save\n");
+        return;
+    }
+    Select(r, v.front());
+    r.Process().Idle();
+    HWND hTab = r.PaneTab();
+    const std::vector<QLXString> vTabs = hTab != nullptr ? TabCaptions(r.Process(), hTab) : std::vector<QLXString>();
+    for (size_t i = 0; i < vTabs.size(); i++)
+        if (vTabs[i] == TEXT("Edit Student"))
+            ClickTabAt(r, hTab, static_cast<int>(i));
+    r.Process().Idle();
+    HWND hName = ControlByLabel(r.Main(), TEXT("Name: "));
+    if (hName == nullptr) {
+        std::printf("window: no student name field to change before Save (tabs:");
+        for (const QLXString& tTab : vTabs)
+            std::printf(" \"%S\"", tTab.c_str());
+        std::printf(")\n");
+        return;
+    }
+    Type(r.Main(), hName, QLXStringFormat(32, TEXT("Saved, Run %d"), iRun + 1));
+    r.Process().Idle();
+    // As the toolbar sends it: its command id, from the toolbar's window.
+    r.Step(f.save, [&] {
+        Send(r.Main(), WM_COMMAND, MAKEWPARAM(static_cast<UINT>(iSave), BN_CLICKED), reinterpret_cast<LPARAM>(hToolBar));
+    });
 }
 
 // A course of the district: year, instructor, then the course's whole run of steps.
-void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot)
+void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot, bool bSaveOnly)
 {
     Tree& t = r.TreeView();
     HTREEITEM hRoot = t.Root();
@@ -565,6 +625,11 @@ void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot)
         return;
     }
     r.Step(f.open, [&] { SelectAndExpand(r, hCourse); });
+    if (bSaveOnly) {
+        for (int k = 0; k < 5; k++)
+            SaveStep(r, f, iRun * 5 + k, hInstructor, hCourse);
+        return;
+    }
     std::vector<HTREEITEM> vWithTabs;
     SelectWalk(r, f, hCourse, vWithTabs);
     TabWalk(r, f, vWithTabs);
@@ -573,32 +638,7 @@ void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot)
     WindowBenchTasks(r.Process(), r.Main(), t, hCourse, Folder(tRoot), [&](WindowTask e, const auto& fInput) {
         r.Step(e == WindowTask::UndoTopicDelete ? f.undo : f.report, fInput);
     });
-    // Save: the course changed first (a student's comment), as a user saves.
-    const UINT uSave = ToolBarCommand(r, TEXT("Save"));
-    HTREEITEM hStudents = ChildLabelled(t, hCourse, TEXT("Students"));
-    if (uSave != 0 && hStudents != nullptr) {
-        SelectAndExpand(r, hStudents);
-        r.Process().Idle();
-        const std::vector<HTREEITEM> v = t.ChildrenOf(hStudents);
-        if (!v.empty()) {
-            Select(r, v.front());
-            r.Process().Idle();
-            HWND hTab = r.PaneTab();
-            const std::vector<QLXString> vTabs = hTab != nullptr ? TabCaptions(r.Process(), hTab) : std::vector<QLXString>();
-            for (size_t i = 0; i < vTabs.size(); i++)
-                if (vTabs[i] == TEXT("Edit Student"))
-                    ClickTabAt(r, hTab, static_cast<int>(i));
-            r.Process().Idle();
-            HWND hName = ControlByLabel(r.Main(), TEXT("Name: "));
-            if (hName != nullptr) {
-                Type(r.Main(), hName, QLXStringFormat(32, TEXT("Saved, Run %d"), iRun + 1));
-                r.Process().Idle();
-                r.Step(f.save, [&] { Command(r, uSave); });
-            } else {
-                std::printf("window: no student name field to change before Save\n");
-            }
-        }
-    }
+    SaveStep(r, f, iRun, hInstructor, hCourse);
     // Find over the year: the year selected, the find window's name typed, its Find pressed.
     Select(r, hYear);
     r.Process().Idle();
@@ -626,9 +666,32 @@ void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot)
     r.Process().Idle();
 }
 
+// The end-of-year archive over its own district (one instructor of a few
+// courses: the window district's year would be walked whole), the whole
+// command timed and counted per course.
+void ArchiveSteps(const QLXString& tExe, const QLXString& tData, const QLXString& tTarget, Figures& f)
+{
+    Run r(tExe, tData);
+    if (r.Ready() < 0) {
+        std::printf("window: the program is not ready over the archive's district\n");
+        r.End();
+        return;
+    }
+    const double d = ArchiveRun(r.Process(), r.Main(), r.TreeView(), kYearLabel, tTarget);
+    if (d >= 0) {
+        f.archive.v.push_back(d / kArchiveCourses);
+        std::printf("window:   %s: %.3f s\n", f.archive.pWhat, f.archive.v.back());
+        std::fflush(stdout);
+    }
+    // The index is shown next: without a viewer the program says so.
+    r.Process().Idle(15000);
+    r.AnswerBoxes();
+    r.End();
+}
+
 } // namespace
 
-bool WindowBench(int iRuns, const QLXString& tProgram)
+bool WindowBench(int iRuns, const QLXString& tProgram, int iOnly)
 {
     wchar_t aExe[MAX_PATH + 1] = {};
     const DWORD nExe = ::GetModuleFileNameW(nullptr, aExe, MAX_PATH);
@@ -637,13 +700,21 @@ bool WindowBench(int iRuns, const QLXString& tProgram)
     std::printf("window: %S, %d runs\n", tExe.c_str(), iRuns);
     const QLXString tRoot = Folder(tBin) + TEXT("\\") + kDistrict;
     const QLXString tEmpty = Folder(tBin) + TEXT("\\bench-empty");
+    const QLXString tArchive = Folder(tBin) + TEXT("\\bench-archive-1");
     Figures f;
     bool bMet = true;
     try {
-        DistrictWrite(tRoot);
+        if (iOnly != 2)
+            DistrictWrite(tRoot);
+        if (iOnly != 1)
+            ArchiveDistrictWrite(tArchive);
         MakeFolder(tEmpty);
         MakeFolder(tEmpty + TEXT("\\TaskList"));
         for (int k = 0; k < iRuns; k++) {
+            if (iOnly == 2) {
+                ArchiveSteps(tExe, tArchive, Folder(tBin) + TEXT("\\bench-archive-out"), f);
+                continue;
+            }
             {
                 Run r(tExe, tEmpty);
                 const double d = r.Ready();
@@ -664,16 +735,24 @@ bool WindowBench(int iRuns, const QLXString& tProgram)
             std::fflush(stdout);
             if (!f.startEmpty.v.empty())
                 f.start.v.push_back(std::max(0.0, d - f.startEmpty.v.back()));
-            CourseSteps(r, f, k, tRoot);
+            CourseSteps(r, f, k, tRoot, iOnly == 1);
             r.End();
+            if (iOnly == 0)
+                ArchiveSteps(tExe, tArchive, Folder(tBin) + TEXT("\\bench-archive-out"), f);
         }
     } catch (QLXError* p) {
         std::printf("window: %S %S\n", p->Location(), p->Message());
         QLXErrorEnd(p);
         bMet = false;
     }
-    for (const Figure* p : {&f.startEmpty, &f.startTotal, &f.start, &f.year, &f.instructor, &f.open, &f.select,
-                            &f.tab, &f.cell, &f.mass, &f.save, &f.undo, &f.report, &f.find})
+    std::vector<const Figure*> v = {&f.startEmpty, &f.startTotal, &f.start, &f.year, &f.instructor, &f.open,
+                                    &f.select, &f.tab, &f.cell, &f.mass, &f.save, &f.undo, &f.report, &f.find,
+                                    &f.archive};
+    if (iOnly == 1)
+        v = {&f.save};
+    else if (iOnly == 2)
+        v = {&f.archive};
+    for (const Figure* p : v)
         bMet = Report(*p) && bMet;
     std::fflush(stdout);
     return bMet;

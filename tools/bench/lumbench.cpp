@@ -56,7 +56,8 @@ bool ReportBench(const QLXString& tFolder);
 // The academic-competencies builder's record sets (AcadBench.cpp).
 bool AcadBench(const QLXString& tFolder);
 // The real program's windows over a district, driven from outside (WindowBench.cpp).
-bool WindowBench(int iRuns, const QLXString& tProgram);
+// iOnly: 0 every step, 1 the Save of the large course only, 2 the archive only.
+bool WindowBench(int iRuns, const QLXString& tProgram, int iOnly = 0);
 // The end-of-year archive's record sets of one course (ArchiveBench.cpp).
 bool ArchiveBench(const QLXString& tFolder);
 // The student find over a year of 500 courses (FindBench.cpp).
@@ -962,6 +963,14 @@ const Option kOptions[] = {
     {L"--window", 0, 2, " [RUNS [EXE]]", "the real program's windows over a district (EXE: another LUMTRAKW.exe to drive)",
      [](int argc, wchar_t** argv) {
          return Status(WindowBench(argc > 2 ? std::max(1, _wtoi(argv[2])) : 3, argc > 3 ? argv[3] : L""));
+     }},
+    {L"--window-save", 0, 2, " [RUNS [EXE]]", "the window phase's Save of the large course only (5 saves a run)",
+     [](int argc, wchar_t** argv) {
+         return Status(WindowBench(argc > 2 ? std::max(1, _wtoi(argv[2])) : 3, argc > 3 ? argv[3] : L"", 1));
+     }},
+    {L"--window-archive", 0, 2, " [RUNS [EXE]]", "the window phase's end-of-year archive only",
+     [](int argc, wchar_t** argv) {
+         return Status(WindowBench(argc > 2 ? std::max(1, _wtoi(argv[2])) : 3, argc > 3 ? argv[3] : L"", 2));
      }},
     {L"--import", 0, 2, " [--runs N]", "the 2,000-task import, each run in a fresh process", ImportBenchMain},
     {L"--import-run", 3, 3, " DATA LIST RESULT", "one import in this process, for the benchmark itself", ImportBenchMain},

@@ -5,6 +5,7 @@
 // the archive beside the tests (EndOfYearPdfCheck.sh reads its PDFs back);
 // the others run recording builders.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "reports/EndOfYearReports.h"
 #include "reports/ReportsInstall.h"
 #include "framework/ui/QLXMenu.h"
+#include "framework/ui/QLXProgress.h"
 #include "shell/mainwindow/DlgCommands.h"
 #include "shell/services/LUMTRAKNotifierLink.h"
 #include "tests/reports/ReportTestSupport.h"
@@ -70,6 +72,25 @@ void RecordTaskList(const DlgReportArgs& r)
     Record(r);
     if (++iTaskLists == iCancelAt && r.pCancelled != nullptr)
         *r.pCancelled = true;
+}
+
+// Builders that show progress as the real ones do: a window of their own
+// titled, stepped and done.  Each records whether a progress window showed
+// while it ran; the build hook counts the progress windows made.
+std::vector<bool> vProgressShown;
+std::atomic<int> iProgressBuilt{0};
+void RecordWithProgress(const DlgReportArgs& r)
+{
+    QLXProgressTitle(TEXT("Generate %s ..."), QLXWinFile::RemovePath(r.pPath).c_str());
+    QLXProgress(1, 2, TEXT("%s"), TEXT("a row"));
+    vProgressShown.push_back(QLXProgressWindow() != nullptr && ::IsWindowVisible(QLXProgressWindow()));
+    QLXProgressDone();
+    Record(r);
+}
+void CountProgress(QLXDlg* p)
+{
+    if (dynamic_cast<DlgProgress*>(p) != nullptr)
+        iProgressBuilt++;
 }
 
 const DlgReportBuilder kArchived[] = {
@@ -359,6 +380,34 @@ TEST_F(EndOfYearTest, CancellingDuringTheThirdCourseDeletesExactlyThisRunsFiles)
     EXPECT_TRUE(gOpened.empty());
     EXPECT_EQ(1, notifier.iBegins);
     EXPECT_EQ(1, notifier.iEnds);
+}
+
+// Every builder shows its progress, yet the run makes one progress window
+// and closes it at the end: a window (and its thread) made and ended for
+// each of the dozen reports of every course cost more than the reports.
+TEST_F(EndOfYearTest, OneProgressWindowShowsEveryReportsProgress)
+{
+    for (DlgReportBuilder e : kArchived)
+        vSaved.emplace_back(e, DlgReportBuilderSet(e, &RecordWithProgress));
+    vProgressShown.clear();
+    iProgressBuilt = 0;
+    const QLXThrWindowBuildHook pOld = QLXThrWindowBuildHookSet(&CountProgress);
+    gPicks = {tTarget};
+    QLXTestBoxes boxes;
+    WithYear(TEXT("2007-2008"), nullptr, [&](DlgLUMTRAK& dlg) {
+        Choose(dlg, DlgCommand::GenerateEndOfYearReports);
+        EXPECT_EQ(nullptr, QLXProgressWindow()) << "closed when the run ends";
+        EXPECT_EQ(nullptr, QLXStatusWindow()) << "closed when the run ends";
+    });
+    QLXThrWindowBuildHookSet(pOld);
+    EXPECT_EQ(0u, boxes.Count());
+    EXPECT_EQ(gBuilt.size(), vProgressShown.size());
+    EXPECT_GE(vProgressShown.size(), 40u) << "every report of the four courses";
+    EXPECT_EQ(std::count(vProgressShown.begin(), vProgressShown.end(), true),
+              static_cast<std::ptrdiff_t>(vProgressShown.size()))
+        << "each report's progress shows";
+    EXPECT_EQ(1, iProgressBuilt.load());
+    EXPECT_TRUE(QLXTestFileExists(tTarget + TEXT("\\AutoRun.inf")));
 }
 
 // A builder that fails is left out of the index and listed at the end; the
