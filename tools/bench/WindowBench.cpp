@@ -36,7 +36,7 @@ namespace {
 using namespace session;
 
 // A new layout of the district's files gets a new name: an old one is left.
-const TCHAR* const kDistrict = TEXT("bench-district-4");
+const TCHAR* const kDistrict = TEXT("bench-district-5");
 constexpr unsigned kInstructors = 50;
 constexpr unsigned kCoursesEach = 60;
 const BenchSizes kBenchSmall = {40, 15, 4, 20};
@@ -700,7 +700,7 @@ bool WindowBench(int iRuns, const QLXString& tProgram, int iOnly)
     std::printf("window: %S, %d runs\n", tExe.c_str(), iRuns);
     const QLXString tRoot = Folder(tBin) + TEXT("\\") + kDistrict;
     const QLXString tEmpty = Folder(tBin) + TEXT("\\bench-empty");
-    const QLXString tArchive = Folder(tBin) + TEXT("\\bench-archive-1");
+    const QLXString tArchive = Folder(tBin) + TEXT("\\bench-archive-2");
     Figures f;
     bool bMet = true;
     try {
