@@ -1,6 +1,8 @@
 // The progress reports, the summary and the two segment reports.
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <unordered_map>
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
@@ -109,13 +111,38 @@ std::wstring Slice(const std::wstring& t, size_t iFrom, size_t iCount)
     return iFrom < t.size() ? t.substr(iFrom, iCount) : std::wstring();
 }
 
+// A value's cell, made once for each value and kind a report prints.
+class CellTexts {
+public:
+    explicit CellTexts(size_t iWidth) : iCellWidth(iWidth) {}
+
+    const std::wstring& Of(uint32_t v, bool bGraded)
+    {
+        auto [it, bNew] = (bGraded ? graded : plain).try_emplace(v);
+        if (bNew) {
+            it->second = bGraded ? QLXStringFormatW(32, L"%*d%%", static_cast<int>(iCellWidth) - 1, static_cast<int>(v))
+                                 : QLXStringFormatW(32, L"%*d", static_cast<int>(iCellWidth), static_cast<int>(v));
+            if (it->second.size() > iCellWidth)
+                it->second.assign(iCellWidth, L'*');
+        }
+        return it->second;
+    }
+
+private:
+    size_t iCellWidth;
+    std::unordered_map<uint32_t, std::wstring> graded;
+    std::unordered_map<uint32_t, std::wstring> plain;
+};
+
 // One student's cells: blanks for a gap, dashes for no assessment, the value
 // right-aligned (a percent sign after a graded one), or stars when the value
 // does not fit its cell.
 std::wstring CellString(const LUMTRAKCourse& rCourse, const LUMTRAKStudent& rStudent,
-                        const std::vector<int32_t>& vColumns, size_t iCellWidth, StudentCount& rCount)
+                        const std::vector<int32_t>& vColumns, size_t iCellWidth, StudentCount& rCount,
+                        CellTexts& rTexts)
 {
     std::wstring t;
+    t.reserve(vColumns.size() * iCellWidth);
     for (int32_t iColumn : vColumns) {
         if (iColumn < 0) {
             t.append(iCellWidth, L' ');
@@ -127,12 +154,7 @@ std::wstring CellString(const LUMTRAKCourse& rCourse, const LUMTRAKStudent& rStu
             t.append(iCellWidth, L'-');
             continue;
         }
-        std::wstring c = rTask.IsGraded()
-                             ? QLXStringFormatW(32, L"%*d%%", static_cast<int>(iCellWidth) - 1, static_cast<int>(v))
-                             : QLXStringFormatW(32, L"%*d", static_cast<int>(iCellWidth), static_cast<int>(v));
-        if (c.size() > iCellWidth)
-            c.assign(iCellWidth, L'*');
-        t += c;
+        t += rTexts.Of(v, rTask.IsGraded());
         rCount.Add(rTask);
     }
     return t;
@@ -170,6 +192,14 @@ void ExecuteProgress1(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCance
     DlgPrint::ColumnTasks(c, vColumns, pSegments);
     std::wstring aTitles[9];
     TitleStrings(c, vColumns, aTitles);
+    // Every student's rows carry the same titles, page by page.
+    std::vector<std::array<std::wstring, 9>> vPageTitles;
+    for (size_t p = 0; p < vColumns.size(); p += iPerPage) {
+        vPageTitles.emplace_back();
+        for (size_t k = 0; k < 9; k++)
+            vPageTitles.back()[k] = Slice(aTitles[k], p, iPerPage);
+    }
+    CellTexts texts(iCellWidth);
     {
         const LUMProgressClose progress;
         QLXProgressTitle(bNames ? TEXT("Generate Progress Report With Names ...")
@@ -183,7 +213,7 @@ void ExecuteProgress1(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCance
             const std::wstring tName = s.d.tName.Get();
             const std::wstring tId = s.d.tId.Get();
             QLXProgress(static_cast<int>(i), iStudents, TEXT("%s %s"), tId.c_str(), tName.c_str());
-            const std::wstring tCells = CellString(c, s, vColumns, iCellWidth, count);
+            const std::wstring tCells = CellString(c, s, vColumns, iCellWidth, count, texts);
             const std::wstring tMasked = MaskedId(tId);
             for (size_t p = 0; p < vColumns.size(); p += iPerPage) {
                 row.Clear();
@@ -192,8 +222,8 @@ void ExecuteProgress1(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* pCance
                 row.Add(Slice(tCells, p * iCellWidth, iPerPage * iCellWidth).c_str());
                 row.Add(static_cast<long>(i & 1));
                 row.Add(static_cast<long>(p / iPerPage + 1));
-                for (const std::wstring& t : aTitles)
-                    row.Add(Slice(t, p, iPerPage).c_str());
+                for (const std::wstring& t : vPageTitles[p / iPerPage])
+                    row.Add(t.c_str());
                 pSet->Add(row);
             }
         }

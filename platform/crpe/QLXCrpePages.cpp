@@ -18,6 +18,28 @@ std::string QLXCrpeValue::Text() const
     }
 }
 
+std::vector<QLXCrpeOp> QLXCrpeUnpitched(const QLXCrpePage& rPage)
+{
+    std::vector<QLXCrpeOp> v;
+    v.reserve(rPage.vOps.size());
+    for (const QLXCrpeOp& op : rPage.vOps) {
+        if (op.kind != QLXCrpeOp::Kind::Text || op.dPitch <= 0) {
+            v.push_back(op);
+            continue;
+        }
+        QLXCrpeOp one = op;
+        one.dPitch = 0;
+        for (size_t k = 0; k < op.sText.size(); ++k) {
+            if (op.sText[k] == ' ')
+                continue;
+            one.sText.assign(1, op.sText[k]);
+            one.x = op.x + static_cast<double>(k) * op.dPitch;
+            v.push_back(one);
+        }
+    }
+    return v;
+}
+
 int QLXCrpeTable::Field(const std::string& sName) const noexcept
 {
     for (size_t i = 0; i < vFields.size(); ++i)
@@ -299,9 +321,11 @@ private:
         return it.iAlign == Item::Right ? x + it.w - w : it.iAlign == Item::Center ? x + (it.w - w) / 2 : x;
     }
 
-    Drawn Draw(const Band& b, const Row& row) const
+    // Into d, whose vectors keep their room from band to band.
+    void Draw(const Band& b, const Row& row, Drawn& d) const
     {
-        Drawn d;
+        d.vOps.clear();
+        d.vPageRefs.clear();
         d.dHeight = b.iHeight;
         const bool bBandBold = Holds(b.boldIf, row);
         for (const Item& it : b.vItems) {
@@ -333,14 +357,17 @@ private:
                     continue;
                 op.y = it.y + i * dLine + QLXCrpeBaseline(op.dSize);
                 if (it.iPitch > 0 && !bPageRef) {
-                    // One character a cell, each at its own place from the item's left.
-                    for (size_t k = 0; k < v[i].size() && static_cast<int>(k + 1) * it.iPitch <= it.w; ++k) {
-                        if (v[i][k] == ' ')
-                            continue;
-                        op.sText = v[i].substr(k, 1);
-                        op.x = dLeft + it.x + static_cast<double>(k) * it.iPitch;
-                        d.vOps.push_back(op);
-                    }
+                    // One character a cell from the item's left, as many as have a cell inside its width:
+                    // one op for the line, none when all of it is blank.
+                    const size_t nCells = std::min(v[i].size(), static_cast<size_t>(std::max(0, it.w / it.iPitch)));
+                    const size_t iLast = nCells > 0 ? v[i].find_last_not_of(' ', nCells - 1) : std::string::npos;
+                    if (iLast == std::string::npos)
+                        continue;
+                    op.sText.assign(v[i], 0, iLast + 1);
+                    op.x = dLeft + it.x;
+                    op.dPitch = it.iPitch;
+                    d.vOps.push_back(op);
+                    op.dPitch = 0;
                     continue;
                 }
                 op.sText = v[i];
@@ -370,7 +397,6 @@ private:
             for (auto& r : d.vPageRefs)
                 ++r.first;
         }
-        return d;
     }
 
     void Put(Drawn& d, double y)
@@ -387,14 +413,17 @@ private:
 
     void NewPage(const Row& row)
     {
+        // Room for as many ops as the page before had and a little more, so a long report's pages seldom grow.
+        const size_t nLast = doc.vPages.empty() ? 0 : doc.vPages.back().vOps.size();
         doc.vPages.emplace_back();
+        doc.vPages.back().vOps.reserve(nLast + nLast / 8 + 16);
         dCursor = dTop;
         for (const Band* b : l.Bands(Band::Kind::PageHeader)) {
             if (Suppressed(b->suppressIf, row))
                 continue;
-            Drawn d = Draw(*b, row);
-            Put(d, dCursor);
-            dCursor += d.dHeight;
+            Draw(*b, row, furniture);
+            Put(furniture, dCursor);
+            dCursor += furniture.dHeight;
         }
         dPageBodyTop = dCursor;
     }
@@ -405,9 +434,9 @@ private:
         for (const Band* b : l.Bands(Band::Kind::PageFooter)) {
             if (Suppressed(b->suppressIf, row))
                 continue;
-            Drawn d = Draw(*b, row);
-            Put(d, y);
-            y += d.dHeight;
+            Draw(*b, row, furniture);
+            Put(furniture, y);
+            y += furniture.dHeight;
         }
     }
 
@@ -471,7 +500,8 @@ private:
     {
         if (Suppressed(b.suppressIf, row))
             return;
-        Drawn d = Draw(b, row);
+        Drawn& d = drawn;
+        Draw(b, row, d);
         // A band that does not fit goes to a new page, unless it would not fit on any.
         if (dCursor + d.dHeight > dFooterTop + 0.01 && dCursor > dPageBodyTop + 0.01)
             BreakPage(row);
@@ -485,7 +515,8 @@ private:
         if (bLabel && b.kind == Band::Kind::GroupHeader && sLabel.empty())
             for (const QLXCrpeOp& op : d.vOps)
                 if (op.kind == QLXCrpeOp::Kind::Text && !op.sText.empty()) {
-                    sLabel = op.sText;
+                    // A pitched text's first character drawn.
+                    sLabel = op.dPitch > 0 ? op.sText.substr(op.sText.find_first_not_of(' '), 1) : op.sText;
                     break;
                 }
         const size_t iOp = doc.vPages.back().vOps.size();
@@ -564,6 +595,9 @@ private:
 
     const QLXCrpeInput& in;
     const QLXCrpeLayout& l;
+    // The band being placed, and the page header or footer drawn while it waits for a new page.
+    Drawn drawn;
+    Drawn furniture;
     Hold hold;
     // The first text a group's heading draws names it in the preview's group tree.
     bool bLabel = false;

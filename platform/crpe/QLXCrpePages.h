@@ -34,12 +34,17 @@ struct QLXCrpeOp {
     double dSize = 10;
     // A box's fill (1 white, 0 black); below 0 an outline.
     double dGray = -1;
+    // A pitched text: character k at x + k * dPitch, blanks not drawn (0: one run).
+    double dPitch = 0;
     std::string sText;
 };
 
 struct QLXCrpePage {
     std::vector<QLXCrpeOp> vOps;
 };
+
+// The page's ops with each pitched text as one text op a drawn character, in their order.
+std::vector<QLXCrpeOp> QLXCrpeUnpitched(const QLXCrpePage& rPage);
 
 // A group's heading and the page (from 0) it starts on, for the preview's group tree.
 struct QLXCrpeHeading {

@@ -68,11 +68,11 @@ std::string QLXCrpeRtf(const QLXCrpeDocument& rDoc)
          "\\margl" + std::to_string(iLeft) + "\\margr" + std::to_string(iLeft) + "\\margt" + std::to_string(iTop) +
          "\\margb360\\sectd\n";
     for (size_t iPage = 0; iPage < rDoc.vPages.size(); ++iPage) {
-        const QLXCrpePage& page = rDoc.vPages[iPage];
+        const std::vector<QLXCrpeOp> vOps = QLXCrpeUnpitched(rDoc.vPages[iPage]);
         std::vector<Line> vLines;
         std::vector<const QLXCrpeOp*> vBoxes;
         std::vector<const QLXCrpeOp*> vTexts;
-        for (const QLXCrpeOp& op : page.vOps) {
+        for (const QLXCrpeOp& op : vOps) {
             if (op.kind == QLXCrpeOp::Kind::Box && op.dGray >= 0)
                 vBoxes.push_back(&op);
             else if (op.kind == QLXCrpeOp::Kind::Text)

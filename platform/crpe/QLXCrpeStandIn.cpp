@@ -354,7 +354,16 @@ HINSTANCE gSelf = nullptr;
 // Texts reach the pages in WinAnsi, the standard fonts' encoding.
 std::string WinAnsi(const wchar_t* p)
 {
-    return Narrow(p, 1252);
+    // ASCII is the same in code page 1252: most of a report's texts need no conversion.
+    size_t n = 0;
+    while (p != nullptr && p[n] != 0 && p[n] < 0x80)
+        ++n;
+    if (p == nullptr || p[n] != 0)
+        return Narrow(p, 1252);
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>(p[i]);
+    return s;
 }
 
 std::string WinAnsiOfAnsi(const std::string& s)
@@ -766,7 +775,7 @@ void PaintPage(HDC hdc, const RECT& area, const QLXCrpeDocument& doc, const QLXC
     std::map<std::pair<int, int>, HFONT> fonts;
     HGDIOBJ hOld = nullptr;
     std::vector<INT> vDx;
-    for (const QLXCrpeOp& op : page.vOps) {
+    for (const QLXCrpeOp& op : QLXCrpeUnpitched(page)) {
         switch (op.kind) {
         case QLXCrpeOp::Kind::Box: {
             RECT r{m.X(op.x), m.Y(op.y), m.X(op.x + op.w), m.Y(op.y + op.h)};

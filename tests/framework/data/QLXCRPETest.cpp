@@ -1,5 +1,7 @@
 // The report engine's wrappers, the report thread and the record sets, run
 // against the engine stand-in and its data object beside the tests.
+#include <zlib.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -713,7 +715,7 @@ TEST(ReportPages, PitchPlacesCharactersInCellsAndTextLinksJoinTheirOwnRows)
     const QLXCrpeDocument d = QLXCrpePagesWrite(in);
     ASSERT_EQ(1u, d.vPages.size());
     std::vector<std::pair<std::string, double>> v;
-    for (const QLXCrpeOp& op : d.vPages[0].vOps)
+    for (const QLXCrpeOp& op : QLXCrpeUnpitched(d.vPages[0]))
         v.emplace_back(op.sText, op.x);
     const std::vector<std::pair<std::string, double>> vExpected = {
         {"3", 30}, {"-", 50}, {"for A1", 10}, {"1", 30}, {"2", 40}, {"for B2", 10}};
@@ -800,6 +802,60 @@ TEST(ReportPages, LineEndsBreakLinesAndEmptyPartsLoseTheirSeparators)
                 EXPECT_NE(std::string::npos, sRtf.find(sLine)) << sLine;
             EXPECT_EQ(std::string::npos, sRtf.find("one\rtwo")) << c.pName;
         }
+    }
+}
+
+// A long report's PDF: each page's stream, however many are made at once,
+// holds that page's own rows and numbers, a pitched field draws one
+// character a cell, and the cross-reference finds every object.
+TEST(ReportPages, EveryPdfPageStreamHoldsItsOwnPage)
+{
+    using namespace pagewriter;
+    QLXCrpeTable t;
+    t.vFields = {"Name", "Cells"};
+    for (int i = 0; i < 1000; ++i)
+        t.vRows.push_back({Value(("row " + std::to_string(i)).c_str()), Value(i == 0 ? "3 -4" : "12")});
+    QLXCrpeLayout l;
+    const QLXCrpeDocument d = Pages("QLXLayout 1\nPage 200 200\nMargins 10 10 10 10\nBand Details 12\n"
+                                    "Field 20 0 30 Cells Courier Pitch 10\nField 80 0 90 Name\n"
+                                    "Band PageFooter 12\nText 0 0 180 \"Page {Page} of {Pages}\" Right\n",
+                                    t, l);
+    ASSERT_GT(d.vPages.size(), 40u);
+    const std::string sPdf = QLXCrpePdf(d, "Rows");
+    std::vector<std::string> vStreams;
+    for (size_t i = sPdf.find(">>\nstream\n"); i != std::string::npos; i = sPdf.find(">>\nstream\n", i + 1)) {
+        const size_t iData = i + 10;
+        const size_t iLength = sPdf.rfind("/Length ", i);
+        const size_t n = std::stoul(sPdf.substr(iLength + 8));
+        ASSERT_EQ("\nendstream", sPdf.substr(iData + n, 10)) << "the length of stream " << vStreams.size();
+        std::string sOut(1u << 16, '\0');
+        uLongf nOut = static_cast<uLongf>(sOut.size());
+        ASSERT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(sOut.data()), &nOut,
+                                   reinterpret_cast<const Bytef*>(sPdf.data() + iData), static_cast<uLong>(n)));
+        sOut.resize(nOut);
+        vStreams.push_back(sOut);
+    }
+    ASSERT_EQ(d.vPages.size(), vStreams.size());
+    for (size_t k = 0; k < vStreams.size(); ++k) {
+        const std::string sPage = "(Page " + std::to_string(k + 1) + " of " + std::to_string(d.vPages.size()) + ")";
+        EXPECT_NE(std::string::npos, vStreams[k].find(sPage)) << k;
+        for (const std::string& s : Texts(d.vPages[k])) {
+            if (s.rfind("row ", 0) == 0) {
+                EXPECT_NE(std::string::npos, vStreams[k].find("(" + s + ") Tj")) << s << " on page " << k + 1;
+            }
+        }
+    }
+    EXPECT_EQ(0u, vStreams[0].find("BT /F8 10 Tf 30 181 Td (3) Tj ET\nBT /F8 10 Tf 50 181 Td (-) Tj ET\nBT /F0 10 Tf 90 181 "
+                                   "Td (row 0) Tj ET\nBT /F8 10 Tf 30 169 Td (1) Tj ET\nBT /F8 10 Tf 40 169 Td (2) Tj ET\n"))
+        << vStreams[0].substr(0, 200);
+    const size_t iXref = std::stoul(sPdf.substr(sPdf.rfind("startxref\n") + 10));
+    ASSERT_EQ(0u, sPdf.compare(iXref, 7, "xref\n0 "));
+    const size_t nObjects = std::stoul(sPdf.substr(iXref + 7));
+    const size_t iFirst = sPdf.find('\n', iXref + 7) + 1 + 20;
+    ASSERT_EQ(4 + 2 * d.vPages.size() + 2, nObjects) << "the catalog, pages, info, two fonts and two a page";
+    for (size_t i = 1; i < nObjects; ++i) {
+        const size_t iAt = std::stoul(sPdf.substr(iFirst + (i - 1) * 20, 10));
+        EXPECT_EQ(0, sPdf.compare(iAt, std::to_string(i).size() + 6, std::to_string(i) + " 0 obj")) << i;
     }
 }
 
