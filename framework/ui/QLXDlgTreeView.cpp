@@ -734,6 +734,9 @@ LRESULT QLXDlgTreeView::Notify(HWND, UINT, WPARAM, LPARAM lParam, bool* pHandled
     }
     case TVN_ITEMEXPANDED: {
         auto* p = reinterpret_cast<NMTREEVIEW*>(lParam);
+        // An expansion that found no children may clear the button: read the flag again at the next add.
+        if (QLXDlgTreeViewItem* pExpanded = ItemOf(p->itemNew))
+            pExpanded->iChildrenShown = -1;
         ItemExpanded(p->action, &p->itemNew);
         return 0;
     }
