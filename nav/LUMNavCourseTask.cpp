@@ -124,9 +124,9 @@ void LUMNavCourse::Import(LUMTRAKTask* pTask)
     LUMNavMainWindow& rMain = LUMNavMain();
     const bool bPlaceholder = !pTask->NoChildren() && !rMain.TaskListProtected();
     LUMNavItem* pNode = nullptr;
-    bool bBold = true;
     if (pTask->IsCategory()) {
         auto* pCategory = new LUMNavTaskCategory(TreeView(), TaskCategoryList(), pTask);
+        TreeView()->ItemBold(pCategory, true);
         TaskCategoryList()->Add(pCategory);
         if (bPlaceholder)
             pCategory->Add(new LUMNavTaskHeadingNew(TreeView(), pCategory));
@@ -139,6 +139,7 @@ void LUMNavCourse::Import(LUMTRAKTask* pTask)
             Import(LUMNavTaskFamily::NewRecord(*pCourse, true, true, L"? Topic"));
         LUMNavTaskCategory* pCategory = rMain.CurrentCategory();
         auto* pHeading = new LUMNavTaskHeading(TreeView(), pCategory, pTask);
+        TreeView()->ItemBold(pHeading, true);
         pCategory->Add(pHeading);
         if (bPlaceholder)
             pHeading->Add(new LUMNavTaskItemNew(TreeView(), pHeading));
@@ -153,11 +154,8 @@ void LUMNavCourse::Import(LUMTRAKTask* pTask)
         auto* pItem = new LUMNavTaskItem(TreeView(), pHeading, pTask);
         pHeading->Add(pItem);
         pNode = pItem;
-        bBold = false;
     }
-    // A node the tree has just taken is not bold.
-    if (bBold)
-        TreeView()->ItemBold(pNode, true);
+    // Topics and performance elements are made bold as they are added.
     rMain.ItemSelect(true, pNode);
 }
 

@@ -136,16 +136,17 @@ void LUMNavFamilyList<Tr>::InitFields()
         pCategory = new typename Tr::Category(TreeView(), static_cast<typename Tr::List*>(this), pRecord);
         if (bForced)
             pCategory->ForcedSet();
-        LUMNavItem::AddLast(pCategory);
+        // Bold before the add: the tree item is made bold, no second message.
         TreeView()->ItemBold(pCategory, !bForced);
+        LUMNavItem::AddLast(pCategory);
     };
     auto fHeadingOpen = [&](Record* pRecord, bool bForced) {
         fHeadingClose();
         pHeading = new typename Tr::Heading(TreeView(), pCategory, pRecord);
         if (bForced)
             pHeading->ForcedSet();
-        pCategory->LUMNavItem::AddLast(pHeading);
         TreeView()->ItemBold(pHeading, !bForced);
+        pCategory->LUMNavItem::AddLast(pHeading);
     };
     for (Record* pRecord : Tr::Records(rCourse)) {
         if (Tr::IsCategory(*pRecord)) {
@@ -162,8 +163,8 @@ void LUMNavFamilyList<Tr>::InitFields()
             if (pHeading == nullptr)
                 fHeadingOpen(Tr::Forced(rCourse, false), true);
             auto* pItem = new typename Tr::Item(TreeView(), pHeading, pRecord);
-            pHeading->LUMNavItem::AddLast(pItem);
             TreeView()->ItemBold(pItem, Tr::ItemBold(*pRecord));
+            pHeading->LUMNavItem::AddLast(pItem);
         }
     }
     fCategoryClose();

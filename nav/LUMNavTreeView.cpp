@@ -166,7 +166,10 @@ LRESULT LUMNavTreeView::CustomDraw(NMTVCUSTOMDRAW* pDraw)
         const HTREEITEM h = reinterpret_cast<HTREEITEM>(pDraw->nmcd.dwItemSpec);
         if (h == nullptr)
             return false;
-        return (TreeView_GetItemState(Handle(), h, TVIS_BOLD) & TVIS_BOLD) != 0;
+        // The item knows its state; asking the control costs a search of all its items.
+        const QLXDlgTreeViewItem* pItem = ItemFromHandle(h);
+        return pItem != nullptr ? pItem->Bold()
+                                : (TreeView_GetItemState(Handle(), h, TVIS_BOLD) & TVIS_BOLD) != 0;
     };
     switch (pDraw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:

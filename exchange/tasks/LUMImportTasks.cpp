@@ -202,6 +202,8 @@ bool ImportCSV(LUMNavCourse* pNode, const TCHAR* pPath)
             else
                 QLXLogErr(TEXT("Illegal Task Type Near Record: %d, '%s'"), context.RecordNumber(), item.Type().c_str());
         }
+        // Numbered while the tree still draws nothing: no label it shows changes after.
+        pNode->AssignTaskNumbers();
         menus.Done();
         if (bError) {
             const TCHAR* pError = pFile->ErrorText();
@@ -211,7 +213,6 @@ bool ImportCSV(LUMNavCourse* pNode, const TCHAR* pPath)
     pFile->Close();
     QLXLogErrDone();
     pFile.reset();
-    pNode->AssignTaskNumbers();
     return true;
 }
 
@@ -318,10 +319,10 @@ void ImportXLSRows(QLXODBCStmt& rStmt, QLXODBCCol* pType, QLXODBCCol* pText, QLX
             else
                 QLXLogErr(TEXT("Illegal Task Type Near Record: %d, '%s'"), context.RecordNumber(), item.Type().c_str());
         }
+        pNode->AssignTaskNumbers();
         menus.Done();
     }
     QLXLogErrDone();
-    pNode->AssignTaskNumbers();
 }
 
 } // namespace

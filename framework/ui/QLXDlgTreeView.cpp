@@ -270,20 +270,25 @@ void QLXDlgTreeView::ChildrenFlagSet(QLXDlgTreeViewItem* pParent, const TCHAR* p
 {
     if (pParent == nullptr)
         return;
+    const int iChildren = pParent->ItemCount() != 0 ? 1 : 0;
+    // What this tree last gave the control stands until the control clears it
+    // (a removal, after which the flag is read again): no message per add.
+    if (pParent->iChildrenShown == iChildren)
+        return;
     HWND h = Window(pLocation);
     TVITEM tRead{};
     tRead.mask = TVIF_HANDLE | TVIF_CHILDREN;
     tRead.hItem = pParent->Handle();
     if (!TreeView_GetItem(h, &tRead))
         throw new QLXFatalError(QLXLastError(), pLocation, TEXT("!TreeView_GetItem(Handle(),&tvItem)"));
-    const int iChildren = pParent->ItemCount() != 0 ? 1 : 0;
     // A parent that shows its button already (every add after its first) is left as it is.
-    if (tRead.cChildren == iChildren)
-        return;
-    tRead.mask = TVIF_HANDLE | TVIF_CHILDREN;
-    tRead.cChildren = iChildren;
-    if (!TreeView_SetItem(h, &tRead))
-        throw new QLXFatalError(QLXLastError(), pLocation, TEXT("!TreeView_SetItem(Handle(),&tvItem)"));
+    if (tRead.cChildren != iChildren) {
+        tRead.mask = TVIF_HANDLE | TVIF_CHILDREN;
+        tRead.cChildren = iChildren;
+        if (!TreeView_SetItem(h, &tRead))
+            throw new QLXFatalError(QLXLastError(), pLocation, TEXT("!TreeView_SetItem(Handle(),&tvItem)"));
+    }
+    pParent->iChildrenShown = static_cast<signed char>(iChildren);
 }
 
 QLXDlgTreeViewItem* QLXDlgTreeView::Add(void* pOwner, QLXDlgTreeViewItem* pItem, QLXDlgTreeViewItem* pParent,
@@ -296,13 +301,14 @@ QLXDlgTreeViewItem* QLXDlgTreeView::Add(void* pOwner, QLXDlgTreeViewItem* pItem,
     tInsert.hParent = pParent != nullptr ? pParent->Handle() : TVI_ROOT;
     tInsert.hInsertAfter = hInsertAfter;
     tInsert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE | TVIF_CHILDREN;
-    tInsert.item.state = 0;
-    tInsert.item.stateMask = TVIS_SELECTED | TVIS_EXPANDED;
+    tInsert.item.state = pItem->bBold ? TVIS_BOLD : 0;
+    tInsert.item.stateMask = TVIS_SELECTED | TVIS_EXPANDED | TVIS_BOLD;
     tInsert.item.lParam = reinterpret_cast<LPARAM>(pItem);
     // A text-callback tree asks for the label only when it draws the item.
     pItem->tShown = bTextCallback ? QLXString() : QLXString(LabelOf(pItem));
     tInsert.item.pszText = bTextCallback ? LPSTR_TEXTCALLBACK : const_cast<TCHAR*>(pItem->tShown.c_str());
     tInsert.item.cChildren = pItem->ItemCount() != 0 ? 1 : 0;
+    pItem->bTextAsked = false;
     HTREEITEM hNew = TreeView_InsertItem(h, &tInsert);
     if (hNew == nullptr) {
         const QLXOSCode e = QLXLastError();
@@ -316,8 +322,12 @@ QLXDlgTreeViewItem* QLXDlgTreeView::Add(void* pOwner, QLXDlgTreeViewItem* pItem,
         vRegistry.erase(std::remove(vRegistry.begin(), vRegistry.end(), pOld), vRegistry.end());
     }
     pItem->hItem = hNew;
+    pItem->iChildrenShown = static_cast<signed char>(tInsert.item.cChildren);
     vRegistry.push_back(pItem);
     mByHandle[hNew] = pItem;
+    // A first child may set a parent's cleared flag in the control (Wine's does).
+    if (pParent != nullptr && pParent->iChildrenShown == 0)
+        pParent->iChildrenShown = -1;
     ChildrenFlagSet(pParent, pLocation);
     return pItem;
 }
@@ -400,6 +410,8 @@ void QLXDlgTreeView::Delete(QLXDlgTreeViewItem* pItem)
             p->HandleClear();
         }
     vRegistry.swap(vKept);
+    if (pParent != nullptr)
+        pParent->iChildrenShown = -1;
     ChildrenFlagSet(pParent, pLocation);
 }
 
@@ -549,12 +561,16 @@ void QLXDlgTreeView::ItemUpdate(QLXDlgTreeViewItem* pItem, bool bChildren)
     // The control holds the text it was given last: an unchanged label
     // (a renumbering that left the item's number as it was) asks nothing of
     // it.  A text-callback tree is told to ask again when it draws the item.
+    const bool bInControl = pItem->Handle() != nullptr && pItem->Handle() != kNoHandle;
     if (!bTextCallback) {
         const TCHAR* pLabel = LabelOf(pItem);
-        const bool bInControl = pItem->Handle() != nullptr && pItem->Handle() != kNoHandle;
         if (!bChildren && bInControl && pItem->tShown == pLabel)
             return;
         pItem->tShown = pLabel;
+    } else if (!bChildren && bInControl && (!pItem->bTextAsked || pItem->tShown == LabelOf(pItem))) {
+        // The control holds no text of its own: it asks again when it draws
+        // the item, and an item it never asked for has nothing to refresh.
+        return;
     }
     TVITEM tItemData{};
     tItemData.hItem = pItem->Handle();
@@ -564,17 +580,26 @@ void QLXDlgTreeView::ItemUpdate(QLXDlgTreeViewItem* pItem, bool bChildren)
         tItemData.mask |= TVIF_CHILDREN;
         tItemData.cChildren = pItem->ItemCount() != 0 ? 1 : 0;
     }
+    // Cleared first: the control may ask for the text again inside the call.
+    pItem->bTextAsked = false;
     if (!TreeView_SetItem(h, &tItemData))
         throw new QLXFatalError(QLXLastError(), pLocation, TEXT("!TreeView_SetItem(Handle(),&tvItem)"));
+    if (bChildren)
+        pItem->iChildrenShown = static_cast<signed char>(tItemData.cChildren);
 }
 
 void QLXDlgTreeView::ItemBold(QLXDlgTreeViewItem* pItem, bool bBold)
 {
-    const TCHAR* pLocation = TEXT("QLXDlgTreeView::ItemBold()");
-    const UINT uState = StateRead(pItem, TVIS_BOLD, pLocation);
-    const UINT uNew = bBold ? (uState | TVIS_BOLD) : (uState & ~static_cast<UINT>(TVIS_BOLD));
-    if (uNew != uState)
-        StateWrite(pItem, uNew, TVIS_BOLD, pLocation);
+    // Only this call sets the bold state: the item knows what the control shows.
+    const bool bInControl = pItem->Handle() != nullptr && pItem->Handle() != kNoHandle;
+    if (!bInControl) {
+        pItem->bBold = bBold;
+        return;
+    }
+    if (pItem->bBold == bBold)
+        return;
+    StateWrite(pItem, bBold ? TVIS_BOLD : 0, TVIS_BOLD, TEXT("QLXDlgTreeView::ItemBold()"));
+    pItem->bBold = bBold;
 }
 
 int QLXDlgTreeView::CheckStateGet(QLXDlgTreeViewItem* pItem)
@@ -709,6 +734,9 @@ LRESULT QLXDlgTreeView::Notify(HWND, UINT, WPARAM, LPARAM lParam, bool* pHandled
     }
     case TVN_ITEMEXPANDED: {
         auto* p = reinterpret_cast<NMTREEVIEW*>(lParam);
+        // An expansion that found no children may clear the button: read the flag again at the next add.
+        if (QLXDlgTreeViewItem* pExpanded = ItemOf(p->itemNew))
+            pExpanded->iChildrenShown = -1;
         ItemExpanded(p->action, &p->itemNew);
         return 0;
     }
@@ -716,8 +744,11 @@ LRESULT QLXDlgTreeView::Notify(HWND, UINT, WPARAM, LPARAM lParam, bool* pHandled
         auto* p = reinterpret_cast<NMTVDISPINFO*>(lParam);
         QLXDlgTreeViewItem* pItem = ItemOf(p->item);
         if (bTextCallback && pItem != nullptr && (p->item.mask & TVIF_TEXT) != 0 && p->item.pszText != nullptr &&
-            p->item.cchTextMax > 0)
-            QLXFormat(p->item.pszText, static_cast<size_t>(p->item.cchTextMax), TEXT("%s"), LabelOf(pItem));
+            p->item.cchTextMax > 0) {
+            pItem->tShown = LabelOf(pItem);
+            pItem->bTextAsked = true;
+            QLXFormat(p->item.pszText, static_cast<size_t>(p->item.cchTextMax), TEXT("%s"), pItem->tShown.c_str());
+        }
         return 0;
     }
     case NM_CUSTOMDRAW:

@@ -53,19 +53,34 @@ public:
 
     // The control's handle: -1 before Add, 0 once removed from the control.
     HTREEITEM Handle() const noexcept { return hItem; }
-    void HandleClear() noexcept { hItem = nullptr; }
+    // Out of the control: what it was shown is forgotten with the handle.
+    void HandleClear() noexcept
+    {
+        hItem = nullptr;
+        bTextAsked = false;
+        bBold = false;
+        iChildrenShown = -1;
+    }
     int Order() const noexcept { return iOrder; }
     void OrderSet(int iKey) noexcept { iOrder = iKey; }
     bool Expanded() const noexcept { return bExpanded; }
     void* Owner() const noexcept { return pOwner; }
+    // Shown bold: what the control shows, or will show once the item is added.
+    bool Bold() const noexcept { return bBold; }
 
 protected:
     HTREEITEM hItem = reinterpret_cast<HTREEITEM>(static_cast<INT_PTR>(-1));
     int iOrder = 0;
     bool bExpanded = false;
     void* pOwner = nullptr;
-    // The label the control was given last.
+    // The label the control was given last (a text-callback tree: the label
+    // it asked for last, bTextAsked once it asked).
     QLXString tShown;
+    bool bTextAsked = false;
+    bool bBold = false;
+    // The has-children flag the control was given last; -1 unknown (the
+    // control clears it itself when the last child goes).
+    signed char iChildrenShown = -1;
 
     friend class QLXDlgTreeView;
 };
@@ -148,8 +163,11 @@ public:
     void Expand(QLXDlgTreeViewItem* pItem, bool bExpand);
     void EnsureVisible(QLXDlgTreeViewItem* pItem);
     // The label again (text on demand again with the text callback); with
-    // bChildren also the has-children flag from ItemCount.
+    // bChildren also the has-children flag from ItemCount.  A text-callback
+    // item the control never asked for its text, or whose label is the one
+    // it asked for last, needs no message: the control asks when it draws.
     void ItemUpdate(QLXDlgTreeViewItem* pItem, bool bChildren = false);
+    // An item not in the control yet is added in that state.
     void ItemBold(QLXDlgTreeViewItem* pItem, bool bBold);
     // Check states: -1 no box, 0 unchecked, 1 checked.  Each answers the old state.
     int CheckBoxEnable(QLXDlgTreeViewItem* pItem, bool bEnable, int iChecked);

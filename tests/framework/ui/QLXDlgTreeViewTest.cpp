@@ -184,6 +184,58 @@ TEST_F(TreeTest, ChildrenFlagFollowsItemCountAtAdd)
     pTree->ItemUpdate(pLeaf, true);
     EXPECT_EQ(ChildrenFlag(pLeaf), 1);
     EXPECT_TRUE(pTree->ItemHasChildrenInTree(pLeaf));
+    // The control clears the flag with the last child; a parent that still
+    // counts children gets it back, one that counts none keeps it cleared.
+    struct Case {
+        unsigned iCount;
+        int iFlag;
+    };
+    for (const Case c : {Case{1, 1}, Case{0, 0}}) {
+        Node* pParent = Add(TEXT("Parent"), nullptr, c.iCount);
+        Node* pOnly = Add(TEXT("Only"), pParent);
+        Add(TEXT("Second"), pParent);
+        EXPECT_EQ(ChildrenFlag(pParent), static_cast<int>(c.iCount));
+        pTree->Delete(pOnly);
+        delete pOnly;
+        QLXDlgTreeViewItem* pSecond = pTree->FirstChild(pParent);
+        pTree->Delete(pSecond);
+        delete pSecond;
+        EXPECT_EQ(ChildrenFlag(pParent), c.iFlag) << c.iCount;
+        Add(TEXT("Again"), pParent);
+        EXPECT_EQ(ChildrenFlag(pParent), static_cast<int>(c.iCount)) << c.iCount;
+    }
+}
+
+// A text-callback tree: the control measures a label when it asks for it;
+// a label changed after that is measured again, one it never asked for is
+// asked for when the item shows.
+TEST_F(TreeTest, LabelsOnDemandAreMeasuredAfterEachChange)
+{
+    Make(false, true);
+    Node* pShown = Add(TEXT("A"), nullptr, 1);
+    Node* pHidden = Add(TEXT("B"), pShown);
+    auto width = [&](Node* p) {
+        RECT r{};
+        *reinterpret_cast<HTREEITEM*>(&r) = p->Handle();
+        if (!::SendMessage(Window(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)))
+            return -1L;
+        return r.right - r.left;
+    };
+    const LONG iShort = width(pShown);
+    ASSERT_GT(iShort, 0);
+    const QLXString tLong(40, TEXT('W'));
+    pShown->tName = tLong;
+    pTree->ItemUpdate(pShown);
+    EXPECT_GT(width(pShown), iShort + 100) << "the longer label is measured";
+    pTree->ItemUpdate(pShown);
+    const LONG iLong = width(pShown);
+    pShown->tName = TEXT("A");
+    pTree->ItemUpdate(pShown);
+    EXPECT_LT(width(pShown), iLong) << "and the shorter one again";
+    pHidden->tName = tLong;
+    pTree->ItemUpdate(pHidden);
+    pTree->Expand(pShown, true);
+    EXPECT_GT(width(pHidden), iShort + 100);
 }
 
 // ItemUpdate shows each changed label; an unchanged one stays as shown.
@@ -315,10 +367,23 @@ TEST_F(TreeTest, CheckBoxStatesAndBold)
     TreeView_SetItemState(Window(), pA->Handle(), INDEXTOOVERLAYMASK(2), TVIS_OVERLAYMASK);
     pTree->CheckBoxEnable(pA, false, 0);
     EXPECT_EQ(TreeView_GetItemState(Window(), pA->Handle(), 0xFF00), 0u);
-    pTree->ItemBold(pA, true);
-    EXPECT_EQ(TreeView_GetItemState(Window(), pA->Handle(), TVIS_BOLD), static_cast<UINT>(TVIS_BOLD));
-    pTree->ItemBold(pA, false);
-    EXPECT_EQ(TreeView_GetItemState(Window(), pA->Handle(), TVIS_BOLD), 0u);
+    auto bold = [&](QLXDlgTreeViewItem* p) { return TreeView_GetItemState(Window(), p->Handle(), TVIS_BOLD) != 0; };
+    for (bool b : {true, true, false, false, true}) {
+        pTree->ItemBold(pA, b);
+        EXPECT_EQ(bold(pA), b);
+        EXPECT_EQ(pA->Bold(), b);
+    }
+    // Made bold before it is added: the item comes in bold; taken out and
+    // added again it comes in plain, as any new item.
+    auto* pB = new Node(TEXT("B"), &tLog);
+    pTree->ItemBold(pB, true);
+    pTree->Append(pTree, pB, nullptr);
+    EXPECT_TRUE(bold(pB));
+    pTree->Delete(pB);
+    pTree->Append(pTree, pB, nullptr);
+    EXPECT_FALSE(bold(pB));
+    pTree->ItemBold(pB, true);
+    EXPECT_TRUE(bold(pB));
 }
 
 // While a popup menu is up, the menu loop still dispatches thread timers:
