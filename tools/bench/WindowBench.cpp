@@ -519,21 +519,35 @@ void AssessSteps(Run& r, Figures& f, HTREEITEM hCourse)
     }
 }
 
-// The toolbar button's command id, by its caption; 0 when none.
-UINT ToolBarCommand(Run& r, const TCHAR* pCaption)
+// A toolbar button: its bar and command id.  The main window takes a
+// button's command only with the bar's handle in lParam (as the bar sends
+// it); without it the id reads as a menu item's.
+struct ToolBarButton {
+    HWND hBar = nullptr;
+    UINT uId = 0;
+    explicit operator bool() const { return hBar != nullptr; }
+};
+
+// The toolbar button by its caption; empty when none.
+ToolBarButton ToolBarCommand(Run& r, const TCHAR* pCaption)
 {
     for (HWND c : Children(r.Main(), TOOLBARCLASSNAME, false)) {
         const std::map<QLXString, int> m = ToolBarButtons(r.Process(), c);
         auto it = m.find(pCaption);
         if (it != m.end())
-            return static_cast<UINT>(it->second);
+            return ToolBarButton{c, static_cast<UINT>(it->second)};
     }
-    return 0;
+    return ToolBarButton{};
 }
 
-void Command(Run& r, UINT uId)
+bool Enabled(const ToolBarButton& b)
 {
-    Send(r.Main(), WM_COMMAND, MAKEWPARAM(uId, BN_CLICKED), 0);
+    return b && Send(b.hBar, TB_ISBUTTONENABLED, b.uId, 0) != 0;
+}
+
+void Command(Run& r, const ToolBarButton& b)
+{
+    Send(r.Main(), WM_COMMAND, MAKEWPARAM(b.uId, BN_CLICKED), reinterpret_cast<LPARAM>(b.hBar));
 }
 
 // A course of the district: year, instructor, then the course's whole run of steps.
@@ -570,9 +584,9 @@ void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot)
         r.Step(e == WindowTask::UndoTopicDelete ? f.undo : f.report, fInput);
     });
     // Save: the course changed first (a student's comment), as a user saves.
-    const UINT uSave = ToolBarCommand(r, TEXT("Save"));
+    const ToolBarButton save = ToolBarCommand(r, TEXT("Save"));
     HTREEITEM hStudents = ChildLabelled(t, hCourse, TEXT("Students"));
-    if (uSave != 0 && hStudents != nullptr) {
+    if (save && hStudents != nullptr) {
         SelectAndExpand(r, hStudents);
         r.Process().Idle();
         const std::vector<HTREEITEM> v = t.ChildrenOf(hStudents);
@@ -589,7 +603,7 @@ void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot)
             if (hName != nullptr) {
                 Type(r.Main(), hName, QLXStringFormat(32, TEXT("Saved, Run %d"), iRun + 1));
                 r.Process().Idle();
-                r.Step(f.save, [&] { Command(r, uSave); });
+                r.Step(f.save, [&] { Command(r, save); });
             } else {
                 std::printf("window: no student name field to change before Save\n");
             }
@@ -598,10 +612,13 @@ void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot)
     // Find over the year: the year selected, the find window's name typed, its Find pressed.
     Select(r, hYear);
     r.Process().Idle();
-    const UINT uFind = ToolBarCommand(r, TEXT("Find"));
-    if (uFind == 0)
+    const ToolBarButton find = ToolBarCommand(r, TEXT("Find"));
+    if (!Enabled(find)) {
+        std::printf("window: Find is not offered for the year\n");
         return;
-    ::PostMessage(r.Main(), WM_COMMAND, MAKEWPARAM(uFind, BN_CLICKED), 0);
+    }
+    // Posted: the find window runs its own loop until it is closed.
+    ::PostMessage(r.Main(), WM_COMMAND, MAKEWPARAM(find.uId, BN_CLICKED), reinterpret_cast<LPARAM>(find.hBar));
     HWND hFind = r.Process().Window(TEXT("LUMTRAK Find"));
     if (hFind == nullptr) {
         std::printf("window: the find window does not show\n");
