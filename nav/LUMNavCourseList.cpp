@@ -150,38 +150,24 @@ void LUMNavCourseList::InitFields()
     for (int i = 0; i < list.Count(); i++)
         vFiles.push_back(list.Element(i));
 
-    // A course whose header cannot be read is reported once and left out;
-    // the others are listed.
-    std::multimap<std::wstring, size_t> mapNames;
-    size_t iIgnore = 0;
-    for (size_t i = 0; i < vFiles.size(); i++) {
+    // Each header is read once, kept for its node; a course whose header
+    // cannot be read is reported once and left out, the others are listed
+    // by label.
+    std::multimap<std::wstring, std::unique_ptr<LUMTRAKCourse>> mapByLabel;
+    for (const QLXString& tFile : vFiles) {
         std::unique_ptr<LUMTRAKCourse> p;
         try {
-            p.reset(LUMNavCourseHeaderRead(vFiles[i].c_str()));
+            p.reset(LUMNavCourseHeaderRead(tFile.c_str()));
         } catch (QLXError* pError) {
-            LUMNavCourseDamaged(vFiles[i].c_str(), pError);
-            iIgnore++;
+            LUMNavCourseDamaged(tFile.c_str(), pError);
             continue;
         }
         std::wstring tKey = LUMNavCourseLabel(*p);
         QLXStringToLower(tKey.data());
-        mapNames.emplace(tKey, i);
-        p->Prune();
+        mapByLabel.emplace(std::move(tKey), std::move(p));
     }
-    if (mapNames.size() + iIgnore != vFiles.size())
-        throw new QLXFatalError(TEXT("LUMNavCourseList::InitFields()"),
-                                TEXT("mapNames.size()+iIgnore!=pFileList->Elements()"));
-    for (const auto& e : mapNames) {
-        LUMTRAKCourse* pCourse = nullptr;
-        try {
-            pCourse = LUMNavCourseHeaderRead(vFiles[e.second].c_str());
-        } catch (...) {
-            // changed since the first pass: it was shown then, or is left out now
-            QLXErrorLogQuiet(QLXErrorCurrent(TEXT("LUMNavCourseList::InitFields()"), TEXT("Uncaught exception")));
-            continue;
-        }
-        AddLast(new LUMNavCourse(pNavTreeView, this, pCourse));
-    }
+    for (auto& e : mapByLabel)
+        AddLast(new LUMNavCourse(pNavTreeView, this, e.second.release()));
     if (lumtrakSelectedFile == nullptr) {
         pCourseNew = new LUMNavCourseNew(pNavTreeView, this);
         AddLast(pCourseNew);

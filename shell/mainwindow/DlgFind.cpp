@@ -8,6 +8,7 @@
 #include "framework/files/QLXFileList.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/ui/QLXProgress.h"
+#include "framework/ui/QLXRedrawHold.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
 #include "nav/LUMNavCourse.h"
@@ -248,6 +249,8 @@ void DlgFind::ResultsShow()
 {
     if (pList == nullptr || pList->Handle() == nullptr)
         return;
+    // One paint for all the rows.
+    QLXRedrawHold hold(pList->Handle());
     pList->ItemClear(false);
     iChosen = -1;
     for (size_t i = 0; i < vStudentRef.size(); ++i)

@@ -526,16 +526,35 @@ void AssessSteps(Run& r, Figures& f, HTREEITEM hCourse)
     }
 }
 
-// The toolbar button's command id, by its caption; 0 when none.
-UINT ToolBarCommand(Run& r, const TCHAR* pCaption)
+// A toolbar button: its bar and command id.  The main window takes a
+// button's command only with the bar's handle in lParam (as the bar sends
+// it); without it the id reads as a menu item's.
+struct ToolBarButton {
+    HWND hBar = nullptr;
+    UINT uId = 0;
+    explicit operator bool() const { return hBar != nullptr; }
+};
+
+// The toolbar button by its caption; empty when none.
+ToolBarButton ToolBarCommand(Run& r, const TCHAR* pCaption)
 {
     for (HWND c : Children(r.Main(), TOOLBARCLASSNAME, false)) {
         const std::map<QLXString, int> m = ToolBarButtons(r.Process(), c);
         auto it = m.find(pCaption);
         if (it != m.end())
-            return static_cast<UINT>(it->second);
+            return ToolBarButton{c, static_cast<UINT>(it->second)};
     }
-    return 0;
+    return ToolBarButton{};
+}
+
+bool Enabled(const ToolBarButton& b)
+{
+    return b && Send(b.hBar, TB_ISBUTTONENABLED, b.uId, 0) != 0;
+}
+
+void Command(Run& r, const ToolBarButton& b)
+{
+    Send(r.Main(), WM_COMMAND, MAKEWPARAM(b.uId, BN_CLICKED), reinterpret_cast<LPARAM>(b.hBar));
 }
 
 // Save: the course changed first (a student's name), as a user saves.  Each
@@ -544,17 +563,8 @@ void SaveStep(Run& r, Figures& f, int iRun, HTREEITEM hInstructor, HTREEITEM hCo
 {
     Tree& t = r.TreeView();
     // The Save button is the toolbar's first: its command id is 0.
-    HWND hToolBar = nullptr;
-    int iSave = -1;
-    for (HWND c : Children(r.Main(), TOOLBARCLASSNAME, false)) {
-        const std::map<QLXString, int> m = ToolBarButtons(r.Process(), c);
-        auto it = m.find(TEXT("Save"));
-        if (it != m.end()) {
-            hToolBar = c;
-            iSave = it->second;
-        }
-    }
-    if (hToolBar == nullptr) {
+    const ToolBarButton save = ToolBarCommand(r, TEXT("Save"));
+    if (!save) {
         std::printf("window: no Save button on the toolbar\n");
         return;
     }
@@ -594,10 +604,7 @@ void SaveStep(Run& r, Figures& f, int iRun, HTREEITEM hInstructor, HTREEITEM hCo
     }
     Type(r.Main(), hName, QLXStringFormat(32, TEXT("Saved, Run %d"), iRun + 1));
     r.Process().Idle();
-    // As the toolbar sends it: its command id, from the toolbar's window.
-    r.Step(f.save, [&] {
-        Send(r.Main(), WM_COMMAND, MAKEWPARAM(static_cast<UINT>(iSave), BN_CLICKED), reinterpret_cast<LPARAM>(hToolBar));
-    });
+    r.Step(f.save, [&] { Command(r, save); });
 }
 
 // A course of the district: year, instructor, then the course's whole run of steps.
@@ -642,10 +649,13 @@ void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot, bool bSav
     // Find over the year: the year selected, the find window's name typed, its Find pressed.
     Select(r, hYear);
     r.Process().Idle();
-    const UINT uFind = ToolBarCommand(r, TEXT("Find"));
-    if (uFind == 0)
+    const ToolBarButton find = ToolBarCommand(r, TEXT("Find"));
+    if (!Enabled(find)) {
+        std::printf("window: Find is not offered for the year\n");
         return;
-    ::PostMessage(r.Main(), WM_COMMAND, MAKEWPARAM(uFind, BN_CLICKED), 0);
+    }
+    // Posted: the find window runs its own loop until it is closed.
+    ::PostMessage(r.Main(), WM_COMMAND, MAKEWPARAM(find.uId, BN_CLICKED), reinterpret_cast<LPARAM>(find.hBar));
     HWND hFind = r.Process().Window(TEXT("LUMTRAK Find"));
     if (hFind == nullptr) {
         std::printf("window: the find window does not show\n");
