@@ -19,24 +19,6 @@ QLXString tLUMTipText;
 
 } // namespace
 
-LUMListRedrawOff::LUMListRedrawOff(HWND h) noexcept : hList(h)
-{
-    // A hidden list paints nothing anyway, and turning redraw back on would
-    // mark it visible.
-    if (hList != nullptr && (::GetWindowLongPtr(hList, GWL_STYLE) & WS_VISIBLE) == 0)
-        hList = nullptr;
-    if (hList != nullptr)
-        ::SendMessage(hList, WM_SETREDRAW, FALSE, 0);
-}
-
-LUMListRedrawOff::~LUMListRedrawOff()
-{
-    if (hList == nullptr)
-        return;
-    ::SendMessage(hList, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(hList, nullptr, TRUE);
-}
-
 HFONT lumtrakFindBoldFont(HDC hDC)
 {
     if (hLUMBoldFont != nullptr)
@@ -399,7 +381,7 @@ void LUMListView::MassApply(const std::function<bool(int iRow, LPARAM iData)>& f
     bool bChanged = false;
     {
         // The rows changed are drawn together once the loop is done.
-        LUMListRedrawOff tRedraw(LiveHandle());
+        QLXRedrawHold tRedraw(LiveHandle());
         const int n = ItemCount();
         for (int i = 0; i < n; ++i)
             if (fSet(i, Item(i)))

@@ -12,6 +12,7 @@
 
 #include "framework/ui/QLXDlgListView.h"
 #include "framework/ui/QLXDlgListViewField.h"
+#include "framework/ui/QLXRedrawHold.h"
 
 class LUMNavCourse;
 class LUMTRAKCourse;
@@ -29,21 +30,6 @@ public:
 
 private:
     bool bWas;
-};
-
-// While alive the list draws nothing; it is drawn anew once when it goes.
-// Filling or changing many rows at once costs one paint instead of one per row:
-// a visible list that is drawn as each row goes in (its scroll bar with it)
-// takes tens of milliseconds a row under Wine.  A hidden list is left alone.
-class LUMListRedrawOff {
-public:
-    explicit LUMListRedrawOff(HWND hList) noexcept;
-    ~LUMListRedrawOff();
-    LUMListRedrawOff(const LUMListRedrawOff&) = delete;
-    LUMListRedrawOff& operator=(const LUMListRedrawOff&) = delete;
-
-private:
-    HWND hList;
 };
 
 // The program-wide bold font of heading rows, made from a list's device

@@ -138,7 +138,7 @@ void DlgAsgnItemAssess::Enable(bool bEnable, LUMNavPtr p)
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
     pCourse->AssignParentsTask();
     {
-        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        QLXRedrawHold tRedraw(pList->LiveHandle());
         pList->ItemClear(false);
         pFilter->Parse();
         for (size_t i = 0; i < pCourse->vTasks.size(); ++i)

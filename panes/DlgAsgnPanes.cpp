@@ -359,7 +359,7 @@ void DlgAsgnGradePane::Enable(bool bEnable, LUMNavPtr p)
     DlgAsgnListFill(this, pList);
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
     {
-        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        QLXRedrawHold tRedraw(pList->LiveHandle());
         pList->ItemClear(true);
         for (size_t i = 0; i < pCourse->vStudents.size(); ++i)
             if (pCourse->vStudents[i]->d.bInactive == 0)

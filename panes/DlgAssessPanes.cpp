@@ -94,7 +94,7 @@ void RowsDrop(LUMListView* pList)
 void StudentRowsFill(LUMListView* pList, size_t iCount)
 {
     {
-        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        QLXRedrawHold tRedraw(pList->LiveHandle());
         pList->ItemClear(true);
         for (size_t i = 0; i < iCount; ++i)
             pList->ItemAppend(static_cast<LPARAM>(i));
@@ -348,7 +348,7 @@ void DlgTaskAssessPane::Enable(bool bEnable, LUMNavPtr p)
     dlgassesspanes::Fit(pList, 1);
     LUMTRAKCourse& rCourse = *LUMNavCourse::CurrentCourse(true);
     {
-        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        QLXRedrawHold tRedraw(pList->LiveHandle());
         pList->ItemClear(true);
         for (size_t i = 0; i < rCourse.vStudents.size(); ++i)
             if (rCourse.vStudents[i]->d.bInactive == 0)

@@ -72,7 +72,7 @@ void DlgCrossWalkPane::Enable(bool bEnable, LUMNavPtr p)
     QLXStrCopy(tLabel, 2064, NodeLabel());
     Show(p);
     {
-        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        QLXRedrawHold tRedraw(pList->LiveHandle());
         pList->ItemClear(false);
         Fill();
     }

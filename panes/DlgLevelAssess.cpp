@@ -173,7 +173,7 @@ void DlgLevelAssess::Enable(bool bEnable, LUMNavPtr p)
     Show(p);
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
     {
-        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        QLXRedrawHold tRedraw(pList->LiveHandle());
         pList->ItemClear(true);
         if (eKind == LevelListKind::Task) {
             // The links stay while the pane is shown: in the "01.02.03"

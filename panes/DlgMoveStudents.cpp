@@ -274,7 +274,7 @@ void DlgMoveStudentsMatchingTasks::InitFields()
 void DlgMoveStudentsMatchingTasks::ListFill()
 {
     pList->CheckBoxSet(true);
-    LUMListRedrawOff tRedraw(pList->LiveHandle());
+    QLXRedrawHold tRedraw(pList->LiveHandle());
     pList->ItemClear(true);
     for (size_t i = 0; i < pSource->vStudents.size(); ++i)
         pList->ItemAppend(static_cast<LPARAM>(i));

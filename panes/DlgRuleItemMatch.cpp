@@ -122,7 +122,7 @@ void DlgRuleItemMatch::Enable(bool bEnable, LUMNavPtr p)
         LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
         pList->TaskSet(pRule);
         {
-            LUMListRedrawOff tRedraw(pList->LiveHandle());
+            QLXRedrawHold tRedraw(pList->LiveHandle());
             pList->ItemClear(false);
             pFilter->Parse();
             for (size_t i = 0; i < pCourse->vAsgnElems.size(); ++i)

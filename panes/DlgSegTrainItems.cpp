@@ -111,7 +111,7 @@ void DlgMemberItems::Fill(LUMNavPtr p, const LUMTRAKTaskLevels& rRecord)
     LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
     pList->RecordSet(const_cast<LUMTRAKTaskLevels*>(&rRecord));
     {
-        LUMListRedrawOff tRedraw(pList->LiveHandle());
+        QLXRedrawHold tRedraw(pList->LiveHandle());
         pList->ItemClear(true);
         filter.Parse();
         for (size_t i = 0; i < pCourse->vTasks.size(); ++i)

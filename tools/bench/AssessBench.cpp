@@ -127,7 +127,7 @@ AssessFigures AssessBenchRun(AssessBenchDlg& dlg, LUMTRAKCourse& c)
         c.AssignParentsTask();
         dlg.pTasks->StudentSet(pStudent);
         {
-            LUMListRedrawOff tRedraw(dlg.pTasks->Handle());
+            QLXRedrawHold tRedraw(dlg.pTasks->Handle());
             dlg.pTasks->ItemClear(true);
             for (size_t i = 0; i < c.vTasks.size(); ++i)
                 dlg.pTasks->ItemAppend(static_cast<LPARAM>(i));
@@ -151,7 +151,7 @@ AssessFigures AssessBenchRun(AssessBenchDlg& dlg, LUMTRAKCourse& c)
 
     f.dStudentFill = AssessBenchTime(dlg.pStudents, [&] {
         dlg.pStudents->TaskSet(pTask);
-        LUMListRedrawOff tRedraw(dlg.pStudents->Handle());
+        QLXRedrawHold tRedraw(dlg.pStudents->Handle());
         dlg.pStudents->ItemClear(true);
         for (size_t i = 0; i < c.vStudents.size(); ++i)
             if (c.vStudents[i]->d.bInactive == 0)
