@@ -103,9 +103,10 @@ void BenchCourseBuild(LUMTRAKCourse& c, const BenchSizes& s, unsigned uSeed)
         e->tDescription.Set(g.Words(3, 20));
         e->tId.Set(QLXStringFormatW(32, L"A%04u", static_cast<unsigned>(i)));
         e->tCategory.Set(g.Words(1, 2));
-        // Every assignment is due on a day of the school year, as its pane
-        // requires of one it lets the user leave.
-        e->dtDueDate = QLXDate(2026, static_cast<int>(9 + i % 4), static_cast<int>(1 + i % 28)).Value();
+        // Every assignment is due on a day of the school year (September to
+        // December; months and days count from 0), as its pane requires of one
+        // it lets the user leave.
+        e->dtDueDate = QLXDate(2026, static_cast<int>(8 + i % 4), static_cast<int>(i % 28)).Value();
         e->uRecordId = static_cast<std::uint32_t>(1000000 + i);
         auto* p = new LUMTRAKAsgnElem(c, *e, nullptr, 0);
         p->AsgnRefInit(c);
