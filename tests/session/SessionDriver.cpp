@@ -429,41 +429,41 @@ bool WaitIdle(HWND hWnd, DWORD iMs, double* pSince)
     // kPauseMs, with nothing left to paint: the queue held nothing else to do.
     // Finding which windows show means asking Wine about each of the
     // program's windows, the thousands of hidden pane controls too (about a
-    // tenth of a second): the answers of a run are checked against the
-    // windows found showing last (by the last wait on the same process), and
-    // the run counts only when the windows showing at its end are those,
-    // with nothing to paint.
+    // tenth of a second): it is done when a run of answers starts and when it
+    // ends, not at every answer, so a busy program is seen done within one
+    // pause.  The answers between check the windows found at the run's start;
+    // the run counts only when the windows showing at its end are those, with
+    // nothing to paint.
     constexpr DWORD kQuickMs = 20, kPauseMs = 30;
     constexpr int kQuickAnswers = 3;
-    static DWORD dwLastProcess = 0;
-    static std::vector<HWND> vLastShown;
     DWORD dwProcess = 0;
     ::GetWindowThreadProcessId(hWnd, &dwProcess);
     const double dStart = NowMs();
-    std::vector<HWND> vShown = dwProcess == dwLastProcess ? vLastShown : Shown(dwProcess);
+    std::vector<HWND> vShown;
     double dFirst = 0;
     int iQuick = 0;
     while (NowMs() - dStart < iMs) {
         const double dAsked = NowMs();
         DWORD_PTR r = 0;
-        const bool bQuick = ::SendMessageTimeout(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 200, &r) &&
-                            NowMs() - dAsked <= kQuickMs && !AnyToPaint(vShown);
+        bool bQuick =
+            ::SendMessageTimeout(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 200, &r) && NowMs() - dAsked <= kQuickMs;
+        if (bQuick) {
+            if (iQuick == 0)
+                vShown = Shown(dwProcess);
+            bQuick = !AnyToPaint(vShown);
+        }
         if (!bQuick) {
             iQuick = 0;
         } else {
             if (iQuick == 0)
                 dFirst = dAsked;
             if (++iQuick >= kQuickAnswers) {
-                std::vector<HWND> vNow = Shown(dwProcess);
-                dwLastProcess = dwProcess;
-                vLastShown = vNow;
-                if (vNow == vShown && !AnyToPaint(vNow)) {
+                // Windows shown or hidden during the run: the program was not idle at its start.
+                if (Shown(dwProcess) == vShown && !AnyToPaint(vShown)) {
                     if (pSince != nullptr)
                         *pSince = dFirst;
                     return true;
                 }
-                // Windows shown or hidden meanwhile: a new run over them.
-                vShown = std::move(vNow);
                 iQuick = 0;
             }
         }
