@@ -302,20 +302,8 @@ TEST_F(SessionArchiveTest, TheEndOfYearReportsGoIntoTheFolderChosenInTheBrowser)
     ASSERT_NE(nullptr, Go({kYear}));
     Settle();
     ASSERT_TRUE(MenuKeys(hMain, {'F', 'G'}, TEXT("Generate End-Of-Year Report Image")));
-    // The browser: the program's window with a folder tree and the
-    // program's words above it.
-    HWND hBrowse = nullptr, hFolders = nullptr;
-    for (int i = 0; i < 100 && hFolders == nullptr; ++i) {
-        for (HWND h : pProgram->Others()) {
-            const std::vector<HWND> v = Children(h, TEXT("SysTreeView32"));
-            if (!v.empty() && ChildByText(h, TEXT("Select Target Directory for Report Image")) != nullptr) {
-                hBrowse = h;
-                hFolders = v.front();
-            }
-        }
-        if (hFolders == nullptr)
-            ::Sleep(100);
-    }
+    const FolderBrowser browser = FolderBrowserOf(*pProgram, TEXT("Select Target Directory for Report Image"));
+    const HWND hBrowse = browser.hWnd, hFolders = browser.hFolders;
     ASSERT_NE(nullptr, hFolders) << "no folder browser: greyed?";
     pProgram->Idle();
     Tree folders(*pProgram, hFolders);

@@ -329,6 +329,23 @@ HWND ChildByText(HWND hParent, const QLXString& tText, const TCHAR* pClass)
     return nullptr;
 }
 
+FolderBrowser FolderBrowserOf(const Program& rProgram, const QLXString& tWords)
+{
+    FolderBrowser b;
+    for (int i = 0; i < 100 && b.hFolders == nullptr; ++i) {
+        for (HWND h : rProgram.Others()) {
+            const std::vector<HWND> v = Children(h, TEXT("SysTreeView32"));
+            if (!v.empty() && ChildByText(h, tWords) != nullptr) {
+                b.hWnd = h;
+                b.hFolders = v.front();
+            }
+        }
+        if (b.hFolders == nullptr)
+            ::Sleep(100);
+    }
+    return b;
+}
+
 HWND ControlByLabel(HWND hParent, const QLXString& tLabel, const TCHAR* pClass)
 {
     HWND hLabel = ChildByText(hParent, tLabel, TEXT("Static"));

@@ -128,6 +128,14 @@ bool ClassIs(HWND h, const TCHAR* pKind);
 std::vector<HWND> Children(HWND h, const TCHAR* pClass = nullptr, bool bVisibleOnly = true);
 // A visible child whose text is tText (the access-key marks and case ignored), or null.
 HWND ChildByText(HWND hParent, const QLXString& tText, const TCHAR* pClass = nullptr);
+// The shell's folder browser the program shows, known by its words above
+// the folder tree: the browser and its tree once it shows (waited for about
+// 10 s), both null when it does not.
+struct FolderBrowser {
+    HWND hWnd = nullptr;
+    HWND hFolders = nullptr;
+};
+FolderBrowser FolderBrowserOf(const Program& rProgram, const QLXString& tWords);
 // The visible control whose label (a static whose text is tLabel) stands to
 // its left or above it, or else just after it on its line, closest first;
 // pClass narrows the control's class.

@@ -41,16 +41,7 @@ bool ArchiveBench(const QLXString& tFolder)
     {
         BenchCourse c(tFolder + TEXT("\\bench-archive.lum"));
         BenchCourseBuild(c, kBenchTypical, kBenchSeed);
-        uint32_t uId = 900000;  // above every id the generator gives
-        for (const wchar_t* pName : {L"Cooperative placement", L"Summer internship"}) {
-            LUMTRAKTrain::Data d;
-            std::memset(&d, 0, sizeof(d));
-            d.tName.Set(pName);
-            d.uRecordId = uId++;
-            auto* p = new LUMTRAKTrain(c, d, nullptr, 0);
-            p->AssessInit(c);
-            c.Add(p);
-        }
+        BenchCourseTrainingPlans(c);
         try {
             EndOfYearReportsRecordSets(c);  // warm: templates' names, fonts, the data object
             const double dStart = BenchSeconds();

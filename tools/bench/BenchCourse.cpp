@@ -8,6 +8,7 @@
 #include "framework/files/QLXWinFile.h"
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKCurrElem.h"
+#include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
 
@@ -258,6 +259,20 @@ bool BenchDataObject(bool bRegister)
     const bool b = f != nullptr && SUCCEEDED(f());
     ::FreeLibrary(h);
     return b;
+}
+
+void BenchCourseTrainingPlans(LUMTRAKCourse& c)
+{
+    std::uint32_t uId = 900000;  // above every id the generator gives
+    for (const wchar_t* pName : {L"Cooperative placement", L"Summer internship"}) {
+        LUMTRAKTrain::Data d;
+        std::memset(&d, 0, sizeof(d));
+        d.tName.Set(pName);
+        d.uRecordId = uId++;
+        auto* p = new LUMTRAKTrain(c, d, nullptr, 0);
+        p->AssessInit(c);
+        c.Add(p);
+    }
 }
 
 } // namespace lumbench

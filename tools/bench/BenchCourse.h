@@ -62,6 +62,8 @@ std::unique_ptr<BenchCourse> BenchCourseMake(const QLXString& tPath, const Bench
 // FNV-1a over what a load must give back: texts, record ids and values,
 // each value taken through its record's lookup by task, not its writer.
 std::uint64_t BenchCourseDigest(const LUMTRAKCourse& c);
+// Two training plans added to a built course, as the archive's courses have them.
+void BenchCourseTrainingPlans(LUMTRAKCourse& c);
 
 // The performance counter in seconds.
 double BenchSeconds();

@@ -110,17 +110,8 @@ void ArchiveDistrictWrite(const QLXString& tRoot)
         c.hdr.Course.tName.Set(QLXStringFormatW(64, L"Archive Course %u", j + 1));
         c.hdr.Course.tInstructor.Set(kInstructor);
         c.hdr.Course.uRecordId = 0x41520001 + j;
-        // Two training plans, as the in-process archive bench has them.
-        uint32_t uId = 900000;  // above every id the generator gives
-        for (const wchar_t* pName : {L"Cooperative placement", L"Summer internship"}) {
-            LUMTRAKTrain::Data d;
-            std::memset(&d, 0, sizeof(d));
-            d.tName.Set(pName);
-            d.uRecordId = uId++;
-            auto* p = new LUMTRAKTrain(c, d, nullptr, 0);
-            p->AssessInit(c);
-            c.Add(p);
-        }
+        // Two training plans, as the in-process archive bench's course has.
+        BenchCourseTrainingPlans(c);
         c.Save();
     }
     IniSet(tDone, TEXT("District"), TEXT("Courses"), QLXStringFormat(32, TEXT("%u"), kArchiveCourses));
@@ -148,19 +139,8 @@ double ArchiveRun(Program& rProgram, HWND hMain, Tree& rTree, const TCHAR* pYear
         std::printf("window: archive: no Generate > End-Of-Year Reports in the menu\n");
         return -1;
     }
-    // The browser: the program's window with a folder tree and the program's words above it.
-    HWND hBrowse = nullptr, hFolders = nullptr;
-    for (int i = 0; i < 100 && hFolders == nullptr; ++i) {
-        for (HWND h : rProgram.Others()) {
-            const std::vector<HWND> v = Children(h, TEXT("SysTreeView32"));
-            if (!v.empty() && ChildByText(h, TEXT("Select Target Directory for Report Image")) != nullptr) {
-                hBrowse = h;
-                hFolders = v.front();
-            }
-        }
-        if (hFolders == nullptr)
-            ::Sleep(100);
-    }
+    const FolderBrowser browser = FolderBrowserOf(rProgram, TEXT("Select Target Directory for Report Image"));
+    const HWND hBrowse = browser.hWnd, hFolders = browser.hFolders;
     if (hFolders == nullptr) {
         std::printf("window: archive: the folder browser does not show\n");
         return -1;
