@@ -126,6 +126,50 @@ protected:
 
 using namespace teacherprogramtest;
 
+// The session tests start a sample writer each, at once, over one bin\Data:
+// every run ends well and leaves each demonstration course whole, once.
+TEST(SampleWriter, RunsAtOnceBesideOneDataFolderAndEachEndsWell)
+{
+    QLXTestTempDir bin;
+    const QLXString tExe = bin / TEXT("lumsample.exe");
+    ASSERT_TRUE(::CopyFile((BinFolder() + TEXT("\\lumsample.exe")).c_str(), tExe.c_str(), FALSE));
+    constexpr int kRuns = 4;
+    std::vector<PROCESS_INFORMATION> vRuns;
+    for (int i = 0; i < kRuns; ++i) {
+        const QLXString tFolder = bin / (TEXT("sample") + std::to_wstring(i));
+        QLXString tLine = TEXT("\"") + tExe + TEXT("\" \"") + tFolder + TEXT("\"");
+        STARTUPINFO si{};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(::CreateProcess(tExe.c_str(), tLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+        ::CloseHandle(pi.hThread);
+        vRuns.push_back(pi);
+    }
+    for (const PROCESS_INFORMATION& pi : vRuns) {
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(pi.hProcess, 120000));
+        DWORD dw = 1;
+        ::GetExitCodeProcess(pi.hProcess, &dw);
+        EXPECT_EQ(0u, dw) << "a sample writer's exit code";
+        ::CloseHandle(pi.hProcess);
+    }
+    std::set<QLXString> sLeft;
+    WIN32_FIND_DATA fd{};
+    HANDLE h = ::FindFirstFile((bin / TEXT("Data\\*")).c_str(), &fd);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    do {
+        if (_tcscmp(fd.cFileName, TEXT(".")) != 0 && _tcscmp(fd.cFileName, TEXT("..")) != 0)
+            sLeft.insert(fd.cFileName);
+    } while (::FindNextFile(h, &fd));
+    ::FindClose(h);
+    EXPECT_EQ(std::set<QLXString>(std::begin(kLUMTRAKDemoCourses), std::end(kLUMTRAKDemoCourses)), sLeft);
+    for (const TCHAR* p : kLUMTRAKDemoCourses) {
+        LUMTRAKCourse c((bin / (QLXString(TEXT("Data\\")) + p)).c_str());
+        c.ShowProgressSet(false);
+        EXPECT_NO_THROW(c.Load(false, true)) << p;
+        EXPECT_NE(0u, c.hdr.Course.uRecordId) << p;
+    }
+}
+
 TEST_F(TeacherProgramTest, ANewUserGetsTheDemoCoursesAndACourseFileOpensAloneAndIsOfferedAPlace)
 {
     ASSERT_TRUE(DemoCoursesReady()) << "bin\\Data";

@@ -346,13 +346,29 @@ void DemoCoursesWrite()
     const QLXString tData = QLXWinFile::PathSplice(QLXWinFile::RemoveLastFileName(a), TEXT("Data"));
     if (!QLXWinFile::Exists(tData.c_str()))
         QLXWinFile::CreateDirectory(tData.c_str());
+    // Several runs may share this folder (the tests start one each, at once):
+    // each course is saved in a folder of this run's own, then moved into
+    // place whole, and a course another run placed first is kept.
+    const std::wstring tOwnName = L"~lumsample-" + std::to_wstring(::GetCurrentProcessId());
+    const QLXString tOwn = QLXWinFile::PathSplice(tData, tOwnName.c_str());
     uint32_t uKey = kDemoKeys;
     for (const Sample& s : DemoSamples()) {
         const QLXString tPath = QLXWinFile::PathSplice(tData, s.pFile);
-        if (!QLXWinFile::Exists(tPath.c_str()))
-            Write(tPath, s, uKey);
+        if (!QLXWinFile::Exists(tPath.c_str())) {
+            if (!QLXWinFile::Exists(tOwn.c_str()))
+                QLXWinFile::CreateDirectory(tOwn.c_str());
+            const QLXString tMine = QLXWinFile::PathSplice(tOwn, s.pFile);
+            Write(tMine, s, uKey);
+            if (!::MoveFileW(tMine.c_str(), tPath.c_str()) && !QLXWinFile::Exists(tPath.c_str())) {
+                const QLXOSCode e = QLXLastError();
+                throw new QLXFatalError(e, TEXT("lumsample:DemoCoursesWrite()"),
+                                        TEXT("Unable to move files: '%s' <- '%s'"), tPath.c_str(), tMine.c_str());
+            }
+        }
         uKey++;
     }
+    if (QLXWinFile::Exists(tOwn.c_str()))
+        QLXWinFile::DeleteDirectory(tOwn.c_str());
 }
 
 } // namespace
