@@ -258,15 +258,7 @@ struct ArchiveFolder {
         ::SHFileOperation(&op);
         ::CreateDirectory((QLXString(a) + TEXT("\\session")).c_str(), nullptr);
         ::CreateDirectory(tPath.c_str(), nullptr);
-        // Its labels in the browser's tree below the desktop.
-        if (tPath.size() > 3 && (tPath[0] == TEXT('Z') || tPath[0] == TEXT('z')) && tPath[1] == TEXT(':')) {
-            vLabels.push_back(TEXT("/"));
-            for (size_t i = 3; i <= tPath.size();) {
-                const size_t k = std::min(tPath.find(TEXT('\\'), i), tPath.size());
-                vLabels.push_back(tPath.substr(i, k - i));
-                i = k + 1;
-            }
-        }
+        vLabels = FolderBrowserLabels(tPath);
     }
 
     QLXString tPath;

@@ -346,6 +346,20 @@ FolderBrowser FolderBrowserOf(const Program& rProgram, const QLXString& tWords)
     return b;
 }
 
+std::vector<QLXString> FolderBrowserLabels(const QLXString& tPath)
+{
+    std::vector<QLXString> v;
+    if (tPath.size() <= 3 || (tPath[0] != TEXT('Z') && tPath[0] != TEXT('z')) || tPath[1] != TEXT(':'))
+        return v;
+    v.push_back(TEXT("/"));
+    for (size_t i = 3; i <= tPath.size();) {
+        const size_t k = std::min(tPath.find(TEXT('\\'), i), tPath.size());
+        v.push_back(tPath.substr(i, k - i));
+        i = k + 1;
+    }
+    return v;
+}
+
 HWND ControlByLabel(HWND hParent, const QLXString& tLabel, const TCHAR* pClass)
 {
     HWND hLabel = ChildByText(hParent, tLabel, TEXT("Static"));

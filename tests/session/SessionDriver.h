@@ -136,6 +136,9 @@ struct FolderBrowser {
     HWND hFolders = nullptr;
 };
 FolderBrowser FolderBrowserOf(const Program& rProgram, const QLXString& tWords);
+// The labels a folder on drive Z: has in the folder browser's tree below the
+// desktop ("/", then each name of its path); empty for a folder elsewhere.
+std::vector<QLXString> FolderBrowserLabels(const QLXString& tPath);
 // The visible control whose label (a static whose text is tLabel) stands to
 // its left or above it, or else just after it on its line, closest first;
 // pClass narrows the control's class.

@@ -63,21 +63,6 @@ void Empty(const QLXString& tFolder)
     ::FindClose(h);
 }
 
-// The browser's tree labels of a folder on drive Z: ("/", then each name); empty elsewhere.
-std::vector<QLXString> BrowserLabels(const QLXString& tPath)
-{
-    std::vector<QLXString> v;
-    if (tPath.size() <= 3 || (tPath[0] != TEXT('Z') && tPath[0] != TEXT('z')) || tPath[1] != TEXT(':'))
-        return v;
-    v.push_back(TEXT("/"));
-    for (size_t i = 3; i <= tPath.size();) {
-        const size_t k = std::min(tPath.find(TEXT('\\'), i), tPath.size());
-        v.push_back(tPath.substr(i, k - i));
-        i = k + 1;
-    }
-    return v;
-}
-
 // The archive is done: its autorun file written, and no progress or status window left.
 bool Done(const Program& rProgram, const QLXString& tAutoRun)
 {
@@ -121,7 +106,7 @@ void ArchiveDistrictWrite(const QLXString& tRoot)
 
 double ArchiveRun(Program& rProgram, HWND hMain, Tree& rTree, const TCHAR* pYearLabel, const QLXString& tTarget)
 {
-    const std::vector<QLXString> vLabels = BrowserLabels(tTarget);
+    const std::vector<QLXString> vLabels = FolderBrowserLabels(tTarget);
     if (vLabels.empty()) {
         std::printf("window: archive: the target is not on drive Z: %S\n", tTarget.c_str());
         return -1;
