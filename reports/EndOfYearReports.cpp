@@ -146,8 +146,30 @@ private:
     bool bBuilt = false;
 };
 
+// A value still being typed in a pane of the open course belongs to its
+// reports: that pane is committed, as leaving it would commit it, and shown
+// again.  Storing the controls alone would fill only the pane's own copy of
+// the records.  A pane of anything else is left as it is.
+void OpenCoursePaneCommit()
+{
+    DlgPaneHost* pHost = DlgMainPaneHost();
+    DlgSelection* pSelection = DlgMainSelection();
+    const LUMTRAKCourse* pOpen = LUMNavCourse::CurrentCourse(false);
+    if (pHost == nullptr || pSelection == nullptr || pOpen == nullptr)
+        return;
+    for (LUMNavItem* p = pSelection->CurrentSelection().Item(); p != nullptr; p = p->Parent()) {
+        if (auto* pNode = dynamic_cast<LUMNavCourse*>(p)) {
+            if (pNode->Course() == pOpen) {
+                pHost->EnableCurrent(false);
+                pHost->EnableCurrent(true);
+            }
+            return;
+        }
+    }
+}
+
 // A course's records for one use: the open course as the main window holds
-// it (the current pane committed first), any other course loaded from its
+// it (its pane committed before the walk), any other course loaded from its
 // file into a course object of its own and freed again.
 class CourseRecords {
 public:
@@ -155,8 +177,6 @@ public:
     {
         LUMTRAKCourse* pOpen = LUMNavCourse::CurrentCourse(false);
         if (pOpen != nullptr && ::lstrcmpi(pOpen->PathName().c_str(), rNodeCourse.PathName().c_str()) == 0) {
-            if (DlgMainPaneHost() != nullptr)
-                DlgMainPaneHost()->ValueGet();
             pCourse = pOpen;
             return;
         }
@@ -282,6 +302,8 @@ void EndOfYearReports::Generate()
         DlgMediaEditGate gate(kGateText);
         if (!gate.Granted())
             return;
+        // before the undo recording stops: the committed edit can be undone
+        OpenCoursePaneCommit();
         UndoSuspended undo;
         struct StatusClose {
             ~StatusClose() { QLXStatusDone(); }

@@ -33,6 +33,13 @@ QLXCRPEReportThread::QLXCRPEReportThread(const TCHAR* pTemplate, const TCHAR* pT
     : tTemplate(pTemplate != nullptr ? pTemplate : TEXT("")), tTitle(pTitle != nullptr ? pTitle : TEXT("")),
       pRecordSet(pSet), bOwned(bOwnedSet ? 1 : 0), tOutput(pOutput != nullptr ? pOutput : TEXT(""))
 {
+    hStarted = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (hStarted == nullptr) {
+        // the rows stay the caller's: a report that was never made does not own them
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, TEXT("QLXCRPEReportThread::QLXCRPEReportThread()"),
+                                TEXT("Unable to create event: %d"), e.Int());
+    }
 }
 
 QLXCRPEReportThread::~QLXCRPEReportThread()
@@ -40,6 +47,17 @@ QLXCRPEReportThread::~QLXCRPEReportThread()
     // A report whose thread never ran still holds the rows it was given.
     if (bOwned)
         delete pRecordSet;
+    if (hStarted != nullptr && !::CloseHandle(hStarted))
+        QLXErrorLogQuiet(TEXT("QLXCRPEReportThread::~QLXCRPEReportThread()"), TEXT("Unable to close event: %d"),
+                         static_cast<int>(::GetLastError()));
+}
+
+void QLXCRPEReportThread::StartedSet() noexcept
+{
+    bStarted = true;
+    if (!::SetEvent(hStarted))
+        QLXErrorLogQuiet(TEXT("QLXCRPEReportThread::Run()"), TEXT("Unable to set event: %d"),
+                         static_cast<int>(::GetLastError()));
 }
 
 void QLXCRPEReportThread::ParamInit(QLXCRPEJob*) {}
@@ -155,7 +173,7 @@ void QLXCRPEReportThread::RunSteps(QLXCRPE*& rEngine, QLXCRPEJob*& rJob)
     bool bWasCancelled = false;
     rJob->Start(bWasCancelled);
     bCancelled = bWasCancelled;
-    bStarted = true;
+    StartedSet();
     if (bPreview) {
         rJob->WindowClosedWait();
     } else {
@@ -179,10 +197,22 @@ void QLXCRPEReportThread::RunSteps(QLXCRPE*& rEngine, QLXCRPEJob*& rJob)
 
 bool QLXCRPEReportThread::WasCancelled()
 {
-    while (!bStarted.load()) {
-        if (IsFinished())
-            break;
-        ::Sleep(100);
+    // Woken by the start or by the thread's end (a run that failed before
+    // its job started).  Only sent messages are answered: a thread that
+    // sends to a window of this one is not held, and no input is handled
+    // before the job has started.
+    while (!bStarted.load() && !IsFinished()) {
+        HANDLE v[2] = {hStarted, Handle()};
+        const DWORD n = v[1] != nullptr ? 2 : 1;
+        const DWORD r = ::MsgWaitForMultipleObjects(n, v, FALSE, 100, QS_SENDMESSAGE);
+        if (r == WAIT_OBJECT_0 + n) {
+            MSG msg;
+            ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        } else if (r == WAIT_FAILED) {
+            QLXErrorLogQuiet(TEXT("QLXCRPEReportThread::WasCancelled()"), TEXT("Unable to wait: %d"),
+                             static_cast<int>(::GetLastError()));
+            ::Sleep(10);
+        }
     }
     return bCancelled.load();
 }
@@ -198,8 +228,12 @@ bool QLXCRPEReportThread::WaitForFileCreation(HWND, bool* pFailed)
     // Messages are answered while the report runs, and the wait ends as the
     // thread does: a pause between polls would hold every report (a dozen a
     // course in the end-of-year archive) for up to that long after its file.
-    while (!IsEnded()) {
+    // It waits for the thread's exit, not only for its run's end: the delete
+    // below would otherwise wait for it, a pump interval at a time.
+    for (;;) {
         HANDLE h = Handle();
+        if (IsEnded() && (h == nullptr || ::WaitForSingleObject(h, 0) != WAIT_TIMEOUT))
+            break;
         if (h != nullptr)
             ::MsgWaitForMultipleObjects(1, &h, FALSE, 100, QS_ALLINPUT);
         else

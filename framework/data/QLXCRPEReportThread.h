@@ -33,7 +33,8 @@ public:
     bool GroupTreeSet(bool b) noexcept;
 
     // User-interface thread: waits until the job has started or the thread
-    // is done; true when the user cancelled the report.
+    // is done, answering only the messages other threads send meanwhile;
+    // true when the user cancelled the report.
     bool WasCancelled();
     // User-interface thread: for an export, waits for the thread's end,
     // puts the failed flag in *pFailed, deletes this object and returns
@@ -58,6 +59,7 @@ public:
 
 private:
     void RunSteps(class QLXCRPE*& rEngine, QLXCRPEJob*& rJob);
+    void StartedSet() noexcept;
 
     QLXString tTemplate;
     QLXString tTitle;
@@ -70,4 +72,6 @@ private:
     std::atomic<bool> bCancelled{false};
     std::atomic<bool> bStarted{false};
     std::atomic<bool> bFailed{false};
+    // Set with bStarted: the waiter wakes as the job starts, not a poll later.
+    HANDLE hStarted = nullptr;
 };

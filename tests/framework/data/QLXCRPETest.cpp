@@ -479,6 +479,38 @@ TEST_F(ReportEngineTest, TwoReportsRunAtOnce)
     EXPECT_EQ(ExpectedImage(QLXTestNarrow(Template()), QLXTestNarrow(tB)), QLXTestReadFile(tB));
 }
 
+// A report thread that sends to a window of the waiting thread before its
+// job starts is answered while the builder waits for the start, instead of
+// both threads standing still until the send gives up.
+TEST_F(ReportEngineTest, TheWaitForTheStartAnswersWhatTheReportThreadSends)
+{
+    struct Sending : TestReport {
+        Sending(const QLXString& tOutput, QLXCDORecordSet* pSubSet, HWND h, bool* p)
+            : TestReport(Template(), tOutput, MainTable(), pSubSet), hTarget(h), pAnswered(p)
+        {
+        }
+        void ParamInit(QLXCRPEJob* pJob) override
+        {
+            DWORD_PTR r = 0;
+            *pAnswered = ::SendMessageTimeoutW(hTarget, WM_NULL, 0, 0, SMTO_NORMAL, 3000, &r) != 0;
+            TestReport::ParamInit(pJob);
+        }
+        HWND hTarget;
+        bool* pAnswered;
+    };
+    HWND h = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, h);
+    bool bAnswered = false;
+    bool bFailed = true;
+    auto* p = new Sending(dir / TEXT("sent.rpt"), pSub, h, &bAnswered);
+    p->Start();
+    EXPECT_FALSE(p->WasCancelled());
+    EXPECT_TRUE(p->WaitForFileCreation(nullptr, &bFailed));
+    EXPECT_FALSE(bFailed);
+    EXPECT_TRUE(bAnswered) << "the waiting thread answered the report thread's message";
+    ::DestroyWindow(h);
+}
+
 namespace preview {
 
 // A button click or a control's text, through the report thread's window.

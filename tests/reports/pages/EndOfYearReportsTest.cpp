@@ -20,6 +20,8 @@
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavInstructor.h"
 #include "nav/LUMNavYear.h"
+#include "panes/DlgCourse.h"
+#include "panes/DlgPanesInstall.h"
 #include "reports/DlgReportBuilders.h"
 #include "reports/EndOfYearReports.h"
 #include "reports/ReportsInstall.h"
@@ -56,6 +58,8 @@ void Opened(HWND, const TCHAR*, const TCHAR* pFile)
 // "<file name>"; the one named in gFail throws, and the cancel count'th
 // task list sets the cancellation byte.
 std::vector<QLXString> gBuilt;
+// The course name each builder was given, by file name.
+std::vector<std::pair<QLXString, std::wstring>> gNames;
 QLXString gFail;
 int iCancelAt = 0;
 int iTaskLists = 0;
@@ -63,6 +67,7 @@ void Record(const DlgReportArgs& r)
 {
     const QLXString tName = QLXWinFile::RemovePath(r.pPath);
     gBuilt.push_back(tName);
+    gNames.emplace_back(tName, r.pCourse != nullptr ? r.pCourse->hdr.Course.tName.Get() : std::wstring());
     if (tName == gFail)
         throw new QLXFatalError(TEXT("Test::Build()"), TEXT("Report Generation Failed"));
     QLXTestWriteFile(r.pPath, "%PDF-1.4 stand-in");
@@ -165,6 +170,7 @@ protected:
         gTitles.clear();
         gOpened.clear();
         gBuilt.clear();
+        gNames.clear();
         gFail.clear();
         iCancelAt = 0;
         iTaskLists = 0;
@@ -432,6 +438,36 @@ TEST_F(EndOfYearTest, AFailedReportIsLeftOutAndListed)
     EXPECT_NE(QLXString::npos, tBox.find(TEXT("Mary Jones, 10101, Summary"))) << QLXTestNarrow(tBox);
     EXPECT_EQ(1u, gOpened.size());
     EXPECT_EQ(1, notifier.iEnds);
+}
+
+// A course name still being typed in the open course's pane reaches that
+// course's reports and its index row: the pane is committed before the walk.
+TEST_F(EndOfYearTest, ANameStillBeingTypedInTheOpenCoursesPaneReachesItsReports)
+{
+    RecordingBuilders();
+    gPicks = {tTarget};
+    DlgPanesInstall();
+    QLXTestBoxes boxes;
+    WithYear(TEXT("2007-2008"), TEXT("Welding I, AM - W1"), [&](DlgLUMTRAK& dlg) {
+        auto* pPane = dynamic_cast<DlgCourseEdit*>(dlg.CurrentPane());
+        ASSERT_NE(nullptr, pPane);
+        ::SetWindowText(pPane->NameField()->Handle(), TEXT("Welding II"));
+        const QLXTestError e = QLXTestCatch([] { DlgCommandRun(DlgCommand::GenerateEndOfYearReports, nullptr); });
+        EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+        EXPECT_EQ(L"Welding II", LUMNavCourse::CurrentCourse(true)->hdr.Course.tName.Get());
+    });
+    DlgPanesUninstall();
+    EXPECT_EQ(0u, boxes.Count());
+    size_t nWelding = 0;
+    for (const auto& n : gNames) {
+        if (n.first.compare(0, 5, TEXT("10101")) != 0)
+            continue;
+        nWelding++;
+        EXPECT_EQ(L"Welding II", n.second) << QLXTestNarrow(n.first);
+    }
+    EXPECT_EQ(10u, nWelding) << "every report of the course";
+    const std::string sIndex = QLXTestReadFile(tTarget + TEXT("\\lumtrak.htm"));
+    EXPECT_NE(std::string::npos, sIndex.find(Utf16(L"<td>10101</td><td>Welding II</td>")));
 }
 
 // What ends the command before anything is written: a refusing notifier,
