@@ -46,6 +46,18 @@ void DlgPaneFrame::ListEditClose()
             pList->EditClose();
 }
 
+void DlgPaneFrame::FieldsStore()
+{
+    for (QLXDlgItem* p : Items())
+        p->ValueGet();
+}
+
+void DlgPaneFrame::FieldsLoad()
+{
+    for (QLXDlgItem* p : Items())
+        p->ValueSet(false);
+}
+
 void DlgPaneFrame::TabsAdd()
 {
     if (auto* pTabs = dynamic_cast<DlgTabControl*>(pTabControl))

@@ -24,6 +24,11 @@ public:
     TabControlItem* OwnTab() const noexcept { return static_cast<TabControlItem*>(pTabItem); }
     // Whether the last Enable(true) loaded every control.
     bool Loaded() const noexcept { return bLoaded; }
+    // The pane's own controls only: a pane's values live in its own
+    // controls, and the main dialog holds the controls of every pane (a
+    // whole-dialog load cost a tenth of a second at each selection).
+    void FieldsStore() override;
+    void FieldsLoad() override;
 
 protected:
     // Title and tab control at the top of the pane; advances iRow past the strip.

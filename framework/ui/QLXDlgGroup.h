@@ -39,9 +39,10 @@ public:
     QLXDlgItem* FocusItemSet(QLXDlgItem* pControl) noexcept { return pFocusItem = pControl; }
     QLXDlgItem* DefaultSet(QLXDlgItem* pControl) noexcept { return pDefault = pControl; }
     QLXDlgItem* Default() const noexcept { return pDefault; }
-    // Store or load every control of the owning dialog, not only the group's.
-    void FieldsStore();
-    void FieldsLoad();
+    // Store or load every control of the owning dialog, not only the group's;
+    // a group whose values are its own controls' alone may narrow them.
+    virtual void FieldsStore();
+    virtual void FieldsLoad();
     void TitleSet(const TCHAR* pText) { tTitle = pText != nullptr ? pText : TEXT(""); }
     const QLXString& Title() const noexcept { return tTitle; }
     // A validation message (at most 1,023 characters) through QLXApp::Error.

@@ -608,7 +608,12 @@ void QLXDlgListView::ColWidthSetMax(int iColumn)
         const QLXOSCode e = QLXLastError();
         throw new QLXFatalError(e, TEXT("QLXDlgListView::ColWidthSetMax()"), TEXT("Unable to get rc: %d"), e.Int());
     }
-    ColWidthSet(iColumn, (r.right - r.left) - iSum);
+    // The other columns may take the whole width: the column then keeps a
+    // letter's width.  A negative width is no width to the list (Wine reads
+    // it as "fit every row", a measure of thousands of rows), and a width of
+    // nothing is one ColWidth refuses.
+    const int iLeft = static_cast<int>(r.right - r.left) - iSum;
+    ColWidthSet(iColumn, iLeft > 0 ? iLeft : std::max(1, TextWidth(TEXT("M"))));
 }
 
 void QLXDlgListView::CheckBoxSet(bool bOn)

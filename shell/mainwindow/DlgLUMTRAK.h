@@ -110,7 +110,11 @@ public:
     void Find();
     void FindEnable(bool bEnable) override;
     void FindRefresh() override;
-    void ValueGet() override { QLXDlgWin::ValueGet(); }
+    // Only the pane on screen can hold typed values: the hidden panes'
+    // controls are not read back (their buffers stay as their panes left
+    // them).  Without a pane, or for a pane that stores through the whole
+    // dialog, every control.
+    void ValueGet() override;
     bool PaneShown(LUMNavPane ePane) override;
     // The check of the pane that shows the node being left.
     bool PaneCheck(LUMNavItem* pNode) override;
@@ -293,6 +297,7 @@ private:
     LUMNavItem* pSelectedItem = nullptr;
     QLXDlgText* pStatusText = nullptr;
     DlgPane* pCurrentPane = nullptr;
+    bool bPaneStoring = false;
     LUMNavPtr navCurrent;
     LUMNavPtr navSaved;
     // The locks UndoEnable(false) holds on the selection.

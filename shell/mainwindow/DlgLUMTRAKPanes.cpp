@@ -8,3 +8,19 @@ bool DlgLUMTRAK::PaneCheck(LUMNavItem* pNode)
         return false;
     return pCurrentPane->Invalid(pNode);
 }
+
+void DlgLUMTRAK::ValueGet()
+{
+    if (pCurrentPane == nullptr || bPaneStoring) {
+        QLXDlgWin::ValueGet();
+        return;
+    }
+    bPaneStoring = true;
+    try {
+        pCurrentPane->FieldsStore();
+    } catch (...) {
+        bPaneStoring = false;
+        throw;
+    }
+    bPaneStoring = false;
+}

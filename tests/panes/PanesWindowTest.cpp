@@ -94,6 +94,32 @@ TEST_F(PanesWindowTest, CourseEditIsOneUndoStepThatRestoresTheFile)
     pDlgLUMTRAK = nullptr;
 }
 
+// A selection loads and stores the controls of the pane it shows and of the
+// pane it leaves, never those of the other panes the main dialog holds: the
+// course pane, put away, keeps what its hidden field shows and what its
+// buffer holds while other nodes come and go.
+TEST_F(PanesWindowTest, ASelectionTouchesOnlyTheControlsOfThePanesItShowsAndLeaves)
+{
+    RecordingMain dlg;
+    pDlgLUMTRAK = &dlg;
+    auto* pPane = dynamic_cast<DlgCourseEdit*>(dlg.Page(pgDlgCourseEdit));
+    ASSERT_NE(pPane, nullptr);
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        ToCourse(dlg);
+        ASSERT_EQ(dlg.CurrentPane(), pPane);
+        dlg.ItemSelect(Topics(dlg));
+        ASSERT_NE(dlg.CurrentPane(), pPane);
+        Type(pPane->NameField(), TEXT("Hidden text"));
+        dlg.ItemSelect(Jones(dlg));
+        dlg.ItemSelect(Year(dlg));
+        EXPECT_EQ(WindowText(pPane->NameField()->Handle()), TEXT("Hidden text")) << "loaded by another pane";
+        EXPECT_EQ(QLXString(pPane->Fields().tName), TEXT("Fixture Course")) << "stored by another pane";
+        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
+    });
+    dlg.Run();
+    pDlgLUMTRAK = nullptr;
+}
+
 // With "-ShowIds" the course pane shows who saved the course last; a new
 // course starts with the task numbering setting and the built-in host school.
 TEST_F(PanesWindowTest, IdRowsWithTheSwitchAndTheNewCoursesDefaults)

@@ -493,6 +493,30 @@ TEST_P(ListViewTest, TheControlSeesEveryRowAndKeysMoveOverThem)
     EXPECT_EQ(pList->HitTest(POINT{r.left + 5, (r.top + r.bottom) / 2}), 62);
 }
 
+// A column given the rest of the width gets what the other columns, the
+// scroll bar and the edges leave; with nothing left it keeps a letter's
+// width (a negative width made the list measure every row instead).
+TEST_P(ListViewTest, TheRestOfTheWidthGoesToOneColumnAndALetterWhenNoneIsLeft)
+{
+    TestList* pList = Filled();
+    RECT r{};
+    ASSERT_TRUE(::GetWindowRect(Window(pList), &r));
+    const int iFrame = ::GetSystemMetrics(SM_CXVSCROLL) + 2 * ::GetSystemMetrics(SM_CXEDGE);
+    const int iWidth = r.right - r.left;
+    const struct {
+        int iOther;
+        int iExpected;
+    } cases[] = {{20, iWidth - 20 - iFrame}, {iWidth - iFrame - 1, 1}, {iWidth - iFrame, 0}, {iWidth + 100, 0}};
+    const int iLetter = pList->TextWidth(TEXT("M"));
+    ASSERT_GT(iLetter, 1);
+    for (const auto& c : cases) {
+        pList->ColWidthSet(0, c.iOther);
+        pList->ColWidthSetMax(1);
+        EXPECT_EQ(pList->ColWidth(1), c.iExpected > 0 ? c.iExpected : iLetter) << "the other column " << c.iOther << " of " << iWidth;
+        EXPECT_EQ(pList->ColWidth(0), c.iOther);
+    }
+}
+
 TEST_F(ControlsTest, AVirtualListRefusesCheckBoxes)
 {
     auto* pList = new TestList(true);
