@@ -24,6 +24,11 @@ public:
     TabControlItem* OwnTab() const noexcept { return static_cast<TabControlItem*>(pTabItem); }
     // Whether the last Enable(true) loaded every control.
     bool Loaded() const noexcept { return bLoaded; }
+    // Every control of the main dialog, as the group does; under a
+    // DlgPaneKept scope the pane's own only: the others hold what they
+    // were loaded with, and storing and loading them again changes nothing.
+    void FieldsStore();
+    void FieldsLoad();
 
 protected:
     // Title and tab control at the top of the pane; advances iRow past the strip.
@@ -41,8 +46,9 @@ protected:
     // nothing is loaded or stored.
     void ShowPlaceholder(bool bEnable, LUMNavPtr p);
     // Hides the pane and clears the current selection (a pane that is not
-    // the one on screen has nothing to hide).
-    void Hide() { Deactivate(); }
+    // the one on screen has nothing to hide).  Under a DlgPaneKept scope it
+    // stays on screen; only the focus leaves its controls.
+    void Hide();
     // Every editable control display-only (a course opened read-only) or not.
     void EditableSet(const std::vector<QLXDlgItem*>& vControls, bool bEditable);
 
