@@ -541,6 +541,7 @@ TEST_F(PanesWindowTest, SaveWritesWhatIsTypedAndNotLeftAndKeepsThePaneOnScreen)
             EXPECT_EQ(std::count(gHidden.begin(), gHidden.end(), pField->Handle()), 0) << "hidden and shown again";
             EXPECT_EQ(WindowText(pField->Handle()), tTyped);
             EXPECT_NE(QLXString(pNode->Label()).find(tTyped), QLXString::npos) << "the tree shows the new name";
+            QLXTestSaveWindowPicture(hWnd, QLXString(TEXT("panes_saved_")) + QLXStringFromANSI(k.pWhat) + TEXT(".bmp"));
             LUMTRAKCourse saved(CourseFile().c_str());
             saved.ShowProgressSet(false);
             saved.Load(true, true);
