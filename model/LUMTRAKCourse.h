@@ -125,6 +125,10 @@ public:
     // Saving.
     void Save() override;
     void Save1();
+    // The progress window of a save opens once the save has lasted
+    // iMilliseconds (0: at its start); a quicker save shows none.  Returns
+    // the previous time.
+    static DWORD SaveProgressShowAfter(DWORD iMilliseconds) noexcept;
     void SaveProgress(uint64_t uPosition, uint64_t uTotal, const TCHAR* pFormat, va_list args) override;
 
     // Writes the task list into the worksheet "Overall" of a prepared workbook
@@ -344,6 +348,8 @@ private:
     std::wstring sHandheldDbName;
     volatile long iSaveNesting = -1;
     volatile long lSavePending = 0;
+    DWORD dwSaveBegan = 0;
+    bool bSaveShown = false;
     QLXString sTitle;
     std::wstring sMassEntry;
     uint32_t uOrdinal = 0;

@@ -22,6 +22,10 @@ QLXCriticalSection& SaveSection()
 
 std::atomic<LUMTRAKSaveFault> gFault{nullptr};
 
+// Opening and closing the progress window costs more than writing a large
+// course: a save opens it only once it has lasted long enough to be read.
+std::atomic<DWORD> gShowAfterMs{500};
+
 void Fault(LUMTRAKSaveStep e)
 {
     if (LUMTRAKSaveFault p = gFault.load())
@@ -139,20 +143,38 @@ QLXString LUMTRAKCourse::TempFileName(const TCHAR* pCoursePath)
     return t;
 }
 
+DWORD LUMTRAKCourse::SaveProgressShowAfter(DWORD iMilliseconds) noexcept
+{
+    return gShowAfterMs.exchange(iMilliseconds);
+}
+
 void LUMTRAKCourse::SaveProgress(uint64_t uPosition, uint64_t uTotal, const TCHAR* pFormat, va_list args)
 {
     if (!bShowProgress)
         return;
+    if (uPosition == 0) {
+        dwSaveBegan = ::GetTickCount();
+        bSaveShown = false;
+    }
     const QLXFileProgressHook hook = QLXFileProgressHookGet();
-    if (uPosition == 0 && hook.pShow)
-        hook.pShow(TEXT("LUMTRAK File Save ..."), false);
+    if (!bSaveShown) {
+        // Nothing shown yet, nothing to close at the end either.
+        if (::GetTickCount() - dwSaveBegan < gShowAfterMs.load())
+            return;
+        bSaveShown = true;
+        if (hook.pShow)
+            hook.pShow(TEXT("LUMTRAK File Save ..."), false);
+    }
     if (hook.pStep) {
         TCHAR text[1024];
         QLXFormatV(text, QLXCount(text), pFormat, args);
         hook.pStep(static_cast<int>(uPosition), static_cast<int>(uTotal), text);
     }
-    if (uPosition + 1 == uTotal && hook.pClose)
-        hook.pClose();
+    if (uPosition + 1 == uTotal) {
+        bSaveShown = false;
+        if (hook.pClose)
+            hook.pClose();
+    }
 }
 
 void LUMTRAKCourse::Save()

@@ -73,15 +73,39 @@ void DlgPaneFrame::TabsAdd()
         pTabControl->Select(pTabItem);
 }
 
+void DlgPaneFrame::Hide()
+{
+    if (!DlgPaneKept::Active()) {
+        Deactivate();
+        return;
+    }
+    // A hidden control gives the focus to its parent: so does a kept one,
+    // which ends a cell edit or checks a field the same way.
+    const HWND hFocus = ::GetFocus();
+    if (hFocus == nullptr)
+        return;
+    for (QLXDlgItem* p : vItems) {
+        const HWND h = p->LiveHandle();
+        if (h != nullptr && (h == hFocus || ::IsChild(h, hFocus))) {
+            ::SetFocus(::GetParent(h));
+            return;
+        }
+    }
+}
+
 void DlgPaneFrame::ShowPlaceholder(bool bEnable, LUMNavPtr p)
 {
     if (!bEnable) {
         Hide();
         return;
     }
+    const bool bShown = tMain.pLayout != nullptr && tMain.pLayout->IsCurrentPane(this);
     if (pTabControl != nullptr && pTabItem != nullptr && pTabControl->LiveHandle() != nullptr)
         pTabControl->Select(pTabItem);
     Activate(p);
+    // A pane kept on screen takes the focus back as showing it gives it.
+    if (bShown && DlgPaneKept::Active())
+        SetFocus();
 }
 
 void DlgPaneFrame::Show(LUMNavPtr p)

@@ -46,8 +46,9 @@ protected:
     // nothing is loaded or stored.
     void ShowPlaceholder(bool bEnable, LUMNavPtr p);
     // Hides the pane and clears the current selection (a pane that is not
-    // the one on screen has nothing to hide).
-    void Hide() { Deactivate(); }
+    // the one on screen has nothing to hide).  Under a DlgPaneKept scope it
+    // stays on screen; only the focus leaves its controls.
+    void Hide();
     // Every editable control display-only (a course opened read-only) or not.
     void EditableSet(const std::vector<QLXDlgItem*>& vControls, bool bEditable);
 

@@ -52,6 +52,7 @@ public:
     // Whether the editable control of the field is the one shown (0 name,
     // 1 id, 2 entry, 3 exit, 4 attendance, 5 private, 6 public, 7 inactive).
     bool EditableShown(int iField) const;
+    QLXDlgItem* EditableField(int iField) const { return vEditable.at(static_cast<size_t>(iField)); }
 
 protected:
     std::vector<TabControlItem::Spec> Tabs() const override;

@@ -586,6 +586,12 @@ void QLXDlgTreeView::ItemUpdate(QLXDlgTreeViewItem* pItem, bool bChildren)
         throw new QLXFatalError(QLXLastError(), pLocation, TEXT("!TreeView_SetItem(Handle(),&tvItem)"));
     if (bChildren)
         pItem->iChildrenShown = static_cast<signed char>(tItemData.cChildren);
+    // Wine's control repaints an item only when its text pointer changes,
+    // and a callback item's stays LPSTR_TEXTCALLBACK: the old label would
+    // stay on screen until something else paints over it.
+    RECT r{};
+    if (bTextCallback && TreeView_GetItemRect(h, pItem->Handle(), &r, FALSE))
+        ::InvalidateRect(h, &r, TRUE);
 }
 
 void QLXDlgTreeView::ItemBold(QLXDlgTreeViewItem* pItem, bool bBold)

@@ -110,7 +110,9 @@ int TBSave::Command(const QLXMesg&)
     QLXLogTestTrace(TEXT("%s"), TEXT("TBSave::Command()"));
     DlgLUMTRAK& rMain = Main(TEXT("TBSave::Command()"));
     // What is being typed is saved too: the open pane commits first (a
-    // value it refuses keeps the pane, its message shown, and nothing is saved).
+    // value it refuses keeps the pane, its message shown, and nothing is
+    // saved).  It stays on screen meanwhile.
+    DlgPaneKept kept;
     if (rMain.PaneCheck(rMain.CurrentSelection().Item()))
         return 0;
     PaneOff pane;

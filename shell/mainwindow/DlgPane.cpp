@@ -11,6 +11,26 @@ DlgPaneMain::DlgPaneMain(DlgLUMTRAK* pMain) noexcept
 {
 }
 
+namespace {
+// Scopes open on the user-interface thread.
+int iPaneKept = 0;
+} // namespace
+
+DlgPaneKept::DlgPaneKept() noexcept
+{
+    ++iPaneKept;
+}
+
+DlgPaneKept::~DlgPaneKept()
+{
+    --iPaneKept;
+}
+
+bool DlgPaneKept::Active() noexcept
+{
+    return iPaneKept > 0;
+}
+
 DlgPane::DlgPane(DlgPaneMain tMainIn) : QLXDlgGroup(tMainIn.pDialog), tMain(tMainIn) {}
 
 DlgPane::~DlgPane() = default;

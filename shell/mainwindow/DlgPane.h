@@ -96,6 +96,20 @@ protected:
     TabControlItem* pTabItem = nullptr;
 };
 
+// For its scope a pane put away and shown again for the same node keeps its
+// place on screen: Save stores what is typed into the course and loads the
+// pane again, and hiding and showing it would cost more than the write.
+// What reaches the course is the same; the focus leaves and comes back as
+// with a hide.
+class DlgPaneKept {
+public:
+    DlgPaneKept() noexcept;
+    ~DlgPaneKept();
+    DlgPaneKept(const DlgPaneKept&) = delete;
+    DlgPaneKept& operator=(const DlgPaneKept&) = delete;
+    static bool Active() noexcept;
+};
+
 // What a pane asks of the main dialog about its place on screen: becoming
 // the pane shown, and fitting its controls, lists and tab to the window.
 class DlgPaneLayout {

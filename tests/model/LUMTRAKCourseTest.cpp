@@ -918,6 +918,69 @@ TEST(LUMTRAKCourse, EveryFailingStepOfASaveKeepsOldOrNew)
     }
 }
 
+namespace {
+// The save's progress window as its hook sees it: "show", the run of steps
+// as one "steps", the last step's text up to its colon, "close".
+struct SaveWindowLog {
+    static inline std::wstring t;
+    static inline std::wstring tLast;
+    QLXFileProgressHook previous;
+    SaveWindowLog()
+    {
+        t.clear();
+        QLXFileProgressHook h;
+        h.pShow = [](const TCHAR* p, bool) { t += L"show " + QLXStringToW(p) + L"|"; };
+        h.pStep = [](int, int, const TCHAR* p) {
+            if (t.size() < 6 || t.compare(t.size() - 6, 6, L"steps|") != 0)
+                t += L"steps|";
+            tLast = QLXStringToW(p);
+        };
+        h.pClose = [] { t += L"last " + tLast.substr(0, tLast.find(L':')) + L"|close"; };
+        previous = QLXFileProgressHookSet(&h);
+    }
+    ~SaveWindowLog() { QLXFileProgressHookSet(&previous); }
+};
+void SlowWrite(LUMTRAKSaveStep e)
+{
+    if (e == LUMTRAKSaveStep::Write)
+        ::Sleep(150);
+}
+} // namespace
+
+TEST(LUMTRAKCourse, ASaveShowsItsProgressWindowOnlyOnceItLastsLongEnough)
+{
+    struct Case {
+        const char* pWhat;
+        DWORD iShowAfter;
+        LUMTRAKSaveFault pFault;
+        const wchar_t* pExpected;
+    };
+    const Case cases[] = {
+        {"quick", 60000, nullptr, L""},
+        {"shown from the start", 0, nullptr, L"show LUMTRAK File Save ...|steps|last Close|close"},
+        {"slow", 50, &SlowWrite, L"show LUMTRAK File Save ...|steps|last Close|close"},
+        {"failing, shown", 0, &FailAt, L"show LUMTRAK File Save ...|steps|last Abort File Save|close"},
+        {"failing, quick", 60000, &FailAt, L""},
+    };
+    const DWORD iBefore = LUMTRAKCourse::SaveProgressShowAfter(0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.pWhat);
+        QLXTestTempDir d;
+        Course c(d / TEXT("c.lum"));
+        Fill(c, 1);
+        c.ShowProgressSet(true);
+        LUMTRAKCourse::SaveProgressShowAfter(k.iShowAfter);
+        gFailAt = LUMTRAKSaveStep::Close;
+        LUMTRAKSaveFaultSet(k.pFault);
+        SaveWindowLog log;
+        const QLXString tThrown = QLXTestThrown([&] { SaveBracketed(c); });
+        LUMTRAKSaveFaultSet(nullptr);
+        EXPECT_EQ(k.pFault == &FailAt, tThrown != QLXString(TEXT("(nothing thrown)"))) << tThrown.c_str();
+        EXPECT_EQ(std::wstring(k.pExpected), SaveWindowLog::t);
+    }
+    LUMTRAKCourse::SaveProgressShowAfter(iBefore);
+}
+
 QLXTEST_CHILD(course_save_dies)
 {
     QLXString tPath(vArgs.at(0).begin(), vArgs.at(0).end());

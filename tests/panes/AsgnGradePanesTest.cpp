@@ -399,3 +399,40 @@ TEST_F(AsgnGradePanesTest, TheWeightPaneFiltersByOneSegmentAndKeepsItsControlsIn
         dlg.ItemSelect(LUMNavCourse::pLastSelected);
     });
 }
+
+// Save takes a grade typed into the open editor and not yet left, and keeps
+// the grade pane on screen.
+TEST_F(AsgnGradePanesTest, SaveWritesAGradeTypedAndNotLeft)
+{
+    InMain([&](DlgLUMTRAK& dlg, HWND hWnd) {
+        auto* pPane = dynamic_cast<DlgAsgnItemAssessGrade*>(dlg.Page(pgDlgAsgnItemAssessGrade));
+        ASSERT_NE(pPane, nullptr);
+        LUMTRAKAsgnElem* pElem = AsgnGradeElem(L"QZ.1.1");
+        ASSERT_NE(pElem, nullptr);
+        const uint32_t uId = pElem->Id();
+        LUMNavItem* pItem = dlg.FindAsgnElem(pElem);
+        ASSERT_NE(pItem, nullptr);
+        dlg.SelectSuspendedSet(8);
+        dlg.ItemSelect(pItem);
+        ASSERT_EQ(dlg.CurrentPane(), pPane);
+        GradeStudentList* pList = pPane->List();
+        LUMTRAKStudent* pBo = LUMNavCourse::CurrentCourse(true)->vStudents.at(1);
+        const uint32_t uBefore = pBo->AssessGrade(uId)->ValueRaw();
+        pList->ItemSelect(1);
+        qlxui::DrainQueue();
+        ASSERT_NE(pList->Field(), nullptr) << "a grade editor is open";
+        ::SetFocus(pList->Field()->Handle());
+        ::SetWindowText(pList->Field()->Handle(), TEXT("73"));
+        ::SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), reinterpret_cast<LPARAM>(dlg.ToolBarHandle()));
+        EXPECT_EQ(dlg.CurrentPane(), pPane);
+        EXPECT_TRUE(::IsWindowVisible(pList->Handle()));
+        EXPECT_EQ(AsgnGradeCell(pList, 1, 2), TEXT("73%"));
+        const uint32_t uTyped = pBo->AssessGrade(uId)->ValueRaw();
+        EXPECT_NE(uTyped, uBefore);
+        LUMTRAKCourse saved(CourseFile().c_str());
+        saved.ShowProgressSet(false);
+        saved.Load(true, true);
+        EXPECT_EQ(saved.vStudents.at(1)->AssessGrade(uId)->ValueRaw(), uTyped);
+        saved.Prune();
+    });
+}

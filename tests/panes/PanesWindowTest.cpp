@@ -2,7 +2,10 @@
 // the test data folder: what they show, what leaving them writes, the one
 // undo record each committed edit makes and what executing it restores, and
 // the input they refuse (messages through the test boxes).
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
@@ -11,9 +14,11 @@
 #include "model/LUMTRAKCourse.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavInstructor.h"
+#include "nav/LUMNavPaneMode.h"
 #include "nav/LUMNavYear.h"
 #include "panes/DlgCourse.h"
 #include "panes/DlgPanesInstall.h"
+#include "panes/DlgStudentPanes.h"
 #include "panes/DlgTaskCategory.h"
 #include "panes/DlgYear.h"
 #include "shell/services/LUMTRAKMainHooks.h"
@@ -490,6 +495,85 @@ TEST_F(PanesWindowTest, YearAndInstructorRenamesMoveFoldersAndUndoMovesThemBack)
         EXPECT_TRUE(QLXWinFile::Exists((*pData / TEXT("2007\\jones\\10101.lum")).c_str()));
         EXPECT_EQ(QLXString(LUMNavInstructor::CurrentInstructor(true)->Name()), TEXT("Mary Jones"));
         EXPECT_NE(IniRead(*pData / TEXT("2007\\instruct.ini")).find(L"Name=Mary Jones"), std::wstring::npos);
+        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
+    });
+    dlg.Run();
+    pDlgLUMTRAK = nullptr;
+}
+
+} // namespace panestest
+
+namespace panestest {
+
+namespace {
+// The controls hidden while the hook is set (WM_SHOWWINDOW with FALSE).
+std::vector<HWND> gHidden;
+LRESULT CALLBACK HiddenHook(int iCode, WPARAM wParam, LPARAM lParam)
+{
+    const auto* p = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (iCode == HC_ACTION && p != nullptr && p->message == WM_SHOWWINDOW && p->wParam == FALSE)
+        gHidden.push_back(p->hwnd);
+    return ::CallNextHookEx(nullptr, iCode, wParam, lParam);
+}
+} // namespace
+
+// Save takes what is typed into the pane on screen and not yet left, and the
+// pane stays on screen with it (it is not hidden and shown again).
+TEST_F(PanesWindowTest, SaveWritesWhatIsTypedAndNotLeftAndKeepsThePaneOnScreen)
+{
+    struct Case {
+        const char* pWhat;
+        std::function<LUMNavItem*(DlgLUMTRAK&)> fNode;
+        QLXDlgItem* (*fField)(DlgPane*);
+        std::wstring (*fSaved)(LUMTRAKCourse&);
+    };
+    const Case cases[] = {
+        {"course", [this](DlgLUMTRAK& r) { return Course(r); },
+         [](DlgPane* p) { auto* q = dynamic_cast<DlgCourseEdit*>(p); return q ? q->NameField() : nullptr; },
+         [](LUMTRAKCourse& c) { return c.hdr.Course.tName.Get(); }},
+        {"student",
+         [this](DlgLUMTRAK& r) {
+             r.SelectSuspendedSet(pmEdit);
+             LUMNavItem* pList = Child(Course(r), TEXT("Students"));
+             return pList != nullptr ? Child(pList, TEXT("Ann Lee")) : nullptr;
+         },
+         [](DlgPane* p) { auto* q = dynamic_cast<DlgStudentEdit*>(p); return q ? q->EditableField(0) : nullptr; },
+         [](LUMTRAKCourse& c) { return c.vStudents.at(0)->d.tName.Get(); }},
+    };
+    RecordingMain dlg;
+    dlg.bStack = true;
+    pDlgLUMTRAK = &dlg;
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        ToCourse(dlg);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.pWhat);
+            LUMNavItem* pNode = k.fNode(dlg);
+            ASSERT_NE(pNode, nullptr);
+            dlg.ItemSelect(pNode);
+            DlgPane* pPane = dlg.CurrentPane();
+            QLXDlgItem* pField = k.fField(pPane);
+            ASSERT_NE(pField, nullptr);
+            ::SetFocus(pField->Handle());
+            const QLXString tTyped = QLXString(TEXT("Typed, ")) + QLXStringFromANSI(k.pWhat);
+            Type(pField, tTyped.c_str());
+            ASSERT_EQ(::GetFocus(), pField->Handle()) << "typed, not left";
+            gHidden.clear();
+            HHOOK hHook = ::SetWindowsHookEx(WH_CALLWNDPROC, &HiddenHook, nullptr, ::GetCurrentThreadId());
+            ASSERT_NE(hHook, nullptr);
+            ::SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), reinterpret_cast<LPARAM>(dlg.ToolBarHandle()));
+            ::UnhookWindowsHookEx(hHook);
+            EXPECT_EQ(dlg.CurrentPane(), pPane);
+            EXPECT_TRUE(::IsWindowVisible(pField->Handle()));
+            EXPECT_EQ(std::count(gHidden.begin(), gHidden.end(), pField->Handle()), 0) << "hidden and shown again";
+            EXPECT_EQ(WindowText(pField->Handle()), tTyped);
+            EXPECT_NE(QLXString(pNode->Label()).find(tTyped), QLXString::npos) << "the tree shows the new name";
+            QLXTestSaveWindowPicture(hWnd, QLXString(TEXT("panes_saved_")) + QLXStringFromANSI(k.pWhat) + TEXT(".bmp"));
+            LUMTRAKCourse saved(CourseFile().c_str());
+            saved.ShowProgressSet(false);
+            saved.Load(true, true);
+            EXPECT_EQ(k.fSaved(saved), QLXStringToW(tTyped));
+            saved.Prune();
+        }
         ::SendMessage(hWnd, WM_CLOSE, 0, 0);
     });
     dlg.Run();

@@ -238,6 +238,21 @@ TEST_F(TreeTest, LabelsOnDemandAreMeasuredAfterEachChange)
     EXPECT_GT(width(pHidden), iShort + 100);
 }
 
+// A changed label on demand is painted again: the control, asked for the
+// text when it paints, must be made to paint the item.
+TEST_F(TreeTest, LabelsOnDemandArePaintedAgainAfterAChange)
+{
+    Make(false, true);
+    Node* pA = Add(TEXT("Ann"));
+    ::UpdateWindow(Window());
+    DrainQueue();
+    RECT r{};
+    ASSERT_FALSE(::GetUpdateRect(Window(), &r, FALSE));
+    pA->tName = TEXT("Bo");
+    pTree->ItemUpdate(pA);
+    EXPECT_TRUE(::GetUpdateRect(Window(), &r, FALSE)) << "the old label would stay on screen";
+}
+
 // ItemUpdate shows each changed label; an unchanged one stays as shown.
 TEST_F(TreeTest, ItemUpdateShowsEachChangedLabel)
 {
