@@ -850,6 +850,12 @@ LRESULT QLXDlgTreeView::Command(HWND h, UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK QLXDlgTreeView::WindowProc(HWND h, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+    // The control's own messages (inserting, reading, walking items) are
+    // answered by the control alone: finding the bound object costs a
+    // property read, a server round trip under Wine, five times what an
+    // insert costs the control, and a course sends thousands of them.
+    if (IsControlMessage(uMsg))
+        return gTreeClass.CallBase(h, uMsg, wParam, lParam);
     return QLXWinBarrier(TEXT("QLXDlgTreeView::WindowProc()"), 0, [&]() -> LRESULT {
         auto* pTree = dynamic_cast<QLXDlgTreeView*>(QLXWinBoundGet(h));
         if (pTree == nullptr || uMsg == WM_NCDESTROY)

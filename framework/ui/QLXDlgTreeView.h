@@ -185,6 +185,10 @@ public:
     BOOL TrackMouseEvent(TRACKMOUSEEVENT* pEvent);
 
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // The tree control's own messages (TVM_...): Command handles none of
+    // them, so WindowProc hands them to the control without finding the
+    // object bound to the window.
+    static constexpr bool IsControlMessage(UINT uMsg) noexcept { return uMsg >= TV_FIRST && uMsg < TV_FIRST + 0x100; }
 
 protected:
     QLXDlgTreeViewItem* ParamOf(HTREEITEM hFound, const TCHAR* pLocation, const TCHAR* pNoParam);

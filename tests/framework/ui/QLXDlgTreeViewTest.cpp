@@ -472,6 +472,25 @@ TEST_F(TreeTest, ContextMenuShowsOnceWithTheContextItem)
     gMenuTree = nullptr;
 }
 
+// The control's own messages skip the object; every message the object acts
+// on (its Command) still reaches it.
+TEST(TreeViewMessages, ControlMessagesGoStraightToTheControl)
+{
+    struct Case {
+        UINT uMsg;
+        bool bControl;
+    };
+    const Case cases[] = {
+        {TVM_INSERTITEMW, true}, {TVM_DELETEITEM, true},    {TVM_GETNEXTITEM, true}, {TVM_GETITEMW, true},
+        {TVM_SETITEMW, true},    {TVM_EXPAND, true},        {TVM_SELECTITEM, true},  {TVM_SORTCHILDRENCB, true},
+        {TVM_ENSUREVISIBLE, true}, {TVM_GETTOOLTIPS, true}, {WM_NOTIFY, false},      {WM_CHAR, false},
+        {WM_MOUSEMOVE, false},   {WM_MOUSELEAVE, false},    {WM_CONTEXTMENU, false}, {WM_NCDESTROY, false},
+        {LVM_GETITEMCOUNT, false}, {HDM_GETITEMCOUNT, false}, {CCM_SETUNICODEFORMAT, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QLXDlgTreeView::IsControlMessage(c.uMsg), c.bControl) << std::hex << c.uMsg;
+}
+
 } // namespace qlx_dlg_tree_view_test
 
 using namespace qlx_dlg_tree_view_test;
