@@ -234,6 +234,10 @@ void DlgLUMTRAK::InitFieldsAfterShow()
     // From here on the progress, status and error-list windows belong to the main window.
     QLXThrWindowOwnerSet(WindowHandle());
     bLUMTRAKMainWindowShown = true;
+    // Every size the window took while it was built came before the
+    // capture: the tree and the panes take the window's size now, not at
+    // the first later move (a course's first opening).
+    WindowPosRelayout();
     CommandLineCourseOpen();
 }
 

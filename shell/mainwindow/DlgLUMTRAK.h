@@ -196,6 +196,8 @@ public:
     // Layout.
     void WindowPosCapture();
     void WindowPosChanged(const WINDOWPOS* pPos, bool bForce);
+    // A relayout to the window's size now, whether or not it changed.
+    void WindowPosRelayout();
     void WindowPosResizeTab(DlgPane* pPane) override;
     bool WindowPosResize(QLXDlgItem* pControl, bool bStretch) override;
     bool WindowPosResizeGroup(QLXDlgItem* pControl) override;

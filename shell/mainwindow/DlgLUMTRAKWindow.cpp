@@ -51,15 +51,7 @@ LRESULT DlgLUMTRAK::WindowProc(const QLXMesg& rMsg)
     }
     case WM_SIZE: {
         LRESULT r = QLXDlgWin::WindowProc(rMsg);
-        RECT rWindow{};
-        ::GetWindowRect(rMsg.hWnd, &rWindow);
-        WINDOWPOS tPos{};
-        tPos.hwnd = rMsg.hWnd;
-        tPos.x = rWindow.left;
-        tPos.y = rWindow.top;
-        tPos.cx = RectWidth(rWindow);
-        tPos.cy = RectHeight(rWindow);
-        WindowPosChanged(&tPos, true);
+        WindowPosRelayout();
         return r;
     }
     case WM_CTLCOLORSTATIC: {
@@ -259,6 +251,21 @@ void DlgLUMTRAK::WindowPosCapture()
             }
     }
     tLayout.Capture(rWindow, rTree, ClientRect(), rPane, rList);
+}
+
+void DlgLUMTRAK::WindowPosRelayout()
+{
+    if (QLXWin::hWnd == nullptr)
+        return;
+    RECT rWindow{};
+    ::GetWindowRect(QLXWin::hWnd, &rWindow);
+    WINDOWPOS tPos{};
+    tPos.hwnd = QLXWin::hWnd;
+    tPos.x = rWindow.left;
+    tPos.y = rWindow.top;
+    tPos.cx = RectWidth(rWindow);
+    tPos.cy = RectHeight(rWindow);
+    WindowPosChanged(&tPos, true);
 }
 
 void DlgLUMTRAK::WindowPosChanged(const WINDOWPOS* pPos, bool bForce)

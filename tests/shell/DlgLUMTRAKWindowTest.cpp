@@ -110,10 +110,13 @@ TEST_F(MainWindowTest, LaysOutOnResizeNeverBelowItsFirstSizeAndNotOnAMove)
         ::SendMessage(hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
         EXPECT_EQ(mmi.ptMinTrackSize.x, RectWidth(rFirst));
         EXPECT_EQ(mmi.ptMinTrackSize.y, RectHeight(rFirst));
-
-        // A client area 801 pixels wide: the tree takes 400.
+        // As first shown, before any move, the tree already takes half the client area.
         RECT rClient{};
         ::GetClientRect(hWnd, &rClient);
+        EXPECT_EQ(RectWidth(width(dlg.NavTree()->Handle())), RectWidth(rClient) / 2);
+        EXPECT_GT(resizes(), 0u) << "the panes are laid out to the window as first shown";
+
+        // A client area 801 pixels wide: the tree takes 400.
         const int iFrame = RectWidth(rFirst) - RectWidth(rClient);
         ::SetWindowPos(hWnd, nullptr, 0, 0, 801 + iFrame, RectHeight(rFirst) + 40, SWP_NOMOVE | SWP_NOZORDER);
         const RECT rTree = width(dlg.NavTree()->Handle());
