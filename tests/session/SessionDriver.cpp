@@ -122,10 +122,22 @@ Program::Program(const QLXString& tExe, const TCHAR* pMainTitle, const TCHAR* pA
     STARTUPINFO si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    if (!::CreateProcess(tExe.c_str(), tLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        ADD_FAILURE() << "the program does not start: error " << ::GetLastError();
-        return;
+    // Right after a kill Wine may refuse a new process once (error 1359, an
+    // internal error of its own): a start is tried three times.
+    for (int iTry = 0; !::CreateProcess(tExe.c_str(), tLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                                        &pi);
+         ++iTry) {
+        dwStartError = ::GetLastError();
+        if (iTry == 2) {
+            ADD_FAILURE() << "the program does not start: error " << dwStartError;
+            return;
+        }
+        std::printf("session: the program did not start (error %lu); trying again\n",
+                    static_cast<unsigned long>(dwStartError));
+        std::fflush(stdout);
+        ::Sleep(500);
     }
+    dwStartError = 0;
     hProcess = pi.hProcess;
     dwId = pi.dwProcessId;
     ::CloseHandle(pi.hThread);
@@ -152,7 +164,10 @@ HWND Program::Main(DWORD iMs)
 
 DWORD Program::Wait(DWORD iMs)
 {
-    if (hProcess == nullptr || ::WaitForSingleObject(hProcess, iMs) != WAIT_OBJECT_0)
+    // A program that never started is not running: its start's error.
+    if (hProcess == nullptr)
+        return dwStartError != 0 ? dwStartError : ERROR_INVALID_HANDLE;
+    if (::WaitForSingleObject(hProcess, iMs) != WAIT_OBJECT_0)
         return STILL_ACTIVE;
     DWORD dw = 0;
     ::GetExitCodeProcess(hProcess, &dw);

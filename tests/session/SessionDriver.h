@@ -113,6 +113,8 @@ public:
 private:
     HANDLE hProcess = nullptr;
     DWORD dwId = 0;
+    // Why the program could not be started (0: it was).
+    DWORD dwStartError = 0;
     HWND hMain = nullptr;
     DWORD dwMainThread = 0;
     QLXString tMainTitle;

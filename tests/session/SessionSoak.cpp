@@ -1722,6 +1722,9 @@ void SoakTest::Restart(const char* pWhy)
         pProgram->Kill();
     if (!StartProgram()) {
         Fault("unopened", TEXT("the program does not start again"));
+        // A program up without its main window takes no further step.
+        if (Alive())
+            pProgram->Kill();
         return;
     }
     std::map<int, Shape> mLaterNow;
