@@ -11,6 +11,7 @@
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKTask.h"
+#include "reports/DlgPrintOverlap.h"
 #include "reports/DlgPrintRows.h"
 #include "reports/ReportClasses.h"
 #include "reports/SegmentTaskFilter.h"
@@ -159,7 +160,6 @@ void DlgPrint::Run(LUMReport* pReport, const TCHAR* pLocation, bool* pCancelled,
         delete pReport;
         return;
     }
-    const std::shared_ptr<LUMReport::Outcome> pOutcome = pReport->Result();
     if (bGroupTree)
         pReport->GroupTreeSet(true);
     try {
@@ -168,6 +168,18 @@ void DlgPrint::Run(LUMReport* pReport, const TCHAR* pLocation, bool* pCancelled,
         delete pReport;
         throw;
     }
+    DlgPrintOverlap* pOverlap = DlgPrintOverlap::Current();
+    if (pOverlap != nullptr && !pReport->Output().empty() && pReport->WaitForSetUp()) {
+        pOverlap->Add(pReport, pLocation, pCancelled);
+        return;
+    }
+    RunEnd(pReport, pLocation, pCancelled);
+}
+
+void DlgPrint::RunEnd(LUMReport* pReport, const TCHAR* pLocation, bool* pCancelled)
+{
+    // the outcome outlives the report, which an export's wait deletes
+    const std::shared_ptr<LUMReport::Outcome> pOutcome = pReport->Result();
     const bool bCancelled = pReport->WasCancelled();
     if (pCancelled != nullptr)
         *pCancelled = bCancelled;

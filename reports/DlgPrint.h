@@ -98,10 +98,15 @@ public:
     static QLXCDORecordSet* TaskListRows(const LUMTRAKCourse& rCourse, bool bSegmentHeadings,
                                          const std::vector<LUMTRAKSeg*>* pSegments);
 
-    // The steps after the rows: group tree when asked, start, wait until the
-    // job has started ("Report Generation Cancelled" on a cancel, the flag
-    // stored through pCancelled), wait for an export file.  Takes the report.
+    // The steps after the rows: group tree when asked, start, then RunEnd;
+    // while a DlgPrintOverlap is alive an export set up is handed to it
+    // instead, which calls RunEnd later.  Takes the report.
     static void Run(LUMReport* pReport, const TCHAR* pLocation, bool* pCancelled, bool bGroupTree = false);
+    // A started report's end: wait until the job has started ("Report
+    // Generation Cancelled" on a cancel, the flag stored through pCancelled),
+    // wait for an export file; throws the report's error when it failed.
+    // Takes the report.
+    static void RunEnd(LUMReport* pReport, const TCHAR* pLocation, bool* pCancelled);
     // The record sets alone (the benchmark): while set, Run deletes the
     // report, and the rows it was given, instead of starting it.  Returns
     // the previous setting.

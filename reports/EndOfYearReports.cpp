@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -19,6 +20,7 @@
 #include "nav/LUMNavTreeView.h"
 #include "nav/LUMNavYear.h"
 #include "reports/DlgPrint.h"
+#include "reports/DlgPrintOverlap.h"
 #include "reports/DlgReportBuilders.h"
 #include "reports/ReportBase.h"
 #include "reports/ReportClasses.h"
@@ -40,6 +42,12 @@ struct ArchiveReport {
     const TCHAR* pCode;
     const TCHAR* pCaption;  // the link text
 };
+
+// The reports laying out and writing their files at once, besides the one
+// whose rows are being filled (of this course or the one before): each holds
+// its rows and its pages until it ends, and more at once only wait for each
+// other under some systems.
+constexpr size_t kReportsRunning = 3;
 
 const ArchiveReport kReports[] = {
     {DlgReportBuilder::TaskList, TEXT("Task List"), TEXT("tl"), TEXT("Task List")},
@@ -310,6 +318,19 @@ void EndOfYearReports::Generate()
         } status;
         QLXStatusTitle(TEXT("Generate End-Of-Year Reports ..."));
         ProgressHeld progress;
+        // each course's reports run on while the next course's are started
+        DlgPrintOverlap overlap(kReportsRunning);
+        struct OverlapUse {
+            EndOfYearReports& r;
+            OverlapUse(EndOfYearReports& rArchive, DlgPrintOverlap& rOverlap) : r(rArchive) { r.pOverlap = &rOverlap; }
+            ~OverlapUse()
+            {
+                r.pPending.reset();
+                r.pOverlap = nullptr;
+            }
+            OverlapUse(const OverlapUse&) = delete;
+            OverlapUse& operator=(const OverlapUse&) = delete;
+        } overlapUse(*this, overlap);
         QLXWinFile htm;
         try {
             htm.Open(tIndex.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
@@ -327,6 +348,8 @@ void EndOfYearReports::Generate()
                 if (auto* pInstructor = dynamic_cast<LUMNavInstructor*>(p))
                     GenerateInstructor(htm, pInstructor, &bCancelled, vWritten);
             }
+            if (!bCancelled)
+                CourseEnd(htm, &bCancelled);
             Write(htm, TEXT("</table>\r\n"));
             htm.Close();
             if (!bCancelled) {
@@ -380,65 +403,79 @@ void EndOfYearReports::GenerateInstructor(QLXWinFile& rIndex, LUMNavInstructor* 
     }
 }
 
+// A course whose reports were started: its index row, written once they have ended.
+struct EndOfYearReports::CourseRun {
+    struct Report {
+        QLXString tStatus;
+        QLXString tPath;
+        QLXString tLink;  // a training plan's name; empty for the plain reports
+        int iTag = 0;
+        QLXError* pError = nullptr;  // its builder's, when it failed before its report ran on
+    };
+    QLXString tInstructor;
+    QLXString tBase;
+    QLXString tFolder;
+    QLXString tRow;  // the row's course cells
+    std::vector<Report> vReports;
+
+    CourseRun() = default;
+    CourseRun(const CourseRun&) = delete;
+    CourseRun& operator=(const CourseRun&) = delete;
+    ~CourseRun()
+    {
+        for (Report& r : vReports)
+            QLXErrorLogQuiet(r.pError);
+    }
+};
+
 void EndOfYearReports::GenerateCourse(QLXWinFile& rIndex, LUMNavInstructor* pInstructor, LUMNavCourse* pNode,
                                       const QLXString& tFolder, bool* pCancelled, std::vector<QLXString>& vWritten)
 {
-    const QLXString tInstructor = InstructorName(pInstructor);
-    const QLXString tBase =
-        QLXWinFile::RemoveExtension(QLXWinFile::RemovePath(pNode->Course()->PathName().c_str()).c_str());
+    auto pRun = std::make_unique<CourseRun>();
+    pRun->tInstructor = InstructorName(pInstructor);
+    pRun->tBase = QLXWinFile::RemoveExtension(QLXWinFile::RemovePath(pNode->Course()->PathName().c_str()).c_str());
+    pRun->tFolder = tFolder;
+    const QLXString& tInstructor = pRun->tInstructor;
+    const QLXString& tBase = pRun->tBase;
     std::unique_ptr<CourseRecords> pRecords;
     try {
         pRecords = std::make_unique<CourseRecords>(*pNode->Course());
     } catch (QLXError* pError) {
+        // listed after the courses before it
+        CourseEnd(rIndex, pCancelled);
         vFailures.push_back(Format(TEXT("%s, %s: %s"), tInstructor.c_str(), tBase.c_str(), pError->Message()));
         QLXErrorLogQuiet(pError);
         return;
     }
     LUMTRAKCourse* pCourse = pRecords->Course();
     const auto& c = pCourse->hdr.Course;
-    Write(rIndex, Format(TEXT("<tr><td>%s</td><td>%s</td><td>%s</td><td>%s</td><td>%s</td>"),
-                         HtmlEscape(tInstructor.c_str()).c_str(), HtmlEscape(tBase.c_str()).c_str(),
-                         HtmlText(c.tName.Get().c_str()).c_str(), HtmlText(c.tInstructor.Get().c_str()).c_str(),
-                         HtmlText(c.tSection.Get().c_str()).c_str()));
-    // One report: its status, its builder to its file; true when it was written.
-    auto Run = [&](DlgReportBuilder e, const QLXString& tStatus, const QLXString& tPath, LUMTRAKTrain* pPlan) {
+    pRun->tRow = Format(TEXT("<tr><td>%s</td><td>%s</td><td>%s</td><td>%s</td><td>%s</td>"),
+                        HtmlEscape(tInstructor.c_str()).c_str(), HtmlEscape(tBase.c_str()).c_str(),
+                        HtmlText(c.tName.Get().c_str()).c_str(), HtmlText(c.tInstructor.Get().c_str()).c_str(),
+                        HtmlText(c.tSection.Get().c_str()).c_str());
+    // One report started: its status, its builder to its file.  The report
+    // goes on with its layout and file while the next one's rows are filled.
+    auto Start = [&](DlgReportBuilder e, const QLXString& tStatus, const QLXString& tPath, LUMTRAKTrain* pPlan,
+                     const QLXString& tLink) {
         QLXStatus(TEXT("%s, %s, %s"), tInstructor.c_str(), tBase.c_str(), tStatus.c_str());
         DlgReportArgs a = Args(pCourse, tPath.c_str(), pCancelled, e);
         a.pPlan = pPlan;
         vWritten.push_back(tPath);
+        pRun->vReports.push_back(CourseRun::Report{tStatus, tPath, tLink, ++iTag});
+        if (pOverlap != nullptr)
+            pOverlap->TagSet(iTag);
         try {
             DlgReportBuild(e, a, tStatus.c_str());
         } catch (QLXError* pError) {
-            // left out of the index and listed at the end; the run goes on
-            vFailures.push_back(Format(TEXT("%s, %s, %s: %s"), tInstructor.c_str(), tBase.c_str(), tStatus.c_str(),
-                                       pError->Message()));
-            QLXErrorLogQuiet(pError);
-            // what a failed export left is not part of the archive
-            if (QLXWinFile::Exists(tPath.c_str()))
-                QLXRunLogged(TEXT("EndOfYearReports::GenerateCourse()"), [&] { QLXWinFile::Delete(tPath.c_str()); });
-            return false;
+            pRun->vReports.back().pError = pError;
         }
-        if (*pCancelled)
-            return false;
-        if (!QLXWinFile::Exists(tPath.c_str())) {
-            vFailures.push_back(Format(TEXT("%s, %s, %s: no file was written"), tInstructor.c_str(), tBase.c_str(),
-                                       tStatus.c_str()));
-            return false;
-        }
-        return true;
     };
     for (const ArchiveReport& r : kReports) {
-        const QLXString tPath = ReportPath(tFolder.c_str(), tBase.c_str(), r.pCode, TEXT(".pdf"));
-        const bool bWritten = Run(r.eBuilder, r.pStatus, tPath, nullptr);
+        Start(r.eBuilder, r.pStatus, ReportPath(tFolder.c_str(), tBase.c_str(), r.pCode, TEXT(".pdf")), nullptr,
+              QLXString());
         if (*pCancelled)
             return;
-        if (bWritten)
-            Write(rIndex, Format(TEXT("<td><a href=\"%s\">%s</a></td>"),
-                                 HtmlEscape(ReportLink(tFolder.c_str(), tPath.c_str()).c_str()).c_str(), r.pCaption));
-        else
-            Write(rIndex, TEXT("<td></td>"));
     }
-    Write(rIndex, TEXT("<td>"));
     std::vector<QLXString> vNames;
     for (LUMTRAKTrain* pPlan : pCourse->vTrains) {
         const std::wstring tName = pPlan->d.tName.Get();
@@ -454,17 +491,70 @@ void EndOfYearReports::GenerateCourse(QLXWinFile& rIndex, LUMNavInstructor* pIns
             tPart = Format(TEXT("%s %d"), tFirst.c_str(), n);
         }
         vNames.push_back(tPart);
-        const QLXString tPath = ReportPath(tFolder.c_str(), (tBase + tPart).c_str(), TEXT("ta"), TEXT(".pdf"));
-        const bool bWritten =
-            Run(DlgReportBuilder::TrainingPlan, Format(TEXT("Training Plan: %s"), tName.c_str()), tPath, pPlan);
+        Start(DlgReportBuilder::TrainingPlan, Format(TEXT("Training Plan: %s"), tName.c_str()),
+              ReportPath(tFolder.c_str(), (tBase + tPart).c_str(), TEXT("ta"), TEXT(".pdf")), pPlan, tName);
         if (*pCancelled)
             return;
-        if (bWritten)
-            Write(rIndex, Format(TEXT("<a href=\"%s\">%s</a><br>"),
-                                 HtmlEscape(ReportLink(tFolder.c_str(), tPath.c_str()).c_str()).c_str(),
-                                 HtmlEscape(tName.c_str()).c_str()));
     }
-    Write(rIndex, TEXT("</td></tr>\r\n"));
+    // The course before this one ends while this one's reports run.
+    CourseEnd(rIndex, pCancelled);
+    if (!*pCancelled)
+        pPending = std::move(pRun);
+}
+
+void EndOfYearReports::CourseEnd(QLXWinFile& rIndex, bool* pCancelled)
+{
+    const std::unique_ptr<CourseRun> pRun = std::move(pPending);
+    if (pRun == nullptr)
+        return;
+    const QLXString& tInstructor = pRun->tInstructor;
+    const QLXString& tBase = pRun->tBase;
+    // One report's end: true when it was written.
+    auto End = [&](CourseRun::Report& r) {
+        QLXError* pError = pOverlap != nullptr ? pOverlap->Wait(r.iTag) : nullptr;
+        if (r.pError == nullptr)
+            r.pError = pError;
+        else
+            QLXErrorLogQuiet(pError);
+        if (r.pError != nullptr) {
+            // left out of the index and listed at the end; the run goes on
+            vFailures.push_back(Format(TEXT("%s, %s, %s: %s"), tInstructor.c_str(), tBase.c_str(),
+                                       r.tStatus.c_str(), r.pError->Message()));
+            QLXErrorLogQuiet(r.pError);
+            r.pError = nullptr;
+            // what a failed export left is not part of the archive
+            if (QLXWinFile::Exists(r.tPath.c_str()))
+                QLXRunLogged(TEXT("EndOfYearReports::CourseEnd()"), [&] { QLXWinFile::Delete(r.tPath.c_str()); });
+            return false;
+        }
+        if (*pCancelled)
+            return false;
+        if (!QLXWinFile::Exists(r.tPath.c_str())) {
+            vFailures.push_back(Format(TEXT("%s, %s, %s: no file was written"), tInstructor.c_str(), tBase.c_str(),
+                                       r.tStatus.c_str()));
+            return false;
+        }
+        return true;
+    };
+    QLXString tRow = pRun->tRow;
+    for (size_t i = 0; i < pRun->vReports.size(); i++) {
+        CourseRun::Report& r = pRun->vReports[i];
+        const bool bWritten = End(r);
+        if (*pCancelled)
+            return;
+        const QLXString tHref = HtmlEscape(ReportLink(pRun->tFolder.c_str(), r.tPath.c_str()).c_str());
+        if (i < std::size(kReports)) {
+            if (bWritten)
+                tRow += Format(TEXT("<td><a href=\"%s\">%s</a></td>"), tHref.c_str(), kReports[i].pCaption);
+            else
+                tRow += TEXT("<td></td>");
+            if (i + 1 == std::size(kReports))
+                tRow += TEXT("<td>");
+        } else if (bWritten) {
+            tRow += Format(TEXT("<a href=\"%s\">%s</a><br>"), tHref.c_str(), HtmlEscape(r.tLink.c_str()).c_str());
+        }
+    }
+    Write(rIndex, tRow + TEXT("</td></tr>\r\n"));
 }
 
 void EndOfYearReportsRecordSets(LUMTRAKCourse& rCourse, void (*pEach)(const TCHAR* pReport))

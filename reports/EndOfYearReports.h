@@ -17,6 +17,7 @@
 // path.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "framework/core/QLXString.h"
@@ -57,8 +58,14 @@ public:
     static QLXString FileNamePart(const TCHAR* pText);
 
 private:
+    struct CourseRun;
+    // The course started before: its reports' ends and its index row.
+    void CourseEnd(QLXWinFile& rIndex, bool* pCancelled);
     void Write(QLXWinFile& rIndex, const QLXString& t);
     QLXString tTarget;
+    std::unique_ptr<CourseRun> pPending;
+    class DlgPrintOverlap* pOverlap = nullptr;
+    int iTag = 0;
     std::vector<QLXString> vFolders;  // the instructor folders this run created
     std::vector<QLXString> vFailures;
     bool bCancelled = false;

@@ -2,6 +2,11 @@
 
 #include <process.h>
 
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
@@ -48,10 +53,74 @@ DWORD QLXEvent::Wait(DWORD iMilliseconds)
     return r;
 }
 
+namespace {
+
+// The workers of StartParked: each waits for its next run, and ends after
+// kParkedIdleMs without one.
+constexpr DWORD kParkedIdleMs = 10000;
+
+struct Parked {
+    HANDLE hWork = nullptr;  // auto-reset: a run was handed over
+    QLXThread* pRun = nullptr;
+};
+
+std::mutex gParkedLock;
+std::vector<Parked*> gParked;
+
+unsigned __stdcall ParkedLoop(void* pArgument)
+{
+    auto* pWorker = static_cast<Parked*>(pArgument);
+    for (;;) {
+        const DWORD r = ::WaitForSingleObject(pWorker->hWork, kParkedIdleMs);
+        QLXThread* pRun = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(gParkedLock);
+            pRun = pWorker->pRun;
+            pWorker->pRun = nullptr;
+            if (pRun == nullptr) {
+                if (r != WAIT_TIMEOUT && r != WAIT_FAILED)
+                    continue;
+                // quiet (or unable to wait): no longer offered, then gone
+                gParked.erase(std::remove(gParked.begin(), gParked.end(), pWorker), gParked.end());
+                break;
+            }
+        }
+        QLXThread::RunBody(pRun);
+        const HANDLE hEnded = pRun->EndedEvent();
+        // offered again before the run's end is told, so that the run after it finds this worker parked
+        bool bParked = false;
+        try {
+            std::lock_guard<std::mutex> lock(gParkedLock);
+            gParked.push_back(pWorker);
+            bParked = true;
+        } catch (...) {
+            QLXErrorLogQuiet(QLXErrorCurrent(TEXT("QLXThread::StartParked()"), TEXT("Unable to park a worker")));
+        }
+        // the run's object may be gone from here on
+        if (!::SetEvent(hEnded))
+            QLXErrorLogQuiet(TEXT("QLXThread::StartParked()"), TEXT("Unable to set event: %d"),
+                             static_cast<int>(::GetLastError()));
+        if (!bParked)
+            break;
+    }
+    ::CloseHandle(pWorker->hWork);
+    delete pWorker;
+    ::_endthreadex(0);
+    return 0;
+}
+
+} // namespace
+
 QLXThread::QLXThread() noexcept = default;
 
 QLXThread::~QLXThread()
 {
+    if (hEnded != nullptr) {
+        if (bKeepRunning.load() || !bEnded.load())
+            QLXRunLogged(TEXT("QLXThread::~QLXThread()"), [this] { StopParked(); });
+        ::CloseHandle(hEnded);
+        hEnded = nullptr;
+    }
     // A thread still running would use this object after its end.
     if (hThread != nullptr) {
         if (::GetCurrentThreadId() == uThreadId.load()) {
@@ -85,9 +154,63 @@ void QLXThread::Start()
     ::Sleep(0);
 }
 
+void QLXThread::StartParked()
+{
+    static const TCHAR* const kLocation = TEXT("QLXThread::StartParked()");
+    if (hEnded == nullptr) {
+        hEnded = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (hEnded == nullptr) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, kLocation, TEXT("Unable to create event"));
+        }
+    }
+    bKeepRunning = true;
+    std::lock_guard<std::mutex> lock(gParkedLock);
+    if (!gParked.empty()) {
+        Parked* pWorker = gParked.back();
+        gParked.pop_back();
+        pWorker->pRun = this;
+        if (::SetEvent(pWorker->hWork))
+            return;
+        const QLXOSCode e = QLXLastError();
+        // the worker finds no run: it ends at its next wake
+        pWorker->pRun = nullptr;
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to set event"));
+    }
+    auto pWorker = std::make_unique<Parked>();
+    pWorker->hWork = ::CreateEventW(nullptr, FALSE, TRUE, nullptr);
+    if (pWorker->hWork == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to create event"));
+    }
+    pWorker->pRun = this;
+    const uintptr_t h = ::_beginthreadex(nullptr, 0, &ParkedLoop, pWorker.get(), 0, nullptr);
+    if (h == 0) {
+        const QLXOSCode e = QLXLastError();
+        ::CloseHandle(pWorker->hWork);
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to start background thread"));
+    }
+    pWorker.release();
+    ::CloseHandle(reinterpret_cast<HANDLE>(h));
+}
+
+void QLXThread::StopParked()
+{
+    bKeepRunning = false;
+    bool bQuit = false;
+    while (::WaitForSingleObject(hEnded, 0) == WAIT_TIMEOUT)
+        QLXApp::ExecmessageAvailEx3(50, nullptr, bQuit, 1);
+}
+
 unsigned __stdcall QLXThread::ThreadRun(void* pObject)
 {
-    auto* pThread = static_cast<QLXThread*>(pObject);
+    RunBody(static_cast<QLXThread*>(pObject));
+    ::_endthreadex(0);
+    return 0;
+}
+
+void QLXThread::RunBody(QLXThread* pThread) noexcept
+{
     // Known here before Run, whether or not Start has stored it yet.
     pThread->uThreadId = ::GetCurrentThreadId();
     pThread->bRunning = true;
@@ -109,8 +232,6 @@ unsigned __stdcall QLXThread::ThreadRun(void* pObject)
     pThread->bFinished = true;
     pThread->bRunning = false;
     pThread->bEnded = true;
-    ::_endthreadex(0);
-    return 0;
 }
 
 void QLXThread::StopWait(HANDLE hCopy)
@@ -155,8 +276,12 @@ void QLXThread::StopWait(HANDLE hCopy)
 
 void QLXThread::Stop()
 {
-    if (::GetCurrentThreadId() == uThreadId.load())
+    if (::GetCurrentThreadId() == uThreadId.load() && !(hEnded != nullptr && bEnded.load()))
         throw new QLXFatalError(TEXT("QLXThread::Stop()"), TEXT("Unable to stop a thread from itself"));
+    if (hEnded != nullptr) {
+        StopParked();
+        return;
+    }
     HANDLE hCopy = hThread;
     csStop.Enter();
     bKeepRunning = false;

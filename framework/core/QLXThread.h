@@ -26,6 +26,12 @@ private:
 // Owners construct, optionally StackSizeSet, Start, poll, Stop, delete.
 // Deleting a started thread stops it first; Stop waits while pumping the
 // calling thread's messages, so it must not run on the thread itself.
+//
+// StartParked runs the object on a worker thread kept parked for the next
+// run instead of a new one: a system thread takes several milliseconds to
+// start under some systems, more than a short run's work.  Such a run has
+// no thread handle; EndedEvent is set once Run has returned and the worker
+// no longer touches the object.  A parked worker ends after a quiet while.
 class QLXThread {
 public:
     QLXThread() noexcept;
@@ -34,6 +40,7 @@ public:
     QLXThread& operator=(const QLXThread&) = delete;
 
     virtual void Start();
+    void StartParked();
     virtual void Run() = 0;
     virtual void Stop();
 
@@ -50,14 +57,22 @@ public:
     void Unlock() noexcept { csState.Leave(); }
 
     HANDLE Handle() const noexcept { return hThread; }
+    // A parked run's end (null for a thread of its own).
+    HANDLE EndedEvent() const noexcept { return hEnded; }
     unsigned ThreadId() const noexcept { return uThreadId.load(); }
 
     static unsigned __stdcall ThreadRun(void* pObject);
 
+    // Run on the calling thread as its own thread runs it: the flags, an
+    // uncaught error shown.
+    static void RunBody(QLXThread* pThread) noexcept;
+
 private:
     void StopWait(HANDLE hCopy);
+    void StopParked();
 
     HANDLE hThread = nullptr;
+    HANDLE hEnded = nullptr;
     std::atomic<unsigned> uThreadId{0};
     QLXCriticalSection csState;
     QLXCriticalSection csStop;

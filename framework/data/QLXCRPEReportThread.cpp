@@ -34,9 +34,12 @@ QLXCRPEReportThread::QLXCRPEReportThread(const TCHAR* pTemplate, const TCHAR* pT
       pRecordSet(pSet), bOwned(bOwnedSet ? 1 : 0), tOutput(pOutput != nullptr ? pOutput : TEXT(""))
 {
     hStarted = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (hStarted == nullptr) {
+    hSetUp = hStarted != nullptr ? ::CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr;
+    if (hSetUp == nullptr) {
         // the rows stay the caller's: a report that was never made does not own them
         const QLXOSCode e = QLXLastError();
+        if (hStarted != nullptr)
+            ::CloseHandle(hStarted);
         throw new QLXFatalError(e, TEXT("QLXCRPEReportThread::QLXCRPEReportThread()"),
                                 TEXT("Unable to create event: %d"), e.Int());
     }
@@ -47,15 +50,16 @@ QLXCRPEReportThread::~QLXCRPEReportThread()
     // A report whose thread never ran still holds the rows it was given.
     if (bOwned)
         delete pRecordSet;
-    if (hStarted != nullptr && !::CloseHandle(hStarted))
-        QLXErrorLogQuiet(TEXT("QLXCRPEReportThread::~QLXCRPEReportThread()"), TEXT("Unable to close event: %d"),
-                         static_cast<int>(::GetLastError()));
+    for (HANDLE h : {hStarted, hSetUp})
+        if (h != nullptr && !::CloseHandle(h))
+            QLXErrorLogQuiet(TEXT("QLXCRPEReportThread::~QLXCRPEReportThread()"), TEXT("Unable to close event: %d"),
+                             static_cast<int>(::GetLastError()));
 }
 
-void QLXCRPEReportThread::StartedSet() noexcept
+void QLXCRPEReportThread::Signal(std::atomic<bool>& rFlag, HANDLE hEvent) noexcept
 {
-    bStarted = true;
-    if (!::SetEvent(hStarted))
+    rFlag = true;
+    if (!::SetEvent(hEvent))
         QLXErrorLogQuiet(TEXT("QLXCRPEReportThread::Run()"), TEXT("Unable to set event: %d"),
                          static_cast<int>(::GetLastError()));
 }
@@ -84,6 +88,14 @@ QLXString QLXCRPEReportThread::Extension(const QLXString& tPath)
     const QLXString tName = iSlash == QLXString::npos ? tPath : tPath.substr(iSlash + 1);
     const size_t iDot = tName.rfind(TEXT('.'));
     return iDot == QLXString::npos ? QLXString() : tName.substr(iDot + 1);
+}
+
+void QLXCRPEReportThread::Start()
+{
+    if (tOutput.empty())
+        QLXThread::Start();
+    else
+        StartParked();
 }
 
 void QLXCRPEReportThread::Run()
@@ -170,10 +182,12 @@ void QLXCRPEReportThread::RunSteps(QLXCRPE*& rEngine, QLXCRPEJob*& rJob)
         rJob->OutputToWindow(tTitle.c_str());
         bPreview = true;
     }
+    // From here on the run reads only what the job holds.
+    Signal(bSetUp, hSetUp);
     bool bWasCancelled = false;
     rJob->Start(bWasCancelled);
     bCancelled = bWasCancelled;
-    StartedSet();
+    Signal(bStarted, hStarted);
     if (bPreview) {
         rJob->WindowClosedWait();
     } else {
@@ -195,26 +209,36 @@ void QLXCRPEReportThread::RunSteps(QLXCRPE*& rEngine, QLXCRPEJob*& rJob)
     }
 }
 
-bool QLXCRPEReportThread::WasCancelled()
+void QLXCRPEReportThread::WaitFor(const std::atomic<bool>& rFlag, HANDLE hEvent)
 {
-    // Woken by the start or by the thread's end (a run that failed before
-    // its job started).  Only sent messages are answered: a thread that
-    // sends to a window of this one is not held, and no input is handled
-    // before the job has started.
-    while (!bStarted.load() && !IsFinished()) {
-        HANDLE v[2] = {hStarted, Handle()};
+    // Woken by the event or by the thread's end (a run that failed before
+    // it).  Only sent messages are answered: a thread that sends to a
+    // window of this one is not held, and no input is handled meanwhile.
+    while (!rFlag.load() && !IsFinished()) {
+        HANDLE v[2] = {hEvent, EndHandle()};
         const DWORD n = v[1] != nullptr ? 2 : 1;
         const DWORD r = ::MsgWaitForMultipleObjects(n, v, FALSE, 100, QS_SENDMESSAGE);
         if (r == WAIT_OBJECT_0 + n) {
             MSG msg;
             ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
         } else if (r == WAIT_FAILED) {
-            QLXErrorLogQuiet(TEXT("QLXCRPEReportThread::WasCancelled()"), TEXT("Unable to wait: %d"),
+            QLXErrorLogQuiet(TEXT("QLXCRPEReportThread::WaitFor()"), TEXT("Unable to wait: %d"),
                              static_cast<int>(::GetLastError()));
             ::Sleep(10);
         }
     }
+}
+
+bool QLXCRPEReportThread::WasCancelled()
+{
+    WaitFor(bStarted, hStarted);
     return bCancelled.load();
+}
+
+bool QLXCRPEReportThread::WaitForSetUp()
+{
+    WaitFor(bSetUp, hSetUp);
+    return bSetUp.load();
 }
 
 bool QLXCRPEReportThread::WaitForFileCreation(HWND, bool* pFailed)
@@ -231,7 +255,7 @@ bool QLXCRPEReportThread::WaitForFileCreation(HWND, bool* pFailed)
     // It waits for the thread's exit, not only for its run's end: the delete
     // below would otherwise wait for it, a pump interval at a time.
     for (;;) {
-        HANDLE h = Handle();
+        HANDLE h = EndHandle();
         if (IsEnded() && (h == nullptr || ::WaitForSingleObject(h, 0) != WAIT_TIMEOUT))
             break;
         if (h != nullptr)

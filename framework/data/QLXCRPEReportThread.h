@@ -4,7 +4,8 @@
 //
 // A builder on the user-interface thread constructs the report object,
 // optionally sets GroupTreeSet, then Start, WasCancelled and
-// WaitForFileCreation.  An export's object is deleted by
+// WaitForFileCreation (after WaitForSetUp, the builder may fill the next
+// report's rows first).  An export's object is deleted by
 // WaitForFileCreation; a preview's object is kept and deleted on the
 // user-interface thread once its thread is done (or by PreviewsEnd).
 #pragma once
@@ -23,6 +24,9 @@ public:
                         const TCHAR* pOutput);
     ~QLXCRPEReportThread() override;
 
+    // An export runs on a parked worker (QLXThread::StartParked), a preview
+    // on a thread of its own (its window's messages end it).
+    void Start() override;
     void Run() override;
     // The report class's setup hook: parameters and sub-reports.
     virtual void ParamInit(QLXCRPEJob* pJob);
@@ -36,6 +40,12 @@ public:
     // is done, answering only the messages other threads send meanwhile;
     // true when the user cancelled the report.
     bool WasCancelled();
+    // User-interface thread: waits, as WasCancelled does, until the job is
+    // set up (its template, its rows, the report class's parameters and its
+    // output) or the thread is done; true when it was set up.  From then on
+    // the run reads nothing but what its job holds, so what the builder
+    // lent it may go while the job lays out and writes its file.
+    bool WaitForSetUp();
     // User-interface thread: for an export, waits for the thread's end,
     // puts the failed flag in *pFailed, deletes this object and returns
     // true; for a preview returns false and keeps the object until its
@@ -59,7 +69,10 @@ public:
 
 private:
     void RunSteps(class QLXCRPE*& rEngine, QLXCRPEJob*& rJob);
-    void StartedSet() noexcept;
+    // What is set when the run has ended: its thread, or its parked run's event.
+    HANDLE EndHandle() const noexcept { return Handle() != nullptr ? Handle() : EndedEvent(); }
+    void Signal(std::atomic<bool>& rFlag, HANDLE hEvent) noexcept;
+    void WaitFor(const std::atomic<bool>& rFlag, HANDLE hEvent);
 
     QLXString tTemplate;
     QLXString tTitle;
@@ -71,7 +84,9 @@ private:
     unsigned char bSearchButton = 0;
     std::atomic<bool> bCancelled{false};
     std::atomic<bool> bStarted{false};
+    std::atomic<bool> bSetUp{false};
     std::atomic<bool> bFailed{false};
-    // Set with bStarted: the waiter wakes as the job starts, not a poll later.
+    // Set with bStarted and bSetUp: the waiter wakes as the job starts, not a poll later.
     HANDLE hStarted = nullptr;
+    HANDLE hSetUp = nullptr;
 };

@@ -169,6 +169,7 @@ void DlgLogErr::InitFields()
     QLXDlg::InitFields();
     bInitialised = true;
     pWrite->Show(false);
+    ChangesShow();
 }
 
 void DlgLogErr::AddLine(const TCHAR* pLine)

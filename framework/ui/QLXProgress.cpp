@@ -93,7 +93,9 @@ void QLXThrWindow::Close(bool bFlag)
 void QLXThrWindow::TitleSet(const TCHAR* pText)
 {
     WithDialog([&](QLXDlg* p) {
-        if (p->Handle() != nullptr)
+        if (auto* pThr = dynamic_cast<QLXThrDlg*>(p))
+            pThr->TitleChange(pText);
+        else if (p->Handle() != nullptr)
             ::SetWindowText(p->Handle(), pText);
     });
 }
@@ -189,6 +191,55 @@ HWND QLXThrDlg::CreateNonModal(const void* pData, HWND, QLXDlg* pDialog)
     return QLXDlg::CreateNonModal(pData, gOwner.load(), pDialog);
 }
 
+namespace {
+// The caller's changes are stored: the window's thread puts them into the controls.
+constexpr UINT kChangesApply = WM_APP + 0x51;
+} // namespace
+
+INT_PTR QLXThrDlg::DialogProc(HWND hTarget, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == kChangesApply && hTarget == Handle()) {
+        bChangesPosted = false;
+        ChangesShow();
+        return TRUE;
+    }
+    return QLXDlg::DialogProc(hTarget, uMsg, wParam, lParam);
+}
+
+void QLXThrDlg::TitleChange(const TCHAR* pText)
+{
+    {
+        std::lock_guard<std::mutex> lock(mChanges);
+        tTitleNew = pText != nullptr ? pText : TEXT("");
+        bTitleNew = true;
+    }
+    ChangesPost();
+}
+
+void QLXThrDlg::ChangesPost() noexcept
+{
+    HWND h = Handle();
+    if (h == nullptr || bChangesPosted.exchange(true))
+        return;
+    // Sent without waiting: it comes before any message the caller sends the window later.
+    if (!::SendNotifyMessage(h, kChangesApply, 0, 0))
+        bChangesPosted = false;
+}
+
+void QLXThrDlg::ChangesShow()
+{
+    std::lock_guard<std::mutex> lock(mChanges);
+    ChangesApply();
+}
+
+void QLXThrDlg::ChangesApply()
+{
+    if (bTitleNew && Handle() != nullptr) {
+        bTitleNew = false;
+        ::SetWindowText(Handle(), tTitleNew.c_str());
+    }
+}
+
 // ---- progress ----
 
 DlgProgress::DlgProgress(const QLXString& tTitle) : QLXThrDlg(tTitle) {}
@@ -209,19 +260,32 @@ void DlgProgress::InitFields()
 {
     QLXDlg::InitFields();
     bInitialised = true;
+    ChangesShow();
 }
 
 void DlgProgress::Set(int iPosition, int iTotal, const TCHAR* pNew)
 {
-    if (pBar != nullptr) {
-        pBar->MaximumSet(iTotal);
-        pBar->PositionSet(iPosition);
-        if (bInitialised)
-            pBar->ValueSet(false);
+    {
+        std::lock_guard<std::mutex> lock(mChanges);
+        if (pBar != nullptr) {
+            pBar->MaximumSet(iTotal);
+            pBar->PositionSet(iPosition);
+        }
+        QLXStrCopy(text, QLXCount(text), pNew);
     }
-    QLXStrCopy(text, QLXCount(text), pNew);
+    if (bInitialised)
+        ChangesPost();
+}
+
+void DlgProgress::ChangesApply()
+{
+    QLXThrDlg::ChangesApply();
+    if (!bInitialised)
+        return;
+    if (pBar != nullptr)
+        pBar->ValueSet(false);
     // The bar has its values already: only the text goes to its control.
-    if (bInitialised && pText != nullptr)
+    if (pText != nullptr)
         ::SetWindowText(pText->Handle(), text);
 }
 
@@ -255,11 +319,22 @@ void DlgStatus::InitFields()
 {
     QLXDlg::InitFields();
     bInitialised = true;
+    ChangesShow();
 }
 
 void DlgStatus::Set(const TCHAR* pNew)
 {
-    QLXStrCopy(text, QLXCount(text), pNew);
+    {
+        std::lock_guard<std::mutex> lock(mChanges);
+        QLXStrCopy(text, QLXCount(text), pNew);
+    }
+    if (bInitialised)
+        ChangesPost();
+}
+
+void DlgStatus::ChangesApply()
+{
+    QLXThrDlg::ChangesApply();
     if (bInitialised)
         ValueSetAll(false);
 }

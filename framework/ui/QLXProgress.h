@@ -65,15 +65,42 @@ private:
 
 // The dialogs of the window threads: modeless, owned by the program's main
 // window (QLXThrWindowOwnerSet), placed where the system likes.
+//
+// What the caller's thread changes (a step, a status text, a title) it
+// stores under mChanges and the window's thread is told without the caller
+// waiting for it: a message to another thread's window and its answer cost
+// the caller more than its work on a row, and every control would draw
+// itself while the caller waited.  The window's thread puts the latest
+// values into the controls when it next answers, and once more as soon as
+// its fields are first set (for what came while it was building them).
+// What a caller reads of the window afterwards, by messages, comes after it.
 class QLXThrDlg : public QLXDlg {
 public:
     explicit QLXThrDlg(const QLXString& tTitle);
     HWND CreateNonModal(const void* pTemplate, HWND hOwner, QLXDlg* pDialog) override;
     bool IsInitialised() const noexcept { return bInitialised.load(); }
+    INT_PTR DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    // Caller's thread: the window's new title.
+    void TitleChange(const TCHAR* pText);
 
 protected:
+    // Caller's thread, after storing under mChanges: tells the window's
+    // thread once for any number of changes that come before it answers.
+    void ChangesPost() noexcept;
+    // Window's thread: ChangesApply with mChanges held; the end of every
+    // InitFields override, after bInitialised is set.
+    void ChangesShow();
+    // Window's thread, mChanges held: the stored values into the controls.
+    virtual void ChangesApply();
+
     QLXString tTitleKept;
     std::atomic<bool> bInitialised{false};
+    std::mutex mChanges;
+
+private:
+    QLXString tTitleNew;
+    bool bTitleNew = false;
+    std::atomic<bool> bChangesPosted{false};
 };
 
 class DlgProgress : public QLXThrDlg {
@@ -85,6 +112,8 @@ public:
     const TCHAR* Text() const noexcept { return text; }
 
 protected:
+    void ChangesApply() override;
+
     TCHAR text[4096] = {0};
     QLXDlgText* pText = nullptr;
     QLXDlgProgressBar* pBar = nullptr;
@@ -107,6 +136,8 @@ public:
     void Set(const TCHAR* pText);
 
 protected:
+    void ChangesApply() override;
+
     TCHAR text[4096] = {0};
 };
 

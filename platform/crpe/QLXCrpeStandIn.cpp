@@ -1058,8 +1058,12 @@ BOOL WINAPI QLXCrpeOpenEngine()
 {
     if (Injected(OrdOpenEngine, 0))
         return FALSE;
-    if (tEngine.iOpens++ == 0)
+    if (tEngine.iOpens++ == 0) {
+        // a thread's engine opened again starts without the last one's error
+        tEngine.iError = ErrNone;
+        tEngine.sError.clear();
         gFunctions.EngineOpened();
+    }
     return TRUE;
 }
 

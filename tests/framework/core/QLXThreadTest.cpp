@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXThread.h"
@@ -15,6 +16,7 @@ public:
     void Run() override { pBody(*this); }
     void (*pBody)(BodyThread&);
     std::atomic<int> iState{0};
+    std::atomic<DWORD> uRanOn{0};
     QLXString tError;
     HWND hTarget = nullptr;
 };
@@ -62,6 +64,52 @@ TEST(QLXThread, StartsRunsAndStops)
     MSG msg;
     ASSERT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(6u, msg.wParam);
+}
+
+// A parked run ends as a thread of its own would (flags, its end signalled,
+// no thread handle); the worker then takes the next run, and a run that
+// comes while it is busy gets another one.  Stop and delete wait for a
+// parked run's end; its failure is shown once.
+TEST(QLXThread, ParkedRunsEndAsTheirOwnThreadsWouldAndTheirWorkersTakeTheNext)
+{
+    auto Records = [](BodyThread& t) {
+        t.uRanOn = ::GetCurrentThreadId();
+        t.iState = 1;
+    };
+    BodyThread a(Records);
+    a.StartParked();
+    ASSERT_NE(nullptr, a.EndedEvent());
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(a.EndedEvent(), 10000));
+    EXPECT_TRUE(a.IsEnded() && a.IsFinished() && !a.IsRunning());
+    EXPECT_EQ(nullptr, a.Handle());
+    EXPECT_NE(::GetCurrentThreadId(), a.uRanOn.load());
+    BodyThread b(Records);
+    b.StartParked();
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(b.EndedEvent(), 10000));
+    EXPECT_EQ(a.uRanOn.load(), b.uRanOn.load()) << "the parked worker took the next run";
+
+    auto pLong = std::make_unique<BodyThread>([](BodyThread& t) {
+        t.uRanOn = ::GetCurrentThreadId();
+        WaitsForStop(t);
+    });
+    pLong->StartParked();
+    ASSERT_TRUE(WaitFor([&] { return pLong->iState == 1; }));
+    BodyThread c(Records);
+    c.StartParked();
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(c.EndedEvent(), 10000));
+    EXPECT_NE(pLong->uRanOn.load(), c.uRanOn.load()) << "a busy worker is not handed a run";
+    pLong->Stop();
+    EXPECT_EQ(2, pLong->iState) << "Stop waited for the run's end";
+    pLong->StartParked();
+    ASSERT_TRUE(WaitFor([&] { return pLong->iState == 1; }));
+    pLong.reset();  // deleting a parked run waits for it
+
+    QLXTestBoxes boxes;
+    BodyThread failing([](BodyThread&) { throw new QLXFatalError(TEXT("Body::Run()"), TEXT("Broke %d"), 8); });
+    failing.StartParked();
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(failing.EndedEvent(), 10000));
+    ASSERT_EQ(1u, boxes.Shown().size());
+    EXPECT_EQ(QLXString(TEXT("Body::Run() - Broke 8")), boxes.Shown()[0].tText);
 }
 
 TEST(QLXThread, StopRightAfterStartOfAShortRun)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/core/QLXError.h"
+#include "framework/data/abi/QLXCRPEAbi.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/files/QLXWinFileDialog.h"
 #include "model/LUMTRAKCourse.h"
@@ -386,6 +387,65 @@ TEST_F(EndOfYearTest, CancellingDuringTheThirdCourseDeletesExactlyThisRunsFiles)
     EXPECT_TRUE(gOpened.empty());
     EXPECT_EQ(1, notifier.iBegins);
     EXPECT_EQ(1, notifier.iEnds);
+}
+
+// The real builders, a report's job failing or cancelled in the engine
+// after its builder has gone on to the next report's rows: the failed
+// report is left out and listed and the run goes on; the cancelled one ends
+// the run with none of its files left, once every report still running has
+// ended.
+TEST_F(EndOfYearTest, AReportThatFailsOrIsCancelledWhileTheNextOnesRowsAreFilledEndsAsOneRunAlone)
+{
+    struct Case {
+        const char* pName;
+        const char* pCommand;
+        int iValue;
+    } cases[] = {{"failed", "fail", qlxcrpe::OrdStartJob}, {"cancelled", "cancel", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        const std::vector<QLXString> vOld = Files(tTarget);
+        for (auto it = vOld.rbegin(); it != vOld.rend(); ++it) {
+            const QLXString t = tTarget + TEXT("\\") + *it;
+            if (it->back() == TEXT('\\'))
+                ::RemoveDirectory(t.c_str());
+            else
+                ::DeleteFile(t.c_str());
+        }
+        gOpened.clear();
+        gPicks = {tTarget};
+        QLXTestBoxes boxes;
+        reporttest::Engine(c.pCommand, c.iValue);
+        WithYear(TEXT("2007-2008"), nullptr, [&](DlgLUMTRAK& dlg) {
+            Choose(dlg, DlgCommand::GenerateEndOfYearReports);
+            EXPECT_TRUE(dlg.SelectAllowed(nullptr)) << "undo recording resumed";
+        });
+        reporttest::Engine(c.pCommand, 0);
+        EXPECT_EQ(0, reporttest::Engine("jobs")) << "no job left open";
+        std::vector<QLXString> vTexts;
+        for (const auto& b : boxes.Shown())
+            vTexts.push_back(b.tText);
+        if (std::string(c.pCommand) == "fail") {
+            const std::string sIndex = QLXTestReadFile(tTarget + TEXT("\\lumtrak.htm"));
+            EXPECT_NE(std::string::npos,
+                      sIndex.find(Utf16(Row(L"Mary Jones", L"jones", L"20202", L"<td>Auto Body</td><td>&nbsp;</td><td>&nbsp;</td>",
+                                            {L"tl"}))));
+            EXPECT_NE(std::string::npos, sIndex.find(Utf16(L"jones\\10101tl.pdf"))) << "the next course's is there";
+            EXPECT_FALSE(QLXTestFileExists(tTarget + TEXT("\\jones\\20202tl.pdf")));
+            EXPECT_TRUE(QLXTestFileExists(tTarget + TEXT("\\jones\\20202pg.pdf")));
+            EXPECT_TRUE(QLXTestFileExists(tTarget + TEXT("\\AutoRun.inf")));
+            const auto it = std::find_if(vTexts.begin(), vTexts.end(), [](const QLXString& t) {
+                return t.find(TEXT("These reports could not be generated")) != QLXString::npos;
+            });
+            ASSERT_NE(it, vTexts.end());
+            EXPECT_NE(QLXString::npos, it->find(TEXT("Mary Jones, 20202, Task List"))) << QLXTestNarrow(*it);
+            EXPECT_EQ(QLXString::npos, it->find(TEXT(", Progress"))) << QLXTestNarrow(*it);
+            EXPECT_EQ(1u, gOpened.size());
+        } else {
+            EXPECT_EQ(std::count(vTexts.begin(), vTexts.end(), QLXString(TEXT("Report Generation Cancelled"))), 1);
+            EXPECT_TRUE(Files(tTarget).empty()) << "nothing of the run is left";
+            EXPECT_TRUE(gOpened.empty());
+        }
+    }
 }
 
 // Every builder shows its progress, yet the run makes one progress window
