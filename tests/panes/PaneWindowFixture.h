@@ -3,6 +3,7 @@
 // the panes installed, and the records it pushes kept aside for the test.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,22 @@ protected:
         r.ItemSelect(Course(r));
     }
     static void Type(QLXDlgItem* pField, const TCHAR* pText) { ::SetWindowText(pField->Handle(), pText); }
+    // The main dialog over the test folder and its pane of page iPage: fBody
+    // runs while the dialog shows, and the dialog closes after it.
+    template <class Pane>
+    static void InMain(DlgPageId iPage, const std::function<void(RecordingMain&, Pane*, HWND)>& fBody)
+    {
+        RecordingMain dlg;
+        pDlgLUMTRAK = &dlg;
+        auto* pPane = dynamic_cast<Pane*>(dlg.Page(iPage));
+        ASSERT_NE(pPane, nullptr);
+        qlxui::ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+            fBody(dlg, pPane, hWnd);
+            ::SendMessage(hWnd, WM_CLOSE, 0, 0);
+        });
+        dlg.Run();
+        pDlgLUMTRAK = nullptr;
+    }
     static std::string Saved(LUMTRAKCourse* pCourse) { return paneundo::CourseSaved(*pCourse); }
 
     std::unique_ptr<LUMTRAKSettingsSandbox> pSandbox;

@@ -35,11 +35,7 @@ namespace panestest {
 
 TEST_F(PanesWindowTest, CourseEditIsOneUndoStepThatRestoresTheFile)
 {
-    RecordingMain dlg;
-    pDlgLUMTRAK = &dlg;
-    auto* pPane = dynamic_cast<DlgCourseEdit*>(dlg.Page(pgDlgCourseEdit));
-    ASSERT_NE(pPane, nullptr);
-    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+    InMain<DlgCourseEdit>(pgDlgCourseEdit, [&](RecordingMain& dlg, DlgCourseEdit* pPane, HWND hWnd) {
         ToCourse(dlg);
         ASSERT_EQ(dlg.CurrentPane(), pPane);
         ASSERT_NE(pPane->OwnTab(), nullptr);
@@ -93,10 +89,7 @@ TEST_F(PanesWindowTest, CourseEditIsOneUndoStepThatRestoresTheFile)
         dlg.ItemSelect(Topics(dlg));
         EXPECT_TRUE(dlg.vRecords.empty());
         EXPECT_EQ(pCourse->hdr.Course.tLegend.Get(), L"New legend");
-        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
     });
-    dlg.Run();
-    pDlgLUMTRAK = nullptr;
 }
 
 // A selection loads and stores the controls of the pane it shows and of the
@@ -105,11 +98,7 @@ TEST_F(PanesWindowTest, CourseEditIsOneUndoStepThatRestoresTheFile)
 // buffer holds while other nodes come and go.
 TEST_F(PanesWindowTest, ASelectionTouchesOnlyTheControlsOfThePanesItShowsAndLeaves)
 {
-    RecordingMain dlg;
-    pDlgLUMTRAK = &dlg;
-    auto* pPane = dynamic_cast<DlgCourseEdit*>(dlg.Page(pgDlgCourseEdit));
-    ASSERT_NE(pPane, nullptr);
-    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+    InMain<DlgCourseEdit>(pgDlgCourseEdit, [&](RecordingMain& dlg, DlgCourseEdit* pPane, HWND) {
         ToCourse(dlg);
         ASSERT_EQ(dlg.CurrentPane(), pPane);
         dlg.ItemSelect(Topics(dlg));
@@ -119,10 +108,7 @@ TEST_F(PanesWindowTest, ASelectionTouchesOnlyTheControlsOfThePanesItShowsAndLeav
         dlg.ItemSelect(Year(dlg));
         EXPECT_EQ(WindowText(pPane->NameField()->Handle()), TEXT("Hidden text")) << "loaded by another pane";
         EXPECT_EQ(QLXString(pPane->Fields().tName), TEXT("Fixture Course")) << "stored by another pane";
-        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
     });
-    dlg.Run();
-    pDlgLUMTRAK = nullptr;
 }
 
 // With "-ShowIds" the course pane shows who saved the course last; a new
@@ -171,11 +157,7 @@ TEST_F(PanesWindowTest, IdRowsWithTheSwitchAndTheNewCoursesDefaults)
 // showing the previous course's values) never reach this course.
 TEST_F(PanesWindowTest, ACoursePaneThatFailedToLoadWritesNothingBack)
 {
-    RecordingMain dlg;
-    pDlgLUMTRAK = &dlg;
-    auto* pPane = dynamic_cast<DlgCourseEdit*>(dlg.Page(pgDlgCourseEdit));
-    ASSERT_NE(pPane, nullptr);
-    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+    InMain<DlgCourseEdit>(pgDlgCourseEdit, [&](RecordingMain& dlg, DlgCourseEdit* pPane, HWND) {
         ToCourse(dlg);
         dlg.ItemSelect(Topics(dlg));
         LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
@@ -189,10 +171,7 @@ TEST_F(PanesWindowTest, ACoursePaneThatFailedToLoadWritesNothingBack)
         pPane->Enable(false, p);
         EXPECT_EQ(std::memcmp(&before, &pCourse->hdr, sizeof(before)), 0);
         EXPECT_TRUE(dlg.vRecords.empty());
-        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
     });
-    dlg.Run();
-    pDlgLUMTRAK = nullptr;
 }
 
 // The bulk commands protect a list through the main dialog: the course, its
@@ -200,11 +179,7 @@ TEST_F(PanesWindowTest, ACoursePaneThatFailedToLoadWritesNothingBack)
 // the pane later writes the new flags back.
 TEST_F(PanesWindowTest, ListProtectionReachesTheCourseAndThePanesCopy)
 {
-    RecordingMain dlg;
-    pDlgLUMTRAK = &dlg;
-    auto* pPane = dynamic_cast<DlgCourseEdit*>(dlg.Page(pgDlgCourseEdit));
-    ASSERT_NE(pPane, nullptr);
-    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+    InMain<DlgCourseEdit>(pgDlgCourseEdit, [&](RecordingMain& dlg, DlgCourseEdit* pPane, HWND) {
         ToCourse(dlg);
         LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
         dlg.WriteProtectAssignmentList(true);
@@ -218,10 +193,7 @@ TEST_F(PanesWindowTest, ListProtectionReachesTheCourseAndThePanesCopy)
         EXPECT_FALSE(pCourse->AsgnListWriteProtectFlag());
         EXPECT_FALSE(pCourse->TaskListWriteProtectFlag());
         EXPECT_EQ(pPane->Header().Course.eMiscFlags2 & LUMTRAKHeader::ProtectAsgnList, 0u);
-        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
     });
-    dlg.Run();
-    pDlgLUMTRAK = nullptr;
 }
 
 // Numbers typed into the course pane, left through the tree: the refused
@@ -286,11 +258,7 @@ TEST_F(PanesWindowTest, CourseNumbersAreCheckedWhenTheCourseIsLeft)
 // one record pushed undoes exactly that.
 TEST_F(PanesWindowTest, AFailedRenameKeepsTheNumberAndWritesTheOtherEdits)
 {
-    RecordingMain dlg;
-    pDlgLUMTRAK = &dlg;
-    auto* pPane = dynamic_cast<DlgCourseEdit*>(dlg.Page(pgDlgCourseEdit));
-    ASSERT_NE(pPane, nullptr);
-    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+    InMain<DlgCourseEdit>(pgDlgCourseEdit, [&](RecordingMain& dlg, DlgCourseEdit* pPane, HWND) {
         ToCourse(dlg);
         LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
         const std::string sBefore = Saved(pCourse);
@@ -311,10 +279,7 @@ TEST_F(PanesWindowTest, AFailedRenameKeepsTheNumberAndWritesTheOtherEdits)
         EXPECT_EQ(pCourse->hdr.Course.tName.Get(), L"Fixture Course");
         EXPECT_EQ(Saved(pCourse), sBefore);
         holder.UnlockAccess();
-        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
     });
-    dlg.Run();
-    pDlgLUMTRAK = nullptr;
 }
 
 // Another program holds the course's lock: the course opens read-only, the
@@ -324,11 +289,7 @@ TEST_F(PanesWindowTest, AReadOnlyCoursesPaneWritesNothing)
     LUMTRAKCourse holder(CourseFile().c_str());
     ASSERT_TRUE(holder.LockAccessRetry(0));
     const std::string sBefore = QLXTestReadFile(CourseFile());
-    RecordingMain dlg;
-    pDlgLUMTRAK = &dlg;
-    auto* pPane = dynamic_cast<DlgCourseEdit*>(dlg.Page(pgDlgCourseEdit));
-    ASSERT_NE(pPane, nullptr);
-    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+    InMain<DlgCourseEdit>(pgDlgCourseEdit, [&](RecordingMain& dlg, DlgCourseEdit* pPane, HWND) {
         ToCourse(dlg);
         LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
         ASSERT_TRUE(pCourse->IsReadOnly());
@@ -344,10 +305,7 @@ TEST_F(PanesWindowTest, AReadOnlyCoursesPaneWritesNothing)
         EXPECT_TRUE(dlg.vRecords.empty());
         EXPECT_EQ(pCourse->hdr.Course.tName.Get(), L"Fixture Course");
         EXPECT_EQ(pCourse->hdr.Course.tId.Get(), L"40404");
-        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
     });
-    dlg.Run();
-    pDlgLUMTRAK = nullptr;
     EXPECT_EQ(QLXTestReadFile(CourseFile()), sBefore);
     EXPECT_FALSE(QLXWinFile::Exists((*pData / TEXT("2007\\jones\\77777.lum")).c_str()));
     holder.UnlockAccess();
@@ -355,11 +313,7 @@ TEST_F(PanesWindowTest, AReadOnlyCoursesPaneWritesNothing)
 
 TEST_F(PanesWindowTest, TopicEditIsOneUndoStepAndAnEmptyDescriptionKeepsTheTopic)
 {
-    RecordingMain dlg;
-    pDlgLUMTRAK = &dlg;
-    auto* pPane = dynamic_cast<DlgTaskCategoryEdit*>(dlg.Page(pgDlgTaskCategoryEdit));
-    ASSERT_NE(pPane, nullptr);
-    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+    InMain<DlgTaskCategoryEdit>(pgDlgTaskCategoryEdit, [&](RecordingMain& dlg, DlgTaskCategoryEdit* pPane, HWND hWnd) {
         ToCourse(dlg);
         LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
         const std::string sBefore = Saved(pCourse);
@@ -421,10 +375,7 @@ TEST_F(PanesWindowTest, TopicEditIsOneUndoStepAndAnEmptyDescriptionKeepsTheTopic
         ASSERT_GE(vTopics.size(), 2u);
         EXPECT_EQ(vTopics[0], TEXT("Welding"));
         EXPECT_EQ(vTopics[1], TEXT("Safety"));
-        ::SendMessage(hWnd, WM_CLOSE, 0, 0);
     });
-    dlg.Run();
-    pDlgLUMTRAK = nullptr;
 }
 
 TEST_F(PanesWindowTest, YearAndInstructorRenamesMoveFoldersAndUndoMovesThemBack)
