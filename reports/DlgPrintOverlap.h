@@ -37,8 +37,6 @@ public:
     // Ends the tag's reports still running; the first error of the tag's
     // reports, now the caller's, or null.
     QLXError* Wait(int iTag);
-    // The reports still running.
-    size_t Running() const noexcept { return vRunning.size(); }
 
 private:
     struct Entry {
