@@ -157,13 +157,19 @@ void QLXThread::Start()
 void QLXThread::StartParked()
 {
     static const TCHAR* const kLocation = TEXT("QLXThread::StartParked()");
-    if (hEnded == nullptr) {
-        hEnded = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (hEnded == nullptr) {
-            const QLXOSCode e = QLXLastError();
-            throw new QLXFatalError(e, kLocation, TEXT("Unable to create event"));
-        }
+    if (hEnded != nullptr && !::ResetEvent(hEnded)) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to reset event"));
     }
+    if (hEnded == nullptr)
+        hEnded = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (hEnded == nullptr) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to create event"));
+    }
+    // started again: the last run's end is not this one's
+    bFinished = false;
+    bEnded = false;
     bKeepRunning = true;
     std::lock_guard<std::mutex> lock(gParkedLock);
     if (!gParked.empty()) {

@@ -102,6 +102,8 @@ TEST(QLXThread, ParkedRunsEndAsTheirOwnThreadsWouldAndTheirWorkersTakeTheNext)
     EXPECT_EQ(2, pLong->iState) << "Stop waited for the run's end";
     pLong->StartParked();
     ASSERT_TRUE(WaitFor([&] { return pLong->iState == 1; }));
+    EXPECT_FALSE(pLong->IsEnded()) << "started again, the last run's end is not this one's";
+    EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(pLong->EndedEvent(), 0));
     pLong.reset();  // deleting a parked run waits for it
 
     QLXTestBoxes boxes;
