@@ -608,7 +608,7 @@ void SaveStep(Run& r, Figures& f, int iRun, HTREEITEM hInstructor, HTREEITEM hCo
 }
 
 // A course of the district: year, instructor, then the course's whole run of steps.
-void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot, bool bSaveOnly)
+void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot, int iOnly)
 {
     Tree& t = r.TreeView();
     HTREEITEM hRoot = t.Root();
@@ -632,9 +632,14 @@ void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot, bool bSav
         return;
     }
     r.Step(f.open, [&] { SelectAndExpand(r, hCourse); });
-    if (bSaveOnly) {
+    if (iOnly == 1) {
         for (int k = 0; k < 5; k++)
             SaveStep(r, f, iRun * 5 + k, hInstructor, hCourse);
+        return;
+    }
+    if (iOnly == 3) {
+        WindowBenchUndo(r.Process(), r.Main(), t, hCourse, 5,
+                        [&](WindowTask, const auto& fInput) { r.Step(f.undo, fInput); });
         return;
     }
     std::vector<HTREEITEM> vWithTabs;
@@ -716,7 +721,7 @@ bool WindowBench(int iRuns, const QLXString& tProgram, int iOnly)
     try {
         if (iOnly != 2)
             DistrictWrite(tRoot);
-        if (iOnly != 1)
+        if (iOnly == 0 || iOnly == 2)
             ArchiveDistrictWrite(tArchive);
         MakeFolder(tEmpty);
         MakeFolder(tEmpty + TEXT("\\TaskList"));
@@ -745,7 +750,7 @@ bool WindowBench(int iRuns, const QLXString& tProgram, int iOnly)
             std::fflush(stdout);
             if (!f.startEmpty.v.empty())
                 f.start.v.push_back(std::max(0.0, d - f.startEmpty.v.back()));
-            CourseSteps(r, f, k, tRoot, iOnly == 1);
+            CourseSteps(r, f, k, tRoot, iOnly);
             r.End();
             if (iOnly == 0)
                 ArchiveSteps(tExe, tArchive, Folder(tBin) + TEXT("\\bench-archive-out"), f);
@@ -760,6 +765,8 @@ bool WindowBench(int iRuns, const QLXString& tProgram, int iOnly)
                                     &f.archive};
     if (iOnly == 1)
         v = {&f.save};
+    else if (iOnly == 3)
+        v = {&f.undo};
     else if (iOnly == 2)
         v = {&f.archive};
     for (const Figure* p : v)

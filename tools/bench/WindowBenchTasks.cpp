@@ -151,6 +151,13 @@ void ProgressReport(Program& rProgram, HWND hMain, Tree& t, HTREEITEM hCourse, c
 
 } // namespace
 
+void WindowBenchUndo(Program& rProgram, HWND hMain, Tree& rTree, HTREEITEM hCourse, int iTimes,
+                     const WindowTimed& fTimed)
+{
+    for (int k = 0; k < iTimes; k++)
+        UndoTopicDelete(rProgram, hMain, rTree, hCourse, fTimed);
+}
+
 void WindowBenchTasks(Program& rProgram, HWND hMain, Tree& rTree, HTREEITEM hCourse, const QLXString& tFolder,
                       const WindowTimed& fTimed)
 {

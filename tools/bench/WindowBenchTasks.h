@@ -25,5 +25,8 @@ using WindowTimed = std::function<void(WindowTask, const std::function<void()>& 
 // Runs the steps over the open course hCourse; the report's PDF goes into tFolder.
 void WindowBenchTasks(session::Program& rProgram, HWND hMain, session::Tree& rTree, HTREEITEM hCourse,
                       const QLXString& tFolder, const WindowTimed& fTimed);
+// The Undo of a topic delete only, iTimes over.
+void WindowBenchUndo(session::Program& rProgram, HWND hMain, session::Tree& rTree, HTREEITEM hCourse, int iTimes,
+                     const WindowTimed& fTimed);
 
 } // namespace lumbench

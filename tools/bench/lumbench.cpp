@@ -56,7 +56,8 @@ bool ReportBench(const QLXString& tFolder);
 // The academic-competencies builder's record sets (AcadBench.cpp).
 bool AcadBench(const QLXString& tFolder);
 // The real program's windows over a district, driven from outside (WindowBench.cpp).
-// iOnly: 0 every step, 1 the Save of the large course only, 2 the archive only.
+// iOnly: 0 every step, 1 the Save of the large course only, 2 the archive only, 3 the
+// Undo of a topic delete only.
 bool WindowBench(int iRuns, const QLXString& tProgram, int iOnly = 0);
 // The end-of-year archive's record sets of one course (ArchiveBench.cpp).
 bool ArchiveBench(const QLXString& tFolder);
@@ -971,6 +972,10 @@ const Option kOptions[] = {
     {L"--window-archive", 0, 2, " [RUNS [EXE]]", "the window phase's end-of-year archive only",
      [](int argc, wchar_t** argv) {
          return Status(WindowBench(argc > 2 ? std::max(1, _wtoi(argv[2])) : 3, argc > 3 ? argv[3] : L"", 2));
+     }},
+    {L"--window-undo", 0, 2, " [RUNS [EXE]]", "the window phase's Undo of a topic delete only (5 a run)",
+     [](int argc, wchar_t** argv) {
+         return Status(WindowBench(argc > 2 ? std::max(1, _wtoi(argv[2])) : 3, argc > 3 ? argv[3] : L"", 3));
      }},
     {L"--import", 0, 2, " [--runs N]", "the 2,000-task import, each run in a fresh process", ImportBenchMain},
     {L"--import-run", 3, 3, " DATA LIST RESULT", "one import in this process, for the benchmark itself", ImportBenchMain},
