@@ -177,6 +177,25 @@ public:
         v.insert(it, V(uKey, uRaw));
         return true;
     }
+    // A value of uRaw for each of the rising keys, in one pass over the
+    // owner's values.  False, with the first key already here, when one
+    // is: nothing is inserted then.
+    bool InsertEach(const std::vector<uint32_t>& vKeys, uint32_t uRaw, uint32_t& uPresent)
+    {
+        for (uint32_t k : vKeys) {
+            if (Contains(k)) {
+                uPresent = k;
+                return false;
+            }
+        }
+        const size_t n = v.size();
+        v.reserve(n + vKeys.size());
+        for (uint32_t k : vKeys)
+            v.emplace_back(k, uRaw);
+        std::inplace_merge(v.begin(), v.begin() + static_cast<ptrdiff_t>(n), v.end(),
+                           [](const V& a, const V& b) { return a.Key() < b.Key(); });
+        return true;
+    }
     bool Erase(uint32_t uKey) noexcept
     {
         auto it = LowerBound(uKey);
@@ -292,6 +311,50 @@ public:
             vRun.insert(vRun.begin() + static_cast<ptrdiff_t>(a), Run{uKey, static_cast<uint32_t>(i)});
             Shift(a + 1, 1);
         }
+        return true;
+    }
+    // A value of uRaw for each of the rising keys: the values and runs are
+    // built again in one pass, a run's values copied whole, rather than
+    // moved along for each key.  A new key never falls inside a run (its
+    // keys are all here), only between runs.  False, with the first key
+    // already here, when one is: nothing is inserted then.
+    bool InsertEach(const std::vector<uint32_t>& vKeys, uint32_t uRaw, uint32_t& uPresent)
+    {
+        for (uint32_t k : vKeys) {
+            if (Contains(k)) {
+                uPresent = k;
+                return false;
+            }
+        }
+        if (!vPending.empty()) {
+            for (uint32_t k : vKeys)
+                Insert(k, uRaw);
+            return true;
+        }
+        std::vector<V> w;
+        std::vector<Run> vr;
+        w.reserve(v.size() + vKeys.size());
+        vr.reserve(vRun.size() + vKeys.size());
+        // Keys uFirst on, n of them: a run of their own unless they follow the last.
+        auto start = [&](uint32_t uFirst) {
+            if (vr.empty() || uint64_t(vr.back().uFirst) + (w.size() - vr.back().uIndex) != uFirst)
+                vr.push_back(Run{uFirst, static_cast<uint32_t>(w.size())});
+        };
+        size_t j = 0;
+        for (size_t r = 0; r <= vRun.size(); ++r) {
+            const uint64_t uBefore = r < vRun.size() ? vRun[r].uFirst : uint64_t(UINT32_MAX) + 1;
+            for (; j < vKeys.size() && vKeys[j] < uBefore; ++j) {
+                start(vKeys[j]);
+                w.emplace_back(uRaw);
+            }
+            if (r == vRun.size())
+                break;
+            start(vRun[r].uFirst);
+            const size_t uEnd = r + 1 < vRun.size() ? vRun[r + 1].uIndex : v.size();
+            w.insert(w.end(), v.begin() + vRun[r].uIndex, v.begin() + static_cast<ptrdiff_t>(uEnd));
+        }
+        vRun.swap(vr);
+        v.swap(w);
         return true;
     }
     bool Erase(uint32_t uKey)

@@ -214,22 +214,47 @@ void LUMTRAKCourse::AddTo(T* p, std::vector<T*>& rList)
     rList.push_back(p);
 }
 
+namespace {
+
+// f(owner) for every record that keeps a value for each task.
+template <class F>
+void EachTaskOwner(LUMTRAKCourse& c, F f)
+{
+    auto each = [&](auto& v) {
+        for (auto* e : v)
+            f(*e);
+    };
+    each(c.vStudents);
+    each(c.vCurrElems);
+    each(c.vAsgnElems);
+    each(c.vRuleElems);
+    each(c.vGridElems);
+    each(c.vSegs);
+    each(c.vTrains);
+    each(c.vArtics);
+    each(c.vGapElems);
+}
+
+} // namespace
+
 void LUMTRAKCourse::Add(LUMTRAKTask* p)
 {
     AddTo(p, vTasks);
-    auto each = [&](auto& v) {
-        for (auto* e : v)
-            e->Add(*p);
-    };
-    each(vStudents);
-    each(vCurrElems);
-    each(vAsgnElems);
-    each(vRuleElems);
-    each(vGridElems);
-    each(vSegs);
-    each(vTrains);
-    each(vArtics);
-    each(vGapElems);
+    EachTaskOwner(*this, [&](auto& e) { e.Add(*p); });
+}
+
+void LUMTRAKCourse::Add(const std::vector<LUMTRAKTask*>& vJoining)
+{
+    std::vector<uint32_t> vIds;
+    vIds.reserve(vJoining.size());
+    for (LUMTRAKTask* p : vJoining)
+        vIds.push_back(p->Id());
+    std::sort(vIds.begin(), vIds.end());
+    if (std::adjacent_find(vIds.begin(), vIds.end()) != vIds.end())
+        throw new QLXFatalError(TEXT("LUMTRAKCourse::Add()"), TEXT("A task joins twice"));
+    for (LUMTRAKTask* p : vJoining)
+        AddTo(p, vTasks);
+    EachTaskOwner(*this, [&](auto& e) { e.Add(vIds); });
 }
 
 void LUMTRAKForcedTaskFollow(LUMTRAKCourse& rCourse, const LUMTRAKTask& rTask)

@@ -97,6 +97,9 @@ public:
     // Records joining the course; the course owns them.  A record whose id is
     // already in the course is refused ("Duplicate Record: %d").
     void Add(LUMTRAKTask* p);
+    // Tasks joining together (a topic and its tasks back from an undo): each
+    // student and element takes them in one pass over its values.
+    void Add(const std::vector<LUMTRAKTask*>& vJoining);
     void Add(LUMTRAKStudent* p);
     void Add(LUMTRAKStudSet* p);
     void Add(LUMTRAKSeg* p);

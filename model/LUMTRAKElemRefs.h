@@ -49,6 +49,13 @@ public:
         if (!mapRef.Insert(uKey, 0))
             throw new QLXFatalError(Location(TEXT("Add")).c_str(), t.pExists, uKey);
     }
+    // The same for tasks joining together, their ids rising.
+    void Add(const std::vector<uint32_t>& vTaskIds)
+    {
+        uint32_t uKey = 0;
+        if (!mapRef.InsertEach(vTaskIds, 0, uKey))
+            throw new QLXFatalError(Location(TEXT("Add")).c_str(), t.pExists, uKey);
+    }
     // A record the course does not hold (a tree's forced category or
     // heading) misses the tasks added since it was made: each gets its
     // value of 0.

@@ -30,6 +30,13 @@ void LUMTRAKTaskLevels::Add(const LUMTRAKTask& rTask)
         throw new QLXFatalError(Location(TEXT("Add")).c_str(), TEXT("Assessment already exists: %u"), uKey);
 }
 
+void LUMTRAKTaskLevels::Add(const std::vector<uint32_t>& vTaskIds)
+{
+    uint32_t uKey = 0;
+    if (!mapAssess.InsertEach(vTaskIds, 0, uKey))
+        throw new QLXFatalError(Location(TEXT("Add")).c_str(), TEXT("Assessment already exists: %u"), uKey);
+}
+
 void LUMTRAKTaskLevels::Delete(const LUMTRAKTask& rTask)
 {
     if (!mapAssess.Erase(rTask.Id()))

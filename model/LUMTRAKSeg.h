@@ -15,6 +15,8 @@ public:
 
     LUMTRAKAssess* Assess(uint32_t uTaskId) const;
     void Add(const LUMTRAKTask& rTask);
+    // The same for tasks joining together, their ids rising.
+    void Add(const std::vector<uint32_t>& vTaskIds);
     void Delete(const LUMTRAKTask& rTask);
     void AssessInit(const LUMTRAKRecordCourse& rCourse);
     // One raw byte per task in course order; the caller frees it with delete[].

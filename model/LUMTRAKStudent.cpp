@@ -228,6 +228,13 @@ void LUMTRAKStudent::Add(const LUMTRAKTask& rTask)
         throw new QLXFatalError(TEXT("LUMTRAKStudent::Add()"), TEXT("Assessment already exists: %u"), uKey);
 }
 
+void LUMTRAKStudent::Add(const std::vector<uint32_t>& vTaskIds)
+{
+    uint32_t uKey = 0;
+    if (!mapAssess.InsertEach(vTaskIds, 0, uKey))
+        throw new QLXFatalError(TEXT("LUMTRAKStudent::Add()"), TEXT("Assessment already exists: %u"), uKey);
+}
+
 void LUMTRAKStudent::AddGrade(uint32_t uAsgnId)
 {
     if (!mapGrade.Insert(uAsgnId, 0))

@@ -80,6 +80,8 @@ public:
     LUMTRAKGrade* Grade(uint32_t uAsgnId) const;
     LUMTRAKGrade* AssessGrade(uint32_t uAsgnId) const { return Grade(uAsgnId); }
     void Add(const LUMTRAKTask& rTask);
+    // The same for tasks joining together, their ids rising.
+    void Add(const std::vector<uint32_t>& vTaskIds);
     void AddGrade(uint32_t uAsgnId);
     void Delete(const LUMTRAKTask& rTask);
     void DeleteGrade(uint32_t uAsgnId);

@@ -108,8 +108,10 @@ public:
     // Appends the category and its record to the course; the tree item goes
     // before the list's tail nodes.  No re-sort.
     void Add(typename Tr::Category* pCategory);
-    // The same after pAfter (first when null), then SortItems.
-    void AddAfter(typename Tr::Category* pCategory, LUMNavItem* pAfter);
+    // The same after pAfter (first when null), then SortItems.  bJoin false:
+    // the caller adds the record to the course itself, with its children's
+    // (LUMTRAKCourse::Add of them all).
+    void AddAfter(typename Tr::Category* pCategory, LUMNavItem* pAfter, bool bJoin = true);
     // Detaches every category, then the tail nodes (PruneTail).
     void Prune();
     LUMNavCourse* Course() const noexcept { return pLUMNavCourse; }
@@ -147,23 +149,26 @@ public:
         vItems.push_back(pPlaceholder);
         PlaceLast(pPlaceholder);
     }
-    // After pAfter, first when it is null.
-    void AddAfter(Child* pChild, LUMNavItem* pAfter) { Adopt(pChild, 1, pAfter); }
+    // After pAfter, first when it is null; bJoin as the list's.
+    void AddAfter(Child* pChild, LUMNavItem* pAfter, bool bJoin = true) { Adopt(pChild, 1, pAfter, bJoin); }
     // Last, after the placeholder too.
     void AddLastEx(Child* pChild) { Adopt(pChild, 2, nullptr); }
+    // The same for a child whose record the caller adds to the course
+    // itself, with its siblings' (LUMTRAKCourse::Add of them all).
+    void AddLastJoining(Child* pChild) { Adopt(pChild, 2, nullptr, false); }
 
 private:
     // ePlace 0: before the tail, 1: after pAfter (then SortItems), 2: last.
     // vItems follows the tree at each end: a child placed last or before
     // the tail takes its place there without a walk of the tree.
-    void Adopt(Child* pChild, int ePlace, LUMNavItem* pAfter)
+    void Adopt(Child* pChild, int ePlace, LUMNavItem* pAfter, bool bJoin = true)
     {
         vItems.push_back(pChild);
         // A forced node's record never joins the course.
         bool bForced = false;
         if constexpr (requires { pChild->IsForced(); })
             bForced = pChild->IsForced();
-        if (!bForced)
+        if (!bForced && bJoin)
             pChild->Course()->Course()->Add(pChild->Rec());
         if (ePlace == 0) {
             Place(pChild, true);

@@ -84,11 +84,11 @@ void LUMNavFamilyList<Tr>::Add(typename Tr::Category* pCategory)
 }
 
 template <class Tr>
-void LUMNavFamilyList<Tr>::AddAfter(typename Tr::Category* pCategory, LUMNavItem* pAfter)
+void LUMNavFamilyList<Tr>::AddAfter(typename Tr::Category* pCategory, LUMNavItem* pAfter, bool bJoin)
 {
     vItems.push_back(pCategory);
     // A forced topic's record never joins the course.
-    if (!pCategory->IsForced())
+    if (!pCategory->IsForced() && bJoin)
         Course()->Course()->Add(pCategory->Rec());
     PlaceAfter(pCategory, pAfter);
     SortItems();

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "framework/core/QLXError.h"
 #include "model/LUMTRAKArtic.h"
@@ -485,13 +488,19 @@ void LUMUndoDelete::TaskRestore(LUMTRAKCourse& c, LUMTRAKTask& t, const TaskImag
 void LUMUndoDelete::Check(LUMTRAKCourse& c) const
 {
     const std::array<size_t, 9> aSizes = TaskBufferSizes(c);
+    // The course's ids once, not its tasks walked for each saved one.
+    std::unordered_set<uint32_t> sIds, sRecordIds;
+    sIds.reserve(c.vTasks.size());
+    sRecordIds.reserve(c.vTasks.size());
+    for (const LUMTRAKTask* p : c.vTasks) {
+        sIds.insert(p->Id());
+        sRecordIds.insert(p->d.uRecordId);
+    }
     auto check = [&](const TaskImage& r) {
         if (r.bForced)
             return;
-        for (const LUMTRAKTask* p : c.vTasks) {
-            if (p->Id() == r.uId || p->d.uRecordId == r.d.uRecordId)
-                throw new QLXFatalError(kDeleteExecute, TEXT("Record already exists: %u"), r.uId);
-        }
+        if (sIds.count(r.uId) != 0 || sRecordIds.count(r.d.uRecordId) != 0)
+            throw new QLXFatalError(kDeleteExecute, TEXT("Record already exists: %u"), r.uId);
         for (size_t i = 0; i < aSizes.size(); i++) {
             if (r.aValues[i].size() != aSizes[i])
                 throw new QLXFatalError(kDeleteExecute, TEXT("Saved values do not fit the course: %u, %u, %u"),
@@ -566,56 +575,84 @@ void LUMUndoDelete::ExecuteTask(LUMNavCourse* pCourseNode)
         if (p != nullptr && bPlaceholders && !p->Task()->NoChildren())
             p->Add(new LUMNavTaskItemNew(pTree, p));
     };
+    // Each node's bold state goes in with it: a change after it is in the
+    // control costs a walk of the shown tree.  Their tasks join the course
+    // together once all are placed: each student and element takes them in
+    // one pass, where one at a time moved its values along for each.
+    std::vector<std::pair<LUMTRAKTask*, const TaskImage*>> vJoining;
+    vJoining.reserve(vChildTasks.size() + 1);
     LUMNavItem* pTop = nullptr;
     auto* pTask = new LUMTRAKTask(tTask.uId, tTask.d);
+    const bool bTopBold = !tTask.bForced && (eSavedType != selLUMNavTaskItem || pTask->IsInactive());
     if (eSavedType == selLUMNavTaskCategory) {
         pCategory = new LUMNavTaskCategory(pTree, pList, pTask);
         if (tTask.bForced)
             pCategory->ForcedSet();
-        pList->AddAfter(pCategory, pAfter);
+        pTree->ItemBold(pCategory, bTopBold);
+        pList->AddAfter(pCategory, pAfter, false);
         pTop = pCategory;
     } else if (eSavedType == selLUMNavTaskHeading) {
         pHeading = new LUMNavTaskHeading(pTree, pCategory, pTask);
         if (tTask.bForced)
             pHeading->ForcedSet();
-        pCategory->AddAfter(pHeading, pAfter);
+        pTree->ItemBold(pHeading, bTopBold);
+        pCategory->AddAfter(pHeading, pAfter, false);
         pTop = pHeading;
     } else {
         auto* pItem = new LUMNavTaskItem(pTree, pHeading, pTask);
-        pHeading->AddAfter(pItem, pAfter);
+        pTree->ItemBold(pItem, bTopBold);
+        pHeading->AddAfter(pItem, pAfter, false);
         pTop = pItem;
     }
     if (!tTask.bForced)
-        TaskRestore(c, *pTask, tTask);
-    pTree->ItemBold(pTop, !tTask.bForced && (eSavedType != selLUMNavTaskItem || pTask->IsInactive()));
+        vJoining.emplace_back(pTask, &tTask);
+    auto join = [&] {
+        std::vector<LUMTRAKTask*> v;
+        v.reserve(vJoining.size());
+        for (const auto& j : vJoining)
+            v.push_back(j.first);
+        c.Add(v);
+    };
 
     // The children, in their saved order below the restored node.
     LUMNavTaskHeading* pCurrent = eSavedType == selLUMNavTaskHeading ? pHeading : nullptr;
-    for (const TaskImage& r : vChildTasks) {
-        auto* pChild = new LUMTRAKTask(r.uId, r.d);
-        if (eSavedType == selLUMNavTaskCategory && pChild->IsCategory()) {
-            delete pChild;
-            throw new QLXFatalError(kDeleteExecute, TEXT("pTask->IsCategory()"));
+    try {
+        for (const TaskImage& r : vChildTasks) {
+            auto* pChild = new LUMTRAKTask(r.uId, r.d);
+            if (eSavedType == selLUMNavTaskCategory && pChild->IsCategory()) {
+                delete pChild;
+                throw new QLXFatalError(kDeleteExecute, TEXT("pTask->IsCategory()"));
+            }
+            if (eSavedType == selLUMNavTaskCategory && pChild->IsHeading()) {
+                itemNew(pCurrent);
+                pCurrent = new LUMNavTaskHeading(pTree, pCategory, pChild);
+                if (r.bForced)
+                    pCurrent->ForcedSet();
+                pTree->ItemBold(pCurrent, !r.bForced);
+                pCategory->AddLastJoining(pCurrent);
+                if (!r.bForced)
+                    vJoining.emplace_back(pChild, &r);
+                continue;
+            }
+            if (pCurrent == nullptr) {
+                delete pChild;
+                throw new QLXFatalError(kDeleteExecute, TEXT("pLUMNavTaskHeading==NULL"));
+            }
+            auto* pItem = new LUMNavTaskItem(pTree, pCurrent, pChild);
+            // An inactive task shows bold, as the tree builds it.
+            pTree->ItemBold(pItem, LUMNavTaskFamily::ItemBold(*pChild));
+            pCurrent->AddLastJoining(pItem);
+            vJoining.emplace_back(pChild, &r);
         }
-        if (eSavedType == selLUMNavTaskCategory && pChild->IsHeading()) {
-            itemNew(pCurrent);
-            pCurrent = new LUMNavTaskHeading(pTree, pCategory, pChild);
-            if (r.bForced)
-                pCurrent->ForcedSet();
-            pCategory->AddLastEx(pCurrent);
-            if (!r.bForced)
-                TaskRestore(c, *pChild, r);
-            pTree->ItemBold(pCurrent, !r.bForced);
-            continue;
-        }
-        if (pCurrent == nullptr) {
-            delete pChild;
-            throw new QLXFatalError(kDeleteExecute, TEXT("pLUMNavTaskHeading==NULL"));
-        }
-        auto* pItem = new LUMNavTaskItem(pTree, pCurrent, pChild);
-        pCurrent->AddLastEx(pItem);
-        TaskRestore(c, *pChild, r);
+    } catch (...) {
+        // The nodes placed so far hold their records in the course, as a
+        // node always does.
+        join();
+        throw;
     }
+    join();
+    for (const auto& j : vJoining)
+        TaskRestore(c, *j.first, *j.second);
     if (eSavedType != selLUMNavTaskItem)
         itemNew(pCurrent);
     if (eSavedType == selLUMNavTaskCategory && bPlaceholders && !pTask->NoChildren())

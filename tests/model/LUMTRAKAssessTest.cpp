@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <type_traits>
@@ -259,6 +260,59 @@ TEST(LUMTRAKValues, RunStoreAnswersAsTheKeyedStore)
                 EXPECT_EQ(k.Erase(s.uKey), r.Erase(s.uKey)) << tWhen;
             ++uRaw;
             same(tWhen.c_str());
+        }
+    }
+}
+
+// Tasks joining together go into each store in one pass: the stores end as
+// one insert after the other leaves them, runs joined where the new keys
+// close a gap; a key already held refuses the whole set and changes nothing.
+TEST(LUMTRAKValues, InsertEachAnswersAsOneInsertAfterTheOther)
+{
+    const std::vector<std::vector<uint32_t>> vFills = {{}, {5, 6, 7, 8, 9, 12, 13, 20}, {0xFFFFFFFFu, 0}};
+    const std::vector<std::vector<uint32_t>> vJoining = {
+        {}, {10, 11}, {1, 2, 3, 4, 10, 11, 14, 19, 21, 30}, {0xFFFFFFFEu}, {4, 7}, {1, 0xFFFFFFFFu},
+    };
+    for (size_t f = 0; f < vFills.size(); f++) {
+        for (const std::vector<uint32_t>& vKeys : vJoining) {
+            SCOPED_TRACE(testing::Message() << "fill " << f << ", " << vKeys.size() << " keys from "
+                                            << (vKeys.empty() ? 0 : vKeys[0]));
+            LUMTRAKRunMap<LUMTRAKCurrRef> r;
+            LUMTRAKValueMap<LUMTRAKAssess> k, kOne;
+            for (size_t i = 0; i < vFills[f].size(); i++) {
+                const uint32_t u = vFills[f][i], uRaw = static_cast<uint32_t>(i + 1);
+                r.Append(u, uRaw);
+                k.Append(u, uRaw);
+                kOne.Append(u, uRaw);
+            }
+            uint32_t uTwice = 0;
+            ASSERT_TRUE(r.Order(uTwice) && k.Order(uTwice) && kOne.Order(uTwice));
+            uint32_t uPresent = 0;
+            auto held = std::find_if(vKeys.begin(), vKeys.end(), [&](uint32_t u) { return kOne.Contains(u); });
+            if (held == vKeys.end()) {
+                for (uint32_t u : vKeys)
+                    ASSERT_TRUE(kOne.Insert(u, 0x7));
+            }
+            EXPECT_EQ(held == vKeys.end(), r.InsertEach(vKeys, 0x7, uPresent));
+            EXPECT_EQ(held == vKeys.end(), k.InsertEach(vKeys, 0x7, uPresent));
+            if (held != vKeys.end()) {
+                EXPECT_EQ(*held, uPresent);
+            }
+            ASSERT_EQ(kOne.Size(), k.Size());
+            ASSERT_EQ(kOne.Size(), r.Size());
+            auto itK = k.begin();
+            auto itR = r.begin();
+            for (const LUMTRAKAssess& a : kOne) {
+                EXPECT_EQ(a.Key(), itK->Key());
+                EXPECT_EQ(a.ValueRaw(), itK->ValueRaw()) << "key " << a.Key();
+                EXPECT_EQ(a.ValueRaw() & 0xFF, itR->ValueRaw()) << "key " << a.Key();
+                ASSERT_NE(nullptr, r.Find(a.Key())) << "key " << a.Key();
+                EXPECT_EQ(&*itR, r.Find(a.Key()));
+                ++itK;
+                ++itR;
+            }
+            for (uint32_t u : {3u, 15u, 16u, 22u, 29u, 31u, 0xFFFFFFFDu})
+                EXPECT_EQ(kOne.Contains(u), r.Contains(u)) << "key " << u;
         }
     }
 }

@@ -474,7 +474,7 @@ TEST_F(UndoCourseTest, EachTaskDeleteUndoesToTheFileBeforeIt)
             std::vector<QLXString> v;
             std::function<void(LUMNavItem*)> walk = [&](LUMNavItem* p) {
                 for (LUMNavItem* pChild : p->Children()) {
-                    v.push_back(pChild->Label());
+                    v.push_back(QLXString(pChild->Bold() ? TEXT("bold ") : TEXT("")) + pChild->Label());
                     walk(pChild);
                 }
             };
@@ -495,7 +495,7 @@ TEST_F(UndoCourseTest, EachTaskDeleteUndoesToTheFileBeforeIt)
             dlg.Undo();
             EXPECT_EQ(dlg.UndoCount(), 0u) << "nothing the undo set off is recorded";
             EXPECT_EQ(Saved(pNode->Course()), sBefore);
-            EXPECT_EQ(labels(), vLabels) << "nodes, numbers and placeholders as before";
+            EXPECT_EQ(labels(), vLabels) << "nodes, numbers, bold and placeholders as before";
             const LUMNavLoc locNow = dlg.CurrentSelection().NavLoc();
             EXPECT_EQ(locNow.iCategory, locBefore.iCategory);
             EXPECT_EQ(locNow.iHeading, locBefore.iHeading);
