@@ -178,8 +178,9 @@ public:
         return true;
     }
     // A value of uRaw for each of the rising keys, in one pass over the
-    // owner's values.  False, with the first key already here, when one
-    // is: nothing is inserted then.
+    // owner's values from the end, in the room a delete left (no new block
+    // when the owner held them before).  False, with the first key already
+    // here, when one is: nothing is inserted then.
     bool InsertEach(const std::vector<uint32_t>& vKeys, uint32_t uRaw, uint32_t& uPresent)
     {
         for (uint32_t k : vKeys) {
@@ -188,12 +189,14 @@ public:
                 return false;
             }
         }
-        const size_t n = v.size();
-        v.reserve(n + vKeys.size());
-        for (uint32_t k : vKeys)
-            v.emplace_back(k, uRaw);
-        std::inplace_merge(v.begin(), v.begin() + static_cast<ptrdiff_t>(n), v.end(),
-                           [](const V& a, const V& b) { return a.Key() < b.Key(); });
+        size_t i = v.size(), j = vKeys.size();
+        v.resize(i + j, V(0, 0));
+        for (size_t o = v.size(); j > 0;) {
+            if (i > 0 && v[i - 1].Key() > vKeys[j - 1])
+                v[--o] = v[--i];
+            else
+                v[--o] = V(vKeys[--j], uRaw);
+        }
         return true;
     }
     bool Erase(uint32_t uKey) noexcept
@@ -313,11 +316,12 @@ public:
         }
         return true;
     }
-    // A value of uRaw for each of the rising keys: the values and runs are
-    // built again in one pass, a run's values copied whole, rather than
-    // moved along for each key.  A new key never falls inside a run (its
-    // keys are all here), only between runs.  False, with the first key
-    // already here, when one is: nothing is inserted then.
+    // A value of uRaw for each of the rising keys: the runs are built again
+    // in one pass, and the values move along once each, from the end, in
+    // the room a delete left (no new block when the owner held them
+    // before).  A new key never falls inside a run (its keys are all here),
+    // only between runs.  False, with the first key already here, when one
+    // is: nothing is inserted then.
     bool InsertEach(const std::vector<uint32_t>& vKeys, uint32_t uRaw, uint32_t& uPresent)
     {
         for (uint32_t k : vKeys) {
@@ -331,30 +335,36 @@ public:
                 Insert(k, uRaw);
             return true;
         }
-        std::vector<V> w;
+        // Where each new value goes among the old ones.
+        std::vector<size_t> vAt(vKeys.size());
+        for (size_t k = 0; k < vKeys.size(); ++k)
+            Locate(vKeys[k], vAt[k]);
         std::vector<Run> vr;
-        w.reserve(v.size() + vKeys.size());
         vr.reserve(vRun.size() + vKeys.size());
-        // Keys uFirst on, n of them: a run of their own unless they follow the last.
-        auto start = [&](uint32_t uFirst) {
-            if (vr.empty() || uint64_t(vr.back().uFirst) + (w.size() - vr.back().uIndex) != uFirst)
-                vr.push_back(Run{uFirst, static_cast<uint32_t>(w.size())});
+        size_t n = 0;
+        // Keys from uFirst on, iCount of them: a run of their own unless they follow the last.
+        auto add = [&](uint32_t uFirst, size_t iCount) {
+            if (vr.empty() || uint64_t(vr.back().uFirst) + (n - vr.back().uIndex) != uFirst)
+                vr.push_back(Run{uFirst, static_cast<uint32_t>(n)});
+            n += iCount;
         };
         size_t j = 0;
-        for (size_t r = 0; r <= vRun.size(); ++r) {
-            const uint64_t uBefore = r < vRun.size() ? vRun[r].uFirst : uint64_t(UINT32_MAX) + 1;
-            for (; j < vKeys.size() && vKeys[j] < uBefore; ++j) {
-                start(vKeys[j]);
-                w.emplace_back(uRaw);
-            }
-            if (r == vRun.size())
-                break;
-            start(vRun[r].uFirst);
-            const size_t uEnd = r + 1 < vRun.size() ? vRun[r + 1].uIndex : v.size();
-            w.insert(w.end(), v.begin() + vRun[r].uIndex, v.begin() + static_cast<ptrdiff_t>(uEnd));
+        for (size_t r = 0; r < vRun.size(); ++r) {
+            for (; j < vKeys.size() && vKeys[j] < vRun[r].uFirst; ++j)
+                add(vKeys[j], 1);
+            add(vRun[r].uFirst, static_cast<size_t>(RunEnd(r) - vRun[r].uFirst));
+        }
+        for (; j < vKeys.size(); ++j)
+            add(vKeys[j], 1);
+        size_t iEnd = v.size();
+        v.resize(v.size() + vKeys.size(), V(0));
+        for (size_t k = vKeys.size(); k-- > 0;) {
+            std::move_backward(v.begin() + static_cast<ptrdiff_t>(vAt[k]), v.begin() + static_cast<ptrdiff_t>(iEnd),
+                               v.begin() + static_cast<ptrdiff_t>(iEnd + k + 1));
+            v[vAt[k] + k] = V(uRaw);
+            iEnd = vAt[k];
         }
         vRun.swap(vr);
-        v.swap(w);
         return true;
     }
     bool Erase(uint32_t uKey)
