@@ -638,6 +638,10 @@ void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot, int iOnly
         return;
     }
     if (iOnly == 3) {
+        // Over the tree as the whole phase leaves it: the walk has opened a
+        // branch of each list.
+        std::vector<HTREEITEM> vWithTabs;
+        SelectWalk(r, f, hCourse, vWithTabs);
         WindowBenchUndo(r.Process(), r.Main(), t, hCourse, 5,
                         [&](WindowTask, const auto& fInput) { r.Step(f.undo, fInput); });
         return;
