@@ -34,19 +34,30 @@ void Select(Tree& t, HTREEITEM h)
     SendWait(t.Handle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(h));
 }
 
-// A toolbar button's command, sent: it returns once the program has done it.
-bool ToolBarSend(Program& rProgram, HWND hMain, const TCHAR* pCaption)
+// A toolbar button's bar and command id.  Reading the buttons from outside
+// takes a while: a timed step finds its button first.
+struct BarCommand {
+    HWND hBar = nullptr;
+    int iId = 0;
+    explicit operator bool() const { return hBar != nullptr; }
+};
+
+BarCommand ToolBarFind(Program& rProgram, HWND hMain, const TCHAR* pCaption)
 {
     for (HWND c : Children(hMain, TOOLBARCLASSNAME, false)) {
         const std::map<QLXString, int> m = ToolBarButtons(rProgram, c);
         auto it = m.find(pCaption);
-        if (it != m.end()) {
-            SendWait(hMain, WM_COMMAND, MAKEWPARAM(it->second, BN_CLICKED), reinterpret_cast<LPARAM>(c));
-            return true;
-        }
+        if (it != m.end())
+            return BarCommand{c, it->second};
     }
     std::printf("window: no toolbar button %S\n", pCaption);
-    return false;
+    return BarCommand{};
+}
+
+// The command, sent: it returns once the program has done it.
+void ToolBarSend(HWND hMain, const BarCommand& b)
+{
+    SendWait(hMain, WM_COMMAND, MAKEWPARAM(b.iId, BN_CLICKED), reinterpret_cast<LPARAM>(b.hBar));
 }
 
 // Any box a step left is answered with its default button.
@@ -74,11 +85,15 @@ void UndoTopicDelete(Program& rProgram, HWND hMain, Tree& t, HTREEITEM hCourse, 
     }
     Select(t, v.front());
     rProgram.Idle();
-    if (!ToolBarSend(rProgram, hMain, TEXT("Delete")))
+    const BarCommand del = ToolBarFind(rProgram, hMain, TEXT("Delete"));
+    if (!del)
         return;
+    ToolBarSend(hMain, del);
     rProgram.Idle();
     BoxesAnswered(rProgram);
-    fTimed(WindowTask::UndoTopicDelete, [&] { ToolBarSend(rProgram, hMain, TEXT("Undo")); });
+    const BarCommand undo = ToolBarFind(rProgram, hMain, TEXT("Undo"));
+    if (undo)
+        fTimed(WindowTask::UndoTopicDelete, [&] { ToolBarSend(hMain, undo); });
 }
 
 // Whether the file at tPath is a whole PDF (its end marker written).
