@@ -346,28 +346,47 @@ void DemoCoursesWrite()
     const QLXString tData = QLXWinFile::PathSplice(QLXWinFile::RemoveLastFileName(a), TEXT("Data"));
     if (!QLXWinFile::Exists(tData.c_str()))
         QLXWinFile::CreateDirectory(tData.c_str());
-    // Several runs may share this folder (the tests start one each, at once):
-    // each course is saved in a folder of this run's own, then moved into
-    // place whole, and a course another run placed first is kept.
-    const std::wstring tOwnName = L"~lumsample-" + std::to_wstring(::GetCurrentProcessId());
-    const QLXString tOwn = QLXWinFile::PathSplice(tData, tOwnName.c_str());
+    // Several runs may share this folder (the tests start one each, at once,
+    // each in a Wine server of its own, whose process ids may be the same):
+    // each course is saved in a folder this run claims as new, then moved
+    // into place whole, and a course another run placed first is kept.
+    QLXString tOwn;
+    auto own = [&] {
+        if (!tOwn.empty())
+            return;
+        for (unsigned k = 0;; k++) {
+            const std::wstring tName = L"~lumsample-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                       std::to_wstring(::GetTickCount()) + L"-" + std::to_wstring(k);
+            const QLXString t = QLXWinFile::PathSplice(tData, tName.c_str());
+            if (::CreateDirectoryW(t.c_str(), nullptr)) {
+                tOwn = t;
+                return;
+            }
+            const QLXOSCode e = QLXLastError();
+            if (e.Int() != ERROR_ALREADY_EXISTS || k >= 1000)
+                throw new QLXFatalError(e, TEXT("lumsample:DemoCoursesWrite()"),
+                                        TEXT("Unable to create directory: '%s'"), t.c_str());
+        }
+    };
     uint32_t uKey = kDemoKeys;
     for (const Sample& s : DemoSamples()) {
         const QLXString tPath = QLXWinFile::PathSplice(tData, s.pFile);
         if (!QLXWinFile::Exists(tPath.c_str())) {
-            if (!QLXWinFile::Exists(tOwn.c_str()))
-                QLXWinFile::CreateDirectory(tOwn.c_str());
+            own();
             const QLXString tMine = QLXWinFile::PathSplice(tOwn, s.pFile);
             Write(tMine, s, uKey);
-            if (!::MoveFileW(tMine.c_str(), tPath.c_str()) && !QLXWinFile::Exists(tPath.c_str())) {
+            if (!::MoveFileW(tMine.c_str(), tPath.c_str())) {
                 const QLXOSCode e = QLXLastError();
-                throw new QLXFatalError(e, TEXT("lumsample:DemoCoursesWrite()"),
-                                        TEXT("Unable to move files: '%s' <- '%s'"), tPath.c_str(), tMine.c_str());
+                if (!QLXWinFile::Exists(tPath.c_str()))
+                    throw new QLXFatalError(e, TEXT("lumsample:DemoCoursesWrite()"),
+                                            TEXT("Unable to move files: '%s' <- '%s'"), tPath.c_str(), tMine.c_str());
+                // Another run's course came first: this one's copy goes.
+                QLXWinFile::Delete(tMine.c_str());
             }
         }
         uKey++;
     }
-    if (QLXWinFile::Exists(tOwn.c_str()))
+    if (!tOwn.empty())
         QLXWinFile::DeleteDirectory(tOwn.c_str());
 }
 
