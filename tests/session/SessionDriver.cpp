@@ -772,6 +772,18 @@ bool Tree::HasButton(HTREEITEM h) const
     return tv.cChildren != 0;
 }
 
+bool Tree::Bold(HTREEITEM h) const
+{
+    TVITEM tv{};
+    tv.mask = TVIF_STATE | TVIF_HANDLE;
+    tv.stateMask = TVIS_BOLD;
+    tv.hItem = h;
+    pMemory->Write(0, &tv, sizeof(tv));
+    Send(hTree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(pMemory->At(0)));
+    pMemory->Read(0, &tv, sizeof(tv));
+    return (tv.state & TVIS_BOLD) != 0;
+}
+
 std::vector<HTREEITEM> Tree::ChildrenOf(HTREEITEM h) const
 {
     std::vector<HTREEITEM> v;

@@ -200,6 +200,8 @@ public:
     QLXString Label(HTREEITEM h) const;
     // The node's children button is shown (the item says it has children).
     bool HasButton(HTREEITEM h) const;
+    // The node's label is drawn bold.
+    bool Bold(HTREEITEM h) const;
     std::vector<HTREEITEM> ChildrenOf(HTREEITEM h) const;
     // The child of h labelled tLabel, waiting up to iMs for the tree to fill it.
     HTREEITEM Child(HTREEITEM h, const QLXString& tLabel, DWORD iMs = 10000) const;

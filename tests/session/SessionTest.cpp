@@ -218,6 +218,34 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
              EXPECT_EQ(iBefore, PaneControls().size()) << ShownPanes();
              Picture(TEXT("Edit_Meas_Criteria_after_Undo"));
          }},
+        {"a topic deleted and brought back by Undo has its place, its nodes as drawn and its pane again",
+         [&] {
+             const HTREEITEM hTopics = Go(Course(kJones, kWelding, {TEXT("Task List Topics")}));
+             ASSERT_NE(nullptr, hTopics);
+             // Every node below the list, as its label and whether it is bold.
+             auto outline = [&] {
+                 std::vector<QLXString> v;
+                 std::function<void(HTREEITEM)> walk = [&](HTREEITEM h) {
+                     for (HTREEITEM c : pTree->ChildrenOf(h)) {
+                         v.push_back((pTree->Bold(c) ? TEXT("bold ") : TEXT("")) + pTree->Label(c));
+                         walk(c);
+                     }
+                 };
+                 walk(hTopics);
+                 return v;
+             };
+             const std::vector<QLXString> vBefore = outline();
+             Go(Course(kJones, kWelding, {TEXT("Task List Topics"), TEXT("Arc Welding")}));
+             ASSERT_TRUE(pCommands->ToolBar(TEXT("Delete")));
+             Settle();
+             EXPECT_EQ(nullptr, pTree->Child(hTopics, TEXT("Arc Welding"), 0)) << "deleted";
+             ASSERT_TRUE(pCommands->ToolBar(TEXT("Undo")));
+             Settle();
+             EXPECT_EQ(vBefore, outline());
+             EXPECT_EQ(TEXT("Arc Welding"), pTree->Label(pTree->Selected()));
+             EXPECT_EQ(TEXT("Edit Topic"), ShownPanes());
+             Picture(TEXT("Topic_after_Undo_of_its_Delete"));
+         }},
         {"a one-digit number field refuses letters as they are typed",
          [&] {
              Go(Course(kJones, kWelding, {TEXT("Task List Topics"), TEXT("Arc Welding"), TEXT("Machine set-up"),
