@@ -73,8 +73,9 @@ bool SessionTest::Start()
         ADD_FAILURE() << "the main window does not show";
         return false;
     }
-    // The splash goes by itself; wait for it so no row counts it as a box.
-    for (int i = 0; i < 100 && bWaitSplash && pProgram->Window(TEXT("LUMTRAK Splash"), 0) != nullptr; ++i)
+    // The splash goes by itself, 14 s after it shows; wait for it so no row
+    // counts it as a box, nor what it covers of the main window as unpainted.
+    for (int i = 0; i < 200 && bWaitSplash && pProgram->Window(TEXT("LUMTRAK Splash"), 0) != nullptr; ++i)
         ::Sleep(100);
     Rest("the start");
     HWND hTreeView = nullptr;
