@@ -252,6 +252,15 @@ void LUMTRAKCourse::Add(const std::vector<LUMTRAKTask*>& vJoining)
     std::sort(vIds.begin(), vIds.end());
     if (std::adjacent_find(vIds.begin(), vIds.end()) != vIds.end())
         throw new QLXFatalError(TEXT("LUMTRAKCourse::Add()"), TEXT("A task joins twice"));
+    // A record id taken refuses them all before any joins: a task in the
+    // course must have its value in every student and element.
+    std::unordered_set<uint32_t> sJoining;
+    for (const LUMTRAKTask* p : vJoining) {
+        const uint32_t u = p->d.uRecordId;
+        if (u != 0 && (setIds.count(u) != 0 || !sJoining.insert(u).second))
+            throw new QLXFatalError(TEXT("LUMTRAKCourse::RecordIdUnique()"), TEXT("Duplicate Record: %d"),
+                                    static_cast<int>(u));
+    }
     for (LUMTRAKTask* p : vJoining)
         AddTo(p, vTasks);
     EachTaskOwner(*this, [&](auto& e) { e.Add(vIds); });

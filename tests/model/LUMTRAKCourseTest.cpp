@@ -321,6 +321,21 @@ TEST(LUMTRAKCourse, RecordIdsAndDuplicates)
     ExpectFatal([&] { c.Add(u); }, TEXT("LUMTRAKCourse::RecordIdUnique()"), TEXT("Duplicate Record: 1"));
     delete u;
     EXPECT_EQ(1u, c.vTasks.size());
+    // Tasks joining together: one taken id refuses them all, the first
+    // too, and every student keeps a value for exactly the course's tasks.
+    c.Add(NewStudent(c, L"Ann Lee", L"A1"));
+    auto* v = NewTask(c, L"C");
+    auto* w = NewTask(c, L"D");
+    w->d.uRecordId = c.vStudents[0]->d.uRecordId;
+    ExpectFatal([&] { c.Add(std::vector<LUMTRAKTask*>{v, w}); }, TEXT("LUMTRAKCourse::RecordIdUnique()"),
+                QLXStringFormat(32, TEXT("Duplicate Record: %u"), w->d.uRecordId).c_str());
+    EXPECT_EQ(1u, c.vTasks.size());
+    EXPECT_FALSE(c.vStudents[0]->mapAssess.Contains(v->Id())) << "C did not join";
+    w->d.uRecordId = 0;
+    c.Add(std::vector<LUMTRAKTask*>{w, v});
+    ASSERT_EQ(3u, c.vTasks.size());
+    for (const LUMTRAKTask* p : c.vTasks)
+        EXPECT_TRUE(c.vStudents[0]->mapAssess.Contains(p->Id())) << p->Id();
 
     c.hdr.Course.tSection.Set(L"AM");
     EXPECT_EQ(std::wstring(L"Welding I, AM - W1"), [&] {
