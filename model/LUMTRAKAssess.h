@@ -324,9 +324,11 @@ public:
     // is: nothing is inserted then.
     bool InsertEach(const std::vector<uint32_t>& vKeys, uint32_t uRaw, uint32_t& uPresent)
     {
-        for (uint32_t k : vKeys) {
-            if (Contains(k)) {
-                uPresent = k;
+        // Where each new value goes among the old ones.
+        std::vector<size_t> vAt(vKeys.size());
+        for (size_t k = 0; k < vKeys.size(); ++k) {
+            if (Locate(vKeys[k], vAt[k]) >= 0) {
+                uPresent = vKeys[k];
                 return false;
             }
         }
@@ -335,10 +337,6 @@ public:
                 Insert(k, uRaw);
             return true;
         }
-        // Where each new value goes among the old ones.
-        std::vector<size_t> vAt(vKeys.size());
-        for (size_t k = 0; k < vKeys.size(); ++k)
-            Locate(vKeys[k], vAt[k]);
         std::vector<Run> vr;
         vr.reserve(vRun.size() + vKeys.size());
         size_t n = 0;

@@ -526,27 +526,6 @@ void AssessSteps(Run& r, Figures& f, HTREEITEM hCourse)
     }
 }
 
-// A toolbar button: its bar and command id.  The main window takes a
-// button's command only with the bar's handle in lParam (as the bar sends
-// it); without it the id reads as a menu item's.
-struct ToolBarButton {
-    HWND hBar = nullptr;
-    UINT uId = 0;
-    explicit operator bool() const { return hBar != nullptr; }
-};
-
-// The toolbar button by its caption; empty when none.
-ToolBarButton ToolBarCommand(Run& r, const TCHAR* pCaption)
-{
-    for (HWND c : Children(r.Main(), TOOLBARCLASSNAME, false)) {
-        const std::map<QLXString, int> m = ToolBarButtons(r.Process(), c);
-        auto it = m.find(pCaption);
-        if (it != m.end())
-            return ToolBarButton{c, static_cast<UINT>(it->second)};
-    }
-    return ToolBarButton{};
-}
-
 bool Enabled(const ToolBarButton& b)
 {
     return b && Send(b.hBar, TB_ISBUTTONENABLED, b.uId, 0) != 0;
@@ -563,7 +542,7 @@ void SaveStep(Run& r, Figures& f, int iRun, HTREEITEM hInstructor, HTREEITEM hCo
 {
     Tree& t = r.TreeView();
     // The Save button is the toolbar's first: its command id is 0.
-    const ToolBarButton save = ToolBarCommand(r, TEXT("Save"));
+    const ToolBarButton save = ToolBarFind(r.Process(), r.Main(), TEXT("Save"));
     if (!save) {
         std::printf("window: no Save button on the toolbar\n");
         return;
@@ -658,7 +637,7 @@ void CourseSteps(Run& r, Figures& f, int iRun, const QLXString& tRoot, int iOnly
     // Find over the year: the year selected, the find window's name typed, its Find pressed.
     Select(r, hYear);
     r.Process().Idle();
-    const ToolBarButton find = ToolBarCommand(r, TEXT("Find"));
+    const ToolBarButton find = ToolBarFind(r.Process(), r.Main(), TEXT("Find"));
     if (!Enabled(find)) {
         std::printf("window: Find is not offered for the year\n");
         return;

@@ -34,30 +34,19 @@ void Select(Tree& t, HTREEITEM h)
     SendWait(t.Handle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(h));
 }
 
-// A toolbar button's bar and command id.  Reading the buttons from outside
-// takes a while: a timed step finds its button first.
-struct BarCommand {
-    HWND hBar = nullptr;
-    int iId = 0;
-    explicit operator bool() const { return hBar != nullptr; }
-};
-
-BarCommand ToolBarFind(Program& rProgram, HWND hMain, const TCHAR* pCaption)
+// The command, sent: it returns once the program has done it.
+void ToolBarSend(HWND hMain, const ToolBarButton& b)
 {
-    for (HWND c : Children(hMain, TOOLBARCLASSNAME, false)) {
-        const std::map<QLXString, int> m = ToolBarButtons(rProgram, c);
-        auto it = m.find(pCaption);
-        if (it != m.end())
-            return BarCommand{c, it->second};
-    }
-    std::printf("window: no toolbar button %S\n", pCaption);
-    return BarCommand{};
+    SendWait(hMain, WM_COMMAND, MAKEWPARAM(b.uId, BN_CLICKED), reinterpret_cast<LPARAM>(b.hBar));
 }
 
-// The command, sent: it returns once the program has done it.
-void ToolBarSend(HWND hMain, const BarCommand& b)
+// The button, or null with the reason said.
+ToolBarButton ToolBarNamed(Program& rProgram, HWND hMain, const TCHAR* pCaption)
 {
-    SendWait(hMain, WM_COMMAND, MAKEWPARAM(b.iId, BN_CLICKED), reinterpret_cast<LPARAM>(b.hBar));
+    const ToolBarButton b = ToolBarFind(rProgram, hMain, pCaption);
+    if (!b)
+        std::printf("window: no toolbar button %S\n", pCaption);
+    return b;
 }
 
 // Any box a step left is answered with its default button.
@@ -85,13 +74,13 @@ void UndoTopicDelete(Program& rProgram, HWND hMain, Tree& t, HTREEITEM hCourse, 
     }
     Select(t, v.front());
     rProgram.Idle();
-    const BarCommand del = ToolBarFind(rProgram, hMain, TEXT("Delete"));
+    const ToolBarButton del = ToolBarNamed(rProgram, hMain, TEXT("Delete"));
     if (!del)
         return;
     ToolBarSend(hMain, del);
     rProgram.Idle();
     BoxesAnswered(rProgram);
-    const BarCommand undo = ToolBarFind(rProgram, hMain, TEXT("Undo"));
+    const ToolBarButton undo = ToolBarNamed(rProgram, hMain, TEXT("Undo"));
     if (undo)
         fTimed(WindowTask::UndoTopicDelete, [&] { ToolBarSend(hMain, undo); });
 }
@@ -165,6 +154,17 @@ void ProgressReport(Program& rProgram, HWND hMain, Tree& t, HTREEITEM hCourse, c
 }
 
 } // namespace
+
+ToolBarButton ToolBarFind(const Program& rProgram, HWND hMain, const TCHAR* pCaption)
+{
+    for (HWND c : Children(hMain, TOOLBARCLASSNAME, false)) {
+        const std::map<QLXString, int> m = ToolBarButtons(rProgram, c);
+        auto it = m.find(pCaption);
+        if (it != m.end())
+            return ToolBarButton{c, static_cast<UINT>(it->second)};
+    }
+    return ToolBarButton{};
+}
 
 void WindowBenchUndo(Program& rProgram, HWND hMain, Tree& rTree, HTREEITEM hCourse, int iTimes,
                      const WindowTimed& fTimed)

@@ -19,6 +19,20 @@ namespace lumbench {
 
 enum class WindowTask { UndoTopicDelete, ProgressReport };
 
+// A toolbar button: its bar and command id.  The main window takes a
+// button's command only with the bar's handle in lParam (as the bar sends
+// it); without it the id reads as a menu item's.
+struct ToolBarButton {
+    HWND hBar = nullptr;
+    UINT uId = 0;
+    explicit operator bool() const { return hBar != nullptr; }
+};
+
+// The main window's toolbar button by its caption; empty when none.
+// Reading the buttons from outside takes a while: a timed step finds its
+// button before its input.
+ToolBarButton ToolBarFind(const session::Program& rProgram, HWND hMain, const TCHAR* pCaption);
+
 // Times one step of a task: the input given, then the wait for the program.
 using WindowTimed = std::function<void(WindowTask, const std::function<void()>& fInput)>;
 
