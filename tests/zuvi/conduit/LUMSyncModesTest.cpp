@@ -404,3 +404,36 @@ TEST_F(SyncModes, ADatabaseThatACutShortWriteLeftEmptyIsRemovedAndADamagedOneIsA
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SyncModes, HandheldOverwritesDesktopLeavesAFileOfAnotherCourseAsItIs)
+{
+    // the desktop's 07110.lum is another course of the same Course.tId
+    LUMSyncCoursePtr pOther = CourseNamed(L"07110", 0x55);
+    pOther->vStudents[0]->d.tName.Set(L"Nguy\u1ec5n Th\u1ecb \u00c1nh");
+    folder.Save(*pOther, "07110.lum");
+    const std::string sOther = QLXTestReadFile(folder.File("07110.lum"));
+    LUMSyncCoursePtr pCourse = FixtureCourse();
+    ToHandheld(*pCourse);
+
+    EXPECT_EQ((std::vector<std::string>{"  -- LUMTRAK, Overwrite Desktop",
+                                        "  -- Created Desktop Database: " + folder.File("07110a.lum") +
+                                            ", from Handheld Database: 0:07110.pdb",
+                                        "OK LUMTRAK"}),
+              Run(2));
+    EXPECT_EQ(sOther, QLXTestReadFile(folder.File("07110.lum")));
+    EXPECT_EQ(0x01020304u, folder.Load("07110a.lum")->hdr.Course.uRecordId);
+
+    // the next run pairs the database with the file it wrote
+    EXPECT_EQ((std::vector<std::string>{"  -- LUMTRAK, Overwrite Desktop",
+                                        "  -- Delete Desktop Database: " + folder.File("07110a.lum"),
+                                        "  -- Created Desktop Database: " + folder.File("07110a.lum") +
+                                            ", from Handheld Database: 0:07110.pdb",
+                                        "OK LUMTRAK"}),
+              Run(2));
+    EXPECT_EQ(sOther, QLXTestReadFile(folder.File("07110.lum")));
+    EXPECT_FALSE(QLXTestFileExists(folder.File("07110b.lum")));
+}
+
+} // namespace
