@@ -436,4 +436,42 @@ TEST_F(SyncModes, HandheldOverwritesDesktopLeavesAFileOfAnotherCourseAsItIs)
     EXPECT_FALSE(QLXTestFileExists(folder.File("07110b.lum")));
 }
 
+TEST_F(SyncModes, HandheldOverwritesDesktopAddsTheHandheldsStudentsAndNamesTheTasksItCannotPlace)
+{
+    LUMSyncCoursePtr pCourse = FixtureCourse();
+    folder.Save(*pCourse, "07110.lum");
+    ToHandheld(*pCourse);
+    // the handheld application: a task after the others, a second student
+    Edit("07110.pdb", [](qlxhh::Database& db) {
+        qlxhh::Record task = *RecordOf(db, 2, 1);
+        const uint32_t uTaskId = 77;
+        std::memcpy(&task.bytes[283], &uTaskId, 4);
+        std::memset(&task.bytes[9], 0, 254);
+        std::memcpy(&task.bytes[9], "Co\xfbt 5 \x80", 8);
+        db.vRecords.insert(db.vRecords.begin() + (RecordOf(db, 2, 1) - db.vRecords.data()) + 1, task);
+        for (qlxhh::Record& r : db.vRecords)
+            if (r.sCategory == 3 || r.sCategory == 6)
+                r.bytes.push_back(static_cast<char>(0x85));
+        qlxhh::Record student = *RecordOf(db, 3);
+        const uint32_t uStudentId = 99;
+        std::memcpy(&student.bytes[82], &uStudentId, 4);
+        std::memset(&student.bytes[8], 0, 48);
+        std::memcpy(&student.bytes[8], "Jos\xe9 Pe\xf1" "a", 9);
+        student.bytes[kAssessAt] = static_cast<char>(0x84);
+        db.vRecords.insert(db.vRecords.begin() + (RecordOf(db, 3) - db.vRecords.data()) + 1, student);
+    });
+    const std::string sPath = folder.File("07110.lum");
+    const std::vector<std::string> v = Run(2);
+    EXPECT_NE(v.end(), std::find(v.begin(), v.end(), "  -- Handheld Task Not Taken: " + sPath + ", Co\xfbt 5 \x80"));
+    EXPECT_EQ("OK LUMTRAK", v.back());
+    LUMSyncCoursePtr p = folder.Load("07110.lum");
+    ASSERT_EQ(2u, p->vTasks.size());
+    ASSERT_EQ(2u, p->vStudents.size());
+    EXPECT_EQ(FullName(), p->vStudents[0]->d.tName.Get());
+    EXPECT_EQ(L"Jos\u00e9 Pe\u00f1a", p->vStudents[1]->d.tName.Get());
+    EXPECT_EQ(99u, p->vStudents[1]->d.uRecordId);
+    EXPECT_EQ(0x04u, Assessed(*p, 1, 0));
+    EXPECT_EQ(0x02u, Assessed(*p, 1, 1));
+}
+
 } // namespace
