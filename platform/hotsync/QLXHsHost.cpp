@@ -69,6 +69,34 @@ void Progress(const char* pText)
     ::CloseHandle(h);
 }
 
+// One line of the user's HotSync log, as HotSync Manager adds its own after
+// the conduits' entries.
+void HotSyncLogLine(const std::string& sUser, const std::string& sLine)
+{
+    const std::string sPath = qlxhh::UserFolder(sUser) + "\\HotSync.log";
+    HANDLE h = ::CreateFileA(sPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        std::fprintf(stderr, "hshost: cannot write %s: %lu\n", sPath.c_str(), ::GetLastError());
+        return;
+    }
+    const std::string s = sLine + "\r\n";
+    DWORD dw = 0;
+    if (!::WriteFile(h, s.data(), static_cast<DWORD>(s.size()), &dw, nullptr) || dw != s.size())
+        std::fprintf(stderr, "hshost: cannot write %s: %lu\n", sPath.c_str(), ::GetLastError());
+    ::CloseHandle(h);
+}
+
+// What the conduit's OpenConduit returned, for the log: 0 is a synchronisation
+// that went well, anything else one that failed.
+std::string ResultLine(const char* pConduit, long iResult)
+{
+    char a[160];
+    std::snprintf(a, sizeof(a), "%s Returned: %ld (%s)", pConduit[0] != 0 ? pConduit : kCreator, iResult,
+                  iResult == 0 ? "OK" : "Failed");
+    return a;
+}
+
 struct Notifier {
     HMODULE h = nullptr;
     int (*pNotify)(int) = nullptr;
@@ -242,6 +270,7 @@ int Sync(const std::string& sUser)
     iResult = c.pOpen(&Progress, properties);
     qlxhh::Call(kHost, "OpenConduit", std::to_string(properties.m_SyncType) + " " +
                 qlxhh::Quoted(properties.m_PathName), iResult);
+    HotSyncLogLine(sUser, ResultLine(vName, iResult));
     NotifyAll(vNotifiers, iResult == 0 ? 2 : 3);
     SettingSet("User " + sUser, "Next", nullptr);
     ::FreeLibrary(c.h);

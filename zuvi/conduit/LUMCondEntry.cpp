@@ -9,6 +9,8 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/files/QLXFileProgress.h"
+#include "framework/ui/QLXProgress.h"
 #include "zuvi/conduit/DlgAction.h"
 #include "zuvi/conduit/LUMSyncZuvi.h"
 
@@ -192,6 +194,13 @@ long lumcondOpenConduit(QLXConduitProgress pProgress, CSyncProperties& rProperti
     if (iRegistered != 0)
         return iRegistered;
     gSyncHandle = dwHandle;
+    // The course model's waits for a lock held elsewhere show their retries
+    // ("Retry Access to File: %s", who holds it) in the framework's progress
+    // window, on this thread's behalf: HotSync Manager's own display only
+    // takes the progress texts.  The host's own hooks come back afterwards.
+    const QLXFileProgressHook previousProgress = QLXFileProgressHookGet();
+    const QLXFileLogErrHook previousLogErr = QLXFileLogErrHookGet();
+    QLXThrWindowsInstall(nullptr);
     long iResult = 0;
     try {
         std::unique_ptr<LUMSyncZuvi> pSync(new LUMSyncZuvi(dwHandle, rProperties, pProgress));
@@ -209,6 +218,8 @@ long lumcondOpenConduit(QLXConduitProgress pProgress, CSyncProperties& rProperti
         QLXErrorLogQuiet(pError);
         iResult = -1;
     }
+    QLXFileProgressHookSet(&previousProgress);
+    QLXFileLogErrHookSet(&previousLogErr);
     const long iUnregistered = QLXSyncUnregisterConduit(dwHandle);
     if (iUnregistered != 0)
         return iUnregistered;

@@ -24,6 +24,7 @@
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKCurrElem.h"
+#include "model/LUMTRAKHeader.h"
 #include "model/LUMTRAKStudent.h"
 #include "model/LUMTRAKTask.h"
 #include "zuvi/conduit/LUMCondText.h"
@@ -115,9 +116,168 @@ std::string Stamp()
     return aStamp;
 }
 
+// A wide text as the handheld holds it: the desktop's ANSI code page, cut to
+// the field's width.
+std::string HandheldForm(const std::wstring& t, size_t iWidth)
+{
+    std::string s(iWidth, '\0');
+    lumcondCopyToHandheldText(s.data(), t.c_str(), iWidth);
+    s.resize(std::strlen(s.c_str()));
+    return s;
+}
+
+// Course ids are one in any letter case, and also when they are one in the
+// handheld's 8-bit form: the handheld cannot carry every character.
 bool SameId(const LUMTRAKCourse& a, const LUMTRAKCourse& b)
 {
-    return _wcsicmp(a.hdr.Course.tId.Get().c_str(), b.hdr.Course.tId.Get().c_str()) == 0;
+    const std::wstring tA = a.hdr.Course.tId.Get(), tB = b.hdr.Course.tId.Get();
+    if (_wcsicmp(tA.c_str(), tB.c_str()) == 0)
+        return true;
+    constexpr size_t iWidth = sizeof(LUMTRAKHeader::DataV1::tId);
+    return ::lstrcmpiA(HandheldForm(tA, iWidth).c_str(), HandheldForm(tB, iWidth).c_str()) == 0;
+}
+
+// A text of a handheld record onto the desktop's, given both in the
+// handheld's layout: the handheld's text is taken only where it is not the
+// 8-bit form of the desktop's own, which the desktop keeps whole.
+template <size_t N, size_t M>
+void TakeText(LUMTRAKWText<N>& rDesktop, const LUMTRAKWText<N>& rHandheld, const LUMTRAKAText<M>& aDesktop,
+              const LUMTRAKAText<M>& aHandheld) noexcept
+{
+    if (std::memcmp(aDesktop.by, aHandheld.by, M) != 0)
+        rDesktop = rHandheld;
+}
+
+// What the handheld carries of a course (the header's fields it has room for,
+// the heading, the texts and numbers of tasks, students and curriculum elements, the
+// assessments and references) taken from its copy w onto the desktop course
+// d, loaded whole.  The desktop keeps its outline (which entries are
+// categories and headings, and their parents), every field the handheld does
+// not carry, and its records the handheld lacks; students and curriculum
+// elements only the handheld has are added.  Tasks only the handheld has
+// cannot take a place in the outline: they are returned, not taken.
+std::vector<const LUMTRAKTask*> TakeFromHandheld(LUMTRAKCourse& d, const LUMTRAKCourse& w)
+{
+    {
+        const LUMTRAKHeader::DataV1 vD = LUMTRAKHeader::Narrow(d.hdr), vW = LUMTRAKHeader::Narrow(w.hdr);
+        auto& rD = d.hdr;
+        const auto& rW = w.hdr;
+        rD.Pathway.ePathway = rW.Pathway.ePathway;
+        TakeText(rD.Pathway.tName, rW.Pathway.tName, vD.tPathwayName, vW.tPathwayName);
+        TakeText(rD.Course.tName, rW.Course.tName, vD.tName, vW.tName);
+        TakeText(rD.Course.tId, rW.Course.tId, vD.tId, vW.tId);
+        TakeText(rD.Course.tSection, rW.Course.tSection, vD.tSection, vW.tSection);
+        TakeText(rD.Course.tInstructor, rW.Course.tInstructor, vD.tInstructor, vW.tInstructor);
+        TakeText(rD.Course.tHostSchool, rW.Course.tHostSchool, vD.tHostSchool, vW.tHostSchool);
+        TakeText(rD.Course.tFacility, rW.Course.tFacility, vD.tFacility, vW.tFacility);
+        TakeText(rD.Course.tLegend, rW.Course.tLegend, vD.tLegend, vW.tLegend);
+        rD.Course.uNextRecordId = std::max(rD.Course.uNextRecordId, rW.Course.uNextRecordId);
+        rD.Course.bDeleteFromPDA = rW.Course.bDeleteFromPDA;
+        rD.Course.eTaskNumbering = rW.Course.eTaskNumbering;
+        rD.Course.eMiscFlags = rW.Course.eMiscFlags;
+        // the handheld keeps the heading record as the desktop wrote it, whole
+        std::memcpy(&d.heading, &w.heading, sizeof(d.heading));
+    }
+
+    // the paired tasks in the desktop's order: the per-task values follow them
+    struct Paired {
+        LUMTRAKTask* pTask;
+        const LUMTRAKTask* pOther;
+    };
+    std::vector<Paired> vTasks;
+    for (LUMTRAKTask* pTask : d.vTasks)
+        if (const LUMTRAKTask* pOther = LUMSync::FindTask(*pTask, w))
+            vTasks.push_back({pTask, pOther});
+    for (const Paired& t : vTasks) {
+        const LUMTRAKTask::DataV2 vD = t.pTask->NarrowV2(), vW = t.pOther->NarrowV2();
+        TakeText(t.pTask->d.tDescription, t.pOther->d.tDescription, vD.tDescription, vW.tDescription);
+        t.pTask->d.uNumber = t.pOther->d.uNumber;
+    }
+    std::vector<const LUMTRAKTask*> vLeft;
+    for (const LUMTRAKTask* p : w.vTasks)
+        if (LUMSync::FindTask(*p, d) == nullptr)
+            vLeft.push_back(p);
+
+    // the values of a record only the handheld has, in the desktop's task order
+    auto values = [&](auto valueOf) {
+        std::vector<uint8_t> v(d.vTasks.size(), 0);
+        for (size_t i = 0; i < d.vTasks.size(); i++)
+            for (const Paired& t : vTasks)
+                if (t.pTask == d.vTasks[i])
+                    v[i] = static_cast<uint8_t>(valueOf(*t.pOther));
+        return v;
+    };
+
+    for (const LUMTRAKStudent* pOther : w.vStudents) {
+        LUMTRAKStudent* pStudent = LUMSync::FindStudent(*pOther, d);
+        if (pStudent == nullptr) {
+            const std::vector<uint8_t> v = values([&](const LUMTRAKTask& rTask) {
+                const LUMTRAKAssess* p = pOther->Assess(rTask.Id());
+                return p != nullptr ? p->ValueRaw() : 0u;
+            });
+            std::unique_ptr<LUMTRAKStudent> pNew(
+                new LUMTRAKStudent(d, pOther->d, v.data(), static_cast<uint32_t>(v.size())));
+            d.Add(pNew.get());
+            pNew.release();
+            continue;
+        }
+        const LUMTRAKStudent::DataV1 vD = LUMTRAKStudent::Narrow(pStudent->d), vW = LUMTRAKStudent::Narrow(pOther->d);
+        auto& rD = pStudent->d;
+        const auto& rW = pOther->d;
+        TakeText(rD.tName, rW.tName, vD.tName, vW.tName);
+        TakeText(rD.tIdOld, rW.tIdOld, vD.tIdOld, vW.tIdOld);
+        TakeText(rD.tCommentPrivate, rW.tCommentPrivate, vD.tCommentPrivate, vW.tCommentPrivate);
+        TakeText(rD.tUIC, rW.tUIC, vD.tUIC, vW.tUIC);
+        TakeText(rD.tId, rW.tId, vD.tId, vW.tId);
+        rD.dtEntry = rW.dtEntry;
+        rD.dtExit = rW.dtExit;
+        rD.eAttend = rW.eAttend;
+        rD.uHours = rW.uHours;
+        rD.bInactive = rW.bInactive;
+        for (const Paired& t : vTasks) {
+            LUMTRAKAssess* a = pStudent->Assess(t.pTask->Id());
+            const LUMTRAKAssess* b = pOther->Assess(t.pOther->Id());
+            if (a != nullptr && b != nullptr)
+                a->ValueSetRaw(b->ValueRaw());
+        }
+    }
+
+    for (const LUMTRAKCurrElem* pOther : w.vCurrElems) {
+        LUMTRAKCurrElem* pElem = LUMSync::FindCurrElem(*pOther, d);
+        if (pElem == nullptr) {
+            const std::vector<uint8_t> v = values([&](const LUMTRAKTask& rTask) {
+                const LUMTRAKCurrRef* p = pOther->CurrRef(rTask.Id());
+                return p != nullptr ? p->ValueRaw() : 0u;
+            });
+            std::unique_ptr<LUMTRAKCurrElem> pNew(
+                new LUMTRAKCurrElem(d, pOther->d, v.data(), static_cast<uint32_t>(v.size())));
+            d.Add(pNew.get());
+            pNew.release();
+            continue;
+        }
+        const LUMTRAKCurrElem::DataOld vD = LUMTRAKCurrElem::Narrow(pElem->d), vW = LUMTRAKCurrElem::Narrow(pOther->d);
+        auto& rD = pElem->d;
+        const auto& rW = pOther->d;
+        TakeText(rD.tId, rW.tId, vD.tId, vW.tId);
+        TakeText(rD.tSubject, rW.tSubject, vD.tSubject, vW.tSubject);
+        TakeText(rD.tSubjectAbbrev, rW.tSubjectAbbrev, vD.tSubjectAbbrev, vW.tSubjectAbbrev);
+        TakeText(rD.tStrand, rW.tStrand, vD.tStrand, vW.tStrand);
+        TakeText(rD.tStandard, rW.tStandard, vD.tStandard, vW.tStandard);
+        TakeText(rD.tLevel, rW.tLevel, vD.tLevel, vW.tLevel);
+        TakeText(rD.tBenchmark, rW.tBenchmark, vD.tBenchmark, vW.tBenchmark);
+        TakeText(rD.tDescription, rW.tDescription, vD.tDescription, vW.tDescription);
+        TakeText(rD.tSourceId, rW.tSourceId, vD.tSourceId, vW.tSourceId);
+        rD.bIsCrossRefable = rW.bIsCrossRefable;
+        rD.bExcludeAbbrevFromPrintedId = rW.bExcludeAbbrevFromPrintedId;
+        rD.bIsCrossRefableValid = rW.bIsCrossRefableValid;
+        for (const Paired& t : vTasks) {
+            LUMTRAKCurrRef* a = pElem->CurrRef(t.pTask->Id());
+            const LUMTRAKCurrRef* b = pOther->CurrRef(t.pOther->Id());
+            if (a != nullptr && b != nullptr)
+                a->ValueSetRaw(b->ValueRaw());
+        }
+    }
+    return vLeft;
 }
 
 // Whether a handheld database name is one the course is written under:
@@ -330,16 +490,78 @@ void LUMSync::OverwritePC()
     ArchiveFolder();
     HandheldFileList vFiles;
     HandheldList(vFiles);
+
+    // The desktop courses the databases came from, paired as the fast
+    // synchronisation pairs them (key and Course.tId): a database replaces
+    // the values of its own course file, whatever that file is named.
+    LUMSyncCourseList vDesktop;
+    bool bUnread = false;
+    {
+        std::unique_ptr<QLXFileList> pList = DesktopFileList();
+        for (int i = 0; i < pList->Count(); i++) {
+            const std::string tPath = pList->Element(i);
+            LUMSyncCoursePtr pCourse(new LUMTRAKCourse(tPath.c_str()));
+            pCourse->ShowProgressSet(false);
+            if (!pCourse->LockAccessReadOnlyRetry(true)) {
+                Log("  -- LUMTRAK, Overwrite Desktop, Busy File Skipped: %s", tPath.c_str());
+                BusyBox(tPath);
+                bUnread = true;
+                continue;
+            }
+            try {
+                pCourse->Load(false, true);
+            } catch (QLXError* pError) {
+                const std::string tWhy = pError->Message();
+                QLXErrorLogQuiet(pError);
+                pCourse->UnlockAccess();
+                Log("  -- LUMTRAK, Overwrite Desktop, Unreadable File Skipped: %s, %s", tPath.c_str(), tWhy.c_str());
+                bUnread = true;
+                continue;
+            }
+            pCourse->UnlockAccess();
+            vDesktop.push_back(std::move(pCourse));
+        }
+    }
+
     // the course files written in this run, by their path in lower case
     std::set<std::string> setWritten;
     for (auto& pFile : vFiles) {
         LUMSyncCoursePtr pCourse(pFile->Read(true));
-        const std::string tPath = pCourse->PathName();
-        // the handheld's texts name the files: only plain file names do
-        if (tPath.empty())
-            throw new QLXFatalError(kOverwritePC, TEXT("Illegal Handheld Name: %s"), CourseName(*pCourse).c_str());
         if (!lumcondIsPlainFileName(pFile->Name()))
             throw new QLXFatalError(kOverwritePC, TEXT("Illegal Handheld Name: %s"), pFile->Name());
+        const int iPartner = FindCourse(*pCourse, vDesktop);
+        if (iPartner < 0 && bUnread) {
+            // an unread file may be its course: no second file is made beside it
+            Log("  -- LUMTRAK, Overwrite Desktop, Course Skipped: %s", pFile->CardName().c_str());
+            continue;
+        }
+        std::string tPath;
+        if (iPartner >= 0) {
+            tPath = vDesktop[static_cast<size_t>(iPartner)]->PathName();
+        } else {
+            // the handheld's texts name the files: only plain file names do
+            tPath = pCourse->PathName();
+            if (tPath.empty())
+                throw new QLXFatalError(kOverwritePC, TEXT("Illegal Handheld Name: %s"),
+                                        CourseName(*pCourse).c_str());
+            // a file of that name that holds another course stays as it is;
+            // one written in this run is refused below
+            if (setWritten.count(QLXStringLowered(tPath)) == 0 && QLXWinFile::Exists(tPath.c_str())) {
+                const std::string tStem = tPath.substr(0, tPath.size() - 4);
+                std::string tFree;
+                for (char c = 'a'; c <= 'z' && tFree.empty(); c++) {
+                    const std::string t = tStem + c + ".lum";
+                    if (!QLXWinFile::Exists(t.c_str()))
+                        tFree = t;
+                }
+                if (tFree.empty())
+                    throw new QLXFatalError(kOverwritePC, TEXT("Unable to create unique file name: %s"),
+                                            tPath.c_str());
+                tPath = tFree;
+            }
+            pCourse->PathSet(tPath.c_str());
+        }
+        // a second database of one course would replace the first one's values
         if (!setWritten.insert(QLXStringLowered(tPath)).second)
             throw new QLXFatalError(kOverwritePC, TEXT("Duplicate Course File: %s"), tPath.c_str());
 
@@ -348,12 +570,28 @@ void LUMSync::OverwritePC()
         if (QLXWinFile::Exists(tPath.c_str()))
             Log("  -- Delete Desktop Database: %s", tPath.c_str());
         const bool bModified = pCourse->AssessModifiedClear();
-        LockForSave(*pCourse, kOverwritePC);
-        pCourse->Save();
+        LUMTRAKCourse* pTarget = pCourse.get();
+        if (iPartner >= 0) {
+            LUMTRAKCourse& rDesktop = *vDesktop[static_cast<size_t>(iPartner)];
+            LockForSave(rDesktop, kOverwritePC);
+            rDesktop.Load(true, false);
+            for (const LUMTRAKTask* p : TakeFromHandheld(rDesktop, *pCourse)) {
+                const std::string tText = TextCut(p->d.tDescription.Get(), kDescriptionBytes);
+                Log("  -- Handheld Task Not Taken: %s, %s", tPath.c_str(), tText.c_str());
+            }
+            rDesktop.AssessModifiedClear();
+            rDesktop.CloseFileHeldOpen();
+            rDesktop.HandheldDbIdSet(pCourse->HandheldDbId());
+            rDesktop.HandheldDbNameSet(pCourse->HandheldDbName().c_str());
+            pTarget = &rDesktop;
+        } else {
+            LockForSave(*pCourse, kOverwritePC);
+        }
+        pTarget->Save();
         if (bModified)
-            WriteHandheldDatabase(*pCourse, vFiles);
-        pCourse->SaveAs(BackupName(*pCourse).c_str());
-        pCourse->UnlockAccess();
+            WriteHandheldDatabase(*pTarget, vFiles);
+        pTarget->SaveAs(BackupName(*pTarget).c_str());
+        pTarget->UnlockAccess();
         Log("  -- Created Desktop Database: %s, from Handheld Database: %s", tPath.c_str(),
             pFile->CardName().c_str());
     }

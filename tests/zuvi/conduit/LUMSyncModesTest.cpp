@@ -404,3 +404,74 @@ TEST_F(SyncModes, ADatabaseThatACutShortWriteLeftEmptyIsRemovedAndADamagedOneIsA
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SyncModes, HandheldOverwritesDesktopLeavesAFileOfAnotherCourseAsItIs)
+{
+    // the desktop's 07110.lum is another course of the same Course.tId
+    LUMSyncCoursePtr pOther = CourseNamed(L"07110", 0x55);
+    pOther->vStudents[0]->d.tName.Set(L"Nguy\u1ec5n Th\u1ecb \u00c1nh");
+    folder.Save(*pOther, "07110.lum");
+    const std::string sOther = QLXTestReadFile(folder.File("07110.lum"));
+    LUMSyncCoursePtr pCourse = FixtureCourse();
+    ToHandheld(*pCourse);
+
+    EXPECT_EQ((std::vector<std::string>{"  -- LUMTRAK, Overwrite Desktop",
+                                        "  -- Created Desktop Database: " + folder.File("07110a.lum") +
+                                            ", from Handheld Database: 0:07110.pdb",
+                                        "OK LUMTRAK"}),
+              Run(2));
+    EXPECT_EQ(sOther, QLXTestReadFile(folder.File("07110.lum")));
+    EXPECT_EQ(0x01020304u, folder.Load("07110a.lum")->hdr.Course.uRecordId);
+
+    // the next run pairs the database with the file it wrote
+    EXPECT_EQ((std::vector<std::string>{"  -- LUMTRAK, Overwrite Desktop",
+                                        "  -- Delete Desktop Database: " + folder.File("07110a.lum"),
+                                        "  -- Created Desktop Database: " + folder.File("07110a.lum") +
+                                            ", from Handheld Database: 0:07110.pdb",
+                                        "OK LUMTRAK"}),
+              Run(2));
+    EXPECT_EQ(sOther, QLXTestReadFile(folder.File("07110.lum")));
+    EXPECT_FALSE(QLXTestFileExists(folder.File("07110b.lum")));
+}
+
+TEST_F(SyncModes, HandheldOverwritesDesktopAddsTheHandheldsStudentsAndNamesTheTasksItCannotPlace)
+{
+    LUMSyncCoursePtr pCourse = FixtureCourse();
+    folder.Save(*pCourse, "07110.lum");
+    ToHandheld(*pCourse);
+    // the handheld application: a task after the others, a second student
+    Edit("07110.pdb", [](qlxhh::Database& db) {
+        qlxhh::Record task = *RecordOf(db, 2, 1);
+        const uint32_t uTaskId = 77;
+        std::memcpy(&task.bytes[283], &uTaskId, 4);
+        std::memset(&task.bytes[9], 0, 254);
+        std::memcpy(&task.bytes[9], "Co\xfbt 5 \x80", 8);
+        db.vRecords.insert(db.vRecords.begin() + (RecordOf(db, 2, 1) - db.vRecords.data()) + 1, task);
+        for (qlxhh::Record& r : db.vRecords)
+            if (r.sCategory == 3 || r.sCategory == 6)
+                r.bytes.push_back(static_cast<char>(0x85));
+        qlxhh::Record student = *RecordOf(db, 3);
+        const uint32_t uStudentId = 99;
+        std::memcpy(&student.bytes[82], &uStudentId, 4);
+        std::memset(&student.bytes[8], 0, 48);
+        std::memcpy(&student.bytes[8], "Jos\xe9 Pe\xf1" "a", 9);
+        student.bytes[kAssessAt] = static_cast<char>(0x84);
+        db.vRecords.insert(db.vRecords.begin() + (RecordOf(db, 3) - db.vRecords.data()) + 1, student);
+    });
+    const std::string sPath = folder.File("07110.lum");
+    const std::vector<std::string> v = Run(2);
+    EXPECT_NE(v.end(), std::find(v.begin(), v.end(), "  -- Handheld Task Not Taken: " + sPath + ", Co\xfbt 5 \x80"));
+    EXPECT_EQ("OK LUMTRAK", v.back());
+    LUMSyncCoursePtr p = folder.Load("07110.lum");
+    ASSERT_EQ(2u, p->vTasks.size());
+    ASSERT_EQ(2u, p->vStudents.size());
+    EXPECT_EQ(FullName(), p->vStudents[0]->d.tName.Get());
+    EXPECT_EQ(L"Jos\u00e9 Pe\u00f1a", p->vStudents[1]->d.tName.Get());
+    EXPECT_EQ(99u, p->vStudents[1]->d.uRecordId);
+    EXPECT_EQ(0x04u, Assessed(*p, 1, 0));
+    EXPECT_EQ(0x02u, Assessed(*p, 1, 1));
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXStr.h"
 #include "model/LUMTRAKCurrElem.h"
+#include "model/LUMTRAKUserShare.h"
 #include "platform/hotsync/QLXHandheld.h"
 #include "tests/support/QLXTestBoxWatcher.h"
 #include "tests/support/QLXTestSupport.h"
@@ -190,6 +191,8 @@ TEST_F(ConduitHost, ADamagedDatabaseFailsTheRunForHotSyncAndABusyCourseIsShownIn
     EXPECT_EQ(0u, vRun[1].rfind("  -- Damaged Handheld Database Skipped: 0:07110.pdb, Archived As: ", 0)) << vRun[1];
     EXPECT_NE(std::string::npos, vRun[1].find(", File Format Error-5a: 07110.pdb")) << vRun[1];
     EXPECT_NE(std::string::npos, root.HotSyncLog().find("  -- Damaged Handheld Database Skipped: 0:07110.pdb"));
+    // HotSync Manager's log says what the conduit returned, after the conduit's own lines
+    EXPECT_EQ("LUMTRAK Conduit Returned: -1 (Failed)", LogLines(root.HotSyncLog()).back()) << root.HotSyncLog();
     EXPECT_NE(std::string::npos, root.Calls().find("hshost HS_Notify 3 -> 0x0001")) << root.Calls();
     EXPECT_EQ(sDamaged, QLXTestReadFile(root.Database("07110.pdb")));
     EXPECT_EQ(sDesktop, QLXTestReadFile(folder.File("07110.lum")));
@@ -204,6 +207,13 @@ TEST_F(ConduitHost, ADamagedDatabaseFailsTheRunForHotSyncAndABusyCourseIsShownIn
         host.Next(0);
         HANDLE h = host.Start("sync Ann");
         QLXTestBoxWatcher watcher(::GetProcessId(h));
+        // while the conduit waits it shows whom it waits for
+        const QLXTestBoxWatcher::Box retry = watcher.Next(60000);
+        EXPECT_EQ("Retry Access to File: " + folder.File("07110.lum"), retry.tCaption);
+        const LUMTRAKUserShare me;
+        EXPECT_NE(std::string::npos, retry.tText.find("Locked By: " + me.UserName() +
+                                                      ", On Computer: " + me.ComputerName()))
+            << retry.tText;
         const QLXTestBoxWatcher::Box box = watcher.Next(60000);
         EXPECT_EQ("LUMTRAK Conduit Information", box.tCaption);
         EXPECT_EQ("Busy File Skipped: " + folder.File("07110.lum"), box.tText);
@@ -214,6 +224,7 @@ TEST_F(ConduitHost, ADamagedDatabaseFailsTheRunForHotSyncAndABusyCourseIsShownIn
     ::CloseHandle(hWriting);
     holder.UnlockAccess();
     EXPECT_EQ("OK LUMTRAK", LastRun().back());
+    EXPECT_EQ("LUMTRAK Conduit Returned: 0 (OK)", LogLines(root.HotSyncLog()).back());
     EXPECT_FALSE(root.HasDatabase("07110.pdb"));
 }
 
@@ -322,6 +333,165 @@ TEST(ConduitInterrupted, ASynchronisationEndedAtAnySyncManagerCallLosesNothingAn
                 return;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+const wchar_t* const kNames[] = {L"Nguy\u1ec5n Th\u1ecb \u00c1nh", L"Tr\u1ea7n V\u0103n \u0110\u1ee9c",
+                                 L"Jos\u00e9 Pe\u00f1a",            L"\u0141ukasz Wi\u015bniewski",
+                                 L"O\u011fuz \u00c7elik",           L"\u041e\u043b\u044c\u0433\u0430 "
+                                                                    L"\u041f\u0435\u0442\u0440\u043e\u0432\u0430",
+                                 L"\u738b\u82b3"};
+
+// A course of the key and Course.tId of the sample's "W1", saved under a
+// file name of its own: a category, two headings and their tasks, texts with
+// characters of the ANSI code page and beyond it, the seven students.
+LUMSyncCoursePtr NamesCourse()
+{
+    LUMTRAKHeader::Data h;
+    std::memset(&h, 0, sizeof(h));
+    h.h = {1881, 10};
+    h.Pathway.tName.Set(L"Manufacturing \u2013 M\u00e9tallurgie");
+    h.Course.tName.Set(L"Welding I \u2013 \u0141\u00f3d\u017a");
+    h.Course.tId.Set(L"W1");
+    h.Course.tInstructor.Set(L"Tr\u1ea7n V\u0103n \u0110\u1ee9c");
+    h.Course.tFacility.Set(L"Shop \u2019C\u2019 \u00bd");
+    h.Course.uRecordId = 0x4C530001;
+    h.Course.uNextRecordId = 100;
+    h.Course.tLegend.Set(L"\u20ac \u00b0 \u2013");
+    LUMSyncCoursePtr p(new LUMTRAKCourse(TEXT(""), &h));
+    struct Entry {
+        bool bCategory, bHeading;
+        const wchar_t* pText;
+    };
+    const Entry aTasks[] = {{true, false, L"M\u00e9tallurgie \u2013 S\u00e9curit\u00e9"},
+                            {false, true, L"Soudure \u2019MIG\u2019 \u00bd"},
+                            {false, false, L"Pr\u00e9chauffer \u00e0 150 \u00b0C"},
+                            {false, false, L"Co\u00fbt 5 \u20ac \u2013 \u00bd h"},
+                            {false, true, L"Contr\u00f4le \u2013 \u0141\u00f3d\u017a"},
+                            {false, false, L"Ol\u2019ga\u2019s \u041f\u0435\u0442\u0440\u043e\u0432\u0430 \u00b0"}};
+    uint32_t uId = 11;
+    for (const Entry& e : aTasks) {
+        LUMTRAKTask::Data d;
+        std::memset(&d, 0, sizeof(d));
+        d.h = {12520, 11};
+        d.bIsCategory = e.bCategory ? 1 : 0;
+        d.bHeading = e.bHeading ? 1 : 0;
+        d.tDescription.Set(e.pText);
+        d.uNumber = uId - 10;
+        d.uRecordId = uId++;
+        p->Add(new LUMTRAKTask(p->NextRecordId(), d));
+    }
+    const std::vector<uint8_t> vAssess(std::size(aTasks), 1);
+    for (const wchar_t* pName : kNames) {
+        LUMTRAKStudent::Data s;
+        std::memset(&s, 0, sizeof(s));
+        s.h = {437, 12};
+        s.tName.Set(pName);
+        s.tCommentPrivate.Set(L"\u2019\u00bd\u00b0\u20ac\u2013");
+        s.tCommentPublic.Set(pName);
+        s.uRecordId = uId++;
+        p->Add(new LUMTRAKStudent(*p, s, vAssess.data(), static_cast<uint32_t>(vAssess.size())));
+    }
+    LUMTRAKCurrElem::Data e;
+    std::memset(&e, 0, sizeof(e));
+    e.h = {4948, 13};
+    e.uRecordId = uId++;
+    e.bIsCategory = 1;
+    e.tId.Set(L"CE\u2013\u0141");
+    e.tStrand.Set(L"Strand \u20ac \u00bd \u00b0");
+    e.tDescription.Set(L"\u738b\u82b3\u2019s measure \u2013 \u00bd");
+    p->Add(new LUMTRAKCurrElem(*p, e, vAssess.data(), static_cast<uint32_t>(vAssess.size())));
+    return p;
+}
+
+// Every text of a course the handheld carries, and the outline: one line
+// per record, the kind of each task entry with its text.
+std::vector<std::wstring> TextsAndOutline(const LUMTRAKCourse& c)
+{
+    const auto& k = c.hdr.Course;
+    std::vector<std::wstring> v = {c.hdr.Pathway.tName.Get(), k.tName.Get(), k.tId.Get(), k.tInstructor.Get(),
+                                   k.tFacility.Get(), k.tLegend.Get()};
+    for (const LUMTRAKTask* p : c.vTasks)
+        v.push_back(std::wstring(p->IsCategory() ? L"category " : p->IsHeading() ? L"heading " : L"task ") +
+                    p->d.tDescription.Get());
+    for (const LUMTRAKStudent* p : c.vStudents)
+        v.push_back(p->d.tName.Get() + L" | " + p->d.tCommentPrivate.Get() + L" | " + p->d.tCommentPublic.Get());
+    for (const LUMTRAKCurrElem* p : c.vCurrElems)
+        v.push_back(p->d.tId.Get() + L" | " + p->d.tStrand.Get() + L" | " + p->d.tDescription.Get());
+    return v;
+}
+
+std::vector<std::string> CourseFiles(const CourseFolder& folder)
+{
+    std::vector<std::string> v;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA(folder.File("*.lum").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return v;
+    do
+        v.push_back(fd.cFileName);
+    while (::FindNextFileA(h, &fd));
+    ::FindClose(h);
+    return v;
+}
+
+TEST_F(ConduitHost, TheHandheldsEightBitTextsNeverReplaceTheDesktopsOwnAndItsOverwriteKeepsTheCourseFile)
+{
+    {
+        LUMSyncCoursePtr p = NamesCourse();
+        folder.Save(*p, "10101.lum");
+    }
+    const std::vector<std::wstring> vBefore = TextsAndOutline(*folder.Load("10101.lum"));
+    Host host(folder);
+    const std::string sPath = folder.File("10101.lum");
+
+    // the first synchronisation writes the course to the handheld
+    ASSERT_EQ(0u, host.Sync(0));
+    ASSERT_TRUE(root.HasDatabase("W1.pdb")) << root.ConduitLog();
+
+    // an assessment changed on the handheld, taken by the fast synchronisation
+    Edit("W1.pdb", [](qlxhh::Database& db) { RecordOf(db, 3, 0)->bytes[kAssessAt + 2] = static_cast<char>(0x83); });
+    ASSERT_EQ(0u, host.Sync(0));
+    EXPECT_EQ((std::vector<std::string>{"  -- LUMTRAK, Synchronize Fast",
+                                        "  -- Fast-Synchronized " + sPath + " with 0:W1.pdb", "OK LUMTRAK"}),
+              LastRun());
+    EXPECT_EQ(0x03u, Assessed(*folder.Load("10101.lum"), 0, 2));
+    EXPECT_EQ(vBefore, TextsAndOutline(*folder.Load("10101.lum")));
+
+    // another one, then Handheld Overwrites Desktop
+    Edit("W1.pdb", [](qlxhh::Database& db) { RecordOf(db, 3, 6)->bytes[kAssessAt + 5] = static_cast<char>(0x84); });
+    ASSERT_EQ(0u, host.Sync(2));
+    EXPECT_EQ((std::vector<std::string>{
+                  "  -- LUMTRAK, Overwrite Desktop", "  -- Delete Desktop Database: " + sPath,
+                  "  -- Delete Handheld Database: W1.pdb",
+                  "  -- Created Desktop Database: " + sPath + ", from Handheld Database: 0:W1.pdb", "OK LUMTRAK"}),
+              LastRun());
+    EXPECT_EQ((std::vector<std::string>{"10101.lum"}), CourseFiles(folder));
+    LUMSyncCoursePtr pAfter = folder.Load("10101.lum");
+    EXPECT_EQ(vBefore, TextsAndOutline(*pAfter));
+    EXPECT_EQ(0x03u, Assessed(*pAfter, 0, 2));
+    EXPECT_EQ(0x04u, Assessed(*pAfter, 6, 5));
+    EXPECT_EQ(0x01u, Assessed(*pAfter, 6, 4));
+    ExpectBothSidesAgree("W1.pdb", "10101.lum");
+
+    // a text changed on the handheld itself is a change: taken as the
+    // handheld holds it, the other texts stay whole
+    Edit("W1.pdb", [](qlxhh::Database& db) {
+        char* pName = &RecordOf(db, 3, 4)->bytes[8];
+        std::memset(pName, 0, 48);
+        std::memcpy(pName, "Oguz Celik", 10);
+    });
+    ASSERT_EQ(0u, host.Sync(2));
+    EXPECT_EQ((std::vector<std::string>{"10101.lum"}), CourseFiles(folder));
+    std::vector<std::wstring> vExpected = vBefore;
+    const std::wstring tOld = std::wstring(kNames[4]) + L" |";
+    for (std::wstring& t : vExpected)
+        if (t.rfind(tOld, 0) == 0)
+            t = L"Oguz Celik |" + t.substr(tOld.size());
+    EXPECT_EQ(vExpected, TextsAndOutline(*folder.Load("10101.lum")));
 }
 
 } // namespace
