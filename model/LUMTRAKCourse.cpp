@@ -402,11 +402,22 @@ void LUMTRAKCourse::LoadProgress(uint64_t uPosition, uint64_t uTotal, const TCHA
 
 void LUMTRAKCourse::RaiseNextRecordId()
 {
-    uint32_t uMax = hdr.Course.uRecordId;
+    // Ids are counted out one record at a time from 1: none gets past 24 bits.
+    constexpr uint32_t kCountedIdsTop = 0x00FFFFFF;
+    uint32_t uMax = 0;
     for (auto* p : vRecords)
         uMax = std::max(uMax, p->RecordId());
-    if (uMax != UINT32_MAX && hdr.Course.uNextRecordId <= uMax)
-        hdr.Course.uNextRecordId = uMax + 1;
+    if (uMax == UINT32_MAX)
+        return;
+    uint32_t& uNext = hdr.Course.uNextRecordId;
+    if (uNext <= uMax) {
+        uNext = uMax + 1;
+    } else if (uNext > uMax + 1 && uNext > kCountedIdsTop && uNext - 1 == hdr.Course.uRecordId) {
+        // Raised once from the course's key by mistake and saved so: no
+        // record took an id from it (none lies above the records), so the
+        // records' own ids give the counter back.
+        uNext = uMax + 1;
+    }
 }
 
 void LUMTRAKCourse::ReadRecords(LUMTRAKRecordStream& rStream, uint64_t uSize)
@@ -463,7 +474,9 @@ void LUMTRAKCourse::Load(bool bFull, bool bClose)
         RaiseNextRecordId();
         LoadProgressF(uSize, uSize, TEXT("%s Done!"), QLXWinFile::RemovePath(sPath.c_str()).c_str());
     }
-    if (bClose || IsReadOnly()) {
+    // A read-only view holds its file as well: no other program writes
+    // what it shows (Open chose the sharing).
+    if (bClose) {
         StreamDestroy();
     } else {
         if (pFileHeldOpen)

@@ -343,6 +343,9 @@ private:
     void Unlink(T* p, std::vector<T*>& rList, const QLXString& tFirst, const QLXString& tSecond,
                 const TCHAR* pLocation);
     void ReadRecords(LUMTRAKRecordStream& rStream, uint64_t uSize);
+    // After a load: the counter above every record's id.  The course's key
+    // names the course, not a record, and never counts; a counter once
+    // taken from the key (key + 1, far above the records) comes back to them.
     void RaiseNextRecordId();
     bool AsgnKeyTaken(uint32_t uKey, const LUMTRAKAsgnElem* pExcept) const noexcept;
     uint32_t AsgnKeyFree() const noexcept;

@@ -144,10 +144,17 @@ void LUMTRAKFile::CloseFileHeldOpen()
         p->Close();
 }
 
+DWORD LUMTRAKFile::ReadShare() const noexcept
+{
+    // A read-only view keeps every other program from writing the file it
+    // shows, but lets the lock's holder replace it by its save's moves.
+    return bReadOnly ? FILE_SHARE_READ | FILE_SHARE_DELETE : FILE_SHARE_READ;
+}
+
 bool LUMTRAKFile::Open(bool bRead)
 {
     if (bRead)
-        pStream->OpenRead(sPath.c_str());
+        pStream->OpenRead(sPath.c_str(), ReadShare());
     else
         pStream->OpenWrite(sPath.c_str());
     return true;
@@ -158,7 +165,7 @@ void LUMTRAKFile::StreamCreate()
     if (pFileHeldOpen)
         return;
     auto p = std::make_unique<LUMTRAKFileStream>();
-    p->OpenRead(sPath.c_str());
+    p->OpenRead(sPath.c_str(), ReadShare());
     pFileHeldOpen = p.release();
 }
 
@@ -281,15 +288,31 @@ bool LUMTRAKFile::LockAttempt(bool bReadOnlyRequest, bool& bRetryPossible, LUMTR
     return bGranted;
 }
 
-bool LUMTRAKFile::LockRetryLoop(bool bReadOnlyRequest, int iTries)
+QLXString LUMTRAKFile::LockHolderText(const LUMTRAKUserShare* pHolder)
+{
+    TCHAR text[1200];
+    if (pHolder)
+        QLXFormat(text, QLXCount(text), TEXT("Locked By: %s, On Computer: %s"), pHolder->UserName().c_str(),
+                  pHolder->ComputerName().c_str());
+    else
+        QLXFormat(text, QLXCount(text), TEXT("Locked by Unknown User"));
+    return text;
+}
+
+bool LUMTRAKFile::LockRetryLoop(bool bReadOnlyRequest, int iTries, std::unique_ptr<LUMTRAKUserShare>* pHolderOut)
 {
     LUMTRAKUserShare* pHolder = nullptr;
     std::unique_ptr<LUMTRAKUserShare> holder;
     bool bRetry = true;
     bool bGranted = LockAccess(bReadOnlyRequest, bRetry, pHolder);
     holder.reset(pHolder);
+    auto result = [&](bool b) {
+        if (pHolderOut)
+            *pHolderOut = b ? nullptr : std::move(holder);
+        return b;
+    };
     if (iTries == 0)
-        return bGranted;
+        return result(bGranted);
 
     const bool bEndless = iTries < 0;
     const int iTotal = bEndless ? 150 : iTries;
@@ -318,15 +341,8 @@ bool LUMTRAKFile::LockRetryLoop(bool bReadOnlyRequest, int iTries)
                 if (bEndless && !bCancellable && ++iCycles >= 4)
                     break;
             }
-            if (hook.pStep) {
-                TCHAR text[1200];
-                if (holder)
-                    QLXFormat(text, QLXCount(text), TEXT("Locked By: %s, On Computer: %s"),
-                              holder->UserName().c_str(), holder->ComputerName().c_str());
-                else
-                    QLXFormat(text, QLXCount(text), TEXT("Locked by Unknown User"));
-                hook.pStep(iTotal - iRemaining, iTotal, text);
-            }
+            if (hook.pStep)
+                hook.pStep(iTotal - iRemaining, iTotal, LockHolderText(holder.get()).c_str());
             ::Sleep(100);
             if (bEndless && bCancellable && hook.pCancelled()) {
                 close();
@@ -342,7 +358,7 @@ bool LUMTRAKFile::LockRetryLoop(bool bReadOnlyRequest, int iTries)
         throw;
     }
     close();
-    return bGranted;
+    return result(bGranted);
 }
 
 bool LUMTRAKFile::LockAccessRetry(int n)
@@ -350,6 +366,11 @@ bool LUMTRAKFile::LockAccessRetry(int n)
     if (n > 0)
         return LockRetryLoop(false, n * 10);
     return LockRetryLoop(false, n);
+}
+
+bool LUMTRAKFile::LockAccessRetry(int n, std::unique_ptr<LUMTRAKUserShare>& rHolder)
+{
+    return LockRetryLoop(false, n > 0 ? n * 10 : n, &rHolder);
 }
 
 bool LUMTRAKFile::LockAccessReadOnlyRetry(bool bRetry)

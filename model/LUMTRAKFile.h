@@ -47,6 +47,9 @@ public:
     // n = 0 one attempt, n > 0 up to n*10 more, n < 0 until granted; an endless
     // wait ends with "Unable to lock file: %s" when the user cancels it.
     bool LockAccessRetry(int n);
+    // The same; a refused request also hands over who holds the lock (none
+    // when granted or when the lock file names no one).
+    bool LockAccessRetry(int n, std::unique_ptr<LUMTRAKUserShare>& rHolder);
     bool LockAccessReadOnlyRetry(bool bRetry);
     void LockAccessAlways();
     void UnlockAccess();
@@ -60,6 +63,8 @@ public:
     // position; read back from the beginning, none for a short or foreign record.
     static void LockHolderWrite(QLXWinFile& rLock);
     static LUMTRAKUserShare* LockHolderRead(QLXWinFile& rLock);
+    // "Locked By: <user>, On Computer: <computer>", or "Locked by Unknown User".
+    static QLXString LockHolderText(const LUMTRAKUserShare* pHolder);
 
     static void OpenReadOnlySet(bool b) noexcept;
     static bool OpenReadOnly() noexcept;
@@ -74,7 +79,9 @@ protected:
     // False for a file that exists and this user may not write.
     static bool WritableOrMissing(const TCHAR* pPath) noexcept;
     // The retry loop of both lock requests; iTries < 0: endless, cancellable.
-    bool LockRetryLoop(bool bReadOnlyRequest, int iTries);
+    bool LockRetryLoop(bool bReadOnlyRequest, int iTries, std::unique_ptr<LUMTRAKUserShare>* pHolderOut = nullptr);
+    // The sharing of the course file while this object reads or holds it.
+    DWORD ReadShare() const noexcept;
 
     QLXWinFile* pLock = nullptr;
     int iLockCount = 0;

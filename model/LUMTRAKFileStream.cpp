@@ -4,9 +4,9 @@ LUMTRAKFileStream::LUMTRAKFileStream() = default;
 
 LUMTRAKFileStream::~LUMTRAKFileStream() = default;
 
-void LUMTRAKFileStream::OpenRead(const TCHAR* pPath)
+void LUMTRAKFileStream::OpenRead(const TCHAR* pPath, DWORD dwShare)
 {
-    Open(pPath, true, GENERIC_READ, OPEN_EXISTING, FILE_SHARE_READ);
+    Open(pPath, true, GENERIC_READ, OPEN_EXISTING, dwShare);
     KeySet(QLXWinFileKeyCourse);
 }
 

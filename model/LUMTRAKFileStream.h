@@ -18,7 +18,9 @@ public:
     // Opens with a course file's access and sharing and sets the course key
     // (QLXWinFileKeyCourse, part of the format).  An owner that opens through
     // QLXWinFileSerial::Open sets it itself with KeySet.
-    void OpenRead(const TCHAR* pPath);
+    // dwShare: the sharing the reader grants others (FILE_SHARE_READ: no one
+    // writes, moves or replaces the file while it is open).
+    void OpenRead(const TCHAR* pPath, DWORD dwShare = FILE_SHARE_READ);
     void OpenWrite(const TCHAR* pPath);
 
     // Fewer bytes than asked: the end of the data.

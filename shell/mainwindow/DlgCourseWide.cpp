@@ -100,7 +100,8 @@ void menuMoveStudent(QLXMenuItem*)
     {
         SourceLock lock(pTarget);
         if (!lock.Held()) {
-            pQLXApp->Debug(TEXT("Course In Use: %s"), pDialog->CourseName());
+            // Tried for a while with the retry's progress; the box says who has it.
+            pQLXApp->Error(TEXT("Course In Use: %s\n%s"), pDialog->CourseName(), lock.HolderText().c_str());
             return;
         }
         LUMUndoPairCourseSet(step.Record(), pTarget);

@@ -6,6 +6,7 @@
 #include "framework/ui/QLXProgress.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKTaskMap.h"
+#include "model/LUMTRAKUserShare.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMUndoFactory.h"
 #include "shell/mainwindow/DlgImports.h"
@@ -129,12 +130,17 @@ bool UndoStep::Finish()
 
 SourceLock::SourceLock(LUMTRAKCourse* pSource) : pCourse(pSource)
 {
-    bHeld = pCourse != nullptr && pCourse->LockAccessRetry(DlgMediaLockTries());
+    bHeld = pCourse != nullptr && pCourse->LockAccessRetry(DlgMediaLockTries(), pHolder);
 }
 
 SourceLock::~SourceLock()
 {
     Release();
+}
+
+QLXString SourceLock::HolderText() const
+{
+    return LUMTRAKFile::LockHolderText(pHolder.get());
 }
 
 void SourceLock::Release() noexcept

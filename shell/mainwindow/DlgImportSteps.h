@@ -10,6 +10,7 @@
 
 class LUMNavCourse;
 class LUMTRAKCourse;
+class LUMTRAKUserShare;
 class LUMUndo;
 
 namespace dlgimport {
@@ -58,10 +59,13 @@ public:
 
     bool Held() const noexcept { return bHeld; }
     void Release() noexcept;
+    // Who holds the lock when it was not had: "Locked By: ..., On Computer: ...".
+    QLXString HolderText() const;
 
 private:
     LUMTRAKCourse* pCourse;
     bool bHeld = false;
+    std::unique_ptr<LUMTRAKUserShare> pHolder;
 };
 
 // Makes a folder current for the scope (the nearest existing one above it

@@ -345,6 +345,52 @@ TEST(LUMTRAKCourse, RecordIdsAndDuplicates)
     }());
 }
 
+// The course's key is no record id: loading never raises the counter to it,
+// and a counter once raised to key + 1 comes back to the records' ids, unless
+// records may have taken ids from it.
+TEST(LUMTRAKCourse, CourseKeyIsNoRecordId)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / TEXT("Łukasz Wiśniewski.lum");
+    constexpr uint32_t kKey = 0x4C530001;
+    const struct {
+        const char* pName;
+        uint32_t uKey;
+        uint32_t uStored;
+        std::vector<uint32_t> vIds;
+        uint32_t uLoaded;
+    } cases[] = {
+        {"sound counter", kKey, 34, {1, 2, 33}, 34},
+        {"counter raised from the key", kKey, kKey + 1, {1, 2, 33}, 34},
+        {"raised from the key, no records", kKey, kKey + 1, {}, 1},
+        {"above the key: ids may have been given", kKey, kKey + 3, {1, 2, 33}, kKey + 3},
+        {"records took ids from it", kKey, kKey + 3, {1, kKey + 1, kKey + 2}, kKey + 3},
+        {"small key: ids of deleted records", 40, 41, {1, 2, 33}, 41},
+        {"counter behind the records", kKey, 20, {1, 2, 33}, 34},
+        {"key above the records, counter behind", kKey, 2, {1, 7}, 8},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.pName);
+        std::vector<std::vector<uint8_t>> v = {TestBytes(1881).Header(1881, 10).Wide(132, L"Raw").U32(612, k.uKey)
+                                                   .U32(616, k.uStored).v};
+        for (uint32_t u : k.vIds)
+            v.push_back(TaskBytes(u));
+        v.push_back(kEnd);
+        WriteRaw(tPath, v);
+        Course c(tPath);
+        c.Load(true, true);
+        EXPECT_EQ(k.uLoaded, c.hdr.Course.uNextRecordId);
+        EXPECT_EQ(k.uKey, c.hdr.Course.uRecordId);
+        // Saved and loaded again, the counter stays where loading left it.
+        ASSERT_TRUE(c.LockAccessRetry(0));
+        c.Save();
+        c.UnlockAccess();
+        Course again(tPath);
+        again.Load(true, true);
+        EXPECT_EQ(k.uLoaded, again.hdr.Course.uNextRecordId);
+    }
+}
+
 // Grades are keyed by the element's key: new elements keyed 0, or by the
 // run-time counter that also numbers tasks, must never meet a key in use.
 TEST(LUMTRAKCourse, NewAssignmentElementsNeverShareAGradeKey)
@@ -811,6 +857,128 @@ TEST(LUMTRAKFile, LockLeftByADeadProgramIsTakenOver)
     EXPECT_TRUE(c.LockAccessRetry(0));
     c.UnlockAccess();
     EXPECT_FALSE(QLXWinFile::Exists(LUMTRAKFile::LockPathOf(tPath.c_str()).c_str()));
+}
+
+// A path of any characters through a child's narrow command line: its
+// UTF-16 units in hexadecimal.
+static std::string PathArg(const QLXString& t)
+{
+    std::string s;
+    for (wchar_t c : QLXStringToW(t))
+        s += QLXTestNarrow(QLXStringFormat(8, TEXT("%04x"), static_cast<unsigned>(c)));
+    return s;
+}
+
+static QLXString PathOfArg(const std::string& s)
+{
+    std::wstring t;
+    for (size_t i = 0; i + 4 <= s.size(); i += 4)
+        t += static_cast<wchar_t>(std::stoul(s.substr(i, 4), nullptr, 16));
+    return QLXStringFromW(t);
+}
+
+// A third program: opens the course file for writing, or moves it to a name
+// beside it and back; 0 when it could, else the system's error.
+QLXTEST_CHILD(course_intruder)
+{
+    const QLXString tPath = PathOfArg(vArgs.at(0));
+    if (vArgs.at(1) == "write") {
+        HANDLE h = ::CreateFile(tPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return static_cast<int>(::GetLastError());
+        ::CloseHandle(h);
+        return 0;
+    }
+    const QLXString tAway = tPath + TEXT(".away");
+    if (!::MoveFile(tPath.c_str(), tAway.c_str()))
+        return static_cast<int>(::GetLastError());
+    return ::MoveFile(tAway.c_str(), tPath.c_str()) ? 0 : 1000;
+}
+
+// Another writer: takes the lock, says so, and on its second event loads and
+// saves the course (its numbered backup), says so, then waits to end.
+QLXTEST_CHILD(course_saving_holder)
+{
+    auto wide = [&](size_t i) { return QLXString(vArgs.at(i).begin(), vArgs.at(i).end()); };
+    Course c(PathOfArg(vArgs.at(0)));
+    if (!c.LockAccessRetry(0))
+        return 2;
+    QLXTestEvent ready(wide(1)), save(wide(2)), saved(wide(3)), done(wide(4));
+    ready.Set();
+    if (!save.Wait(60000))
+        return 3;
+    c.Load(true, false);
+    c.hdr.Course.tLegend.Set(L"Oğuz Çelik");
+    SaveBracketed(c);
+    saved.Set();
+    done.Wait(60000);
+    return 0;
+}
+
+// A read-only view beside another writer holds the course file as a
+// writable course does: no third program writes into what it shows.  The
+// lock's holder still saves meanwhile, so moves stay allowed.
+TEST(LUMTRAKFile, ReadOnlyViewHoldsItsFileAgainstOtherWriters)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / TEXT("Nguyễn Thị Ánh 王芳.lum");
+    {
+        Course c(tPath);
+        Fill(c, 1);
+        SaveBracketed(c);
+    }
+    auto intruder = [&](const char* pWhat) {
+        QLXTestChild child("course_intruder", {PathArg(tPath), pWhat});
+        return child.Wait();
+    };
+    // Writable and held: neither a write nor a move gets through.
+    {
+        Course w(tPath);
+        ASSERT_TRUE(w.LockAccessRetry(0));
+        w.Load(true, false);
+        EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), intruder("write"));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), intruder("move"));
+        w.CloseFileHeldOpen();
+        w.UnlockAccess();
+    }
+    const QLXString tReady = QLXTestUniqueName(TEXT("ready")), tSave = QLXTestUniqueName(TEXT("save")),
+                    tSaved = QLXTestUniqueName(TEXT("saved")), tDone = QLXTestUniqueName(TEXT("done"));
+    QLXTestEvent ready(tReady), save(tSave), saved(tSaved), done(tDone);
+    QLXTestChild holder("course_saving_holder", {PathArg(tPath), QLXTestNarrow(tReady), QLXTestNarrow(tSave),
+                                                 QLXTestNarrow(tSaved), QLXTestNarrow(tDone)});
+    ASSERT_TRUE(ready.Wait(30000));
+    Course v(tPath);
+    ASSERT_FALSE(v.LockAccessRetry(0));
+    ASSERT_TRUE(v.LockAccessReadOnlyRetry(false));
+    ASSERT_TRUE(v.IsReadOnly());
+    v.Load(true, false);
+    EXPECT_TRUE(v.IsFileHeldOpen());
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), intruder("write"));
+    // A second viewer still reads it.
+    {
+        Course v2(tPath);
+        ASSERT_TRUE(v2.LockAccessReadOnlyRetry(false));
+        v2.Load(true, false);
+        EXPECT_EQ(4u, v2.vTasks.size());
+        v2.CloseFileHeldOpen();
+        v2.UnlockAccess();
+    }
+    // The holder saves while the view is up: the old file becomes its backup.
+    save.Set();
+    EXPECT_TRUE(saved.Wait(60000));
+    EXPECT_TRUE(QLXWinFile::Exists((QLXWinFile::RemoveExtension(tPath.c_str()) + TEXT(".00000")).c_str()));
+    done.Set();
+    EXPECT_EQ(0u, holder.Wait());
+    {
+        Course after(tPath);
+        after.Load(false, true);
+        EXPECT_EQ(std::wstring(L"Oğuz Çelik"), after.hdr.Course.tLegend.Get());
+    }
+    // Leaving the view lets go of the file.
+    v.CloseFileHeldOpen();
+    v.UnlockAccess();
+    EXPECT_EQ(0u, intruder("write"));
 }
 
 namespace {

@@ -698,6 +698,22 @@ TEST_F(GapAcademicTest, PdfFiguresComeFromTheCourse)
     };
     for (const auto& r : kReports)
         reporttest::PdfWithPatterns(r.pName, r.f, r.vPatterns);
+
+    // Every element row prints its subject whole, the bold category row too:
+    // "State Standards" fits its column in bold as well as in plain type.
+    for (LUMTRAKCurrElem* e : c.vCurrElems) {
+        if (::lstrcmpi(e->d.tSubjectAbbrev.Get().c_str(), L"ela") == 0)
+            e->d.tSubject.Set(L"State Standards");
+        else if (e->d.tSubjectAbbrev.Get() == L"Alg1")
+            e->d.tSubject.Set(L"Álgebra Básica");
+    }
+    reporttest::PdfWithPatterns(
+        TEXT("figures_academic_subjects"),
+        [&](const TCHAR* p, bool* pC) {
+            DlgPrint::ExecuteAcademicCompetencies(pCourse.get(), p, pC, nullptr, setSubjects, true, false);
+        },
+        {"^ *State Standards( |$)", "^ *Álgebra Básica( |$)", "!State Standard( |$)",
+         "!Álgebra Básic( |$)"});
 }
 
 // The preview paints every character where the PDF of the same report puts

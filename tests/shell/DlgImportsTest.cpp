@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/QLXDate.h"
+#include "framework/files/QLXFileProgress.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/files/QLXWinFileDialog.h"
 #include "framework/ui/QLXDlgButton.h"
@@ -22,6 +23,7 @@
 #include "nav/LUMTRAKPlugInHost.h"
 #include "model/LUMTRAKSeg.h"
 #include "model/LUMTRAKStudent.h"
+#include "model/LUMTRAKUserShare.h"
 #include "nav/LUMNavCourse.h"
 #include "nav/LUMNavTask.h"
 #include "nav/LUMUndoFactory.h"
@@ -855,13 +857,36 @@ TEST_F(ImportTest, TheMoveRefusesInOrderAndRecordsBothCourses)
         shown(boxes);
     }
     OpenWrite(TaskRowsDefault(), &PeopleAdd);
+    // Held by another program: the move retries (ten tries here) with the
+    // retry's progress naming the holder, then says who has it.
+    static std::vector<QLXString> vProgress;
+    vProgress.clear();
     {
         dlgshelltest::Holder other("HoldCourse", {"write", QLXTestNarrow(SourceFile())});
         ASSERT_TRUE(other.Held());
         QLXTestBoxes boxes;
+        const int iTries = DlgMediaLockTriesSet(1);
+        QLXFileProgressHook hook;
+        hook.pShow = [](const TCHAR* p, bool) { vProgress.push_back(QLXString(TEXT("show: ")) + p); };
+        hook.pStep = [](int i, int n, const TCHAR* p) {
+            if (i == 1 || i == n)
+                vProgress.push_back(QLXStringFormat(16, TEXT("%d/%d: "), i, n) + p);
+        };
+        hook.pClose = [] { vProgress.push_back(TEXT("close")); };
+        const QLXFileProgressHook old = QLXFileProgressHookSet(&hook);
         Run(move);
+        QLXFileProgressHookSet(&old);
+        DlgMediaLockTriesSet(iTries);
         shown(boxes);
     }
+    // Only the retry's window: the open course's loading comes before it.
+    vProgress.erase(vProgress.begin(), std::find_if(vProgress.begin(), vProgress.end(), [](const QLXString& t) {
+                        return t.rfind(TEXT("show: Retry"), 0) == 0;
+                    }));
+    const LUMTRAKUserShare me;
+    const QLXString tHolder = TEXT("Locked By: ") + me.UserName() + TEXT(", On Computer: ") + me.ComputerName();
+    EXPECT_EQ(vProgress, (std::vector<QLXString>{TEXT("show: Retry Access to File: ") + SourceFile(),
+                                                 TEXT("1/10: ") + tHolder, TEXT("10/10: ") + tHolder, TEXT("close")}));
     QLXString tTop;
     {
         QLXTestBoxes boxes;
@@ -875,7 +900,7 @@ TEST_F(ImportTest, TheMoveRefusesInOrderAndRecordsBothCourses)
     LUMUndoPairCourseSetSeam(pOldSet);
     LUMUndoCoursePairFactory::Set(pOldPair);
     EXPECT_EQ(vShown, (std::vector<QLXString>{TEXT("No Other Courses to Move Student To []"), TEXT("No Students to Move []"),
-                                              TEXT("Course In Use: Source - S1 [Debug]")}));
+                                              TEXT("Course In Use: Source - S1\n") + tHolder + TEXT(" []")}));
     EXPECT_EQ(vUndo, (std::vector<size_t>{0, 0, 0, 1}));
     EXPECT_EQ(MoveRecorder::vTargets, (std::vector<QLXString>{TEXT("pair: ") + SourceFile(), SourceFile()}))
         << "the pair holds the target before anyone moves";
