@@ -185,6 +185,7 @@ TEST_F(SessionImportTest, ImportsOneAfterAnotherLeaveTheCourseUsable)
         Click(ChildByText(h, TEXT("Import"), TEXT("Button")));
         Settle();
         CourseStays(TEXT("students"));
+        EXPECT_EQ(hMain, ::GetForegroundWindow()) << "the main window is active again after the import";
         EXPECT_NE(nullptr, Go(Course(kJones, kAutoBody, {TEXT("Students"), TEXT("Ortiz, Lena M.")})));
     }
     Exit();
