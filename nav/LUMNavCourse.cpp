@@ -464,6 +464,8 @@ void LUMNavCourse::SaveSelected()
         throw;
     }
     lumtrakAtomicFile(false, TEXT("LUMNavCourse::SaveSelected()"));
+    // The title names the course as saved: a rename shows at once.
+    TitleUpdate();
 }
 
 // Deleting -------------------------------------------------------------------

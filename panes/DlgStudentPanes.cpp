@@ -316,8 +316,12 @@ bool DlgStudentNew::Validate()
 
 void DlgStudentNew::Clear()
 {
+    // The dates and the attendance stay for the next student of a group;
+    // what was said of one student is never offered for the next.
     std::memset(fields.tName, 0, sizeof(fields.tName));
     std::memset(fields.tId, 0, sizeof(fields.tId));
+    std::memset(fields.tCommentPrivate, 0, sizeof(fields.tCommentPrivate));
+    std::memset(fields.tCommentPublic, 0, sizeof(fields.tCommentPublic));
 }
 
 LUMTRAKStudent::Data& DlgStudentNew::AddRecord()

@@ -34,7 +34,8 @@ private:
 };
 
 // "Execute": the choice goes into the set and the frameworks are collected
-// while the controls still exist.
+// while the controls still exist.  A choice that cannot be reported is said
+// so and the dialog stays open to be corrected.
 class DlgInstructorProgramExecute : public QLXDlgButtonEnd {
 public:
     explicit DlgInstructorProgramExecute(DlgInstructorProgramSelect* pOwner)
@@ -44,6 +45,8 @@ public:
     void Click() override
     {
         pSelect->ExecuteClosing();
+        if (pSelect->Validate())
+            return;
         QLXDlgButtonEnd::Click();
     }
 

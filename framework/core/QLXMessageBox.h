@@ -14,3 +14,24 @@ int QLXMessageBox(HWND hOwner, LPCTSTR pText, LPCTSTR pCaption, UINT uType) noex
 
 // Installs a handler (null restores the system box) and returns the previous one.
 QLXMessageBoxHandler QLXMessageBoxHandlerSet(QLXMessageBoxHandler pHandler) noexcept;
+
+// While alive, remembers the window of this process in the foreground; at
+// its end, when what ran meanwhile (a box, a dialog, a window of another
+// thread) has gone and left no shown, enabled window of this process in the
+// foreground, that window (still there, shown and enabled) is made the
+// active one again.  The system box runs under one.
+class QLXActiveKeep {
+public:
+    QLXActiveKeep() noexcept;
+    // Keeps hWindow instead, whichever window is in the foreground now.
+    explicit QLXActiveKeep(HWND hWindow) noexcept : hKept(hWindow) {}
+    ~QLXActiveKeep();
+    QLXActiveKeep(const QLXActiveKeep&) = delete;
+    QLXActiveKeep& operator=(const QLXActiveKeep&) = delete;
+    HWND Kept() const noexcept { return hKept; }
+    // Activates the kept window now, as the end would.
+    void Restore() noexcept;
+
+private:
+    HWND hKept = nullptr;
+};

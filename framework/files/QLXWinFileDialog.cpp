@@ -1,5 +1,6 @@
 #include "framework/files/QLXWinFileDialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,23 @@
 namespace {
 
 QLXWinFileDialogSeam tSeam;
+
+// The window the next activated dialog of this thread is centred over (null: none).
+thread_local HWND hCentreOver = nullptr;
+thread_local HHOOK hCentreHook = nullptr;
+
+LRESULT CALLBACK CentreHook(int iCode, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (iCode == HCBT_ACTIVATE && hCentreOver != nullptr) {
+        HWND hWnd = reinterpret_cast<HWND>(wParam);
+        if (hWnd != hCentreOver && ::GetAncestor(hWnd, GA_ROOTOWNER) == hCentreOver) {
+            HWND hOver = hCentreOver;
+            hCentreOver = nullptr;
+            QLXWinCentreNext::Centre(hWnd, hOver);
+        }
+    }
+    return ::CallNextHookEx(hCentreHook, iCode, wParam, lParam);
+}
 
 HINSTANCE DialogInstance() noexcept
 {
@@ -76,10 +94,13 @@ QLXString Show(const Request& r)
     ofn.lpstrDefExt = r.pDefaultExtension;
 
     BOOL bChosen;
-    if (r.kind == Kind::Open)
-        bChosen = tSeam.pGetOpenFileName ? tSeam.pGetOpenFileName(&ofn) : GetOpenFileName(&ofn);
-    else
-        bChosen = tSeam.pGetSaveFileName ? tSeam.pGetSaveFileName(&ofn) : GetSaveFileName(&ofn);
+    {
+        QLXWinCentreNext centre(r.hOwner);
+        if (r.kind == Kind::Open)
+            bChosen = tSeam.pGetOpenFileName ? tSeam.pGetOpenFileName(&ofn) : GetOpenFileName(&ofn);
+        else
+            bChosen = tSeam.pGetSaveFileName ? tSeam.pGetSaveFileName(&ofn) : GetSaveFileName(&ofn);
+    }
 
     if (r.bFolderByFile) {
         QLXWinFile::CurrentDirectorySet(tFolder.c_str());
@@ -100,7 +121,55 @@ QLXString Show(const Request& r)
 
 BOOL QLXWinFileOpenDialog(OPENFILENAME* pOfn)
 {
-    return tSeam.pGetOpenFileName ? tSeam.pGetOpenFileName(pOfn) : GetOpenFileName(pOfn);
+    if (tSeam.pGetOpenFileName)
+        return tSeam.pGetOpenFileName(pOfn);
+    QLXWinCentreNext centre(pOfn->hwndOwner);
+    return GetOpenFileName(pOfn);
+}
+
+QLXWinCentreNext::QLXWinCentreNext(HWND hOwner) noexcept : hOverPrevious(hCentreOver)
+{
+    HWND hOver = hOwner != nullptr ? ::GetAncestor(hOwner, GA_ROOTOWNER) : nullptr;
+    if (hOver == nullptr || !::IsWindowVisible(hOver))
+        return;
+    if (hCentreHook == nullptr) {
+        hCentreHook = ::SetWindowsHookEx(WH_CBT, &CentreHook, nullptr, ::GetCurrentThreadId());
+        if (hCentreHook == nullptr) {
+            QLXErrorLogQuiet(TEXT("QLXWinCentreNext::QLXWinCentreNext()"), TEXT("Unable to set hook: %d"),
+                             static_cast<int>(::GetLastError()));
+            return;
+        }
+        hHook = hCentreHook;
+    }
+    hCentreOver = hOver;
+}
+
+QLXWinCentreNext::~QLXWinCentreNext()
+{
+    hCentreOver = hOverPrevious;
+    if (hHook != nullptr) {
+        ::UnhookWindowsHookEx(hHook);
+        hCentreHook = nullptr;
+    }
+}
+
+void QLXWinCentreNext::Centre(HWND hWnd, HWND hOver) noexcept
+{
+    RECT rOver{}, rSelf{};
+    if (hWnd == nullptr || hOver == nullptr || !::GetWindowRect(hOver, &rOver) || !::GetWindowRect(hWnd, &rSelf))
+        return;
+    const int iWidth = rSelf.right - rSelf.left;
+    const int iHeight = rSelf.bottom - rSelf.top;
+    int x = rOver.left + ((rOver.right - rOver.left) - iWidth) / 2;
+    int y = rOver.top + ((rOver.bottom - rOver.top) - iHeight) / 2;
+    MONITORINFO tMonitor{};
+    tMonitor.cbSize = sizeof(tMonitor);
+    if (::GetMonitorInfo(::MonitorFromWindow(hOver, MONITOR_DEFAULTTONEAREST), &tMonitor)) {
+        const RECT& r = tMonitor.rcWork;
+        x = std::max(static_cast<int>(r.left), std::min(x, static_cast<int>(r.right) - iWidth));
+        y = std::max(static_cast<int>(r.top), std::min(y, static_cast<int>(r.bottom) - iHeight));
+    }
+    ::SetWindowPos(hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 QLXWinFileDialogSeam QLXWinFileDialogSeamSet(const QLXWinFileDialogSeam& tNew) noexcept
@@ -120,6 +189,9 @@ QLXString QLXWinFileFolderWithSeparator(const QLXString& tPath, bool bAddSeparat
 int CALLBACK QLXWinFileBrowseCallback(HWND hWnd, UINT uMsg, LPARAM, LPARAM lpData) noexcept
 {
     if (uMsg == BFFM_INITIALIZED) {
+        // Laid out by now: over the main window, as the file dialogs are.
+        if (HWND hOwner = ::GetWindow(hWnd, GW_OWNER); hOwner != nullptr && ::IsWindowVisible(hOwner))
+            QLXWinCentreNext::Centre(hWnd, ::GetAncestor(hOwner, GA_ROOTOWNER));
         const auto* pInitial = reinterpret_cast<const TCHAR*>(lpData);
         if (pInitial && *pInitial)
             SendMessage(hWnd, BFFM_SETSELECTION, TRUE, lpData);
@@ -192,7 +264,11 @@ QLXString QLXWinFile::BrowseForDirectory(HWND hOwner, bool bAddSeparator, const 
         bi.ulFlags = BIF_NEWDIALOGSTYLE;
         bi.lpfn = QLXWinFileBrowseCallback;
         bi.lParam = reinterpret_cast<LPARAM>(pInitial);
-        PIDLIST_ABSOLUTE pList = tSeam.pBrowseForFolder ? tSeam.pBrowseForFolder(&bi) : SHBrowseForFolder(&bi);
+        PIDLIST_ABSOLUTE pList = nullptr;
+        {
+            QLXWinCentreNext centre(hOwner);
+            pList = tSeam.pBrowseForFolder ? tSeam.pBrowseForFolder(&bi) : SHBrowseForFolder(&bi);
+        }
         if (!pList)
             return QLXString();
         TCHAR aPath[MAX_PATH] = {};

@@ -27,3 +27,22 @@ int CALLBACK QLXWinFileBrowseCallback(HWND hWnd, UINT uMsg, LPARAM lParam, LPARA
 
 // A picked folder with the separator rule applied.
 QLXString QLXWinFileFolderWithSeparator(const QLXString& tPath, bool bAddSeparator);
+
+// While alive, the first window of this thread activated under the window
+// hOwner belongs to (the top of its owner chain: the program's main window)
+// opens centred over that window: the common file dialogs and the folder
+// picker, which the system places at the desktop's corner.  Nothing without
+// an owner.
+class QLXWinCentreNext {
+public:
+    explicit QLXWinCentreNext(HWND hOwner) noexcept;
+    ~QLXWinCentreNext();
+    QLXWinCentreNext(const QLXWinCentreNext&) = delete;
+    QLXWinCentreNext& operator=(const QLXWinCentreNext&) = delete;
+    // hWnd centred over hOver, kept on hOver's monitor's work area.
+    static void Centre(HWND hWnd, HWND hOver) noexcept;
+
+private:
+    HHOOK hHook = nullptr;
+    HWND hOverPrevious = nullptr;
+};

@@ -71,6 +71,22 @@ HBRUSH QLXDlgField::Color(HDC hDC)
     return ColorAsEdit(hDC);
 }
 
+RECT* QLXDlgField::Rect(RECT* pRect)
+{
+    QLXDlgItem::Rect(pRect);
+    // The parts' places are relative to the box until the template is written.
+    for (QLXDlgItem* pPart : vParts) {
+        RECT r;
+        pPart->Rect(&r);
+        ::OffsetRect(&r, tItem.x, tItem.y);
+        pRect->left = std::min(pRect->left, r.left);
+        pRect->top = std::min(pRect->top, r.top);
+        pRect->right = std::max(pRect->right, r.right);
+        pRect->bottom = std::max(pRect->bottom, r.bottom);
+    }
+    return pRect;
+}
+
 int QLXDlgField::TemplateCount()
 {
     int n = 1;

@@ -24,6 +24,9 @@ public:
     const std::vector<QLXDlgItem*>& Parts() const noexcept { return vParts; }
 
     HBRUSH Color(HDC hDC) override;
+    // The box and its parts: the up-down control sits beside the box, and
+    // the dialog that holds the field holds it too.
+    RECT* Rect(RECT* pRect) override;
     int TemplateCount() override;
     BYTE* TemplateWrite(BYTE* pBuffer) override;
     int TemplateSize() override;

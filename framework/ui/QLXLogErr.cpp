@@ -12,6 +12,7 @@
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
+#include "framework/files/QLXWinFileDialog.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ QLXString DefaultSaveName(HWND hOwner, const TCHAR* pInitial)
     tOpen.nMaxFile = static_cast<DWORD>(QLXCount(name));
     tOpen.lpstrDefExt = TEXT("txt");
     tOpen.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    QLXWinCentreNext centre(hOwner);
     if (!::GetSaveFileName(&tOpen))
         return QLXString();
     return name;
@@ -167,6 +169,10 @@ void DlgLogErr::Init()
 void DlgLogErr::InitFields()
 {
     QLXDlg::InitFields();
+    // Over the window it belongs to, where the user looks, not at the desktop's corner.
+    HWND hOwner = ::GetWindow(Handle(), GW_OWNER);
+    if (hOwner != nullptr && ::IsWindowVisible(hOwner))
+        QLXWinCentreNext::Centre(Handle(), ::GetAncestor(hOwner, GA_ROOTOWNER));
     bInitialised = true;
     pWrite->Show(false);
     ChangesShow();

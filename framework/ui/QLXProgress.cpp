@@ -4,6 +4,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXMessageBox.h"
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/ui/QLXDlgButton.h"
@@ -478,6 +479,9 @@ int QLXThrFront::Nest(bool bRaise) noexcept
 void QLXThrFront::Shut() noexcept
 {
     if (pThread != nullptr) {
+        // The window had the foreground while it showed: when it goes, its
+        // owner is the active window again (unless another took it).
+        QLXActiveKeep keep(QLXThrWindowOwner());
         QLXThrWindow* p = pThread;
         pThread = nullptr;
         try {

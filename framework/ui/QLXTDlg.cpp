@@ -388,6 +388,17 @@ INT_PTR QLXTDlg::PageProc(QLXDlg* pPage, HWND hWnd, UINT uMsg, WPARAM wParam, LP
         if (!pPage->DisplayOnly())
             return FALSE;
         return reinterpret_cast<INT_PTR>(pPage->MesgColorDialog(hWnd, reinterpret_cast<HDC>(wParam)));
+    case WM_ERASEBKGND: {
+        // The page in the colour its labels are drawn on: the visual style's
+        // white tab texture would leave each label a grey box.
+        RECT r{};
+        HBRUSH hBrush = pPage->BackgroundBrush() != nullptr ? pPage->BackgroundBrush() : QLXDlgItem::FaceBrush();
+        if (wParam == 0 || hBrush == nullptr || !::GetClientRect(hWnd, &r))
+            return FALSE;
+        ::FillRect(reinterpret_cast<HDC>(wParam), &r, hBrush);
+        SetReturnValue(hWnd, TRUE);
+        return TRUE;
+    }
     default:
         return FALSE;
     }

@@ -278,6 +278,9 @@ void lumtrakMenuImportTasksListEx(QLXString tPath, bool bUpdate)
                 ImportedFollow();
             }
             if (HasExtraFeatures(rSource)) {
+                // The tasks are in: their progress window goes before the
+                // question, not left full and empty over the tree.
+                progress.Done();
                 DlgFeatures features(&rSource);
                 // Until the chooser has its controls, nothing extra is chosen.
                 if (tSeams.pFeaturesRun != nullptr && tSeams.pFeaturesRun(features)) {

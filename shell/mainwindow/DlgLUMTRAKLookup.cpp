@@ -74,7 +74,11 @@ void DlgLUMTRAK::CheckExit(LUMTRAKCourse* pCourse)
         pLUMTRAKConfiguration->bDontShowMoveDialog != 0)
         return;
     DlgFileLocation dlg(this);
-    switch (dlg.Run()) {
+    const INT_PTR iChoice = dlg.Run();
+    // Closed without a choice: the file stays, nothing is kept, nothing more is asked.
+    if (dlg.Cancelled())
+        return;
+    switch (iChoice) {
     case 0:
         pQLXApp->Debug(TEXT("%s"), TEXT("LeavInCurrentLocation"));
         break;

@@ -51,6 +51,10 @@ void DlgLUMTRAK::Enable(bool bEnable, LUMNavPtr p)
     const DlgPageChoice c = DlgPageFor(p, iPaneMode, *this);
     if (c.iPage < 0)
         return;
+    // What the status bar said of the last node (a command's result, a
+    // pane's hint) goes: the pane shown now says its own.
+    if (bEnable && hStatus != nullptr && LOWORD(::SendMessage(hStatus, SB_GETTEXTLENGTH, 0, 0)) != 0)
+        StatusTextSet(TEXT(""));
     vPages[static_cast<size_t>(c.iPage)]->Enable(bEnable, p);
     // A page names Delete for its own node only: the pane of a node no
     // longer selected (put away after the next one was chosen) leaves it.

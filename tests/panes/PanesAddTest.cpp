@@ -698,4 +698,76 @@ TEST_F(PanesAddTest, HeadingAndItemPanesShowTheirFieldsAndTabsAndCommitOneRecord
     dlg.Run();
 }
 
+
+// "Add New Student" keeps the dates and the attendance for the next student
+// of a group; the comments typed for one student are his alone: the pane
+// shows them empty after the add and the next student added has none.
+TEST_F(PanesAddTest, ANewStudentsCommentsAreHisAloneAndTheNextStartsWithout)
+{
+    DlgLUMTRAK dlg;
+    pDlgLUMTRAK = &dlg;
+    ModalAnswer answer(
+        [&](QLXDlg*, HWND hWnd) {
+            const CloseAtEnd close{hWnd};
+            ToCourse(dlg);
+            LUMTRAKCourse* pCourse = LUMNavCourse::CurrentCourse(true);
+            LUMNavItem* pStudents = Child(LUMNavCourse::pLastSelected, TEXT("Students"));
+            ASSERT_NE(pStudents, nullptr);
+            dlg.ItemSelect(pStudents);
+            LUMNavItem* pNew = Child(pStudents, TEXT("New Student ..."));
+            ASSERT_NE(pNew, nullptr);
+            dlg.ItemSelect(pNew);
+            auto* pPane = dynamic_cast<DlgStudentNew*>(dlg.CurrentPane());
+            ASSERT_NE(pPane, nullptr);
+            // The comment fields by their tips.
+            HWND hPrivate = nullptr, hPublic = nullptr;
+            for (QLXDlgItem* p : pPane->Items())
+                if (p->ToolTip() != nullptr && p->Handle() != nullptr) {
+                    if (QLXString(p->ToolTip()) == TEXT("Non-Printing Student Comment"))
+                        hPrivate = p->Handle();
+                    if (QLXString(p->ToolTip()) == TEXT("Printing Student Comment"))
+                        hPublic = p->Handle();
+                }
+            ASSERT_TRUE(hPrivate != nullptr && hPublic != nullptr);
+            struct Add {
+                const TCHAR* pName;
+                const TCHAR* pId;
+                const TCHAR* pPrivate; // typed, or null: left as the pane shows it
+                const TCHAR* pPublic;
+            };
+            const Add vAdds[] = {
+                {TEXT("Nguyễn Thị Ánh"), TEXT("123456789"), TEXT("Łukasz: needs goggles"), TEXT("Ольга: fine welds")},
+                {TEXT("José Peña"), TEXT("223456789"), nullptr, nullptr},
+                {TEXT("王芳"), TEXT("323456789"), TEXT("Oğuz Çelik's cousin"), nullptr},
+            };
+            for (const Add& a : vAdds) {
+                SCOPED_TRACE(QLXTestNarrow(a.pName));
+                ::SetWindowText(pPane->NameField()->Handle(), a.pName);
+                ::SetWindowText(pPane->IdField()->Handle(), a.pId);
+                if (a.pPrivate != nullptr)
+                    ::SetWindowText(hPrivate, a.pPrivate);
+                if (a.pPublic != nullptr)
+                    ::SetWindowText(hPublic, a.pPublic);
+                const size_t nBefore = pCourse->vStudents.size();
+                ::SendMessage(pPane->AddButton()->Handle(), BM_CLICK, 0, 0);
+                ASSERT_EQ(pCourse->vStudents.size(), nBefore + 1);
+                const LUMTRAKStudent* pAdded = nullptr;
+                for (const LUMTRAKStudent* p : pCourse->vStudents)
+                    if (p->d.tName.Get() == QLXStringToW(a.pName))
+                        pAdded = p;
+                ASSERT_NE(pAdded, nullptr);
+                EXPECT_EQ(pAdded->d.tCommentPrivate.Get(), QLXStringToW(a.pPrivate != nullptr ? a.pPrivate : TEXT("")));
+                EXPECT_EQ(pAdded->d.tCommentPublic.Get(), QLXStringToW(a.pPublic != nullptr ? a.pPublic : TEXT("")));
+                EXPECT_EQ(qlxui::WindowText(hPrivate), TEXT("")) << "the pane offers no comment to the next";
+                EXPECT_EQ(qlxui::WindowText(hPublic), TEXT(""));
+                EXPECT_EQ(qlxui::WindowText(pPane->NameField()->Handle()), TEXT(""));
+                EXPECT_EQ(pPane->Fields().tCommentPrivate[0], 0);
+                EXPECT_EQ(pPane->Fields().tCommentPublic[0], 0);
+            }
+        },
+        60000);
+    dlg.Run();
+    pDlgLUMTRAK = nullptr;
+}
+
 } // namespace panesaddtest

@@ -298,6 +298,10 @@ TEST_F(SessionArchiveTest, TheEndOfYearReportsGoIntoTheFolderChosenInTheBrowser)
     const HWND hBrowse = browser.hWnd, hFolders = browser.hFolders;
     ASSERT_NE(nullptr, hFolders) << "no folder browser: greyed?";
     pProgram->Idle();
+    // The main window (its tree too) is drawn under the browser, which opens over it.
+    PictureOf(::GetDesktopWindow(), TEXT("archive_browser_over_main"));
+    EXPECT_LE(UnpaintedPixels(hMain), kUnpaintedPixels) << "the main window is drawn under the folder browser";
+    EXPECT_TRUE(CentredOverMain(hBrowse)) << "the browser opens over the main window";
     Tree folders(*pProgram, hFolders);
     // Each folder on the way opened as a person opens it, by its button.
     HTREEITEM hTarget = folders.Root();

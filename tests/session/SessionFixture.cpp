@@ -3,6 +3,8 @@
 
 #include "tests/session/SessionTest.h"
 
+#include <cstdlib>
+
 using namespace session;
 
 namespace {
@@ -358,6 +360,17 @@ void SessionTest::Picture(const TCHAR* pName) const
 void SessionTest::PictureOf(HWND h, const TCHAR* pName) const
 {
     session::Picture(h, Here() + TEXT("\\session"), pName);
+}
+
+bool SessionTest::CentredOverMain(HWND h) const
+{
+    RECT rMain{}, r{};
+    if (hMain == nullptr || !::GetWindowRect(hMain, &rMain) || !::GetWindowRect(h, &r))
+        return false;
+    const int iSlackX = (rMain.right - rMain.left) / 10, iSlackY = (rMain.bottom - rMain.top) / 10;
+    const int dx = std::abs((r.left + r.right) / 2 - (rMain.left + rMain.right) / 2);
+    const int dy = std::abs((r.top + r.bottom) / 2 - (rMain.top + rMain.bottom) / 2);
+    return dx <= iSlackX && dy <= iSlackY;
 }
 
 QLXString SessionTest::CoursePath(const TCHAR* pInstructor, const TCHAR* pFile) const

@@ -173,6 +173,10 @@ TEST_F(SessionImportTest, ImportsOneAfterAnotherLeaveTheCourseUsable)
         HWND hFile = pProgram->Window(TEXT("Select LUMIS Import File"), 8000);
         ASSERT_NE(nullptr, hFile) << "Browse opens no file dialog";
         pProgram->Idle();
+        // The dialog under the chooser is drawn, and the chooser opens over the main window.
+        PictureOf(::GetDesktopWindow(), TEXT("import_students_chooser"));
+        EXPECT_LE(UnpaintedPixels(h), kUnpaintedPixels) << "the Import ISD Student File dialog is drawn under its chooser";
+        EXPECT_TRUE(CentredOverMain(hFile)) << "the chooser opens over the main window";
         OpenFile(hFile, tStudents);
         pProgram->Idle();
         ::Sleep(500);
@@ -181,6 +185,7 @@ TEST_F(SessionImportTest, ImportsOneAfterAnotherLeaveTheCourseUsable)
         Click(ChildByText(h, TEXT("Import"), TEXT("Button")));
         Settle();
         CourseStays(TEXT("students"));
+        EXPECT_EQ(hMain, ::GetForegroundWindow()) << "the main window is active again after the import";
         EXPECT_NE(nullptr, Go(Course(kJones, kAutoBody, {TEXT("Students"), TEXT("Ortiz, Lena M.")})));
     }
     Exit();

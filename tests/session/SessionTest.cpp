@@ -403,12 +403,17 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
                  const TCHAR* pCommand;
                  const TCHAR* pCaption;
                  bool bEscape;
+                 const TCHAR* pCancel = TEXT("Cancel");
+                 const TCHAR* pPicture = nullptr;
              } const kOpened[] = {
                  {TEXT("Display Copyright"), TEXT("About LUMTRAK"), true},
                  {TEXT("Import Assignments from Another Course"), TEXT("Select an Existing Course"), true},
                  {TEXT("Recover Prior Version of File"), TEXT("Recover Prior Version of Course"), false},
                  {TEXT("Update Curriculum Cross-Walk"), TEXT("Select Curriculum Subject"), false},
-                 {TEXT("Configure LUMTRAK Installation Parameters"), TEXT("Configuration"), false},
+                 {TEXT("Configure LUMTRAK Installation Parameters"), TEXT("Configuration"), false, TEXT("Cancel"),
+                  TEXT("dialog_configuration")},
+                 {TEXT("Set Exit Date for All Students"), TEXT("Set All Student Exit Dates"), false, TEXT("&Cancel"),
+                  TEXT("dialog_exit_dates")},
              };
              for (const Opened& o : kOpened) {
                  SCOPED_TRACE(testing::Message() << o.pCaption);
@@ -421,6 +426,15 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
                  const RECT rBox = RectOf(h);
                  EXPECT_NEAR((rMain.left + rMain.right) / 2, (rBox.left + rBox.right) / 2, 2);
                  EXPECT_NEAR((rMain.top + rMain.bottom) / 2, (rBox.top + rBox.bottom) / 2, 2);
+                 if (o.pPicture != nullptr)
+                     PictureOf(h, o.pPicture);
+                 // Every up-down arrow lies inside the dialog, not cut off by its edge.
+                 for (HWND hArrows : Children(h, UPDOWN_CLASS)) {
+                     RECT rArrows = RectOf(hArrows), rClient{};
+                     ::GetClientRect(h, &rClient);
+                     ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&rClient), 2);
+                     EXPECT_LE(rArrows.right, rClient.right) << "the arrows are cut off by the dialog's edge";
+                 }
                  if (o.bEscape) {
                      EXPECT_NE(0, ::GetWindowLong(h, GWL_STYLE) & WS_SYSMENU) << "a close box";
                      ::SetForegroundWindow(h);
@@ -429,7 +443,7 @@ TEST_F(SessionTest, AnInstructorsDayThroughTheRealWindows)
                          ::Sleep(100);
                      EXPECT_FALSE(::IsWindow(h) && ::IsWindowVisible(h)) << "Esc closes it";
                  } else {
-                     Expect(o.pCaption, TEXT("Cancel"));
+                     Expect(o.pCaption, o.pCancel);
                  }
                  Settle();
              }

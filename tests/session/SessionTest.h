@@ -75,6 +75,9 @@ protected:
     void Picture(const TCHAR* pName) const;
     // The same of another window (the desktop: the whole screen).
     void PictureOf(HWND h, const TCHAR* pName) const;
+    // Is the window's middle over the main window's middle (within a tenth
+    // of the main window's size)?
+    bool CentredOverMain(HWND h) const;
 
     // Answers the save dialog captioned pCaption with the path (typed into its
     // name field, then Save); false, with a failure, when no such dialog shows.

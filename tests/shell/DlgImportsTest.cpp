@@ -15,6 +15,7 @@
 #include "framework/ui/QLXDlgButton.h"
 #include "framework/ui/QLXDlgComboBox.h"
 #include "framework/ui/QLXMenu.h"
+#include "framework/ui/QLXProgress.h"
 #include "model/LUMTRAKAsgnElem.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
@@ -716,6 +717,44 @@ TEST_F(FileImportTest, AnImportThatFailsHalfWayLeavesOneUndoStepAndNothingHeld)
         EXPECT_TRUE(vLockGone[i]);
     }
     EXPECT_EQ(Texts(boxes), std::vector<QLXString>{}) << "nothing shown by the command itself";
+}
+
+namespace dlgimporttest {
+
+// What the user sees while Additional Features asks.
+struct FeaturesAsked {
+    static inline int iAsked = 0;
+    static inline bool bProgressShown = false;
+    static bool Run(DlgFeatures&)
+    {
+        ++iAsked;
+        bProgressShown = bProgressShown || QLXProgressWindow() != nullptr;
+        return false;
+    }
+};
+
+} // namespace dlgimporttest
+
+// The imported tasks' progress window has gone when Additional Features
+// asks: no empty window with a full bar is left over the tree.
+TEST_F(FileImportTest, AdditionalFeaturesAskWithNoProgressWindowLeftOver)
+{
+    OpenWrite(TaskRowsDefault());
+    SourceWrite(&Everything);
+    DlgImportSeams s;
+    s.pFeaturesRun = &FeaturesAsked::Run;
+    DlgImportSeamsSet(s);
+    FeaturesAsked::iAsked = 0;
+    FeaturesAsked::bProgressShown = false;
+    QLXTestBoxes boxes;
+    Run([&](DlgLUMTRAK&, LUMNavCourse*) {
+        FileAnswer::tPath = tLists + TEXT("\\CrossWalk.lum");
+        DlgCommandRun(DlgCommand::ImportTasksList, nullptr);
+    });
+    EXPECT_EQ(FeaturesAsked::iAsked, 1);
+    EXPECT_FALSE(FeaturesAsked::bProgressShown);
+    EXPECT_EQ(QLXProgressWindow(), nullptr);
+    EXPECT_EQ(Texts(boxes), std::vector<QLXString>{});
 }
 
 TEST_F(ImportTest, ASourceLockedElsewhereIsInUseAndChangesNothing)

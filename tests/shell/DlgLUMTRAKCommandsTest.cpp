@@ -680,4 +680,37 @@ TEST_F(CommandWindowTest, SendToMailsTheCourseWithTheChangeNotYetSaved)
     EXPECT_NE(std::string::npos, sCalls.find("name=10101.lum readable=yes")) << sCalls;
 }
 
+
+// What the status bar said of a node (a command's result) goes when another
+// node's pane shows; and a course renamed and saved is named by the title at
+// once, without being selected again.
+TEST_F(CommandWindowTest, TheStatusBarAndTheTitleFollowTheNodeAndTheSavedName)
+{
+    Run([&](DlgLUMTRAK& dlg, HWND hWnd) {
+        LUMNavCourse* pCourse = OpenWelding(dlg);
+        ASSERT_NE(nullptr, pCourse);
+        auto status = [&] {
+            TCHAR a[256] = {};
+            ::SendMessage(dlg.StatusHandle(), SB_GETTEXT, 0, reinterpret_cast<LPARAM>(a));
+            return QLXString(a);
+        };
+        dlg.StatusTextSet(TEXT("Assignment Grades Applied to the Task List"));
+        for (LUMNavItem* pNode : {static_cast<LUMNavItem*>(Jones(dlg)), static_cast<LUMNavItem*>(Year(dlg))}) {
+            SCOPED_TRACE(QLXTestNarrow(pNode->Label()));
+            dlg.ItemSelect(pNode);
+            EXPECT_EQ(QLXString(), status());
+            dlg.StatusTextSet(TEXT("Assignment Rules Applied to the Task List"));
+        }
+        pCourse = OpenWelding(dlg);
+        ASSERT_NE(nullptr, pCourse);
+        EXPECT_EQ(QLXString(), status()) << "the course's pane shows: nothing left of the year's";
+        // The pane writes the new name into the record; Save names it in the title.
+        pCourse->Course()->hdr.Course.tName.Set(L"Soldadura Oğuz Çelik");
+        Click(dlg, idSave);
+        EXPECT_NE(QLXString::npos, qlxui::WindowText(hWnd).find(TEXT("Soldadura Oğuz Çelik, AM - W1")))
+            << QLXTestNarrow(qlxui::WindowText(hWnd));
+        dlg.SelectRoot();
+    });
+}
+
 } // namespace DlgLUMTRAKCommandsTestFile

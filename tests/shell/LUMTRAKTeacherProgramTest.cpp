@@ -249,3 +249,79 @@ TEST_F(TeacherProgramTest, ANewUserGetsTheDemoCoursesAndACourseFileOpensAloneAnd
     EXPECT_TRUE(QLXTestFileExists(tMoved));
     EXPECT_FALSE(QLXTestFileExists(tFile));
 }
+
+// The question where the file goes, closed by its close box (or Alt+F4),
+// is Cancel: asked once, the file left where it is, and the program ends;
+// whether the program was ended by File > Exit or by its own close box.
+TEST_F(TeacherProgramTest, TheFileLocationQuestionClosedByItsCloseBoxIsAskedOnceAndLeavesTheFile)
+{
+    ASSERT_TRUE(DemoCoursesReady()) << "bin\\Data";
+    {
+        // The demonstration courses installed once, so no box comes first.
+        Program p(TEXT(""), TEXT("LUMTRAK.exe"));
+        HWND hBox = p.Window(TEXT("LUMTrak Information"));
+        ASSERT_NE(nullptr, hBox);
+        BoxTextAndOk(hBox);
+        HWND hMain = p.Window(TEXT("LUMTRAK: "));
+        ASSERT_NE(nullptr, hMain);
+        ChooseExit(hMain);
+        ASSERT_EQ(0u, p.Wait(20000));
+    }
+    struct Case {
+        const char* pName;
+        bool bMainCloseBox; // the program ended by its own close box, else File > Exit
+        UINT uClose;        // how the question is closed: its close box, or WM_CLOSE (Alt+F4)
+    };
+    const Case cases[] = {
+        {"File > Exit, the question's close box", false, WM_SYSCOMMAND},
+        {"main close box, the question's close box", true, WM_SYSCOMMAND},
+        {"File > Exit, Alt+F4 on the question", false, WM_CLOSE},
+    };
+    const QLXString tFile = Elsewhere() + TEXT("\\Łukasz Wiśniewski.lum");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        lumnavtest::CourseWrite(tFile, lumnavtest::Courses()[1]);
+        Program p((TEXT("\"") + tFile + TEXT("\"")).c_str(), TEXT("LUMTRAK.exe"));
+        HWND hMain = p.Window(TEXT("LUMTRAK: Auto Body"));
+        ASSERT_NE(nullptr, hMain);
+        SplashGone(p);
+        if (c.bMainCloseBox)
+            ::PostMessage(hMain, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else
+            ChooseExit(hMain);
+        // Every question and box that comes is answered as the user would,
+        // until the program has ended (or 30 s have passed).
+        int iAsked = 0;
+        std::vector<QLXString> vBoxes;
+        const DWORD dwStart = ::GetTickCount();
+        while (p.Wait(0) == STILL_ACTIVE && ::GetTickCount() - dwStart < 30000) {
+            if (HWND hAsk = p.Window(TEXT("LUMTRAK File Location"), 0)) {
+                if (iAsked++ == 0)
+                    lumnavtest::PictureKeep(hAsk, TEXT("teacher_file_location_closing"));
+                if (c.uClose == WM_SYSCOMMAND)
+                    ::PostMessage(hAsk, WM_SYSCOMMAND, SC_CLOSE, 0);
+                else
+                    ::PostMessage(hAsk, WM_CLOSE, 0, 0);
+                // The same window is not counted twice while it goes.
+                for (int i = 0; i < 50 && ::IsWindow(hAsk) && ::IsWindowVisible(hAsk); ++i)
+                    ::Sleep(100);
+                if (iAsked > 5)
+                    break;
+                continue;
+            }
+            if (HWND hBox = p.Window(TEXT("LUMTrak"), 0)) {
+                vBoxes.push_back(WindowTitle(hBox) + TEXT(": ") + BoxTextAndOk(hBox));
+                for (int i = 0; i < 50 && ::IsWindow(hBox) && ::IsWindowVisible(hBox); ++i)
+                    ::Sleep(100);
+                continue;
+            }
+            ::Sleep(100);
+        }
+        EXPECT_EQ(1, iAsked) << "the close box is Cancel, once";
+        EXPECT_EQ(0u, p.Wait(20000)) << "the program ends";
+        EXPECT_EQ(std::vector<QLXString>{}, vBoxes) << "nothing else asked or said";
+        EXPECT_TRUE(QLXTestFileExists(tFile)) << "the file stays where it is";
+        EXPECT_FALSE(QLXTestFileExists(Courses() + TEXT("\\Łukasz Wiśniewski.lum")));
+        EXPECT_FALSE(QLXWinFile::Exists(LUMTRAKFile::LockPathOf(tFile.c_str()).c_str()));
+    }
+}

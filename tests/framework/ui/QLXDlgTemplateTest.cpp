@@ -1,7 +1,12 @@
+#include <commctrl.h>
+
 #include <algorithm>
 #include <vector>
 
+#include "framework/core/QLXDate.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/ui/QLXDlgButton.h"
+#include "framework/ui/QLXDlgDate.h"
 #include "tests/framework/ui/QLXUiTest.h"
 
 using namespace qlxui;
@@ -139,4 +144,38 @@ TEST_F(TemplateTest, RowsAndCharactersPlaceControlsOnTheGrid)
     EXPECT_EQ(p->Item().y, 2 * QLXDlgItem::RowUnit());
     EXPECT_EQ(p->Item().x, 5 * 4);
     EXPECT_EQ(QLXDlgItemTemplateSize(TEXT("qlxedit"), TEXT("ab")), 24 + 2 * 7 + 2 * 2);
+}
+
+// A date field's up-down control sits beside the field's box: the dialog
+// that holds the field holds the arrows too, whichever column is rightmost.
+TEST_F(TemplateTest, ADateFieldsArrowsLieInsideItsDialog)
+{
+    for (bool bWithButtonsWider : {false, true}) {
+        SCOPED_TRACE(bWithButtonsWider);
+        QLXDate dtExit(2026, 6, 12);
+        QLXDlg dlg(TEXT("Set All Student Exit Dates"));
+        dlg.AddLabeled(0, 12, TEXT("E&xit Date: "), new QLXDlgDate(&dtExit, false, true, true));
+        dlg.Add(2, 0, new QLXDlgButtonEnd(TEXT("&Set"), 1));
+        dlg.Add(2, bWithButtonsWider ? 40 : 10, new QLXDlgButtonEnd(TEXT("&Cancel"), 0));
+        RECT rArrows{}, rClient{};
+        bool bFound = false;
+        ModalAnswer answer([&](QLXDlg* pDialog, HWND hWnd) {
+            HWND hArrows = ::FindWindowEx(hWnd, nullptr, UPDOWN_CLASS, nullptr);
+            bFound = hArrows != nullptr;
+            if (bFound) {
+                ::GetWindowRect(hArrows, &rArrows);
+                ::GetClientRect(hWnd, &rClient);
+                ::MapWindowPoints(hWnd, nullptr, reinterpret_cast<POINT*>(&rClient), 2);
+            }
+            for (QLXDlgItem* p : pDialog->Items())
+                if (QLXString(p->Title()) == TEXT("&Cancel"))
+                    ::SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(p->Id(), BN_CLICKED),
+                                  reinterpret_cast<LPARAM>(p->Handle()));
+        });
+        EXPECT_EQ(dlg.Run(), 0);
+        ASSERT_TRUE(bFound);
+        EXPECT_LT(rArrows.right, rClient.right) << "the arrows are not cut off by the dialog's edge";
+        EXPECT_GE(rArrows.left, rClient.left);
+        EXPECT_LE(rArrows.bottom, rClient.bottom);
+    }
 }

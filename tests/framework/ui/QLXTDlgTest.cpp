@@ -227,3 +227,33 @@ TEST_F(TDlgTest, AFailureInAPageReachesTheCallerOfRunAfterTheSheetClosed)
     EXPECT_EQ(1u, boxes.Count()) << "shown once";
     EXPECT_EQ(iWatchdog, QLXDlgWatchdogCount());
 }
+
+// A page is drawn in the colour its labels are drawn on, whatever texture
+// the visual style gives a tab's page: no label shows as a grey box on white.
+TEST_F(TDlgTest, APageIsErasedInTheColourOfItsLabels)
+{
+    Sheet s;
+    COLORREF cPage = CLR_INVALID;
+    LRESULT iErased = 0;
+    ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
+        HWND hPage = CurrentPage(hWnd);
+        HDC hScreen = ::GetDC(hPage);
+        HDC hMemory = ::CreateCompatibleDC(hScreen);
+        HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, 8, 8);
+        HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+        RECT r{0, 0, 8, 8};
+        ::FillRect(hMemory, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        iErased = ::SendMessage(hPage, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hMemory), 0);
+        cPage = ::GetPixel(hMemory, 4, 4);
+        ::SelectObject(hMemory, hOld);
+        ::DeleteObject(hBitmap);
+        ::DeleteDC(hMemory);
+        ::ReleaseDC(hPage, hScreen);
+        Press(hWnd, PSBTN_CANCEL);
+    });
+    s.sheet.Run();
+    EXPECT_NE(iErased, 0) << "the page erases itself";
+    // The labels' brush is the button face's (QLXDlgItem::FaceBrush).
+    EXPECT_EQ(cPage, ::GetSysColor(COLOR_BTNFACE));
+    EXPECT_NE(cPage, RGB(255, 255, 255));
+}

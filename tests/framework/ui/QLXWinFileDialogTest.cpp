@@ -283,3 +283,123 @@ TEST(QLXWinFileDialog, FolderPickerCallbackSelectsTheInitialFolder)
     DestroyWindow(h);
     UnregisterClass(tClass.c_str(), wc.hInstance);
 }
+
+namespace {
+// The first visible dialog of the thread owned by hOwner: its place, then Cancel,
+// until the call returns.
+class PlaceDriver {
+public:
+    PlaceDriver(DWORD dwThread, HWND hOwner) : dwThread(dwThread), hOwner(hOwner), t([this] { Run(); }) {}
+    ~PlaceDriver()
+    {
+        bDone = true;
+        t.join();
+    }
+    bool Found() const { return bFound; }
+    RECT rSeen{};
+
+private:
+    struct Find {
+        HWND hOwner;
+        HWND hFound;
+    };
+    static BOOL CALLBACK Enum(HWND h, LPARAM l)
+    {
+        auto* p = reinterpret_cast<Find*>(l);
+        TCHAR a[16];
+        if (IsWindowVisible(h) && GetClassName(h, a, 16) && _tcscmp(a, TEXT("#32770")) == 0 &&
+            GetWindow(h, GW_OWNER) == p->hOwner) {
+            p->hFound = h;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    void Run()
+    {
+        for (int i = 0; i < 400 && !bDone; ++i) {
+            Find f{hOwner, nullptr};
+            EnumThreadWindows(dwThread, &Enum, reinterpret_cast<LPARAM>(&f));
+            if (f.hFound) {
+                if (!bFound) {
+                    Sleep(300);
+                    GetWindowRect(f.hFound, &rSeen);
+                    bFound = true;
+                }
+                PostMessage(f.hFound, WM_COMMAND, IDCANCEL, 0);
+            }
+            Sleep(50);
+        }
+    }
+    DWORD dwThread;
+    HWND hOwner;
+    std::atomic<bool> bDone{false}, bFound{false};
+    std::thread t;
+};
+} // namespace
+
+// The file dialogs and the folder picker open centred over the window that
+// owns them, not at the desktop's corner.
+TEST(QLXWinFileDialog, RealDialogsOpenCentredOverTheirOwner)
+{
+    FolderGuard folder;
+    QLXTestTempDir dir;
+    SetCurrentDirectory(dir.Path().c_str());
+    HWND hOwner = CreateWindowEx(0, TEXT("STATIC"), TEXT("Owner"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 160, 90, 720, 560,
+                                 nullptr, nullptr, GetModuleHandle(nullptr), nullptr);
+    ASSERT_NE(nullptr, hOwner);
+    RECT rOwner{};
+    GetWindowRect(hOwner, &rOwner);
+    struct Case {
+        const char* pName;
+        std::function<QLXString()> f;
+    };
+    const Case cases[] = {
+        {"open", [&] { return QLXWinFile::GetOpenFileNameTXT(hOwner, TEXT(""), TEXT("Open")); }},
+        {"save", [&] { return QLXWinFile::GetSaveFileNameCSV(hOwner, TEXT("a.csv"), TEXT("Save")); }},
+        {"folder", [&] { return QLXWinFile::BrowseForDirectory(hOwner, true, TEXT("Pick"), dir.Path().c_str()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        PlaceDriver driver(GetCurrentThreadId(), hOwner);
+        EXPECT_EQ(QLXString(), c.f());
+        ASSERT_TRUE(driver.Found());
+        // Over the owner's middle (a dialog may still grow a little once it is up).
+        const RECT& r = driver.rSeen;
+        EXPECT_NEAR((r.left + r.right) / 2, (rOwner.left + rOwner.right) / 2, 24);
+        EXPECT_NEAR((r.top + r.bottom) / 2, (rOwner.top + rOwner.bottom) / 2, 24);
+        EXPECT_GT(r.left, rOwner.left) << "not at the desktop's corner";
+        EXPECT_GT(r.top, rOwner.top);
+    }
+    DestroyWindow(hOwner);
+}
+
+// Centring keeps the window inside the work area, and does nothing without
+// a shown owner.
+TEST(QLXWinFileDialog, CentringStaysOnTheScreenAndNeedsAnOwner)
+{
+    RECT rWork{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &rWork, 0));
+    HWND hOwner = CreateWindowEx(0, TEXT("STATIC"), TEXT("Owner"), WS_POPUP | WS_VISIBLE, rWork.left, rWork.top, 100,
+                                 80, nullptr, nullptr, GetModuleHandle(nullptr), nullptr);
+    HWND hWide = CreateWindowEx(0, TEXT("STATIC"), TEXT("Wide"), WS_POPUP, 500, 300, 400, 300, hOwner, nullptr,
+                                GetModuleHandle(nullptr), nullptr);
+    ASSERT_TRUE(hOwner != nullptr && hWide != nullptr);
+    QLXWinCentreNext::Centre(hWide, hOwner);
+    RECT r{};
+    GetWindowRect(hWide, &r);
+    EXPECT_EQ(rWork.left, r.left) << "not left of the screen";
+    EXPECT_EQ(rWork.top, r.top);
+    EXPECT_EQ(400, r.right - r.left) << "the size kept";
+    {
+        // Hidden owner: nothing is hooked, nothing moves.
+        ShowWindow(hOwner, SW_HIDE);
+        SetWindowPos(hWide, nullptr, 500, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        QLXWinCentreNext centre(hWide);
+        ShowWindow(hWide, SW_SHOW);
+        GetWindowRect(hWide, &r);
+        EXPECT_EQ(500, r.left);
+        EXPECT_EQ(300, r.top);
+    }
+    DestroyWindow(hWide);
+    DestroyWindow(hOwner);
+}

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "framework/core/QLXMessageBox.h"
 #include "framework/core/QLXToolkit.h"
 #include "framework/ui/QLXMenu.h"
 #include "framework/ui/QLXWin.h"
@@ -241,4 +242,62 @@ TEST_F(WinTest, CloseDestroysTheWindowAndPostsQuit)
     EXPECT_FALSE(::IsWindow(h));
     EXPECT_EQ(win.Handle(), nullptr);
     EXPECT_TRUE(DrainQueue());
+}
+
+// When a box, a dialog or another thread's window goes and leaves no window
+// of the program active, the one that was active before is active again;
+// a window that came up meanwhile and takes input keeps the foreground, and
+// a window that cannot take input (disabled, hidden, gone) is left alone.
+TEST_F(WinTest, TheWindowActiveBeforeABoxIsActiveAgainAfterIt)
+{
+    auto make = [](const TCHAR* pTitle, DWORD dwStyle, HWND hOwner) {
+        return ::CreateWindowEx(0, TEXT("STATIC"), pTitle, dwStyle | WS_VISIBLE, 120, 90, 360, 240, hOwner, nullptr,
+                                ::GetModuleHandle(nullptr), nullptr);
+    };
+    HWND hMain = make(TEXT("Main – Nguyễn Thị Ánh"), WS_OVERLAPPEDWINDOW, nullptr);
+    ASSERT_NE(hMain, nullptr);
+    enum class After { Nothing, NewWindow, Disabled, Hidden };
+    for (After e : {After::Nothing, After::NewWindow, After::Disabled, After::Hidden}) {
+        SCOPED_TRACE(static_cast<int>(e));
+        ::ShowWindow(hMain, SW_SHOW);
+        ::EnableWindow(hMain, TRUE);
+        ::SetForegroundWindow(hMain);
+        ::SetActiveWindow(hMain);
+        ASSERT_EQ(::GetActiveWindow(), hMain);
+        HWND hNew = nullptr;
+        {
+            QLXActiveKeep keep;
+            EXPECT_EQ(keep.Kept(), hMain);
+            // A box of its own comes and goes, and takes the activation with it.
+            HWND hBox = make(TEXT("Box"), WS_POPUP | WS_CAPTION, hMain);
+            ::SetActiveWindow(hBox);
+            ::DestroyWindow(hBox);
+            ::SetActiveWindow(nullptr);
+            if (e == After::NewWindow) {
+                hNew = make(TEXT("José Peña"), WS_OVERLAPPEDWINDOW, nullptr);
+                ::SetForegroundWindow(hNew);
+                ::SetActiveWindow(hNew);
+            }
+            if (e == After::Disabled)
+                ::EnableWindow(hMain, FALSE);
+            if (e == After::Hidden)
+                ::ShowWindow(hMain, SW_HIDE);
+        }
+        switch (e) {
+        case After::Nothing:
+            EXPECT_EQ(::GetActiveWindow(), hMain);
+            EXPECT_EQ(::GetForegroundWindow(), hMain);
+            break;
+        case After::NewWindow:
+            EXPECT_EQ(::GetActiveWindow(), hNew) << "what came up meanwhile keeps the input";
+            break;
+        case After::Disabled:
+        case After::Hidden:
+            EXPECT_NE(::GetActiveWindow(), hMain);
+            break;
+        }
+        if (hNew != nullptr)
+            ::DestroyWindow(hNew);
+    }
+    ::DestroyWindow(hMain);
 }

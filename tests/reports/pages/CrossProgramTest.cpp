@@ -352,7 +352,7 @@ TEST_F(CrossProgramTest, ASetNameTakesSixteenCharacters)
     EXPECT_FALSE(dlg.Validate());
 }
 
-TEST_F(CrossProgramTest, TheChooserRefusesAnEmptyChoice)
+TEST_F(CrossProgramTest, TheChooserRefusesAnEmptyChoiceAndStaysOpenToBeCorrected)
 {
     WithYear([&](TestWindow&) {
         struct Case {
@@ -370,6 +370,8 @@ TEST_F(CrossProgramTest, TheChooserRefusesAnEmptyChoice)
             SCOPED_TRACE(testing::Message() << c.bFrameworks << c.bTickCourse << c.bTickFramework);
             DlgInstructorProgramSelect dlg(TEXT("Generate Curriculum Cross Walk Across Programs ..."), c.bFrameworks);
             std::vector<QLXString> vFrameworks;
+            std::vector<QLXString> vShown;
+            bool bStayedOpen = false;
             ModalAnswer answer([&](QLXDlg*, HWND hWnd) {
                 if (dlg.Frameworks() != nullptr) {
                     TCHAR a[1][4096] = {};
@@ -382,9 +384,20 @@ TEST_F(CrossProgramTest, TheChooserRefusesAnEmptyChoice)
                 if (c.bTickCourse)
                     dlg.Tree()->CheckStateSet(Course(dlg, TEXT("Tom Smith"), TEXT("30303.lum")), 1);
                 if (!(c.bFrameworks && c.bTickCourse && c.bTickFramework)) {
+                    // The box says what is missing and the chooser stays open to be corrected.
+                    {
+                        QLXTestBoxes shown;
+                        Click(dlg, hWnd, TEXT("Execute"));
+                        vShown = Texts(shown);
+                    }
+                    bStayedOpen = ::IsWindow(hWnd) && ::IsWindowVisible(hWnd) && dlg.Handle() == hWnd;
+                    if (c.bFrameworks && dlg.Frameworks() != nullptr)
+                        ListView_SetCheckState(dlg.Frameworks()->Handle(), 0, TRUE);
+                    dlg.Tree()->CheckStateSet(Course(dlg, TEXT("Tom Smith"), TEXT("30303.lum")), 1);
                     Click(dlg, hWnd, TEXT("Execute"));
                     return;
                 }
+                bStayedOpen = true;
                 // The answer comes before the dialog shows: its picture once its loop runs.
                 gLater = [&dlg, hWnd] {
                     // Centred on the small test window it starts left of the screen.
@@ -395,12 +408,14 @@ TEST_F(CrossProgramTest, TheChooserRefusesAnEmptyChoice)
                 };
                 ::SetTimer(hWnd, 77, 300, &Later);
             });
-            EXPECT_EQ(dlg.Run(), 1);
+            EXPECT_EQ(dlg.Run(), 1) << "ended by the corrected choice";
             EXPECT_EQ(vFrameworks, c.bFrameworks ? std::vector<QLXString>{TEXT("Science")} : std::vector<QLXString>{});
+            EXPECT_EQ(vShown, c.vBoxes);
+            EXPECT_TRUE(bStayedOpen);
             QLXTestBoxes boxes;
-            EXPECT_EQ(dlg.Validate(), !c.vBoxes.empty());
-            EXPECT_EQ(Texts(boxes), c.vBoxes);
-            EXPECT_EQ(dlg.ChosenFrameworks().size(), c.bTickFramework ? 1u : 0u);
+            EXPECT_FALSE(dlg.Validate());
+            EXPECT_EQ(Texts(boxes), std::vector<QLXString>{});
+            EXPECT_EQ(dlg.ChosenFrameworks().size(), c.bFrameworks ? 1u : 0u);
         }
     });
 }
