@@ -21,8 +21,30 @@ int SetCompareNoCase(const TCHAR* a, const TCHAR* b) noexcept
     return i == CSTR_LESS_THAN ? -1 : i == CSTR_GREATER_THAN ? 1 : 0;
 }
 
+// The one byte of a character in the ANSI code page, which the set file's
+// reader takes it back through; false when the code page has no byte of its
+// own for it.
+bool AnsiByte(TCHAR c, char& b) noexcept
+{
+    if (static_cast<unsigned>(c) < 0x80) {
+        b = static_cast<char>(c);
+        return true;
+    }
+    const WCHAR w = static_cast<WCHAR>(c);
+    const UINT uCodePage = ::GetACP();
+    const bool bStrict = uCodePage != CP_UTF8 && uCodePage != 54936;
+    BOOL bDefaulted = FALSE;
+    char a[4] = {};
+    const int n = ::WideCharToMultiByte(CP_ACP, bStrict ? WC_NO_BEST_FIT_CHARS : 0, &w, 1, a, sizeof(a), nullptr,
+                                        bStrict ? &bDefaulted : nullptr);
+    if (n != 1 || bDefaulted)
+        return false;
+    b = a[0];
+    return true;
+}
+
 // One field as the set file holds it: quoted when it must be, quotes doubled,
-// one byte a character.  The text is known to hold nothing beyond 8 bits.
+// one byte a character in the ANSI code page.  The text is known to fit it.
 void SetFieldAppend(std::string& s, const TCHAR* pText)
 {
     const std::basic_string<TCHAR> t(pText);
@@ -32,7 +54,9 @@ void SetFieldAppend(std::string& s, const TCHAR* pText)
     for (TCHAR c : t) {
         if (c == TEXT('"'))
             s += '"';
-        s += static_cast<char>(static_cast<unsigned char>(c));
+        char b = '?';
+        AnsiByte(c, b);
+        s += b;
     }
     if (bQuoted)
         s += '"';
@@ -40,8 +64,8 @@ void SetFieldAppend(std::string& s, const TCHAR* pText)
 
 bool Fits8Bits(const TCHAR* p) noexcept
 {
-    for (; *p != 0; ++p)
-        if (static_cast<unsigned>(*p) > 0xFF)
+    for (char b = 0; *p != 0; ++p)
+        if (!AnsiByte(*p, b))
             return false;
     return true;
 }

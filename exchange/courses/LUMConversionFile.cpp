@@ -3,17 +3,16 @@
 #include <vector>
 
 #include "framework/core/QLXError.h"
+#include "framework/files/QLXWinFileText.h"
 
 namespace {
 
-// Bytes of a record as the characters of the same numbers.
-QLXString Chars(const char* p, size_t n)
+// Bytes of a record as the characters they are in the code page.
+QLXString Chars(const char* p, size_t n, UINT uCodePage)
 {
-    QLXString t;
-    t.reserve(n);
-    for (size_t i = 0; i < n; i++)
-        t += static_cast<TCHAR>(static_cast<unsigned char>(p[i]));
-    return t;
+    std::vector<TCHAR> v(n + 1);
+    ConversionFile::Copy(v.data(), p, n, false, uCodePage);
+    return QLXString(v.data());
 }
 
 } // namespace
@@ -21,6 +20,20 @@ QLXString Chars(const char* p, size_t n)
 ConversionFile::ConversionFile(const TCHAR* pInput, const TCHAR* pOutput)
 {
     tIn.Open(pInput, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    // The records begin after a UTF-8 mark; without one the bytes tell.
+    BYTE aMark[3] = {};
+    const DWORD nMark = tIn.Read(aMark, sizeof(aMark));
+    if (nMark == 3 && aMark[0] == 0xEF && aMark[1] == 0xBB && aMark[2] == 0xBF) {
+        uCodePage = CP_UTF8;
+    } else {
+        tIn.Seek(static_cast<DWORD>(0));
+        QLXUTF8Scan scan;
+        std::vector<BYTE> vChunk(8192);
+        for (DWORD n = 0; !scan.Broken() && (n = tIn.Read(vChunk.data(), static_cast<DWORD>(vChunk.size()))) > 0;)
+            scan.Feed(vChunk.data(), n);
+        uCodePage = scan.IsUTF8() ? CP_UTF8 : CP_ACP;
+        tIn.Seek(static_cast<DWORD>(0));
+    }
     if (pOutput != nullptr && *pOutput != 0) {
         pOut = std::make_unique<QLXWinFile>();
         pOut->Open(pOutput, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
@@ -45,9 +58,9 @@ bool ConversionFile::ReadFixedRecord(char* pBuffer, DWORD dwWidth)
         return false;
     const int iWidth = static_cast<int>(dwWidth);
     if (n < dwWidth)
-        throw new QLXFatalError(pLocation, TEXT("Illegal Record Size: '%*s'"), iWidth, Chars(pBuffer, n).c_str());
+        throw new QLXFatalError(pLocation, TEXT("Illegal Record Size: '%*s'"), iWidth, Chars(pBuffer, n, uCodePage).c_str());
     if (dwWidth < 2 || pBuffer[dwWidth - 2] != '\r' || pBuffer[dwWidth - 1] != '\n')
-        throw new QLXFatalError(pLocation, TEXT("Illegal Record Format: '%*s'"), iWidth, Chars(pBuffer, n).c_str());
+        throw new QLXFatalError(pLocation, TEXT("Illegal Record Format: '%*s'"), iWidth, Chars(pBuffer, n, uCodePage).c_str());
     pBuffer[dwWidth - 2] = 0;
     return true;
 }
@@ -68,13 +81,20 @@ void ConversionFile::Write(const TCHAR* pText, const TCHAR* pSeparator)
     pOut->Write(t.c_str());
 }
 
-void ConversionFile::Copy(TCHAR* pTarget, const char* pSource, size_t nCount, bool bTrim) noexcept
+void ConversionFile::Copy(TCHAR* pTarget, const char* pSource, size_t nCount, bool bTrim, UINT uCodePage) noexcept
 {
-    for (size_t i = 0; i < nCount; i++)
-        pTarget[i] = static_cast<TCHAR>(static_cast<unsigned char>(pSource[i]));
-    pTarget[nCount] = 0;
+    // Every character takes at least one byte: the characters fit where the bytes do.
+    int n = nCount == 0 ? 0
+                        : ::MultiByteToWideChar(uCodePage, 0, pSource, static_cast<int>(nCount), pTarget,
+                                                static_cast<int>(nCount));
+    if (n <= 0) {
+        n = static_cast<int>(nCount);
+        for (size_t i = 0; i < nCount; i++)
+            pTarget[i] = static_cast<TCHAR>(static_cast<unsigned char>(pSource[i]));
+    }
+    pTarget[n] = 0;
     if (bTrim)
-        for (size_t i = nCount; i > 0 && pTarget[i - 1] == TEXT(' '); i--)
+        for (size_t i = static_cast<size_t>(n); i > 0 && pTarget[i - 1] == TEXT(' '); i--)
             pTarget[i - 1] = 0;
 }
 

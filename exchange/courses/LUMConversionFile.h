@@ -12,7 +12,9 @@
 class ConversionFile {
 public:
     // The input is opened for reading; the output, when named, is created
-    // (an existing file is replaced).  Either failing throws.
+    // (an existing file is replaced).  Either failing throws.  The input's
+    // texts are UTF-8 when it begins with the UTF-8 mark (passed over) or is
+    // well-formed UTF-8 with a byte beyond ASCII, else ANSI (see CodePage).
     ConversionFile(const TCHAR* pInput, const TCHAR* pOutput);
     virtual ~ConversionFile();
     ConversionFile(const ConversionFile&) = delete;
@@ -31,9 +33,12 @@ public:
     // The text in double quotes (a backslash before each quote inside),
     // then the separator, on the output.
     void Write(const TCHAR* pText, const TCHAR* pSeparator);
-    // nCount bytes of a record as characters, terminated (pTarget has room
-    // for nCount + 1); bTrim removes trailing blanks.
-    static void Copy(TCHAR* pTarget, const char* pSource, size_t nCount, bool bTrim) noexcept;
+    // nCount bytes of a record as the characters they are in the code page,
+    // terminated (pTarget has room for nCount + 1); bTrim removes trailing
+    // blanks.  Pass CodePage() for the fields of the input.
+    static void Copy(TCHAR* pTarget, const char* pSource, size_t nCount, bool bTrim, UINT uCodePage = CP_ACP) noexcept;
+    // CP_UTF8 or CP_ACP: the encoding of the input's texts.
+    UINT CodePage() const noexcept { return uCodePage; }
 
     QLXWinFile& Input() noexcept { return tIn; }
     QLXWinFile* Output() noexcept { return pOut.get(); }
@@ -41,6 +46,7 @@ public:
 private:
     QLXWinFile tIn;
     std::unique_ptr<QLXWinFile> pOut;
+    UINT uCodePage = CP_ACP;
 };
 
 // Checks that a file consists of whole records of 900 bytes; it reads no

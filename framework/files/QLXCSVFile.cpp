@@ -53,6 +53,30 @@ unsigned CharCode(TCHAR c) noexcept
 #endif
 }
 
+// Whether a character can stand in a text file: not a control character
+// (but TAB, LF, CR and the end-of-file mark 0x1A), not U+FFFD (bytes that
+// decoded to nothing) and not a non-character.  Printable characters of any
+// script pass.  8-bit characters are taken through the ANSI code page.
+bool IsTextChar(unsigned u) noexcept
+{
+#ifndef UNICODE
+    if (u >= 0x80) {
+        const char c = static_cast<char>(u);
+        WCHAR w = 0;
+        if (::IsDBCSLeadByte(static_cast<BYTE>(u)))
+            return true;
+        if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &c, 1, &w, 1) != 1)
+            return false;
+        u = w;
+    }
+#endif
+    if (u < 0x20)
+        return u == 9 || u == 10 || u == 13 || u == 26;
+    if (u >= 0x7F && u <= 0x9F)
+        return false;
+    return u != 0xFFFD && u != 0xFFFE && u != 0xFFFF;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- fields
@@ -601,6 +625,8 @@ bool QLXCSVFile::ValidateVA(const TCHAR* pRequired, va_list args)
     bool bIllegal = false;
     int iIllegalLine = 0;
     unsigned uIllegal = 0;
+    bool bSurrogateOpen = false;
+    unsigned uPrevious = 0;
     for (;;) {
         bool bEof = false;
         TCHAR c = pText->GetChar(bEof);
@@ -610,13 +636,28 @@ bool QLXCSVFile::ValidateVA(const TCHAR* pRequired, va_list args)
         unsigned u = CharCode(c);
         if (u == 10)
             ++iLine;
-        bool bLegal = u == 10 || u == 13 || u == 26 || (u >= 32 && u <= 126) || c == cSeparator;
+        // A surrogate stands only as the first or the second of a pair.
+        bool bLegal = c == cSeparator || IsTextChar(u);
+        if (bLegal && u >= 0xD800 && u <= 0xDFFF) {
+            const bool bHigh = u < 0xDC00;
+            bLegal = bHigh != bSurrogateOpen;
+            bSurrogateOpen = bHigh;
+        } else if (bSurrogateOpen) {
+            bLegal = false;
+            u = uPrevious;
+        }
+        uPrevious = u;
         if (!bLegal) {
             bIllegal = true;
             iIllegalLine = iLine;
             uIllegal = u;
             break;
         }
+    }
+    if (!bIllegal && bSurrogateOpen) {
+        bIllegal = true;
+        iIllegalLine = iLine;
+        uIllegal = uPrevious;
     }
     Progress(pText->ReadPosition(), uFileSize, pScan);
     pText->Seek(dwRemembered);

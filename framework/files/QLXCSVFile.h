@@ -88,8 +88,9 @@ public:
     // or destroyed while an exception unwinds, it leaves the named file as it was.
     bool OpenCondShare(const TCHAR* pName, bool bRead, DWORD dwShare, bool bFindEncoding);
     // A file to read that begins with a byte-order mark is read in its
-    // encoding (unless bFindEncoding asks for the strict check); one without
-    // is read one byte per character.  An empty file, or one that holds
+    // encoding (bFindEncoding asks for the strict check of the mark); one
+    // without is read as UTF-8 when it is well-formed UTF-8 with a character
+    // beyond ASCII, else through the ANSI code page.  An empty file, or one that holds
     // binary data, is refused: Refusal gives the reason, a format for the name.
     void Open(const TCHAR* pName, bool bRead, bool bFindEncoding = false);
     const TCHAR* Refusal() const noexcept { return pRefusal; }
@@ -117,9 +118,10 @@ public:
     // Checks for illegal characters and for the required names (a null-ended list).
     bool Validate(const TCHAR* pRequired, ...);
     // The same check for the named columns (a null-ended list): every
-    // character must be a line end, 0x1A or printable ASCII, and every name
-    // must head a column; each failure is shown and answers false.  The
-    // reading position is kept.
+    // character must be printable, in any script, or TAB, a line end or
+    // 0x1A (no other control character, nothing that decoded to U+FFFD, no
+    // broken surrogate pair), and every name must head a column; each
+    // failure is shown and answers false.  The reading position is kept.
     bool CheckFormat(const TCHAR* pRequired, ...);
 
     void FieldAdd(const TCHAR* pName);

@@ -1,7 +1,9 @@
 #include "framework/files/QLXWinFileText.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
@@ -47,7 +49,103 @@ TCHAR FromWide(std::uint16_t u) noexcept
 #endif
 }
 
+constexpr std::uint16_t kReplacement = 0xFFFD;
+
+#ifdef UNICODE
+bool AnsiIsUTF8() noexcept
+{
+    static const bool bUTF8 = ::GetACP() == CP_UTF8;
+    return bUTF8;
+}
+
+// The characters of the ANSI code page's single bytes; 0 for a lead byte
+// (its character takes the next byte too).
+const std::uint16_t* AnsiTable() noexcept
+{
+    static const std::array<std::uint16_t, 256> aTable = [] {
+        std::array<std::uint16_t, 256> a{};
+        for (unsigned i = 0; i < 256; i++) {
+            const char c = static_cast<char>(i);
+            WCHAR w = 0;
+            if (i < 0x80)
+                a[i] = static_cast<std::uint16_t>(i);
+            else if (::IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(i)))
+                a[i] = 0;
+            else
+                a[i] = ::MultiByteToWideChar(CP_ACP, 0, &c, 1, &w, 1) == 1 ? static_cast<std::uint16_t>(w)
+                                                                            : kReplacement;
+        }
+        return a;
+    }();
+    return aTable.data();
+}
+
+// The bytes of a character in the ANSI code page (room for 4): ASCII as
+// itself; a character the code page lacks keeps its own byte up to U+00FF
+// (as one-byte files always had it), else its best fit or '?'.
+DWORD AnsiBytes(std::uint16_t u, BYTE* pOut) noexcept
+{
+    if (u < 0x80) {
+        pOut[0] = static_cast<BYTE>(u);
+        return 1;
+    }
+    const WCHAR w = static_cast<WCHAR>(u);
+    char a[4] = {};
+    BOOL bDefaulted = FALSE;
+    const bool bStrict = !AnsiIsUTF8() && ::GetACP() != 54936;
+    int n = ::WideCharToMultiByte(CP_ACP, bStrict ? WC_NO_BEST_FIT_CHARS : 0, &w, 1, a, sizeof(a), nullptr,
+                                  bStrict ? &bDefaulted : nullptr);
+    if (n > 0 && !bDefaulted && !(n == 1 && a[0] == '?')) {
+        std::memcpy(pOut, a, static_cast<size_t>(n));
+        return static_cast<DWORD>(n);
+    }
+    if (u <= 0xFF) {
+        pOut[0] = static_cast<BYTE>(u);
+        return 1;
+    }
+    pOut[0] = ToByte(u);
+    return 1;
+}
+#endif
+
 } // namespace
+
+void QLXUTF8Scan::Feed(const BYTE* p, size_t n) noexcept
+{
+    for (size_t i = 0; i < n && !bBroken; i++) {
+        const BYTE b = p[i];
+        if (nMore > 0) {
+            if (b < bLow || b > bHigh) {
+                bBroken = true;
+                break;
+            }
+            bLow = 0x80;
+            bHigh = 0xBF;
+            --nMore;
+            continue;
+        }
+        if (b < 0x80)
+            continue;
+        bBeyondASCII = true;
+        if (b >= 0xC2 && b <= 0xDF) {
+            nMore = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            nMore = 2;
+            if (b == 0xE0)
+                bLow = 0xA0;
+            if (b == 0xED)
+                bHigh = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            nMore = 3;
+            if (b == 0xF0)
+                bLow = 0x90;
+            if (b == 0xF4)
+                bHigh = 0x8F;
+        } else {
+            bBroken = true;
+        }
+    }
+}
 
 QLXWinFileText::QLXWinFileText(bool bCheck) : bCheckForUnicode(bCheck)
 {
@@ -114,11 +212,21 @@ void QLXWinFileText::Open(const TCHAR* pName, DWORD dwAccess, DWORD dwDispositio
 void QLXWinFileText::UnicodeTypeSet()
 {
     const TCHAR* pLocation = TEXT("QLXWinFileText::UnicodeTypeSet()");
+    const DWORD dwStart = pFile->FilePosition();
     bool bEof = false;
     BYTE b[4] = {};
     b[0] = pFile->PeekByte(bEof);
     uEncoding = QLXTextANSI;
     bUTF8Read = false;
+    // UTF-8 without a mark may begin with EF; anything else that begins like a mark is refused.
+    auto utf8 = [&] {
+        pFile->Seek(dwStart);
+        if (!RestIsUTF8())
+            return false;
+        uEncoding = QLXTextUTF8;
+        bUTF8Read = true;
+        return true;
+    };
     auto fail2 = [&] {
         throw new QLXFatalError(pLocation, TEXT("Illegal Text File Format: 0x%02x 0x%02x %d"), b[0], b[1],
                                 bEof ? 1 : 0);
@@ -136,13 +244,20 @@ void QLXWinFileText::UnicodeTypeSet()
         case 0xEF:
             pFile->ReadByte(bEof);
             b[1] = pFile->ReadByte(bEof);
-            if (bEof || b[1] != 0xBB)
+            if (bEof || b[1] != 0xBB) {
+                if (utf8())
+                    break;
                 fail2();
+            }
             b[2] = pFile->ReadByte(bEof);
-            if (bEof || b[2] != 0xBF)
+            if (bEof || b[2] != 0xBF) {
+                if (utf8())
+                    break;
                 fail3();
+            }
             uEncoding = QLXTextUTF8;
-            throw new QLXFatalError(pLocation, TEXT("Unsupported Text File Format: UTF-8"));
+            bUTF8Read = true;
+            break;
         case 0xFE:
             pFile->ReadByte(bEof);
             b[1] = pFile->ReadByte(bEof);
@@ -181,6 +296,7 @@ void QLXWinFileText::UnicodeTypeSet()
             uEncoding = QLXTextUTF32BE;
             break;
         default:
+            utf8();
             break;
         }
     }
@@ -214,10 +330,59 @@ void QLXWinFileText::ByteOrderMarkFind()
             dwMark = m.dwLength;
             break;
         }
-    bUTF8Read = uEncoding == QLXTextUTF8;
     pFile->Seek(static_cast<DWORD>(dwStart + dwMark));
+    if (uEncoding == QLXTextANSI && RestIsUTF8())
+        uEncoding = QLXTextUTF8;
+    bUTF8Read = uEncoding == QLXTextUTF8;
     uBufferFilePosition = dwStart + dwMark;
     dwTextOrigin = uBufferFilePosition;
+}
+
+bool QLXWinFileText::RestIsUTF8()
+{
+    const DWORD dwStart = pFile->FilePosition();
+    QLXUTF8Scan scan;
+    std::vector<BYTE> vChunk(kTextBuffer);
+    for (;;) {
+        const DWORD n = pFile->Read(vChunk.data(), static_cast<DWORD>(vChunk.size()));
+        if (n == 0)
+            break;
+        scan.Feed(vChunk.data(), n);
+        if (scan.Broken())
+            break;
+    }
+    pFile->Seek(dwStart);
+    return scan.IsUTF8();
+}
+
+TCHAR QLXWinFileText::ReadCharANSI(bool& bEof)
+{
+#ifdef UNICODE
+    if (AnsiIsUTF8())
+        return ReadCharUTF8(bEof);
+#endif
+    const BYTE b = ReadByte(bEof);
+    if (bEof)
+        return 0;
+#ifdef UNICODE
+    if (b < 0x80)
+        return static_cast<TCHAR>(b);
+    const std::uint16_t u = AnsiTable()[b];
+    if (u != 0)
+        return static_cast<TCHAR>(u);
+    // A lead byte: the character is it and the trail byte after it.
+    BYTE bTrail = 0;
+    if (!PeekRawByte(bTrail) || bTrail < 0x40)
+        return static_cast<TCHAR>(kReplacement);
+    bool bEnd = false;
+    ReadByte(bEnd);
+    const char two[2] = {static_cast<char>(b), static_cast<char>(bTrail)};
+    WCHAR w = 0;
+    return ::MultiByteToWideChar(CP_ACP, 0, two, 2, &w, 1) == 1 ? static_cast<TCHAR>(w)
+                                                                : static_cast<TCHAR>(kReplacement);
+#else
+    return static_cast<TCHAR>(b);
+#endif
 }
 
 bool QLXWinFileText::PeekRawByte(BYTE& b)
@@ -243,7 +408,6 @@ TCHAR QLXWinFileText::ReadCharUTF8(bool& bEof)
     if (b0 < 0x80)
         return FromWide(b0);
     // A broken sequence gives U+FFFD and leaves the byte that broke it for the next character.
-    constexpr std::uint16_t kReplacement = 0xFFFD;
     int nMore = 0;
     std::uint32_t u = 0;
     BYTE bLow = 0x80, bHigh = 0xBF;
@@ -301,10 +465,8 @@ TCHAR QLXWinFileText::ReadChar(bool& bEof)
 {
     bEof = false;
     switch (uEncoding) {
-    case QLXTextANSI: {
-        BYTE b = ReadByte(bEof);
-        return bEof ? 0 : static_cast<TCHAR>(b);
-    }
+    case QLXTextANSI:
+        return ReadCharANSI(bEof);
     case QLXTextUTF8:
         if (!bUTF8Read)
             throw new QLXFatalError(TEXT("QLXWinFileText::ReadChar()"), TEXT("Unsupported Text File Type: UTF-8"));
@@ -388,11 +550,12 @@ void QLXWinFileText::PutChar(TCHAR c)
     switch (uEncoding) {
     case QLXTextANSI: {
 #ifdef UNICODE
-        BYTE b = ToByte(u);
+        BYTE a[4] = {};
+        Write(a, AnsiBytes(u, a));
 #else
         BYTE b = static_cast<BYTE>(c);
-#endif
         Write(&b, 1);
+#endif
         break;
     }
     case QLXTextUTF8:
@@ -524,7 +687,7 @@ DWORD QLXWinFileText::FilePosition()
         if (uEncoding != QLXTextANSI)
             throw new QLXFatalError(TEXT("QLXWinFileText::FilePosition()"), TEXT("Unsupported Type: %d"),
                                     static_cast<int>(uEncoding));
-        --dwPosition;
+        dwPosition -= dwHeldBytes;
     }
     return dwPosition;
 }

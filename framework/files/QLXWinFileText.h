@@ -11,12 +11,29 @@
 class QLXWinFile;
 
 enum QLXWinFileTextEncoding : std::uint32_t {
-    QLXTextANSI = 0,       // one byte per character, no code page applied on reading
-    QLXTextUTF8 = 1,       // refused by UnicodeTypeSet; read after ByteOrderMarkFind
+    QLXTextANSI = 0,       // the system's ANSI code page (one byte a character, two for a lead byte)
+    QLXTextUTF8 = 1,       // with its mark, or a file without a mark that is UTF-8 (see UnicodeTypeSet)
     QLXTextUTF16LE = 2,
     QLXTextUTF16BE = 3,
     QLXTextUTF32BE = 4,
     QLXTextUTF32LE = 5,
+};
+
+// Whether bytes, fed in pieces, are well-formed UTF-8 holding at least one
+// character beyond ASCII: a text without a mark that passes is read as UTF-8.
+class QLXUTF8Scan {
+public:
+    void Feed(const BYTE* p, size_t n) noexcept;
+    // False as soon as a sequence is broken; a sequence left open at the end breaks too.
+    bool IsUTF8() const noexcept { return !bBroken && nMore == 0 && bBeyondASCII; }
+    bool Broken() const noexcept { return bBroken; }
+
+private:
+    int nMore = 0;
+    BYTE bLow = 0x80;
+    BYTE bHigh = 0xBF;
+    bool bBroken = false;
+    bool bBeyondASCII = false;
 };
 
 struct QLXWinFileTextContext {
@@ -41,20 +58,26 @@ public:
     bool OpenCondShare(const TCHAR* pName, DWORD dwAccess, DWORD dwShare, DWORD dwDisposition, DWORD dwAttributes);
     bool OpenTry(const TCHAR* pName, DWORD dwAccess, DWORD dwDisposition, DWORD dwAttributes);
     void Open(const TCHAR* pName, DWORD dwAccess, DWORD dwDisposition, DWORD dwAttributes);
-    // Reads the byte-order mark at the current position; call right after opening.
+    // Reads the byte-order mark at the current position and takes its
+    // encoding (UTF-8 included); call right after opening.  A text without a
+    // mark is UTF-8 when all of it is well-formed UTF-8 with a character
+    // beyond ASCII, else ANSI.  A broken mark throws (unless the text is
+    // UTF-8 that merely begins like one).
     void UnicodeTypeSet();
-    // The same for a text that may have no mark: a whole mark (UTF-8 among
-    // them) is read and its encoding taken; any other beginning is left
-    // unread, one byte per character.  Call right after opening.
+    // The same without the errors: a whole mark is read and its encoding
+    // taken; any other beginning is left unread and the text is UTF-8 or
+    // ANSI as above.  Call right after opening.
     void ByteOrderMarkFind();
     std::uint32_t Encoding() const noexcept { return uEncoding; }
     void Close();
     bool IsOpen() const noexcept;
 
     // Characters.  With 8-bit characters in memory, characters of the 16-bit
-    // encodings up to U+00FF are the bytes of the same number.  Writing a
-    // character above U+00FF one byte wide goes through the ANSI code page
-    // (best fit, else '?').
+    // encodings up to U+00FF are the bytes of the same number, and ANSI bytes
+    // are the characters themselves.  With 16-bit characters ANSI bytes are
+    // read through the code page (a lead byte takes its trail byte along);
+    // writing a character beyond ASCII ANSI goes through the code page too
+    // (a character it lacks: up to U+00FF its own byte, else best fit or '?').
     TCHAR ReadChar(bool& bEof);
     TCHAR GetChar(bool& bEof);
     TCHAR PeekChar(bool& bEof);
@@ -89,7 +112,11 @@ private:
     void FlushBuffer();
     void FillBuffer();
     TCHAR ReadCharUTF8(bool& bEof);
+    TCHAR ReadCharANSI(bool& bEof);
     bool PeekRawByte(BYTE& b);
+    // Whether the rest of the file from the current position is UTF-8 with a
+    // character beyond ASCII; the position is kept.
+    bool RestIsUTF8();
 
     DWORD dwTextOrigin = 0;
     bool bCheckForUnicode = false;
@@ -107,6 +134,6 @@ private:
     DWORD dwHeldBytes = 0;
     // the second half of a UTF-8 character above U+FFFF
     std::uint16_t uLowSurrogate = 0;
-    // UTF-8 is read only when ByteOrderMarkFind found its mark
+    // UTF-8 is read once its mark or its bytes were found
     bool bUTF8Read = false;
 };

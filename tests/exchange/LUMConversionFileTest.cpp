@@ -105,6 +105,47 @@ TEST(ConversionFile, OutputTextsAreQuotedAndFieldsCopied)
     EXPECT_NE(QLXTestThrown([&] { Records missing((dir / TEXT("none.dat")).c_str(), nullptr); }, TEXT("")), QLXString());
 }
 
+// Fixed records of names: the widths count bytes, the fields are the texts
+// the bytes are, UTF-8 (with or without its mark) or ANSI.
+TEST(ConversionFile, FieldsAreTheTextsOfTheFilesEncoding)
+{
+    QLXTestTempDir dir;
+    const QLXString tPath = dir / TEXT("names.dat");
+    constexpr DWORD kWidth = 40;
+    class Names : public ConversionFile {
+    public:
+        using ConversionFile::ConversionFile;
+        void Begin() override {}
+        bool Next() override { return ReadFixedRecord(aRecord, kWidth); }
+        void Record() override
+        {
+            TCHAR aName[kWidth + 1];
+            Copy(aName, aRecord, kWidth - 2, true, CodePage());
+            vNames.emplace_back(aName);
+        }
+        char aRecord[kWidth] = {};
+        std::vector<std::wstring> vNames;
+    };
+    for (const QLXTestEncoding enc : {QLXTestEncoding::UTF8Mark, QLXTestEncoding::UTF8, QLXTestEncoding::ANSI}) {
+        SCOPED_TRACE(QLXTestEncodingName(enc));
+        std::vector<std::wstring> vWritten;
+        std::string bytes = enc == QLXTestEncoding::UTF8Mark ? "\xEF\xBB\xBF" : "";
+        for (const std::wstring& t : QLXTestNamesBeyondASCII()) {
+            if (enc == QLXTestEncoding::ANSI && !QLXTestFitsANSI(t))
+                continue;
+            std::string field = QLXTestEncode(t, enc == QLXTestEncoding::ANSI ? enc : QLXTestEncoding::UTF8);
+            ASSERT_LE(field.size(), kWidth - 2);
+            bytes += field + std::string(kWidth - 2 - field.size(), ' ') + "\r\n";
+            vWritten.push_back(t);
+        }
+        QLXTestWriteFile(tPath, bytes);
+        Names file(tPath.c_str(), nullptr);
+        EXPECT_EQ(file.CodePage(), enc == QLXTestEncoding::ANSI ? static_cast<UINT>(CP_ACP) : static_cast<UINT>(CP_UTF8));
+        EXPECT_EQ(QLXTestThrown([&] { file.Run(); }, TEXT("")), QLXString());
+        EXPECT_EQ(file.vNames, vWritten);
+    }
+}
+
 TEST(ConversionFileBlocks, OnlyWhole900ByteRecordsPass)
 {
     QLXTestTempDir dir;

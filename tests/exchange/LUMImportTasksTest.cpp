@@ -269,6 +269,82 @@ TEST_F(TasksCSVTest, LongLinesMarksAndRefusalsLoseNoRow)
     }
 }
 
+// Task texts beyond ASCII come back as written, through the CSV and the TXT
+// path and in every encoding a list comes in: in the course, every row, and
+// in the tree's labels.  ANSI lists hold the texts that the code page has.
+TEST_F(TasksCSVTest, TextsOfEveryScriptInEveryEncodingAndPath)
+{
+    std::vector<std::wstring> vAll = QLXTestTaskTextsBeyondASCII();
+    for (const std::wstring& t : QLXTestNamesBeyondASCII())
+        vAll.push_back(t);
+    const QLXString tCSV = tFile;
+    const QLXString tTXT = *pData / TEXT("list.txt");
+    for (const QLXTestEncoding enc : {QLXTestEncoding::UTF8Mark, QLXTestEncoding::UTF8, QLXTestEncoding::UTF16LE,
+                                      QLXTestEncoding::UTF16BE, QLXTestEncoding::ANSI})
+        for (const QLXString& tPath : {tCSV, tTXT}) {
+            SCOPED_TRACE(std::string(QLXTestEncodingName(enc)) + ", " + QLXTestNarrow(tPath));
+            std::vector<std::wstring> vTexts;
+            for (const std::wstring& t : vAll)
+                if (enc != QLXTestEncoding::ANSI || QLXTestFitsANSI(t))
+                    vTexts.push_back(t);
+            ASSERT_GE(vTexts.size(), 3u);
+            // a topic, its performance element and its tasks: no placeholder
+            std::wstring tList = L"Type,Text,RefId\r\n";
+            for (size_t i = 0; i < vTexts.size(); i++)
+                tList += std::wstring(i == 0 ? L"TP" : i == 1 ? L"PE" : L"MC") + L",\"" + vTexts[i] + L"\"," +
+                         std::to_wstring(i + 1) + L"\r\n";
+            TaskCourseWrite(*pData / TEXT("2007\\jones\\50505.lum"), TaskRowsDefault());
+            tFile = tPath;
+            QLXTestWriteFile(tFile, QLXTestEncode(tList, enc));
+            std::vector<std::wstring> vLabels;
+            Capture([&] {
+                const bool b = lumtrak9ImportTasksFileCSV(tFile.c_str());
+                // the labels the tree control holds for the rows just made
+                LUMNavCourse* pNode = LUMNavCourse::pLastSelected;
+                std::vector<LUMNavItem*> vNodes;
+                for (LUMNavItem* pTopic : pNode->TaskCategoryList()->Children()) {
+                    vNodes.push_back(pTopic);
+                    for (LUMNavItem* pHeading : pTopic->Children()) {
+                        vNodes.push_back(pHeading);
+                        for (LUMNavItem* pTask : pHeading->Children())
+                            vNodes.push_back(pTask);
+                    }
+                }
+                for (LUMNavItem* p : vNodes) {
+                    TCHAR text[512] = {};
+                    TVITEM item{};
+                    item.mask = TVIF_TEXT;
+                    item.hItem = p->Handle();
+                    item.pszText = text;
+                    item.cchTextMax = static_cast<int>(QLXCount(text));
+                    if (TreeView_GetItem(p->TreeView()->Handle(), &item))
+                        vLabels.push_back(text);
+                }
+                return b;
+            });
+            EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+            EXPECT_TRUE(bResult);
+            EXPECT_TRUE(vBoxes.empty()) << QLXTestNarrow(vBoxes.empty() ? QLXString() : vBoxes[0]);
+            EXPECT_TRUE(vLines.empty()) << QLXTestNarrow(vLines.empty() ? QLXString() : vLines[0]);
+            std::vector<std::wstring> vMadeTexts, vMadeIds;
+            for (const Made& m : vMade) {
+                vMadeTexts.push_back(m.tText);
+                vMadeIds.push_back(m.tSourceId);
+            }
+            EXPECT_EQ(vMadeTexts, vTexts);
+            ASSERT_EQ(vMadeIds.size(), vTexts.size());
+            EXPECT_EQ(vMadeIds.back(), std::to_wstring(vTexts.size()));
+            // every row stands in the tree under its own text
+            for (const std::wstring& t : vTexts) {
+                const size_t n = static_cast<size_t>(std::count_if(vLabels.begin(), vLabels.end(), [&](const std::wstring& l) {
+                    return l.size() >= t.size() && l.compare(l.size() - t.size(), t.size(), t) == 0;
+                }));
+                EXPECT_EQ(n, 1u) << QLXTestNarrow(QLXStringFromW(t));
+            }
+        }
+    tFile = tCSV;
+}
+
 // What the import made, read back from the course file after a save.
 TEST_F(TasksCSVTest, TheImportedRowsComeBackFromTheSavedCourseFile)
 {

@@ -6,6 +6,7 @@
 
 #include "exchange/courses/DlgStudentFile.h"
 #include "exchange/courses/LUMStudentFile.h"
+#include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
 #include "framework/files/QLXWinFileDialog.h"
 #include "framework/ui/QLXDlgButton.h"
@@ -139,7 +140,10 @@ TEST_F(StudentFileTest, TheFormatCheckNamesTheFirstFault)
         {"StudentName,StudentNameLast,StudentNameFirst,StudentId,EntryDate,ExitDate,CourseNumber,CourseName\r\n",
          TEXT("Invalid File Format, Missing Field: StudentNameMiddle")},
         {std::string(kHeading) + "Smith,Ann,B,1,,,101,Welding\r\nM\xe9nard,Ann,B,1,,,101,Welding\r\nx\x01\r\n",
-         TEXT("Invalid File Format, Illegal Characters in File, Line: 3,0xe9")},
+         TEXT("Invalid File Format, Illegal Characters in File, Line: 4,0x01")},
+        {"\xEF\xBB\xBF" + std::string(kHeading) + "Nguy\xE1\xBB\x85n,\x7F\r\n",
+         TEXT("Invalid File Format, Illegal Characters in File, Line: 2,0x7f")},
+        {std::string(kHeading) + "Nguy\xE1\xBB\x85n,Th\xE1\xBB\x8B \xC3\x81nh,,1,,,101,Welding\r\n", nullptr},
         {std::string(kHeading) + "Smith,Ann,B,1,,,101,Welding\r\n", nullptr},
     };
     for (const auto& r : rows) {
@@ -201,6 +205,51 @@ TEST_F(StudentFileTest, BrokenRecordsMarksAndRefusals)
     StudentFile2 marked(tFile.c_str(), nullptr, nullptr, TEXT(""));
     EXPECT_TRUE(marked.Validate());
     EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// Names of every script come back as written, in every encoding a student
+// file comes in; the format check passes them.
+TEST_F(StudentFileTest, NamesOfEveryScriptInEveryEncoding)
+{
+    const std::wstring tCourse = L"Métallurgie – Sécurité";
+    for (const QLXTestEncoding enc : {QLXTestEncoding::UTF8Mark, QLXTestEncoding::UTF8, QLXTestEncoding::UTF16LE,
+                                      QLXTestEncoding::UTF16BE, QLXTestEncoding::ANSI}) {
+        SCOPED_TRACE(QLXTestEncodingName(enc));
+        // the whole name in StudentName; last and first split at the first blank
+        std::wstring tText = L"StudentName," + QLXStringFromANSI(kHeading);
+        std::vector<Seen> vExpect;
+        int iId = 0;
+        for (const std::wstring& t : QLXTestNamesBeyondASCII()) {
+            if (enc == QLXTestEncoding::ANSI && !QLXTestFitsANSI(t))
+                continue;
+            const size_t iBlank = t.find(L' ');
+            const std::wstring tLast = t.substr(0, iBlank), tFirst = iBlank == std::wstring::npos ? L"" : t.substr(iBlank + 1);
+            tText += t + L"," + tLast + L"," + tFirst + L",," + std::to_wstring(++iId) + L",,,101,\"" + tCourse + L"\"\r\n";
+            vExpect.push_back({std::wstring(8, L'0') + std::to_wstring(iId), t, 0});
+        }
+        ASSERT_GE(vExpect.size(), 1u);
+        const bool bCourseFits = enc != QLXTestEncoding::ANSI || QLXTestFitsANSI(tCourse);
+        if (!bCourseFits)
+            tText = tText.substr(0, tText.find(L"\"")) + L"Welding\r\n";
+        QLXTestWriteFile(tFile, QLXTestEncode(tText, enc));
+        {
+            QLXTestBoxes boxes;
+            StudentFile2 check(tFile.c_str(), nullptr, nullptr, TEXT(""));
+            EXPECT_TRUE(check.Validate());
+            EXPECT_EQ(boxes.Count(), 0u) << QLXTestNarrow(boxes.Count() != 0 ? boxes.Shown()[0].tText : QLXString());
+        }
+        Read(QLXTestEncode(tText, enc), TEXT("101"));
+        EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+        EXPECT_EQ(gSeen, vExpect);
+        if (bCourseFits) {
+            EXPECT_EQ(sKeys, std::set<QLXString>{L"101 - " + tCourse});
+        }
+    }
+    // Without the whole-name column the name is "last, first" of the same texts.
+    Read(QLXTestEncode(QLXStringFromANSI(kHeading) + L"Wiśniewski,Łukasz,,7,,,101,Spawanie\r\n",
+                       QLXTestEncoding::UTF8),
+         TEXT("101"));
+    EXPECT_EQ(gSeen, (std::vector<Seen>{{L"000000007", L"Wiśniewski, Łukasz", 0}}));
 }
 
 // The open-file dialog answered with one path.

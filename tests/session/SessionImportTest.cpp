@@ -6,7 +6,9 @@
 // menu left greyed by the import before fails the next row.
 #include "tests/session/SessionTest.h"
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 using namespace session;
 using namespace sample;
@@ -187,6 +189,104 @@ TEST_F(SessionImportTest, ImportsOneAfterAnotherLeaveTheCourseUsable)
         CourseStays(TEXT("students"));
         EXPECT_EQ(hMain, ::GetForegroundWindow()) << "the main window is active again after the import";
         EXPECT_NE(nullptr, Go(Course(kJones, kAutoBody, {TEXT("Students"), TEXT("Ortiz, Lena M.")})));
+    }
+    Exit();
+}
+
+// A task list and a student file as most spreadsheet programs and web tools
+// write them, UTF-8 without a mark, with texts and names of many scripts:
+// every row of the list stands in the tree under its text as written, and
+// every student under the name.
+TEST_F(SessionImportTest, TextsAndNamesBeyondASCIIComeInAsWritten)
+{
+    ASSERT_TRUE(Start());
+    const std::vector<std::pair<const wchar_t*, std::wstring>> vRows = {
+        {L"TP", L"Métallurgie – Sécurité"},   {L"PE", L"Cut at 45° – check ½ inch"},
+        {L"MC", L"Worker’s kit costs 12 €"}, {L"MC", L"Nguyễn Thị Ánh’s bench"},
+        {L"KS", L"Ольга Петрова – 王芳"}};
+    std::wstring tList = L"Type,Text,RefId\r\n";
+    int iRef = 0;
+    for (const auto& r : vRows)
+        tList += std::wstring(r.first) + L"," + r.second + L",M" + std::to_wstring(++iRef) + L"\r\n";
+    const QLXString tCSV = DataFolder() + TEXT("\\TaskList\\metallurgy.csv");
+    QLXTestWriteFile(tCSV, QLXTestEncode(tList, QLXTestEncoding::UTF8));
+    std::wstring tRoster = L"StudentName,StudentNameLast,StudentNameFirst,StudentNameMiddle,StudentId,EntryDate,"
+                           L"ExitDate,CourseNumber,CourseName\r\n";
+    int iId = 2601600;
+    for (const std::wstring& t : QLXTestNamesBeyondASCII())
+        tRoster += L"\"" + t + L"\",,,," + std::to_wstring(++iId) + L",08/24/2026,,AB2,Auto Body Repair\r\n";
+    const QLXString tStudents = DataFolder() + TEXT("\\students.csv");
+    QLXTestWriteFile(tStudents, QLXTestEncode(tRoster, QLXTestEncoding::UTF8));
+    ASSERT_NE(nullptr, Go(Course(kJones, kAutoBody)));
+    Settle();
+
+    // The labels below a node, each node selected first (that fills its children).
+    std::function<void(HTREEITEM, std::vector<QLXString>&)> fLabels = [&](HTREEITEM h, std::vector<QLXString>& v) {
+        pTree->Select(h);
+        Rest("selecting a node");
+        for (HTREEITEM c : pTree->ChildrenOf(h)) {
+            v.push_back(pTree->Label(c));
+            fLabels(c, v);
+        }
+    };
+    {
+        SCOPED_TRACE("a task list in UTF-8 without a mark");
+        HWND h = Choose(TEXT("Import Task List from File"), TEXT("Select Task List File to Import"));
+        ASSERT_NE(nullptr, h);
+        OpenFile(h, tCSV);
+        CourseStays(TEXT("CSV"));
+        const HTREEITEM hTopics = Go(Course(kJones, kAutoBody, {TEXT("Task List Topics")}));
+        ASSERT_NE(nullptr, hTopics);
+        HTREEITEM hTopic = nullptr;
+        for (HTREEITEM c : pTree->ChildrenOf(hTopics))
+            if (pTree->Label(c).find(vRows[0].second) != QLXString::npos)
+                hTopic = c;
+        ASSERT_NE(nullptr, hTopic) << "the list's topic is not in the tree";
+        std::vector<QLXString> vLabels = {pTree->Label(hTopic)};
+        fLabels(hTopic, vLabels);
+        pTree->Expand(hTopic);
+        pTree->Select(hTopic);
+        Settle();
+        Picture(TEXT("import_csv_utf8"));
+        QLXString tAll;
+        for (const QLXString& t : vLabels)
+            tAll += t + TEXT("|");
+        for (const auto& r : vRows) {
+            size_t n = 0;
+            for (const QLXString& t : vLabels)
+                n += t.size() >= r.second.size() && t.compare(t.size() - r.second.size(), r.second.size(), r.second) == 0;
+            EXPECT_EQ(1u, n) << QLXTestNarrow(r.second) << " in " << QLXTestNarrow(tAll);
+        }
+        // no more rows than the list's (the "New ... ..." entries are no rows)
+        const size_t nRows = static_cast<size_t>(std::count_if(vLabels.begin(), vLabels.end(), [](const QLXString& t) {
+            return !(t.rfind(TEXT("New "), 0) == 0 && t.size() > 4 && t.compare(t.size() - 4, 4, TEXT(" ...")) == 0);
+        }));
+        EXPECT_EQ(vRows.size(), nRows) << QLXTestNarrow(tAll);
+        ASSERT_NE(nullptr, Go(Course(kJones, kAutoBody)));
+    }
+    {
+        SCOPED_TRACE("students with names of many scripts, UTF-8 without a mark");
+        HWND h = Choose(TEXT("Import Student Records from ISD Data File (CSV)"), TEXT("Import ISD Student File"));
+        ASSERT_NE(nullptr, h);
+        Click(ChildByText(h, TEXT("Browse ..."), TEXT("Button")));
+        HWND hFile = pProgram->Window(TEXT("Select LUMIS Import File"), 8000);
+        ASSERT_NE(nullptr, hFile) << "Browse opens no file dialog";
+        pProgram->Idle();
+        OpenFile(hFile, tStudents);
+        pProgram->Idle();
+        Click(ChildByText(h, TEXT("Import"), TEXT("Button")));
+        Settle();
+        CourseStays(TEXT("students"));
+        const HTREEITEM hStudents = Go(Course(kJones, kAutoBody, {TEXT("Students")}));
+        ASSERT_NE(nullptr, hStudents);
+        pTree->Expand(hStudents);
+        Settle();
+        Picture(TEXT("import_students_names"));
+        std::vector<QLXString> vLabels;
+        for (HTREEITEM c : pTree->ChildrenOf(hStudents))
+            vLabels.push_back(pTree->Label(c));
+        for (const std::wstring& t : QLXTestNamesBeyondASCII())
+            EXPECT_NE(vLabels.end(), std::find(vLabels.begin(), vLabels.end(), QLXString(t))) << QLXTestNarrow(t);
     }
     Exit();
 }

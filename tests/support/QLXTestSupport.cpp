@@ -443,3 +443,81 @@ testing::AssertionResult QLXTestMsgRecorder::Matches(const std::vector<QLXTestMs
                                            << list(vGot);
     return testing::AssertionSuccess();
 }
+
+const char* QLXTestEncodingName(QLXTestEncoding e)
+{
+    switch (e) {
+    case QLXTestEncoding::UTF8Mark:
+        return "UTF-8 with its mark";
+    case QLXTestEncoding::UTF8:
+        return "UTF-8 without a mark";
+    case QLXTestEncoding::UTF16LE:
+        return "UTF-16 little-endian";
+    case QLXTestEncoding::UTF16BE:
+        return "UTF-16 big-endian";
+    case QLXTestEncoding::ANSI:
+        return "ANSI";
+    }
+    return "?";
+}
+
+std::string QLXTestEncode(const std::wstring& t, QLXTestEncoding e)
+{
+    auto bytes = [&](UINT uCodePage) {
+        const int iLength = static_cast<int>(t.size());
+        if (iLength == 0)
+            return std::string();
+        const int n = ::WideCharToMultiByte(uCodePage, 0, t.c_str(), iLength, nullptr, 0, nullptr, nullptr);
+        std::string s(static_cast<size_t>(n > 0 ? n : 0), '\0');
+        if (n > 0)
+            ::WideCharToMultiByte(uCodePage, 0, t.c_str(), iLength, s.data(), n, nullptr, nullptr);
+        return s;
+    };
+    std::string s;
+    switch (e) {
+    case QLXTestEncoding::UTF8Mark:
+        return "\xEF\xBB\xBF" + bytes(CP_UTF8);
+    case QLXTestEncoding::UTF8:
+        return bytes(CP_UTF8);
+    case QLXTestEncoding::UTF16LE:
+    case QLXTestEncoding::UTF16BE: {
+        const bool bBig = e == QLXTestEncoding::UTF16BE;
+        s = bBig ? "\xFE\xFF" : "\xFF\xFE";
+        for (wchar_t c : t) {
+            const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>((c >> 8) & 0xFF);
+            s += bBig ? hi : lo;
+            s += bBig ? lo : hi;
+        }
+        return s;
+    }
+    case QLXTestEncoding::ANSI:
+        return bytes(CP_ACP);
+    }
+    return s;
+}
+
+bool QLXTestFitsANSI(const std::wstring& t)
+{
+    if (t.empty())
+        return true;
+    const UINT uCodePage = ::GetACP();
+    const bool bStrict = uCodePage != CP_UTF8 && uCodePage != 54936;
+    BOOL bDefaulted = FALSE;
+    const int n = ::WideCharToMultiByte(CP_ACP, bStrict ? WC_NO_BEST_FIT_CHARS : 0, t.c_str(),
+                                        static_cast<int>(t.size()), nullptr, 0, nullptr, bStrict ? &bDefaulted : nullptr);
+    return n > 0 && !bDefaulted;
+}
+
+const std::vector<std::wstring>& QLXTestNamesBeyondASCII()
+{
+    static const std::vector<std::wstring> v = {L"Nguyễn Thị Ánh", L"Trần Văn Đức", L"José Peña", L"Łukasz Wiśniewski",
+                                                L"Oğuz Çelik",      L"Ольга Петрова", L"王芳"};
+    return v;
+}
+
+const std::vector<std::wstring>& QLXTestTaskTextsBeyondASCII()
+{
+    static const std::vector<std::wstring> v = {L"Métallurgie – Sécurité", L"Cut at 45° – check ½ inch",
+                                                L"Worker’s kit costs 12 €", L"Nguyễn Thị Ánh’s bench"};
+    return v;
+}

@@ -196,3 +196,17 @@ QLXString QLXTestThrown(F&& f, const TCHAR* pNothing = TEXT("(nothing thrown)"))
 {
     return QLXTestCatch(std::forward<F>(f)).Text(pNothing);
 }
+
+// The encodings a text file arrives in: UTF-8 with and without its mark,
+// UTF-16 either way round (with the mark) and the system's ANSI code page.
+enum class QLXTestEncoding { UTF8Mark, UTF8, UTF16LE, UTF16BE, ANSI };
+const char* QLXTestEncodingName(QLXTestEncoding e);
+// The bytes of a text in an encoding, its mark first where it has one.
+// ANSI: the code page's bytes ('?' for a character it lacks).
+std::string QLXTestEncode(const std::wstring& t, QLXTestEncoding e);
+// Whether every character of the text has a byte form of its own in the
+// ANSI code page (no best fit, no default character).
+bool QLXTestFitsANSI(const std::wstring& t);
+// Names and texts beyond ASCII, as imports and reports must keep them.
+const std::vector<std::wstring>& QLXTestNamesBeyondASCII();
+const std::vector<std::wstring>& QLXTestTaskTextsBeyondASCII();

@@ -281,8 +281,10 @@ TEST_F(CSV, Validation)
         std::vector<const TCHAR*> vRequired;
         const TCHAR* pBox;
     } cases[] = {
-        {"id,name\r\n1,ok\x1A\r\n2,caf\xE9\r\n", {TEXT("id")}, TEXT("Invalid File Format, Illegal Characters in File, Line: 3,0xe9")},
-        {"id,name\n1,\ttab\n", {}, TEXT("Invalid File Format, Illegal Characters in File, Line: 2,0x09")},
+        {"id,name\r\n1,ok\x1A\r\n2,caf\xE9\r\n3,\x01\r\n", {TEXT("id")},
+         TEXT("Invalid File Format, Illegal Characters in File, Line: 4,0x01")},
+        {"id,name\n1,\x7F\n", {}, TEXT("Invalid File Format, Illegal Characters in File, Line: 2,0x7f")},
+        {"id,name\n1,\ttab\n", {}, nullptr},
         {"id,name\n1,x\n", {TEXT("id"), TEXT("name"), TEXT("grade"), TEXT("year")}, TEXT("Invalid File Format, Missing Field: grade")},
         {"id,name\n1,x\n", {TEXT("name"), TEXT("id")}, nullptr},
     };
@@ -313,6 +315,60 @@ TEST_F(CSV, Validation)
     ASSERT_EQ(1u, boxes.Count());
     EXPECT_EQ(QLXString(TEXT("Invalid File Format, Missing Field: id")), boxes.Shown()[0].tText);
 }
+
+#ifdef UNICODE
+// The check refuses what marks a file as not text and passes the
+// printable characters of every script, in every encoding a file comes in.
+TEST_F(CSV, ValidationPassesEveryScriptAndRefusesWhatIsNotText)
+{
+    QLXTestBoxes boxes;
+    std::wstring tNames = L"id,name\r\n";
+    for (const std::wstring& t : QLXTestNamesBeyondASCII())
+        tNames += L"1,\"" + t + L"\"\r\n";
+    for (const std::wstring& t : QLXTestTaskTextsBeyondASCII())
+        tNames += L"1,\t" + t + L"\r\n";
+    const struct {
+        const char* pName;
+        std::string bytes;
+        const TCHAR* pBox;
+    } cases[] = {
+        {"UTF-8 without a mark", QLXTestEncode(tNames, QLXTestEncoding::UTF8), nullptr},
+        {"UTF-8 with its mark", QLXTestEncode(tNames, QLXTestEncoding::UTF8Mark), nullptr},
+        {"UTF-16 little-endian", QLXTestEncode(tNames, QLXTestEncoding::UTF16LE), nullptr},
+        {"UTF-16 big-endian", QLXTestEncode(tNames, QLXTestEncoding::UTF16BE), nullptr},
+        {"ANSI", QLXTestEncode(L"id,name\r\n1,José Peña\r\n1,Métallurgie\r\n", QLXTestEncoding::ANSI), nullptr},
+        {"a character the message names", QLXTestEncode(L"id,name\r\n1,x\u0001ễ\r\n", QLXTestEncoding::UTF8Mark),
+         TEXT("Invalid File Format, Illegal Characters in File, Line: 2,0x01")},
+        {"a C1 control character", QLXTestEncode(L"id,name\r\n1,Ánh\r\n1,\u0085\r\n", QLXTestEncoding::UTF16LE),
+         TEXT("Invalid File Format, Illegal Characters in File, Line: 3,0x85")},
+        {"bytes that decode to nothing", "\xEF\xBB\xBFid,name\r\n1,Nguy\xE1\xBB\r\n",
+         TEXT("Invalid File Format, Illegal Characters in File, Line: 2,0xfffd")},
+        {"a broken surrogate pair", QLXTestEncode(std::wstring(L"id,name\r\n1,\xD83Dx\r\n"), QLXTestEncoding::UTF16BE),
+         TEXT("Invalid File Format, Illegal Characters in File, Line: 2,0xd83d")},
+        {"a whole surrogate pair", QLXTestEncode(std::wstring(L"id,name\r\n1,\xD83D\xDE00\r\n"), QLXTestEncoding::UTF16LE),
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
+        boxes.Clear();
+        QLXCSVFile csv(true, TEXT(','));
+        csv.Open(Put(c.bytes).c_str(), true);
+        EXPECT_EQ(c.pBox == nullptr, csv.CheckFormat(TEXT("id"), TEXT("name"), nullptr));
+        std::vector<QLXString> v;
+        for (const QLXTestBoxes::Box& b : boxes.Shown())
+            v.push_back(b.tText);
+        EXPECT_EQ(v, c.pBox != nullptr ? std::vector<QLXString>{c.pBox} : std::vector<QLXString>{});
+        EXPECT_EQ(QLXString(TEXT("1")), Next(csv).vFields.at(0).second) << "reading goes on where it was";
+    }
+    // the records of the names come back as written
+    QLXCSVFile csv(true, TEXT(','));
+    csv.Open(Put(QLXTestEncode(tNames, QLXTestEncoding::UTF8)).c_str(), true);
+    for (const std::wstring& t : QLXTestNamesBeyondASCII())
+        EXPECT_EQ(Next(csv).vFields.at(1).second, t);
+    for (const std::wstring& t : QLXTestTaskTextsBeyondASCII())
+        EXPECT_EQ(Next(csv).vFields.at(1).second, L"\t" + t);
+}
+#endif
 
 TEST_F(CSV, FieldIndexMatchesTheExactName)
 {

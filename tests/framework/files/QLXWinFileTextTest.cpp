@@ -35,7 +35,14 @@ TEST(QLXWinFileText, ByteOrderMarks)
         {std::string("\0\0\xFE\xFF\0\0\0A", 8), QLXTextUTF32BE, nullptr, 'A'},
         {"\xFF\xFE", QLXTextUTF16LE, nullptr, -1},
         {std::string("\xFF\xFE\xE9\0", 4), QLXTextUTF16LE, nullptr, 0xE9},
-        {"\xEF\xBB\xBF" "A", 0, TEXT("Unsupported Text File Format: UTF-8"), 0},
+        {"\xEF\xBB\xBF" "A", QLXTextUTF8, nullptr, 'A'},
+        {"\xEF\xBB\xBF", QLXTextUTF8, nullptr, -1},
+        {"A\xC3\xA9", QLXTextUTF8, nullptr, 'A'},
+#ifdef UNICODE
+        // UTF-8 without a mark that begins like its mark
+        {"\xEF\xBD\xB6", QLXTextUTF8, nullptr, 0xFF76},
+#endif
+        {"A\xE9", QLXTextANSI, nullptr, 'A'},
         {"\xFF" "A", 0, TEXT("Illegal Text File Format: 0xff 0x41 0"), 0},
         {"\xFF", 0, TEXT("Illegal Text File Format: 0xff 0x00 1"), 0},
         {"\xFE" "A", 0, TEXT("Illegal Text File Format: 0xfe 0x41 0"), 0},
@@ -133,6 +140,92 @@ TEST(QLXWinFileText, ReadsLinesInEveryEncoding)
         EXPECT_EQ(QLXString(TEXT("a")), QLXString(line)) << text.Encoding();
     }
 }
+
+#ifdef UNICODE
+// Every text comes back as written, whatever the encoding of its file: a
+// mark tells, else UTF-8 when the bytes are UTF-8, else the ANSI code page.
+TEST(QLXWinFileText, TextsReadAsWhatTheyAre)
+{
+    QLXTestTempDir dir;
+    QLXString tPath = dir / TEXT("texts.txt");
+    std::vector<std::wstring> vTexts = QLXTestNamesBeyondASCII();
+    for (const std::wstring& t : QLXTestTaskTextsBeyondASCII())
+        vTexts.push_back(t);
+    const struct {
+        QLXTestEncoding e;
+        std::uint32_t uEncoding;
+    } encodings[] = {
+        {QLXTestEncoding::UTF8Mark, QLXTextUTF8}, {QLXTestEncoding::UTF8, QLXTextUTF8},
+        {QLXTestEncoding::UTF16LE, QLXTextUTF16LE}, {QLXTestEncoding::UTF16BE, QLXTextUTF16BE},
+        {QLXTestEncoding::ANSI, QLXTextANSI},
+    };
+    for (const auto& enc : encodings)
+        for (const bool bStrict : {true, false}) {
+            SCOPED_TRACE(std::string(QLXTestEncodingName(enc.e)) + (bStrict ? ", UnicodeTypeSet" : ", ByteOrderMarkFind"));
+            std::vector<std::wstring> vWritten;
+            std::wstring tFile;
+            for (const std::wstring& t : vTexts)
+                if (enc.e != QLXTestEncoding::ANSI || QLXTestFitsANSI(t)) {
+                    vWritten.push_back(t);
+                    tFile += t + L"\r\n";
+                }
+            ASSERT_FALSE(vWritten.empty());
+            QLXTestWriteFile(tPath, QLXTestEncode(tFile, enc.e));
+            QLXWinFileText text;
+            text.Open(tPath.c_str(), kRead, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+            bStrict ? text.UnicodeTypeSet() : text.ByteOrderMarkFind();
+            EXPECT_EQ(enc.uEncoding, text.Encoding());
+            std::vector<std::wstring> vRead;
+            TCHAR line[256];
+            bool bEof = false;
+            for (;;) {
+                text.ReadLine(line, QLXCount(line), bEof);
+                if (bEof && line[0] == 0)
+                    break;
+                vRead.push_back(line);
+            }
+            EXPECT_EQ(vRead, vWritten);
+        }
+
+    // ANSI: each byte beyond ASCII is its character in the code page, also
+    // where a UTF-8 reading would have failed after a good start.
+    const std::string ansi = "Pe\xC3\xB1" "a \x96 \x80 \x92";
+    QLXTestWriteFile(tPath, ansi);
+    QLXWinFileText text;
+    text.Open(tPath.c_str(), kRead, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    text.ByteOrderMarkFind();
+    EXPECT_EQ(static_cast<std::uint32_t>(QLXTextANSI), text.Encoding());
+    TCHAR line[64];
+    bool bEof = false;
+    text.ReadLine(line, QLXCount(line), bEof);
+    std::wstring tExpect;
+    for (char c : ansi) {
+        WCHAR w = 0;
+        ASSERT_EQ(1, ::MultiByteToWideChar(CP_ACP, 0, &c, 1, &w, 1));
+        tExpect += w;
+    }
+    EXPECT_EQ(std::wstring(line), tExpect);
+    if (::GetACP() == 1252) {
+        EXPECT_EQ(std::wstring(line), L"PeÃ±a – € ’") << "never one byte a character";
+    }
+    text.Close();
+
+    // An ANSI character written comes back: the writer takes the code page too.
+    const std::wstring tAnsi = L"Cut – 45° ½ € ’ José Peña";
+    if (QLXTestFitsANSI(tAnsi)) {
+        {
+            QLXWinFileText out;
+            out.Open(tPath.c_str(), GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+            out.PutString(tAnsi.c_str());
+        }
+        EXPECT_EQ(QLXTestReadFile(tPath), QLXTestEncode(tAnsi, QLXTestEncoding::ANSI));
+        text.Open(tPath.c_str(), kRead, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+        text.UnicodeTypeSet();
+        text.ReadLine(line, QLXCount(line), bEof);
+        EXPECT_EQ(std::wstring(line), tAnsi);
+    }
+}
+#endif
 
 TEST(QLXWinFileText, PeekAndPosition)
 {

@@ -263,6 +263,42 @@ TEST_F(CrossProgramTest, ASetIsSavedWholeAndReadBack)
     EXPECT_EQ(back.Count(), 3u);
 }
 
+// Names beyond ASCII that the ANSI code page has come back from a set file
+// as they were; a set file written elsewhere in UTF-8 reads as UTF-8.
+TEST_F(CrossProgramTest, ASetOfNamesBeyondASCIIReadsBack)
+{
+    InstructorCourseSet set;
+    std::vector<std::wstring> vNames;
+    for (const std::wstring& t : QLXTestNamesBeyondASCII())
+        if (QLXTestFitsANSI(t)) {
+            set.Add(t.c_str(), (L"C:\\data\\Métallurgie – Sécurité\\" + t + L".lum").c_str());
+            vNames.push_back(t);
+        }
+    ASSERT_FALSE(vNames.empty());
+    {
+        QLXTestBoxes boxes;
+        set.Save(TEXT("Names"));
+        EXPECT_EQ(Texts(boxes), std::vector<QLXString>{});
+    }
+    const auto fLoaded = [](const TCHAR* pName) {
+        InstructorCourseSet back;
+        QLXTestBoxes boxes;
+        back.Load(pName);
+        EXPECT_EQ(Texts(boxes), std::vector<QLXString>{});
+        std::vector<std::wstring> v;
+        for (size_t i = 0; i < back.Count(); ++i)
+            v.push_back(std::wstring(back.Item(i).First()) + L"|" + back.Item(i).Second());
+        return v;
+    };
+    std::vector<std::wstring> vExpect;
+    for (size_t i = 0; i < set.Count(); ++i)
+        vExpect.push_back(std::wstring(set.Item(i).First()) + L"|" + set.Item(i).Second());
+    EXPECT_EQ(fLoaded(TEXT("Names")), vExpect);
+    QLXTestWriteFile(InstructorCourseSet::Folder() + TEXT("\\Wide"),
+                     QLXTestEncode(L"Łukasz Wiśniewski,C:\\data\\王芳.lum\r\n", QLXTestEncoding::UTF8));
+    EXPECT_EQ(fLoaded(TEXT("Wide")), std::vector<std::wstring>{L"Łukasz Wiśniewski|C:\\data\\王芳.lum"});
+}
+
 // The chooser: the year's instructors and their course files; ticks saved
 // as a set and shown again from the box; the empty entry unticks; the name
 // shown again in other case does nothing; the two refusals.
