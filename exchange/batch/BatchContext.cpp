@@ -13,6 +13,7 @@
 #include "framework/core/QLXFormat.h"
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
+#include "framework/files/QLXWinFileText.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "model/LUMTRAKCourse.h"
 #include "model/LUMTRAKTask.h"
@@ -146,12 +147,14 @@ void BatchContext::Status(const QLXString& tFile, const QLXString& tDescription)
 
 void BatchContext::Execute()
 {
-    QLXWinFile file;
+    QLXWinFileText file;
     // shared for reading: a script may run itself (down to the nesting limit)
-    if (!file.OpenShareTry(tPath.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL)) {
+    if (!file.OpenCondShare(tPath.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL)) {
         QLXAppErrorBox(TEXT("Unable to open file: %s"), tPath.c_str());
         return;
     }
+    // a script names files and texts as its editor saved them: marked, UTF-8 or ANSI
+    file.ByteOrderMarkFind();
     Status(tPath, TEXT("Start Executing Batch File"));
     TCHAR line[LineChars + 1];
     while (!bStop) {

@@ -7,6 +7,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXWinFile.h"
+#include "framework/files/QLXWinFileText.h"
 #include "framework/ui/QLXDlgButton.h"
 #include "framework/ui/QLXDlgDisplayOnly.h"
 #include "model/LUMTRAKConfiguration.h"
@@ -100,8 +101,9 @@ void LUMToArtTrans::TransInit(const TCHAR* pDefinitions)
         mTransform[TEXT("MC")] = TEXT("MC");
         return;
     }
-    QLXWinFile file;
+    QLXWinFileText file;
     file.Open(pDefinitions, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    file.ByteOrderMarkFind();
     for (;;) {
         TCHAR aLine[128] = {};
         bool bEof = false;

@@ -206,6 +206,29 @@ TEST_F(BatchTest, AScriptThatRunsItselfStopsAtTheSeventeenthLevel)
               1);
 }
 
+// A script is read as its editor saved it: with a mark, as UTF-8 without
+// one, or in the ANSI code page; its texts come through as typed.
+TEST_F(BatchTest, ScriptsOfEveryEncodingKeepTheirTexts)
+{
+    for (QLXTestEncoding enc : {QLXTestEncoding::UTF8Mark, QLXTestEncoding::UTF8, QLXTestEncoding::UTF16LE,
+                                QLXTestEncoding::UTF16BE, QLXTestEncoding::ANSI}) {
+        SCOPED_TRACE(QLXTestEncodingName(enc));
+        std::wstring tScript;
+        BatchRows vExpect = {TEXT("main.bat|Start Executing Batch File")};
+        for (const auto* pList : {&QLXTestNamesBeyondASCII(), &QLXTestTaskTextsBeyondASCII()})
+            for (const std::wstring& t : *pList) {
+                if (enc == QLXTestEncoding::ANSI && !QLXTestFitsANSI(t))
+                    continue;
+                tScript += L"mesg \"" + t + L"\"\r\n";
+                vExpect.push_back(TEXT("main.bat|") + t);
+            }
+        vExpect.push_back(TEXT("main.bat|Done Executing Batch File"));
+        Run(QLXTestEncode(tScript, enc));
+        EXPECT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+        EXPECT_EQ(vRows, vExpect);
+    }
+}
+
 TEST_F(BatchTest, CommandsCreateFillTitleAndCloseCourseFiles)
 {
     lumnavtest::TaskCourseWrite(tCourses + TEXT("\\src.lum"), lumnavtest::TaskRowsDefault());
