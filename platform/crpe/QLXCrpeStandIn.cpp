@@ -103,6 +103,8 @@ struct Job {
     std::string sExportPath;
     short iStatus = 1;
     HWND hWindow = nullptr;
+    // The group tree's font when its headings need a TrueType face.
+    HFONT hTreeFont = nullptr;
     // The preview's pages and the page it shows.
     QLXCrpeDocument document;
     int iShown = 0;
@@ -202,6 +204,9 @@ void CloseWindowOf(Job& rJob)
     if (rJob.hWindow != nullptr && IsWindow(rJob.hWindow))
         DestroyWindow(rJob.hWindow);
     rJob.hWindow = nullptr;
+    if (rJob.hTreeFont != nullptr)
+        DeleteObject(rJob.hTreeFont);
+    rJob.hTreeFont = nullptr;
 }
 
 void CloseOne(short iJob)
@@ -1101,7 +1106,24 @@ bool PreviewOpen(Job& rJob)
                                  kTreeWidth, rc.bottom - kBarHeight, h,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdTree)), gSelf, nullptr);
         if (t != nullptr) {
-            SendMessageA(t, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
+            // Headings beyond WinAnsi show in the face the pages print them with, at the dialog font's size.
+            HFONT hTree = hFont;
+            for (const QLXCrpeHeading& g : rJob.document.vHeadings) {
+                if (QLXCrpeIsWinAnsi(g.sText))
+                    continue;
+                const std::vector<QLXCrpeRun> vRuns = QLXCrpeRuns(kQLXCrpeHelvetica * 4, g.sText);
+                LOGFONTW lf{};
+                if (vRuns.empty() || vRuns.front().iFace < 0 || GetObjectW(hFont, sizeof(lf), &lf) == 0)
+                    break;
+                lstrcpynW(lf.lfFaceName, QLXCrpeFaceOf(vRuns.front().iFace).tFace.c_str(), LF_FACESIZE);
+                lf.lfCharSet = DEFAULT_CHARSET;
+                if (rJob.hTreeFont == nullptr)
+                    rJob.hTreeFont = CreateFontIndirectW(&lf);
+                if (rJob.hTreeFont != nullptr)
+                    hTree = rJob.hTreeFont;
+                break;
+            }
+            SendMessageA(t, WM_SETFONT, reinterpret_cast<WPARAM>(hTree), FALSE);
             for (const QLXCrpeHeading& g : rJob.document.vHeadings) {
                 const std::wstring s = std::wstring(static_cast<size_t>(g.iLevel - 1) * 4, L' ') + Wide(g.sText);
                 SendMessageW(t, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));

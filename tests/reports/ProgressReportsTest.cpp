@@ -405,6 +405,8 @@ TEST_F(ProgressReportsTest, NamesInEveryScriptPrintAsTyped)
     const QLXTestError e = QLXTestCatch([&] { fCertificate(tPdf.c_str(), &bCancelled); });
     ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
     const std::string sPdf = QLXTestReadFile(tPdf);
+    // Kept beside the tests, for a look at its pages.
+    ::CopyFile(tPdf.c_str(), (reporttest::TestFolder() + TEXT("\\certificate_names.pdf")).c_str(), FALSE);
     std::string sAll;
     for (size_t i = 0; i < 7; ++i)
         for (const reporttest::PlacedText& t : reporttest::PdfPageTexts(sPdf, i))
