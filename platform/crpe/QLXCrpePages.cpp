@@ -304,14 +304,20 @@ private:
     static void LineCut(const std::string& s, int iFont, double dSize, double dWidth, bool bWrap,
                         std::vector<std::string>& v)
     {
-        // Kept from text to text: a long report cuts many.
+        // Kept from text to text: a long report cuts many; an ASCII text reads the font's widths directly.
         thread_local std::vector<int> vW;
-        Advances(s, iFont, vW);
+        const unsigned short* pW = kQLXCrpeWidths[iFont];
+        bool bAscii = true;
+        for (char c : s)
+            bAscii = bAscii && static_cast<unsigned char>(c) < 0x80;
+        if (!bAscii)
+            Advances(s, iFont, vW);
+        auto advance = [&](size_t k) -> int { return bAscii ? pW[static_cast<unsigned char>(s[k])] : vW[k]; };
         if (!bWrap) {
             double w = 0;
             size_t n = 0;
             while (n < s.size()) {
-                w += vW[n] * dSize / 1000.0;
+                w += advance(n) * dSize / 1000.0;
                 if (w > dWidth + 0.01)
                     break;
                 ++n;
@@ -331,7 +337,7 @@ private:
             size_t iLastSpace = std::string::npos;
             double w = 0;
             while (e < s.size()) {
-                const double c = vW[e] * dSize / 1000.0;
+                const double c = advance(e) * dSize / 1000.0;
                 if (w + c > dWidth + 0.01 && e > i && !Continuation(s, e))
                     break;
                 if (s[e] == ' ')
