@@ -118,6 +118,66 @@ std::string Ansi(const TCHAR* pText)
 #endif
 }
 
+#ifdef UNICODE
+// True when the bytes are valid UTF-8 and hold a byte above 0x7F.
+bool IsUtf8(const std::string& s) noexcept
+{
+    bool bHigh = false;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        bHigh = true;
+        const size_t n = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+        if (n == 0 || i + n >= s.size())
+            return false;
+        for (size_t k = 1; k <= n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += n + 1;
+    }
+    return bHigh;
+}
+#endif
+
+// A parameter's text as the engine takes it: in the ANSI code page when
+// that carries every character (and cannot be read as UTF-8), else UTF-8,
+// which the engine tells apart; either cut to the record's 255 bytes at a
+// character's start.
+std::string ParameterText(const TCHAR* pText)
+{
+#ifdef UNICODE
+    const wchar_t* p = pText != nullptr ? pText : L"";
+    std::string s;
+    BOOL bLost = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, p, -1, nullptr, 0, nullptr, &bLost);
+    if (n > 0) {
+        s.resize(static_cast<size_t>(n));
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, p, -1, s.data(), n, nullptr, &bLost);
+        s.resize(static_cast<size_t>(n) - 1);
+    }
+    bool bUtf8 = bLost || n <= 0 || IsUtf8(s);
+    if (bUtf8) {
+        const int m = WideCharToMultiByte(CP_UTF8, 0, p, -1, nullptr, 0, nullptr, nullptr);
+        s.assign(m > 0 ? static_cast<size_t>(m) : 1, '\0');
+        if (m > 0)
+            WideCharToMultiByte(CP_UTF8, 0, p, -1, s.data(), m, nullptr, nullptr);
+        s.resize(s.size() - 1);
+    }
+    if (s.size() > 255) {
+        size_t i = 255;
+        while (bUtf8 && i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+            --i;
+        s.resize(i);
+    }
+    return s;
+#else
+    return Ansi(pText);
+#endif
+}
+
 QLXString FromAnsi(const char* pText)
 {
 #ifdef UNICODE
@@ -299,7 +359,7 @@ short QLXCRPEJob::ParameterGet(const TCHAR* pName, ParameterField& rField)
 void QLXCRPEJob::ParameterSet(const TCHAR* pName, const TCHAR* pValue)
 {
     static const TCHAR* const kLocation = TEXT("QLXCRPEJob::ParameterSet()");
-    const std::string sValue = Ansi(pValue);
+    const std::string sValue = ParameterText(pValue);
     ParameterField field;
     const short i = ParameterGet(pName, field);
     if (i < 0)

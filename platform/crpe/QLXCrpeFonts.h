@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Font index: family * 4 + bold + italic * 2.
 enum QLXCrpeFamily { kQLXCrpeHelvetica = 0, kQLXCrpeTimes = 1, kQLXCrpeCourier = 2 };
@@ -26,12 +27,19 @@ inline const char* QLXCrpeFontName(int iFont) noexcept
     return iFont >= 0 && iFont < 12 ? kNames[iFont] : kNames[0];
 }
 
-// The width in points of WinAnsi text in the font at the size.
-inline double QLXCrpeTextWidth(int iFont, const std::string& s, double dSize) noexcept
+// The width in points of a text (UTF-8) in the font at the size: with the
+// standard font's widths when all of it is WinAnsi, else as its TrueType
+// faces print it (QLXCrpeTrueType.h).
+double QLXCrpeTextWidthOf(int iFont, std::string_view s, double dSize);
+
+inline double QLXCrpeTextWidth(int iFont, const std::string& s, double dSize)
 {
     const unsigned short* w = kQLXCrpeWidths[iFont >= 0 && iFont < 12 ? iFont : 0];
     unsigned long n = 0;
-    for (unsigned char c : s)
+    for (unsigned char c : s) {
+        if (c >= 0x80)
+            return QLXCrpeTextWidthOf(iFont, s, dSize);
         n += w[c];
+    }
     return static_cast<double>(n) * dSize / 1000.0;
 }

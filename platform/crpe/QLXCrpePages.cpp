@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/crpe/QLXCrpeFonts.h"
+#include "platform/crpe/QLXCrpeText.h"
+#include "platform/crpe/QLXCrpeTrueType.h"
 
 std::string QLXCrpeValue::Text() const
 {
@@ -29,10 +31,13 @@ std::vector<QLXCrpeOp> QLXCrpeUnpitched(const QLXCrpePage& rPage)
         }
         QLXCrpeOp one = op;
         one.dPitch = 0;
-        for (size_t k = 0; k < op.sText.size(); ++k) {
-            if (op.sText[k] == ' ')
+        size_t k = 0;
+        for (size_t i = 0; i < op.sText.size(); ++k) {
+            const size_t b = i;
+            QLXCrpeNext(op.sText, i);
+            if (op.sText[b] == ' ')
                 continue;
-            one.sText.assign(1, op.sText[k]);
+            one.sText.assign(op.sText, b, i - b);
             one.x = op.x + static_cast<double>(k) * op.dPitch;
             v.push_back(one);
         }
@@ -266,19 +271,59 @@ private:
         return v;
     }
 
+    // The characters' advances in thousandths of the size: the standard
+    // font's when the whole text is WinAnsi, else its TrueType faces'.
+    static void Advances(const std::string& s, int iFont, std::vector<int>& v)
+    {
+        v.clear();
+        v.reserve(s.size());
+        const unsigned short* pW = kQLXCrpeWidths[iFont];
+        const bool bWinAnsi = QLXCrpeIsWinAnsi(s);
+        for (size_t i = 0; i < s.size();) {
+            const unsigned char b = static_cast<unsigned char>(s[i]);
+            if (b < 0x80 && bWinAnsi) {
+                v.push_back(pW[b]);
+                ++i;
+                continue;
+            }
+            const size_t iStart = i;
+            const char32_t c = QLXCrpeNext(s, i);
+            const int w = bWinAnsi ? pW[QLXCrpeWinAnsiByte(c) & 0xFF] : QLXCrpeUnicodeWidth(iFont, c);
+            // One advance a byte: a character's on its first byte, 0 on the others.
+            v.push_back(w);
+            for (size_t k = iStart + 1; k < i; ++k)
+                v.push_back(0);
+        }
+    }
+
+    static bool Continuation(const std::string& s, size_t i) noexcept
+    {
+        return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+    }
+
     static void LineCut(const std::string& s, int iFont, double dSize, double dWidth, bool bWrap,
                         std::vector<std::string>& v)
     {
+        // Kept from text to text: a long report cuts many; an ASCII text reads the font's widths directly.
+        thread_local std::vector<int> vW;
         const unsigned short* pW = kQLXCrpeWidths[iFont];
+        bool bAscii = true;
+        for (char c : s)
+            bAscii = bAscii && static_cast<unsigned char>(c) < 0x80;
+        if (!bAscii)
+            Advances(s, iFont, vW);
+        auto advance = [&](size_t k) -> int { return bAscii ? pW[static_cast<unsigned char>(s[k])] : vW[k]; };
         if (!bWrap) {
             double w = 0;
             size_t n = 0;
             while (n < s.size()) {
-                w += pW[static_cast<unsigned char>(s[n])] * dSize / 1000.0;
+                w += advance(n) * dSize / 1000.0;
                 if (w > dWidth + 0.01)
                     break;
                 ++n;
             }
+            while (Continuation(s, n))
+                --n;
             if (n < s.size())
                 while (n > 0 && s[n - 1] == ' ')
                     --n;
@@ -292,8 +337,8 @@ private:
             size_t iLastSpace = std::string::npos;
             double w = 0;
             while (e < s.size()) {
-                const double c = pW[static_cast<unsigned char>(s[e])] * dSize / 1000.0;
-                if (w + c > dWidth + 0.01 && e > i)
+                const double c = advance(e) * dSize / 1000.0;
+                if (w + c > dWidth + 0.01 && e > i && !Continuation(s, e))
                     break;
                 if (s[e] == ' ')
                     iLastSpace = e;
@@ -359,11 +404,16 @@ private:
                 if (it.iPitch > 0 && !bPageRef) {
                     // One character a cell from the item's left, as many as have a cell inside its width:
                     // one op for the line, none when all of it is blank.
-                    const size_t nCells = std::min(v[i].size(), static_cast<size_t>(std::max(0, it.w / it.iPitch)));
-                    const size_t iLast = nCells > 0 ? v[i].find_last_not_of(' ', nCells - 1) : std::string::npos;
+                    const size_t nCells = static_cast<size_t>(std::max(0, it.w / it.iPitch));
+                    size_t iEnd = 0;
+                    for (size_t k = 0; k < nCells && iEnd < v[i].size(); ++k)
+                        QLXCrpeNext(v[i], iEnd);
+                    const size_t iLast = iEnd > 0 ? v[i].find_last_not_of(' ', iEnd - 1) : std::string::npos;
                     if (iLast == std::string::npos)
                         continue;
-                    op.sText.assign(v[i], 0, iLast + 1);
+                    size_t iCut = iLast;
+                    QLXCrpeNext(v[i], iCut);
+                    op.sText.assign(v[i], 0, iCut);
                     op.x = dLeft + it.x;
                     op.dPitch = it.iPitch;
                     d.vOps.push_back(op);
@@ -516,7 +566,14 @@ private:
             for (const QLXCrpeOp& op : d.vOps)
                 if (op.kind == QLXCrpeOp::Kind::Text && !op.sText.empty()) {
                     // A pitched text's first character drawn.
-                    sLabel = op.dPitch > 0 ? op.sText.substr(op.sText.find_first_not_of(' '), 1) : op.sText;
+                    if (op.dPitch > 0) {
+                        const size_t b = op.sText.find_first_not_of(' ');
+                        size_t e = b;
+                        QLXCrpeNext(op.sText, e);
+                        sLabel = op.sText.substr(b, e - b);
+                    } else {
+                        sLabel = op.sText;
+                    }
                     break;
                 }
         const size_t iOp = doc.vPages.back().vOps.size();

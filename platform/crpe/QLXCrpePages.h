@@ -1,7 +1,7 @@
 // The page writer of the print-engine stand-in: a layout's drawing part over
 // a job's parameters and rows, laid out into pages of text runs, rules and
 // boxes in points from the page's top left.  The PDF and RTF writers and the
-// preview window draw the same pages.  Texts are WinAnsi (code page 1252).
+// preview window draw the same pages.  Texts are UTF-8 (QLXCrpeText.h).
 #pragma once
 
 #include <functional>

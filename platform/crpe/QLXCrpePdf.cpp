@@ -1,6 +1,9 @@
 // The PDF writer of the print-engine stand-in: PDF 1.4 written directly,
-// the standard Type 1 fonts in WinAnsiEncoding (no font embedded), each
-// page's content compressed with zlib.  The pages' streams are made on a
+// the standard Type 1 fonts in WinAnsiEncoding (not embedded) for every text
+// that WinAnsi carries; a text that holds any other character prints
+// through subsets of its TrueType faces (QLXCrpeTrueType.h), embedded as
+// CID fonts (Identity-H) with their widths and a ToUnicode map.  Each
+// page's content is compressed with zlib.  The pages' streams are made on a
 // few threads at once (compression is most of a long report's time); each
 // page's bytes depend on its own content only, so the file is the same.
 #include <zlib.h>
@@ -10,12 +13,16 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <set>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/crpe/QLXCrpeFonts.h"
 #include "platform/crpe/QLXCrpePages.h"
+#include "platform/crpe/QLXCrpeText.h"
+#include "platform/crpe/QLXCrpeTrueType.h"
 
 namespace {
 
@@ -46,8 +53,17 @@ void Num(std::string& r, double d)
     }
 }
 
-void Literal(std::string& r, std::string_view s)
+// A literal of WinAnsi bytes: a text all WinAnsi, in UTF-8.
+void Literal(std::string& r, std::string_view sText)
 {
+    std::string sBytes;
+    std::string_view s = sText;
+    for (unsigned char c : sText)
+        if (c >= 0x80) {
+            sBytes = QLXCrpeToWinAnsi(sText);
+            s = sBytes;
+            break;
+        }
     r += '(';
     for (unsigned char c : s) {
         if (c == '(' || c == ')' || c == '\\') {
@@ -80,7 +96,111 @@ void Text(std::string& r, const QLXCrpeOp& op, double x, double y, std::string_v
     r += " Tj ET\n";
 }
 
-std::string Content(const QLXCrpePage& page, double dHeight)
+void Hex4(std::string& r, unsigned v)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int k = 12; k >= 0; k -= 4)
+        r += kDigits[(v >> k) & 15];
+}
+
+// The texts that WinAnsi cannot carry, as their faces print them, and the
+// faces' subsets: what the pages' streams need, made before them.
+struct Unicode {
+    struct Key {
+        int iFont;
+        std::string sText;
+        bool operator==(const Key& o) const noexcept { return iFont == o.iFont && sText == o.sText; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const noexcept { return std::hash<std::string>()(k.sText) ^ static_cast<size_t>(k.iFont); }
+    };
+    std::unordered_map<Key, std::vector<QLXCrpeRun>, KeyHash> texts;
+    // A face used: its resource number, its subset's glyphs (the subset's glyph i is vGlyphs[i]), their characters.
+    struct Face {
+        int iNumber = 0;
+        std::vector<unsigned short> vUsed;
+        std::vector<unsigned short> vGlyphs;
+        std::map<unsigned short, unsigned short> renumbered;
+        std::map<unsigned short, char32_t> chars;
+        std::map<unsigned short, int> widths;
+    };
+    std::map<int, Face> faces;
+
+    void Add(int iFont, std::string_view s)
+    {
+        Key k{iFont, std::string(s)};
+        if (texts.count(k) != 0)
+            return;
+        std::vector<QLXCrpeRun> v = QLXCrpeRuns(iFont, s);
+        for (const QLXCrpeRun& run : v) {
+            if (run.iFace < 0)
+                continue;
+            Face& f = faces[run.iFace];
+            for (size_t i = 0; i < run.vGlyphs.size(); ++i) {
+                f.vUsed.push_back(run.vGlyphs[i]);
+                f.chars.emplace(run.vGlyphs[i], run.sChars[i]);
+                f.widths.emplace(run.vGlyphs[i], run.vWidths[i]);
+            }
+        }
+        texts.emplace(std::move(k), std::move(v));
+    }
+
+    void Plan()
+    {
+        int n = 0;
+        for (auto& e : faces) {
+            Face& f = e.second;
+            f.iNumber = n++;
+            f.vGlyphs = QLXCrpeSubsetGlyphs(e.first, f.vUsed);
+            for (size_t i = 0; i < f.vGlyphs.size(); ++i)
+                f.renumbered.emplace(f.vGlyphs[i], static_cast<unsigned short>(i));
+        }
+    }
+
+    const std::vector<QLXCrpeRun>* Find(int iFont, std::string_view s) const
+    {
+        auto it = texts.find(Key{iFont, std::string(s)});
+        return it != texts.end() ? &it->second : nullptr;
+    }
+};
+
+void Text(std::string& r, const QLXCrpeOp& op, double x, double y, std::string_view s, const Unicode& u)
+{
+    const std::vector<QLXCrpeRun>* pRuns = u.faces.empty() ? nullptr : u.Find(op.iFont, s);
+    if (pRuns == nullptr) {
+        Text(r, op, x, y, s);
+        return;
+    }
+    for (const QLXCrpeRun& run : *pRuns) {
+        std::string sText;
+        for (char32_t c : run.sChars)
+            QLXCrpeAppend(sText, c);
+        auto itFace = u.faces.find(run.iFace);
+        if (run.iFace < 0 || itFace == u.faces.end()) {
+            Text(r, op, x, y, sText);
+        } else {
+            const Unicode::Face& f = itFace->second;
+            r += "BT /U";
+            Whole(r, f.iNumber);
+            r += ' ';
+            Num(r, op.dSize);
+            r += " Tf ";
+            Num(r, x);
+            r += ' ';
+            Num(r, y);
+            r += " Td <";
+            for (unsigned short g : run.vGlyphs) {
+                auto it = f.renumbered.find(g);
+                Hex4(r, it != f.renumbered.end() ? it->second : 0);
+            }
+            r += "> Tj ET\n";
+        }
+        for (int w : run.vWidths)
+            x += w * op.dSize / 1000.0;
+    }
+}
+
+std::string Content(const QLXCrpePage& page, double dHeight, const Unicode& u)
 {
     std::string r;
     r.reserve(page.vOps.size() * 48);
@@ -118,13 +238,16 @@ std::string Content(const QLXCrpePage& page, double dHeight)
             break;
         default:
             if (op.dPitch <= 0) {
-                Text(r, op, op.x, dHeight - op.y, op.sText);
+                Text(r, op, op.x, dHeight - op.y, op.sText, u);
                 break;
             }
-            for (size_t k = 0; k < op.sText.size(); ++k)
-                if (op.sText[k] != ' ')
+            for (size_t i = 0, k = 0; i < op.sText.size(); ++k) {
+                const size_t b = i;
+                QLXCrpeNext(op.sText, i);
+                if (op.sText[b] != ' ')
                     Text(r, op, op.x + static_cast<double>(k) * op.dPitch, dHeight - op.y,
-                         std::string_view(op.sText).substr(k, 1));
+                         std::string_view(op.sText).substr(b, i - b), u);
+            }
             break;
         }
     }
@@ -175,7 +298,7 @@ private:
 // Every page's stream, made by up to eight threads (this one among them);
 // a thread that cannot start leaves its share to the others, and the
 // first failure is thrown here once all have stopped.
-std::vector<Stream> Streams(const QLXCrpeDocument& rDoc)
+std::vector<Stream> Streams(const QLXCrpeDocument& rDoc, const Unicode& u)
 {
     std::vector<Stream> v(rDoc.vPages.size());
     std::atomic<size_t> next{0};
@@ -186,7 +309,7 @@ std::vector<Stream> Streams(const QLXCrpeDocument& rDoc)
         try {
             Deflater zip;
             for (size_t i = next++; i < v.size() && !bStop; i = next++)
-                v[i] = zip.Zip(Content(rDoc.vPages[i], rDoc.dHeight));
+                v[i] = zip.Zip(Content(rDoc.vPages[i], rDoc.dHeight, u));
         } catch (...) {
             bStop = true;
             if (!failed.test_and_set())
@@ -258,10 +381,127 @@ private:
 
 } // namespace
 
+namespace {
+
+// A text string of the document's information: WinAnsi as a literal, else UTF-16 with its mark.
+void InfoText(std::string& r, const std::string& s)
+{
+    if (QLXCrpeIsWinAnsi(s)) {
+        Literal(r, s);
+        return;
+    }
+    r += "<FEFF";
+    for (size_t i = 0; i < s.size();) {
+        const char32_t c = QLXCrpeNext(s, i);
+        if (c >= 0x10000) {
+            Hex4(r, 0xD800 + ((c - 0x10000) >> 10));
+            Hex4(r, 0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            Hex4(r, static_cast<unsigned>(c));
+        }
+    }
+    r += '>';
+}
+
+std::string Zipped(const std::string& s, bool& rZipped)
+{
+    uLongf n = compressBound(static_cast<uLong>(s.size()));
+    std::string r(n, '\0');
+    rZipped = compress2(reinterpret_cast<Bytef*>(r.data()), &n, reinterpret_cast<const Bytef*>(s.data()),
+                        static_cast<uLong>(s.size()), Z_DEFAULT_COMPRESSION) == Z_OK;
+    if (!rZipped)
+        return s;
+    r.resize(n);
+    return r;
+}
+
+// The five objects of a face from n: the Type0 font, its CID font, the
+// descriptor, the subset and the ToUnicode map.
+void FaceObjects(Pdf& pdf, int n, int iFace, const Unicode::Face& f)
+{
+    const QLXCrpeFaceInfo info = QLXCrpeFaceOf(iFace);
+    // The subset's tag: six capitals from its glyphs, so another subset of the face is named apart.
+    unsigned long uHash = 5381;
+    for (unsigned short g : f.vGlyphs)
+        uHash = uHash * 33 + g;
+    uHash ^= static_cast<unsigned long>(f.iNumber) * 2654435761ul;
+    std::string sName;
+    for (int k = 0; k < 6; ++k) {
+        sName += static_cast<char>('A' + uHash % 26);
+        uHash /= 26;
+    }
+    sName += "+" + (info.sName.empty() ? std::string("Font") : info.sName);
+    pdf.Object(n, "<< /Type /Font /Subtype /Type0 /BaseFont /" + sName + " /Encoding /Identity-H /DescendantFonts [" +
+                      std::to_string(n + 1) + " 0 R] /ToUnicode " + std::to_string(n + 4) + " 0 R >>");
+    std::string w = "[0 [";
+    for (size_t i = 0; i < f.vGlyphs.size(); ++i) {
+        auto it = f.widths.find(f.vGlyphs[i]);
+        w += (i ? " " : "") + std::to_string(it != f.widths.end() ? it->second : 0);
+    }
+    w += "]]";
+    pdf.Object(n + 1, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + sName +
+                          " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+                          std::to_string(n + 2) + " 0 R /CIDToGIDMap /Identity /DW 1000 /W " + w + " >>");
+    const std::string sFont = QLXCrpeSubset(iFace, f.vGlyphs);
+    int iFlags = 32;
+    if (info.bFixed)
+        iFlags |= 1;
+    if (info.bSerif)
+        iFlags |= 2;
+    if (info.bItalic || info.iItalicAngle != 0)
+        iFlags |= 64;
+    pdf.Object(n + 2, "<< /Type /FontDescriptor /FontName /" + sName + " /Flags " + std::to_string(iFlags) +
+                          " /FontBBox [" + std::to_string(info.vBox[0]) + " " + std::to_string(info.vBox[1]) + " " +
+                          std::to_string(info.vBox[2]) + " " + std::to_string(info.vBox[3]) + "] /ItalicAngle " +
+                          std::to_string(info.iItalicAngle) + " /Ascent " + std::to_string(info.iAscent) +
+                          " /Descent " + std::to_string(info.iDescent) + " /CapHeight " +
+                          std::to_string(info.iCapHeight) + " /StemV " + (info.bBold ? "120" : "80") +
+                          (sFont.empty() ? std::string() : " /FontFile2 " + std::to_string(n + 3) + " 0 R") + " >>");
+    bool bZipped = false;
+    const std::string sBody = Zipped(sFont, bZipped);
+    pdf.Begin(n + 3);
+    pdf.s += "<< /Length " + std::to_string(sBody.size()) + " /Length1 " + std::to_string(sFont.size()) +
+             (bZipped ? " /Filter /FlateDecode" : "") + " >>\nstream\n" + sBody + "\nendstream\n";
+    pdf.End();
+    std::string m = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                    "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                    "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                    "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<std::pair<unsigned short, char32_t>> vMap;
+    for (size_t i = 0; i < f.vGlyphs.size(); ++i)
+        if (auto it = f.chars.find(f.vGlyphs[i]); it != f.chars.end())
+            vMap.emplace_back(static_cast<unsigned short>(i), it->second);
+    for (size_t i = 0; i < vMap.size(); i += 100) {
+        const size_t e = std::min(vMap.size(), i + 100);
+        m += std::to_string(e - i) + " beginbfchar\n";
+        for (size_t k = i; k < e; ++k) {
+            m += '<';
+            Hex4(m, vMap[k].first);
+            m += "> <";
+            const char32_t c = vMap[k].second;
+            if (c >= 0x10000) {
+                Hex4(m, 0xD800 + ((c - 0x10000) >> 10));
+                Hex4(m, 0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                Hex4(m, static_cast<unsigned>(c));
+            }
+            m += ">\n";
+        }
+        m += "endbfchar\n";
+    }
+    m += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    pdf.Begin(n + 4);
+    pdf.s += "<< /Length " + std::to_string(m.size()) + " >>\nstream\n" + m + "\nendstream\n";
+    pdf.End();
+}
+
+} // namespace
+
 std::string QLXCrpePdf(const QLXCrpeDocument& rDoc, const std::string& sTitle)
 {
     std::set<int> fonts;
     bool vSeen[12] = {};
+    Unicode u;
     for (const QLXCrpePage& p : rDoc.vPages)
         for (const QLXCrpeOp& op : p.vOps)
             if (op.kind == QLXCrpeOp::Kind::Text) {
@@ -269,10 +509,25 @@ std::string QLXCrpePdf(const QLXCrpeDocument& rDoc, const std::string& sTitle)
                     fonts.insert(op.iFont);
                 else if (!vSeen[op.iFont])
                     vSeen[op.iFont] = fonts.insert(op.iFont).second;
+                if (QLXCrpeIsWinAnsi(op.sText))
+                    continue;
+                if (op.dPitch <= 0) {
+                    u.Add(op.iFont, op.sText);
+                    continue;
+                }
+                for (size_t i = 0; i < op.sText.size();) {
+                    const size_t b = i;
+                    QLXCrpeNext(op.sText, i);
+                    const std::string_view c = std::string_view(op.sText).substr(b, i - b);
+                    if (!QLXCrpeIsWinAnsi(c))
+                        u.Add(op.iFont, c);
+                }
             }
-    const std::vector<Stream> vStreams = Streams(rDoc);
+    u.Plan();
+    const std::vector<Stream> vStreams = Streams(rDoc, u);
     const int iCatalog = 1, iPages = 2, iInfo = 3, iFirstFont = 4;
     const int iFirstPage = iFirstFont + static_cast<int>(fonts.size());
+    const int iFirstFace = iFirstPage + 2 * static_cast<int>(rDoc.vPages.size());
     Pdf pdf;
     size_t nBytes = 4096;
     for (const Stream& r : vStreams)
@@ -284,7 +539,7 @@ std::string QLXCrpePdf(const QLXCrpeDocument& rDoc, const std::string& sTitle)
         kids += (i ? " " : "") + std::to_string(iFirstPage + 2 * static_cast<int>(i)) + " 0 R";
     pdf.Object(iPages, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(rDoc.vPages.size()) + " >>");
     std::string info = "<< /Producer (LUMTrak report engine) /Title ";
-    Literal(info, sTitle);
+    InfoText(info, sTitle);
     pdf.Object(iInfo, info + " >>");
     std::string resources = "<< /Font <<";
     int n = iFirstFont;
@@ -293,6 +548,9 @@ std::string QLXCrpePdf(const QLXCrpeDocument& rDoc, const std::string& sTitle)
                           " /Encoding /WinAnsiEncoding >>");
         resources += " /F" + std::to_string(f) + ' ' + std::to_string(n++) + " 0 R";
     }
+    for (const auto& f : u.faces)
+        resources += " /U" + std::to_string(f.second.iNumber) + ' ' +
+                     std::to_string(iFirstFace + 5 * f.second.iNumber) + " 0 R";
     resources += " >> >>";
     std::string box = "[0 0 ";
     Num(box, rDoc.dWidth);
@@ -305,5 +563,7 @@ std::string QLXCrpePdf(const QLXCrpeDocument& rDoc, const std::string& sTitle)
                               " /Contents " + std::to_string(iPage + 1) + " 0 R >>");
         pdf.Contents(iPage + 1, vStreams[i]);
     }
+    for (const auto& f : u.faces)
+        FaceObjects(pdf, iFirstFace + 5 * f.second.iNumber, f.first, f.second);
     return pdf.Finish(iCatalog, iInfo);
 }

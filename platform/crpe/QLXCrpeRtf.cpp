@@ -1,7 +1,7 @@
 // The RTF writer of the print-engine stand-in: the pages' text runs as
 // paragraphs, one a line, placed by tab stops and exact line spacing, rules
 // as bottom borders, shaded boxes as paragraph shading, each page from a
-// page break.
+// page break.  Text in code page 1252, any other character as a Unicode escape.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "platform/crpe/QLXCrpeFonts.h"
 #include "platform/crpe/QLXCrpePages.h"
+#include "platform/crpe/QLXCrpeText.h"
 
 namespace {
 
@@ -17,20 +18,37 @@ int Twips(double d)
     return static_cast<int>(std::lround(d * 20.0));
 }
 
+// A character the code page has as its byte; any other as \uN? (N the
+// signed 16-bit code unit, '?' for readers without Unicode), a character
+// beyond the basic plane as its two surrogates.
 void Escaped(std::string& r, const std::string& s)
 {
-    for (unsigned char c : s) {
-        if (c == '\\' || c == '{' || c == '}') {
-            r += '\\';
-            r += static_cast<char>(c);
-        } else if (c < 32) {
-            r += ' ';
-        } else if (c >= 128) {
-            char a[8];
-            std::snprintf(a, sizeof(a), "\\'%02x", c);
+    char a[24];
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            if (b == '\\' || b == '{' || b == '}') {
+                r += '\\';
+                r += static_cast<char>(b);
+            } else if (b < 32) {
+                r += ' ';
+            } else {
+                r += static_cast<char>(b);
+            }
+            continue;
+        }
+        const char32_t c = QLXCrpeNext(s, i);
+        if (const int w = QLXCrpeWinAnsiByte(c); w >= 0x80) {
+            std::snprintf(a, sizeof(a), "\\'%02x", static_cast<unsigned>(w));
+            r += a;
+        } else if (c >= 0x10000) {
+            std::snprintf(a, sizeof(a), "\\u%d?\\u%d?", static_cast<int>(0xD800 + ((c - 0x10000) >> 10)) - 65536,
+                          static_cast<int>(0xDC00 + ((c - 0x10000) & 0x3FF)) - 65536);
             r += a;
         } else {
-            r += static_cast<char>(c);
+            std::snprintf(a, sizeof(a), "\\u%d?", static_cast<int>(static_cast<short>(static_cast<unsigned short>(c))));
+            r += a;
         }
     }
 }

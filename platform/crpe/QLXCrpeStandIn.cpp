@@ -40,6 +40,8 @@
 #include "platform/crpe/QLXCrpeLayout.h"
 #include "platform/crpe/QLXCrpePages.h"
 #include "platform/crpe/QLXCrpeRows.h"
+#include "platform/crpe/QLXCrpeText.h"
+#include "platform/crpe/QLXCrpeTrueType.h"
 #include "ufl/U2LQLXBlock.h"
 
 namespace {
@@ -101,6 +103,8 @@ struct Job {
     std::string sExportPath;
     short iStatus = 1;
     HWND hWindow = nullptr;
+    // The group tree's font when its headings need a TrueType face.
+    HFONT hTreeFont = nullptr;
     // The preview's pages and the page it shows.
     QLXCrpeDocument document;
     int iShown = 0;
@@ -200,6 +204,9 @@ void CloseWindowOf(Job& rJob)
     if (rJob.hWindow != nullptr && IsWindow(rJob.hWindow))
         DestroyWindow(rJob.hWindow);
     rJob.hWindow = nullptr;
+    if (rJob.hTreeFont != nullptr)
+        DeleteObject(rJob.hTreeFont);
+    rJob.hTreeFont = nullptr;
 }
 
 void CloseOne(short iJob)
@@ -351,28 +358,42 @@ std::string Image(const Job& rJob)
 
 HINSTANCE gSelf = nullptr;
 
-// Texts reach the pages in WinAnsi, the standard fonts' encoding.
-std::string WinAnsi(const wchar_t* p)
+// Texts reach the pages in UTF-8, every character as typed.
+std::string Utf8(const wchar_t* p)
 {
-    // ASCII is the same in code page 1252: most of a report's texts need no conversion.
+    // Most of a report's texts are ASCII: they need no conversion.
     size_t n = 0;
     while (p != nullptr && p[n] != 0 && p[n] < 0x80)
         ++n;
     if (p == nullptr || p[n] != 0)
-        return Narrow(p, 1252);
+        return Narrow(p, CP_UTF8);
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i)
         s[i] = static_cast<char>(p[i]);
     return s;
 }
 
-std::string WinAnsiOfAnsi(const std::string& s)
+// An 8-bit text from the program (a parameter, a path): UTF-8 when it is
+// valid UTF-8 beyond ASCII (what the program sends for a text the ANSI code
+// page cannot carry), else text in the ANSI code page.
+std::string Utf8OfAnsi(const std::string& s)
 {
-    if (s.empty() || GetACP() == 1252)
+    bool bAscii = true;
+    for (unsigned char c : s)
+        bAscii = bAscii && c < 0x80;
+    if (bAscii || QLXCrpeIsUtf8(s))
         return s;
     std::wstring w(s.size() + 1, L'\0');
     const int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, w.data(), static_cast<int>(w.size()));
-    return n > 0 ? WinAnsi(w.c_str()) : s;
+    return n > 0 ? Utf8(w.c_str()) : s;
+}
+
+std::wstring Wide(const std::string& s)
+{
+    std::wstring w(s.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, w.data(), static_cast<int>(w.size()));
+    w.resize(n > 0 ? static_cast<size_t>(n) - 1 : 0);
+    return w;
 }
 
 QLXCrpeValue ValueOf(const VARIANT* p)
@@ -395,7 +416,7 @@ QLXCrpeValue ValueOf(const VARIANT* p)
         break;
     case VT_BSTR:
         v.kind = QLXCrpeValue::Kind::Text;
-        v.sText = WinAnsi(p->bstrVal);
+        v.sText = Utf8(p->bstrVal);
         break;
     default:
         break;
@@ -413,7 +434,7 @@ bool TableOf(const Job& rJob, QLXCrpeTable& rTable)
         return false;
     const long nFields = pRows->FieldCount();
     for (long i = 0; i < nFields; ++i)
-        rTable.vFields.push_back(WinAnsi(pRows->FieldName(i)));
+        rTable.vFields.push_back(Utf8(pRows->FieldName(i)));
     const long nRows = pRows->RowCount();
     rTable.vRows.resize(static_cast<size_t>(nRows > 0 ? nRows : 0));
     for (long iRow = 0; iRow < nRows; ++iRow) {
@@ -529,7 +550,11 @@ public:
     void EngineClosed()
     {
         std::lock_guard<std::mutex> lock(m);
-        if (nEngines > 0 && --nEngines == 0 && h != nullptr) {
+        if (nEngines == 0 || --nEngines != 0)
+            return;
+        // Faces installed or removed meanwhile count from the next run on.
+        QLXCrpeFacesReset();
+        if (h != nullptr) {
             pTerminate();
             FreeLibrary(h);
             h = nullptr;
@@ -572,7 +597,7 @@ bool Document(const Job& rJob, QLXCrpeDocument& rDocument, std::string& rError)
             p.iNumber = v.iBoolean;
         } else {
             p.kind = QLXCrpeValue::Kind::Text;
-            p.sText = WinAnsiOfAnsi(v.sText);
+            p.sText = Utf8OfAnsi(v.sText);
         }
         in.parameters[l.vParameters[i].sName] = p;
     }
@@ -616,7 +641,7 @@ std::string TitleOf(const Job& rJob)
     if (!rJob.layout.sTitle.empty())
         return rJob.layout.sTitle;
     const size_t i = rJob.sPath.find_last_of("\\/");
-    return WinAnsiOfAnsi(i == std::string::npos ? rJob.sPath : rJob.sPath.substr(i + 1));
+    return Utf8OfAnsi(i == std::string::npos ? rJob.sPath : rJob.sPath.substr(i + 1));
 }
 
 // ---- the preview window ----
@@ -773,6 +798,7 @@ void PaintPage(HDC hdc, const RECT& area, const QLXCrpeDocument& doc, const QLXC
     SetTextColor(hdc, RGB(0, 0, 0));
     SetTextAlign(hdc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
     std::map<std::pair<int, int>, HFONT> fonts;
+    std::map<std::pair<int, int>, HFONT> faces;
     HGDIOBJ hOld = nullptr;
     std::vector<INT> vDx;
     for (const QLXCrpeOp& op : QLXCrpeUnpitched(page)) {
@@ -798,26 +824,79 @@ void PaintPage(HDC hdc, const RECT& area, const QLXCrpeDocument& doc, const QLXC
         }
         default: {
             const int iHeight = std::max(1, static_cast<int>(std::lround(op.dSize * m.k)));
-            HFONT& hf = fonts[{op.iFont, iHeight}];
-            if (hf == nullptr)
-                hf = CreateFontA(-iHeight, 0, 0, 0, (op.iFont & 1) ? FW_BOLD : FW_NORMAL, (op.iFont & 2) ? TRUE : FALSE,
-                                 FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                 ANTIALIASED_QUALITY, DEFAULT_PITCH, PreviewFace(op.iFont / 4));
-            HGDIOBJ h = SelectObject(hdc, hf != nullptr ? static_cast<HGDIOBJ>(hf) : GetStockObject(ANSI_VAR_FONT));
-            if (hOld == nullptr)
-                hOld = h;
-            const unsigned short* pW = kQLXCrpeWidths[op.iFont >= 0 && op.iFont < 12 ? op.iFont : 0];
-            vDx.assign(op.sText.size(), 0);
-            double x = op.x;
-            int iPixel = m.X(x);
-            for (size_t i = 0; i < op.sText.size(); ++i) {
-                x += pW[static_cast<unsigned char>(op.sText[i])] * op.dSize / 1000.0;
-                const int iNext = m.X(x);
-                vDx[i] = iNext - iPixel;
-                iPixel = iNext;
+            auto standard = [&]() {
+                HFONT& hf = fonts[{op.iFont, iHeight}];
+                if (hf == nullptr)
+                    hf = CreateFontA(-iHeight, 0, 0, 0, (op.iFont & 1) ? FW_BOLD : FW_NORMAL,
+                                     (op.iFont & 2) ? TRUE : FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                     CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, PreviewFace(op.iFont / 4));
+                HGDIOBJ h = SelectObject(hdc, hf != nullptr ? static_cast<HGDIOBJ>(hf) : GetStockObject(ANSI_VAR_FONT));
+                if (hOld == nullptr)
+                    hOld = h;
+            };
+            // Each character's pixel advance from x, as the widths put them.
+            auto advances = [&](double x, const auto& widths, size_t n) {
+                vDx.assign(n, 0);
+                int iPixel = m.X(x);
+                for (size_t i = 0; i < n; ++i) {
+                    x += widths(i) * op.dSize / 1000.0;
+                    const int iNext = m.X(x);
+                    vDx[i] = iNext - iPixel;
+                    iPixel = iNext;
+                }
+                return x;
+            };
+            if (QLXCrpeIsWinAnsi(op.sText)) {
+                standard();
+                const unsigned short* pW = kQLXCrpeWidths[op.iFont >= 0 && op.iFont < 12 ? op.iFont : 0];
+                const std::string sBytes = QLXCrpeToWinAnsi(op.sText);
+                advances(op.x, [&](size_t i) { return pW[static_cast<unsigned char>(sBytes[i])]; }, sBytes.size());
+                ExtTextOutA(hdc, m.X(op.x), m.Y(op.y), 0, nullptr, sBytes.data(), static_cast<UINT>(sBytes.size()),
+                            vDx.data());
+                break;
             }
-            ExtTextOutA(hdc, m.X(op.x), m.Y(op.y), 0, nullptr, op.sText.data(), static_cast<UINT>(op.sText.size()),
-                        vDx.data());
+            // Beyond WinAnsi: the faces the PDF embeds, character by character where the PDF puts them.
+            double x = op.x;
+            for (const QLXCrpeRun& run : QLXCrpeRuns(op.iFont, op.sText)) {
+                const double xRun = x;
+                if (run.iFace < 0) {
+                    standard();
+                    std::string sBytes;
+                    for (char32_t c : run.sChars)
+                        sBytes += static_cast<char>(QLXCrpeWinAnsiByte(c) & 0xFF);
+                    x = advances(x, [&](size_t i) { return run.vWidths[i]; }, sBytes.size());
+                    ExtTextOutA(hdc, m.X(xRun), m.Y(op.y), 0, nullptr, sBytes.data(),
+                                static_cast<UINT>(sBytes.size()), vDx.data());
+                    continue;
+                }
+                HFONT& hf = faces[{run.iFace, iHeight}];
+                if (hf == nullptr) {
+                    const QLXCrpeFaceInfo info = QLXCrpeFaceOf(run.iFace);
+                    hf = CreateFontW(-iHeight, 0, 0, 0, info.bBold ? FW_BOLD : FW_NORMAL, info.bItalic ? TRUE : FALSE,
+                                     FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS,
+                                     ANTIALIASED_QUALITY, DEFAULT_PITCH, info.tFace.c_str());
+                }
+                HGDIOBJ h = SelectObject(hdc, hf != nullptr ? static_cast<HGDIOBJ>(hf) : GetStockObject(ANSI_VAR_FONT));
+                if (hOld == nullptr)
+                    hOld = h;
+                // UTF-16, a character beyond the basic plane as two units, its advance on the first.
+                std::wstring w;
+                std::vector<int> vWidths;
+                for (size_t i = 0; i < run.sChars.size(); ++i) {
+                    const char32_t c = run.sChars[i];
+                    if (c >= 0x10000) {
+                        w += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+                        w += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+                        vWidths.push_back(run.vWidths[i]);
+                        vWidths.push_back(0);
+                    } else {
+                        w += static_cast<wchar_t>(c);
+                        vWidths.push_back(run.vWidths[i]);
+                    }
+                }
+                x = advances(x, [&](size_t i) { return vWidths[i]; }, w.size());
+                ExtTextOutW(hdc, m.X(xRun), m.Y(op.y), 0, nullptr, w.data(), static_cast<UINT>(w.size()), vDx.data());
+            }
             break;
         }
         }
@@ -825,6 +904,9 @@ void PaintPage(HDC hdc, const RECT& area, const QLXCrpeDocument& doc, const QLXC
     if (hOld != nullptr)
         SelectObject(hdc, hOld);
     for (auto& f : fonts)
+        if (f.second != nullptr)
+            DeleteObject(f.second);
+    for (auto& f : faces)
         if (f.second != nullptr)
             DeleteObject(f.second);
 }
@@ -1019,15 +1101,32 @@ bool PreviewOpen(Job& rJob)
     if (Tree(rJob)) {
         RECT rc{};
         GetClientRect(h, &rc);
-        HWND t = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
+        HWND t = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, kBarHeight,
                                  kTreeWidth, rc.bottom - kBarHeight, h,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdTree)), gSelf, nullptr);
         if (t != nullptr) {
-            SendMessageA(t, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
+            // Headings beyond WinAnsi show in the face the pages print them with, at the dialog font's size.
+            HFONT hTree = hFont;
             for (const QLXCrpeHeading& g : rJob.document.vHeadings) {
-                const std::string s = std::string(static_cast<size_t>(g.iLevel - 1) * 4, ' ') + g.sText;
-                SendMessageA(t, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+                if (QLXCrpeIsWinAnsi(g.sText))
+                    continue;
+                const std::vector<QLXCrpeRun> vRuns = QLXCrpeRuns(kQLXCrpeHelvetica * 4, g.sText);
+                LOGFONTW lf{};
+                if (vRuns.empty() || vRuns.front().iFace < 0 || GetObjectW(hFont, sizeof(lf), &lf) == 0)
+                    break;
+                lstrcpynW(lf.lfFaceName, QLXCrpeFaceOf(vRuns.front().iFace).tFace.c_str(), LF_FACESIZE);
+                lf.lfCharSet = DEFAULT_CHARSET;
+                if (rJob.hTreeFont == nullptr)
+                    rJob.hTreeFont = CreateFontIndirectW(&lf);
+                if (rJob.hTreeFont != nullptr)
+                    hTree = rJob.hTreeFont;
+                break;
+            }
+            SendMessageA(t, WM_SETFONT, reinterpret_cast<WPARAM>(hTree), FALSE);
+            for (const QLXCrpeHeading& g : rJob.document.vHeadings) {
+                const std::wstring s = std::wstring(static_cast<size_t>(g.iLevel - 1) * 4, L' ') + Wide(g.sText);
+                SendMessageW(t, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
             }
         }
     }

@@ -1,6 +1,7 @@
 // The progress, achievement, certificate, summary, segment and training-plan
 // builders below the user interface: their rows as the engine receives them
 // (the text image of a ".rpt" export), compared with rows written by hand.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include "model/LUMTRAKTask.h"
 #include "reports/DlgPrint.h"
 #include "shell/services/TrainingAgreementInfo.h"
+#include "platform/crpe/QLXCrpeTrueType.h"
 #include "tests/reports/ReportPlaces.h"
 #include "tests/reports/ReportTestSupport.h"
 
@@ -361,6 +363,61 @@ TEST_F(ProgressReportsTest, PreviewsDrawWhereThePdfDraws)
         << "the group tree: a certificate a student";
     reporttest::PreviewAsPdf("Progress Report", fProgress, dir.Path(), TEXT("progress_preview"));
     reporttest::PreviewAsPdf("Student Achievement Report", fTRAK, dir.Path(), nullptr);
+}
+
+// Names in many scripts and tasks with signs: the certificate and the
+// progress report print them as typed, their previews at the PDF's places
+// (the faces beyond WinAnsi included), and the certificates' group tree
+// names every student as typed.
+TEST_F(ProgressReportsTest, NamesInEveryScriptPrintAsTyped)
+{
+    const std::vector<std::wstring> vTasks = {L"C Métallurgie – Sécurité", L"H Shop’s safety", L"T Cut 1½ in at 90°",
+                                              L"T Budget €5", L"T Lắp ráp mối hàn"};
+    const wchar_t* const kNames[] = {L"Nguyễn Thị Ánh", L"Trần Văn Đức", L"José Peña", L"Łukasz Wiśniewski",
+                                     L"Oğuz Çelik", L"Ольга Петрова", L"王芳"};
+    const wchar_t* const kIds[] = {L"N1", L"N2", L"N3", L"N4", L"N5", L"N6", L"N7"};
+    std::vector<StudentSpec> vStudents;
+    for (size_t i = 0; i < 7; ++i)
+        vStudents.push_back({kNames[i], kIds[i], false, L"", 0, {{2, 3}, {4, 2}}});
+    Course(vTasks, vStudents);
+    DefaultSettings settings;
+    using Build = std::function<void(const TCHAR*, bool*)>;
+    const Build fCertificate = [&](const TCHAR* p, bool* b) {
+        DlgPrint::ExecuteCertificate(pCourse.get(), p, b, nullptr);
+    };
+    const Build fProgress = [&](const TCHAR* p, bool* b) { DlgPrint::ExecuteProgress(pCourse.get(), p, b, nullptr); };
+    const std::vector<std::string> vTree =
+        reporttest::PreviewAsPdf("Certificate Report", fCertificate, dir.Path(), TEXT("certificate_names_preview"));
+    std::vector<std::string> vExpected;
+    for (const wchar_t* p : kNames) {
+        char a[256] = {};
+        ::WideCharToMultiByte(CP_UTF8, 0, p, -1, a, sizeof(a), nullptr, nullptr);
+        vExpected.push_back(a);
+    }
+    std::sort(vExpected.begin(), vExpected.end());
+    std::vector<std::string> vSorted = vTree;
+    std::sort(vSorted.begin(), vSorted.end());
+    EXPECT_EQ(vExpected, vSorted) << "the group tree: a certificate a student";
+    reporttest::PreviewAsPdf("Progress Report", fProgress, dir.Path(), TEXT("progress_names_preview"));
+    // Every name on the certificates' pages as typed (the Chinese one where a face has it).
+    const QLXString tPdf = dir / TEXT("names.pdf");
+    bool bCancelled = false;
+    const QLXTestError e = QLXTestCatch([&] { fCertificate(tPdf.c_str(), &bCancelled); });
+    ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+    const std::string sPdf = QLXTestReadFile(tPdf);
+    // Kept beside the tests, for a look at its pages.
+    ::CopyFile(tPdf.c_str(), (reporttest::TestFolder() + TEXT("\\certificate_names.pdf")).c_str(), FALSE);
+    std::string sAll;
+    for (size_t i = 0; i < 7; ++i)
+        for (const reporttest::PlacedText& t : reporttest::PdfPageTexts(sPdf, i))
+            sAll += t.sText + "\n";
+    for (std::string s : vExpected) {
+        if (s == "\xE7\x8E\x8B\xE8\x8A\xB3" && !QLXCrpeHasGlyph(0x738B))
+            s = "\xEF\xBF\xBD\xEF\xBF\xBD";
+        EXPECT_NE(std::string::npos, sAll.find(s)) << s << "\n" << sAll;
+    }
+    for (const char* pLookAlike : {"Lukasz", "Wisniewski", "Oguz", "Duc"})
+        EXPECT_EQ(std::string::npos, sAll.find(pLookAlike)) << pLookAlike;
 }
 
 // The progress report, the certificates and the achievement report hold

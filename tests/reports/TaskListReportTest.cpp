@@ -13,6 +13,7 @@
 #include "reports/DlgPrint.h"
 #include "reports/ReportBase.h"
 #include "tests/panes/PaneFixtureCourse.h"
+#include "tests/reports/ReportPlaces.h"
 #include "tests/reports/ReportTestSupport.h"
 
 namespace {
@@ -396,6 +397,30 @@ TEST_F(TaskListFixtureTest, APreviewReturnsOnceStartedAndLivesOnItsThread)
         QLXApp::ExecMessageAvail(50);
     EXPECT_EQ(0u, QLXCRPEReportThread::PreviewsKept());
     EXPECT_EQ(0u, boxes.Count());
+}
+
+
+// Task texts with signs and scripts, and an instructor whose name the ANSI
+// code page cannot carry (a parameter of the report): the PDF prints every
+// one as typed.
+TEST_F(TaskListReportTest, TextsInEveryScriptPrintAsTyped)
+{
+    const std::vector<std::wstring> v = {L"C Métallurgie – Sécurité", L"H Shop’s safety", L"T Cut 1½ in at 90°",
+                                         L"T Budget €5",              L"T Lắp ráp mối hàn", L"T Сварка швов"};
+    Course(v);
+    pCourse->hdr.Course.tInstructor.Set(L"Łukasz Wiśniewski");
+    const QLXString tOut = dir / TEXT("names_tasklist.pdf");
+    bool bCancelled = true;
+    const QLXTestError e =
+        QLXTestCatch([&] { DlgPrint::ExecuteTaskList(pCourse.get(), tOut.c_str(), false, &bCancelled, nullptr); });
+    ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+    std::string sAll;
+    for (const reporttest::PlacedText& t : reporttest::PdfPageTexts(QLXTestReadFile(tOut)))
+        sAll += t.sText + "\n";
+    for (const char* p : {"Métallurgie – Sécurité", "Cut 1½ in at 90°", "Budget €5", "Lắp ráp mối hàn", "Сварка швов",
+                          "Łukasz Wiśniewski"})
+        EXPECT_NE(std::string::npos, sAll.find(p)) << p << "\n" << sAll;
+    EXPECT_EQ(std::string::npos, sAll.find("Lukasz")) << "no look-alike letters";
 }
 
 } // namespace

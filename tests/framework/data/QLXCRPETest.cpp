@@ -137,16 +137,49 @@ std::string ExpectedImage(const std::string& sTemplate, const std::string& sOutp
            "Export: u2fcr.dll to u2ddisk.dll " + sOutput + "\r\n";
 }
 
+// Names as a class has them, and texts with signs WinAnsi has.
+const wchar_t* const kNames[] = {L"Nguyễn Thị Ánh", L"Trần Văn Đức",     L"José Peña",    L"Łukasz Wiśniewski",
+                                 L"Oğuz Çelik",     L"Ольга Петрова",    L"王芳",         L"Weld 1½ in – 90°, €5 ’"};
+
+// The fixture's rows with the names for the tasks.
+QLXCDORecordSet* NamesTable()
+{
+    auto* p = new QLXCDORecordSet;
+    p->Reset();
+    p->FieldAdd(TEXT("Type"), TEXT(""));
+    p->FieldAdd(TEXT("Name"), TEXT(""));
+    p->FieldAdd(TEXT("Done"), false);
+    p->FieldAdd(TEXT("Due"), QLXDate());
+    p->FieldAdd(TEXT("At"), QLXTime());
+    p->FieldAdd(TEXT("Link"), 0L);
+    p->FieldAdd(TEXT("BackColor"), 0L);
+    QLXCDORow r;
+    for (const wchar_t* pName : kNames) {
+        r.Clear();
+        r.Add(TEXT("Łódź"));
+        r.Add(pName);
+        r.Add(false);
+        r.Add(QLXDate(2026, 11, 13));
+        r.Add(QLXTime(8, 30, 0));
+        r.Add(0L);
+        r.Add(0L);
+        p->Add(r);
+    }
+    return p;
+}
+
 // The test report: both parameters and the detail sub-report.
 class TestReport : public QLXCRPEReportThread {
 public:
-    TestReport(const QLXString& tTemplate, const QLXString& tOutput, QLXCDORecordSet* pMain, QLXCDORecordSet* pSubSet)
-        : QLXCRPEReportThread(tTemplate.c_str(), TEXT("Report Preview"), pMain, true, tOutput.c_str()), pSub(pSubSet)
+    TestReport(const QLXString& tTemplate, const QLXString& tOutput, QLXCDORecordSet* pMain, QLXCDORecordSet* pSubSet,
+               const TCHAR* pTitleText = TEXT("Progress \"Sheet\""))
+        : QLXCRPEReportThread(tTemplate.c_str(), TEXT("Report Preview"), pMain, true, tOutput.c_str()), pSub(pSubSet),
+          pTitle(pTitleText)
     {
     }
     void ParamInit(QLXCRPEJob* pJob) override
     {
-        pJob->ParameterSet(TEXT("Title"), TEXT("Progress \"Sheet\""));
+        pJob->ParameterSet(TEXT("Title"), pTitle);
         pJob->ParameterSet(TEXT("SkipText"), true);
         std::unique_ptr<QLXCREPSubReport> p(pJob->SectionSubReport(QLXCRPEJob::SectionDetail(), 0, 2, 0));
         p->AttachData(pSub);
@@ -154,6 +187,7 @@ public:
 
 private:
     QLXCDORecordSet* pSub;
+    const TCHAR* pTitle;
 };
 
 struct Outcome {
@@ -245,6 +279,37 @@ TEST_F(ReportEngineTest, TheTestReportIsWrittenForTheOutputCheck)
     EXPECT_TRUE(QLXTestReadFile(TestFolder() + TEXT("\\report_engine.rtf")) ==
                 QLXTestReadFile(TestFolder() + TEXT("\\report_engine.doc")))
         << "a document is the RTF";
+}
+
+// A report of names in many scripts, as PDF and RTF beside the tests, where
+// the output check reads every name back (report_names.txt); its title
+// parameter is one the ANSI code page cannot carry.
+TEST_F(ReportEngineTest, TheNamesReportIsWrittenForTheOutputCheck)
+{
+    for (const TCHAR* pName : {TEXT("report_names.pdf"), TEXT("report_names.rtf")}) {
+        const QLXString tOut = TestFolder() + TEXT("\\") + pName;
+        ::DeleteFile(tOut.c_str());
+        QLXCDORecordSet* pMain = nullptr;
+        const QLXTestError e = QLXTestCatch([&] { pMain = NamesTable(); });
+        ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+        auto* p = new TestReport(Template(), tOut, pMain, pSub, L"Ольга Петрова – Trần Văn Đức");
+        p->Start();
+        bool bFailed = true;
+        EXPECT_TRUE(p->WaitForFileCreation(nullptr, &bFailed));
+        EXPECT_FALSE(bFailed) << QLXTestNarrow(pName);
+        EXPECT_TRUE(QLXTestFileExists(tOut)) << QLXTestNarrow(pName);
+    }
+    const std::string sPdf = QLXTestReadFile(TestFolder() + TEXT("\\report_names.pdf"));
+    // Beyond WinAnsi the text goes through embedded TrueType subsets.
+    EXPECT_NE(std::string::npos, sPdf.find("/Subtype /CIDFontType2"));
+    EXPECT_NE(std::string::npos, sPdf.find("/FontFile2"));
+    EXPECT_NE(std::string::npos, sPdf.find("/ToUnicode"));
+    const std::string sRtf = QLXTestReadFile(TestFolder() + TEXT("\\report_names.rtf"));
+    // "Nguyễn": ễ (U+1EC5) as a Unicode escape; "Peña": ñ in the code page.
+    EXPECT_NE(std::string::npos, sRtf.find("Nguy\\u7877?n")) << sRtf.substr(0, 2000);
+    EXPECT_NE(std::string::npos, sRtf.find("Pe\\'f1a"));
+    // Ольга: О is U+041E.
+    EXPECT_NE(std::string::npos, sRtf.find("\\u1054?\\u1083?\\u1100?\\u1075?\\u1072?"));
 }
 
 // Dates and times through the function library, one row a line: an empty
