@@ -528,10 +528,12 @@ TEST_F(TreeTest, EachLabelIsDrawnInAFaceThatHasItsCharacters)
             const int iDrawnMissing = QLXFontFallback::Missing(hDC, QLXStringToW(tName));
             const bool bChanged = ::GetCurrentObject(hDC, OBJ_FONT) != hControlFont;
             EXPECT_EQ(bChanged, (rItem & CDRF_NEWFONT) != 0) << "a font selected is announced";
-            if (iControlMissing == 0)
+            if (iControlMissing == 0) {
                 EXPECT_FALSE(bChanged) << "a face that has them all is kept";
-            if (r.bEveryGlyph && sizeof(TCHAR) > 1)
+            }
+            if (r.bEveryGlyph && sizeof(TCHAR) > 1) {
                 EXPECT_EQ(iDrawnMissing, 0);
+            }
             EXPECT_LE(iDrawnMissing, iControlMissing);
             if (bChanged) {
                 LOGFONTW lfDrawn{};
