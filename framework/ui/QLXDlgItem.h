@@ -159,8 +159,9 @@ protected:
 
 // The font every dialog of the toolkit asks for in its template: the face
 // "MS Shell Dlg 2" (Tahoma on Windows and under Wine) at 10 points, whose
-// dialog units are those of the system font at 96 dots an inch (7 x 16 pixels
-// under Wine).  The system font itself is not asked for: Wine draws it as a
+// line is the system font's (16 pixels at 96 dots an inch), so the windows
+// keep their size (under Wine its dialog units are the system font's, 7 x 16
+// pixels).  The system font itself is not asked for: Wine draws it as a
 // squeezed Tahoma Bold whose slashes and some letters carry wide right
 // bearings, so its labels read "Z:\ tmp\ ceo" and "S/ N".
 const wchar_t* QLXDlgFontFace() noexcept;
