@@ -8,6 +8,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXStr.h"
+#include "framework/ui/QLXDlgItem.h"
 #include "framework/ui/QLXDlgModule.h"
 #include "framework/ui/QLXMenu.h"
 
@@ -339,6 +340,7 @@ INT_PTR QLXDlg::DialogProc(HWND hTarget, UINT uMsg, WPARAM wParam, LPARAM lParam
     case WM_NOTIFYFORMAT:
         return MesgNotifyFormat(hTarget);
     case WM_INITDIALOG:
+        QLXDlgFontFitChildren(hTarget);
         return MesgInitDialog(hTarget);
     case WM_COMMAND:
         // Esc in a dialog with a close box is the close box.
@@ -534,7 +536,9 @@ void QLXDlg::TemplateBuild(bool bAsChild)
     for (QLXDlgItem* pItem : vItems)
         iCount += pItem->TemplateCount();
 
-    DWORD iStyle = bAsChild ? 0x48430004u : 0x90420004u;
+    // Every template names its font (DS_SETFONT): the dialog manager then
+    // gives it to each control and measures the dialog units with it.
+    DWORD iStyle = (bAsChild ? 0x48430004u : 0x90420004u) | DS_SETFONT;
     DWORD iExStyle = WS_EX_APPWINDOW;
     if (Border)
         iStyle |= WS_BORDER;
@@ -589,8 +593,10 @@ void QLXDlg::TemplateBuild(bool bAsChild)
     tHeader.cx = static_cast<short>(rBox.right - rBox.left + 1);
     tHeader.cy = static_cast<short>(rBox.bottom - rBox.top + 1);
 
+    const std::wstring tFace = QLXDlgFontFace();
     size_t iHeader = QLXDlgRoundUp4(sizeof(DLGTEMPLATE) + 2 * sizeof(wchar_t) +
-                                    (QLXStringToW(pTitle).size() + 1) * sizeof(wchar_t));
+                                    (QLXStringToW(pTitle).size() + 1) * sizeof(wchar_t) + sizeof(WORD) +
+                                    (tFace.size() + 1) * sizeof(wchar_t));
     size_t iSize = iHeader;
     for (QLXDlgItem* pItem : vItems)
         iSize += QLXDlgRoundUp4(static_cast<size_t>(pItem->TemplateSize()));
@@ -610,7 +616,11 @@ void QLXDlg::TemplateBuild(bool bAsChild)
     BYTE* p = pTemplate + sizeof(DLGTEMPLATE);
     p = WriteWide(p, TEXT("")); // menu
     p = WriteWide(p, TEXT("")); // class
-    WriteWide(p, pTitle);
+    p = WriteWide(p, pTitle);
+    const WORD iPoints = QLXDlgFontPoints();
+    std::memcpy(p, &iPoints, sizeof(WORD));
+    p += sizeof(WORD);
+    std::memcpy(p, tFace.c_str(), (tFace.size() + 1) * sizeof(wchar_t));
 }
 
 INT_PTR QLXDlg::CreateModal(const void* pData, HWND hOwnerWindow, QLXDlg* pDialog)
@@ -670,22 +680,22 @@ int QLXDlg::AddressTypeSet(int iType) noexcept
 
 int QLXDlg::PixelsToDUX(int iPixels) noexcept
 {
-    return iPixels * 4 / LOWORD(::GetDialogBaseUnits());
+    return iPixels * 4 / LOWORD(QLXDlgBaseUnits());
 }
 
 int QLXDlg::PixelsToDUY(int iPixels) noexcept
 {
-    return iPixels * 8 / HIWORD(::GetDialogBaseUnits());
+    return iPixels * 8 / HIWORD(QLXDlgBaseUnits());
 }
 
 int QLXDlg::PixelsToRows(int iPixels) const noexcept
 {
-    return iPixels * 8 / HIWORD(::GetDialogBaseUnits()) / QLXDlgItem::RowUnit();
+    return iPixels * 8 / HIWORD(QLXDlgBaseUnits()) / QLXDlgItem::RowUnit();
 }
 
 int QLXDlg::PixelsToChars(int iPixels) const noexcept
 {
-    return iPixels * 4 / LOWORD(::GetDialogBaseUnits()) / 4;
+    return iPixels * 4 / LOWORD(QLXDlgBaseUnits()) / 4;
 }
 
 bool QLXDlg::DisplayOnlySet(bool bOn)

@@ -157,14 +157,107 @@ void QLXDlgFocusRetake(HWND hControl) noexcept
     ::PostMessage(::GetParent(hControl), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hControl), TRUE);
 }
 
+namespace {
+
+struct DialogFont {
+    HFONT hFont = nullptr;
+    LONG iUnits = 0;
+};
+
+DialogFont DialogFontMake() noexcept
+{
+    DialogFont t;
+    t.iUnits = ::GetDialogBaseUnits();
+    HDC hScreen = ::GetDC(nullptr);
+    const int iDpi = hScreen != nullptr ? ::GetDeviceCaps(hScreen, LOGPIXELSY) : 96;
+    if (hScreen != nullptr)
+        ::ReleaseDC(nullptr, hScreen);
+    LOGFONTW lf{};
+    lf.lfHeight = -::MulDiv(QLXDlgFontPoints(), iDpi > 0 ? iDpi : 96, 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    ::lstrcpynW(lf.lfFaceName, QLXDlgFontFace(), LF_FACESIZE);
+    t.hFont = ::CreateFontIndirectW(&lf);
+    if (t.hFont == nullptr) {
+        t.hFont = static_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
+        return t;
+    }
+    // As the dialog manager measures a template's font: the mean width of the
+    // 52 Latin letters, rounded, and the cell height.
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    if (hDC == nullptr)
+        return t;
+    HGDIOBJ hOld = ::SelectObject(hDC, t.hFont);
+    static const wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    SIZE tSize{};
+    TEXTMETRICW tm{};
+    if (::GetTextExtentPoint32W(hDC, kLetters, 52, &tSize) && ::GetTextMetricsW(hDC, &tm) && tSize.cx > 0 &&
+        tm.tmHeight > 0)
+        t.iUnits = static_cast<LONG>(MAKELONG((tSize.cx / 26 + 1) / 2, tm.tmHeight));
+    ::SelectObject(hDC, hOld);
+    ::DeleteDC(hDC);
+    return t;
+}
+
+const DialogFont& DialogFontGet() noexcept
+{
+    static const DialogFont t = DialogFontMake();
+    return t;
+}
+
+} // namespace
+
+const wchar_t* QLXDlgFontFace() noexcept
+{
+    return L"MS Shell Dlg 2";
+}
+
+WORD QLXDlgFontPoints() noexcept
+{
+    return 10;
+}
+
+HFONT QLXDlgFont() noexcept
+{
+    return DialogFontGet().hFont;
+}
+
+LONG QLXDlgBaseUnits() noexcept
+{
+    return DialogFontGet().iUnits;
+}
+
+void QLXDlgFontFit(HWND hControl, bool bGive) noexcept
+{
+    wchar_t cClass[64] = {};
+    if (hControl == nullptr || ::GetClassNameW(hControl, cClass, 64) == 0)
+        return;
+    auto is = [&](const wchar_t* pName) { return ::lstrcmpiW(cClass, pName) == 0; };
+    if (is(WC_LISTVIEWW) || is(L"qlxlistview") || is(WC_TREEVIEWW) || is(L"qlxtreeview")) {
+        if (!bGive)
+            ::SendMessageW(hControl, WM_SETFONT, 0, FALSE);
+        return;
+    }
+    if (bGive)
+        ::SendMessageW(hControl, WM_SETFONT, reinterpret_cast<WPARAM>(QLXDlgFont()), FALSE);
+    if (is(L"Edit") || is(L"qlxedit"))
+        ::SendMessageW(hControl, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+}
+
+void QLXDlgFontFitChildren(HWND hDialog) noexcept
+{
+    for (HWND h = ::GetWindow(hDialog, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
+        QLXDlgFontFit(h, false);
+}
+
 int QLXDlgDUToPixelsX(int iDU) noexcept
 {
-    return iDU * LOWORD(::GetDialogBaseUnits()) / 4;
+    return iDU * LOWORD(QLXDlgBaseUnits()) / 4;
 }
 
 int QLXDlgDUToPixelsY(int iDU) noexcept
 {
-    return iDU * HIWORD(::GetDialogBaseUnits()) / 8;
+    return iDU * HIWORD(QLXDlgBaseUnits()) / 8;
 }
 
 void QLXDlgItem::InitModule()
@@ -180,7 +273,7 @@ void QLXDlgItem::InitModule()
     Module m;
     m.hMeasure = ::CreateCompatibleDC(nullptr);
     if (m.hMeasure != nullptr)
-        ::SelectObject(m.hMeasure, ::GetStockObject(SYSTEM_FONT));
+        ::SelectObject(m.hMeasure, QLXDlgFont());
     QLXDlgItem::Metrics& t = m.tMetrics;
     t.iSmallIconX = ::GetSystemMetrics(SM_CXSMICON);
     t.iSmallIconY = ::GetSystemMetrics(SM_CYSMICON);

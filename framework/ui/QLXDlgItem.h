@@ -157,6 +157,30 @@ protected:
     const TCHAR* pTitle = TEXT("");
 };
 
-// Dialog-unit and pixel conversions of the system font.
+// The font every dialog of the toolkit asks for in its template: the face
+// "MS Shell Dlg 2" (Tahoma on Windows and under Wine) at 10 points, whose
+// line is the system font's (16 pixels at 96 dots an inch), so the windows
+// keep their size (under Wine its dialog units are the system font's, 7 x 16
+// pixels).  The system font itself is not asked for: Wine draws it as a
+// squeezed Tahoma Bold whose slashes and some letters carry wide right
+// bearings, so its labels read "Z:\ tmp\ ceo" and "S/ N".
+const wchar_t* QLXDlgFontFace() noexcept;
+WORD QLXDlgFontPoints() noexcept;
+// The font made of them, for the process's lifetime (never null: the system
+// font when it cannot be made), and its dialog base units in the form
+// GetDialogBaseUnits gives (width LOWORD, height HIWORD), as the dialog
+// manager measures them for a template with that font.
+HFONT QLXDlgFont() noexcept;
+LONG QLXDlgBaseUnits() noexcept;
+// Fits one control made from a template to the dialog font: bGive gives it
+// the font (a window made by the toolkit; the dialog manager has given it to
+// a dialog's).  List views and tree views keep (get back) their own font, the
+// system's icon-title face, whose bold their bold rows and items are made of:
+// Wine's Tahoma Bold draws as the regular face from 13 pixels up.  An edit
+// keeps the margins it had without a font set, which its width was made for.
+void QLXDlgFontFit(HWND hControl, bool bGive) noexcept;
+// The same for every direct child of a dialog, at WM_INITDIALOG.
+void QLXDlgFontFitChildren(HWND hDialog) noexcept;
+// Dialog-unit and pixel conversions of the dialog font.
 int QLXDlgDUToPixelsX(int iDU) noexcept;
 int QLXDlgDUToPixelsY(int iDU) noexcept;

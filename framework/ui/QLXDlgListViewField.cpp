@@ -83,6 +83,9 @@ void QLXDlgListViewField::Create()
         throw new QLXFatalError(e, pLocation, TEXT("Unable to create window: %s, %d"), pClassName, e.Int());
     }
     hWnd = h;
+    // The cell's editor writes in the list's font, as the dialog's controls do.
+    if (HFONT hFont = reinterpret_cast<HFONT>(::SendMessage(hList, WM_GETFONT, 0, 0)))
+        ::SendMessage(hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
     ZOrderSet(hWnd, hList, TEXT("Unable to make window top-most: %d"), TEXT("Unable to reposition ListView: %d"));
     Init();
     if (::ShowWindow(hWnd, SW_SHOW))

@@ -6,6 +6,7 @@
 
 #include "framework/core/QLXError.h"
 #include "framework/ui/QLXDlg.h"
+#include "framework/ui/QLXDlgItem.h"
 #include "framework/ui/QLXDlgModule.h"
 
 // The widest of the text's lines: a label of several rows breaks at '\n'.
@@ -15,7 +16,7 @@ int QLXDlgText::MeasureDU(const TCHAR* pText)
     SIZE tSize{};
     BOOL bOk = FALSE;
     if (hDC != nullptr) {
-        HGDIOBJ hOld = ::SelectObject(hDC, ::GetStockObject(SYSTEM_FONT));
+        HGDIOBJ hOld = ::SelectObject(hDC, QLXDlgFont());
         bOk = TRUE;
         for (const TCHAR* pLine = pText; bOk;) {
             const TCHAR* pEnd = _tcschr(pLine, TEXT('\n'));

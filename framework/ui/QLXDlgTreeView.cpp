@@ -147,6 +147,30 @@ bool QLXDlgTreeView::ReservedB() { return true; }
 bool QLXDlgTreeView::ReservedC() { return true; }
 bool QLXDlgTreeView::ReservedD() { return true; }
 LRESULT QLXDlgTreeView::CustomDraw(NMTVCUSTOMDRAW*) { return 0; }
+
+LRESULT QLXDlgTreeView::LabelFaceDraw(NMTVCUSTOMDRAW* pDraw, LRESULT r)
+{
+    if (pDraw == nullptr || (r & CDRF_SKIPDEFAULT) != 0)
+        return r;
+    switch (pDraw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return r | CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+        // The control has selected the item's font, or CustomDraw its own.
+        QLXDlgTreeViewItem* pItem = ItemFromHandle(reinterpret_cast<HTREEITEM>(pDraw->nmcd.dwItemSpec));
+        if (pItem == nullptr)
+            return r;
+        const TCHAR* pLabel = !pItem->tShown.empty() ? pItem->tShown.c_str() : LabelOf(pItem);
+        if (HFONT hFont = tLabelFaces.For(pDraw->nmcd.hdc, pLabel)) {
+            ::SelectObject(pDraw->nmcd.hdc, hFont);
+            r |= CDRF_NEWFONT;
+        }
+        return r;
+    }
+    default:
+        return r;
+    }
+}
 void QLXDlgTreeView::ItemExpanded(UINT, TVITEM*) {}
 
 LRESULT QLXDlgTreeView::Expanding(UINT uAction, TVITEM* pItemNew)
@@ -761,7 +785,8 @@ LRESULT QLXDlgTreeView::Notify(HWND, UINT, WPARAM, LPARAM lParam, bool* pHandled
         *pHandled = true;
         if (pHeader->hwndFrom != nullptr && pHeader->hwndFrom == ToolTips())
             return bToolTipsOn ? ToolTipCustomDraw(reinterpret_cast<NMTTCUSTOMDRAW*>(lParam)) : 0;
-        return CustomDraw(reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
+        return LabelFaceDraw(reinterpret_cast<NMTVCUSTOMDRAW*>(lParam),
+                             CustomDraw(reinterpret_cast<NMTVCUSTOMDRAW*>(lParam)));
     case NM_RCLICK: {
         *pHandled = true;
         DWORD iPos = ::GetMessagePos();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "framework/ui/QLXDlgSuperclass.h"
+#include "framework/ui/QLXFontFallback.h"
 
 #include <commctrl.h>
 
@@ -103,6 +104,11 @@ public:
     virtual bool ReservedC();
     virtual bool ReservedD();
     virtual LRESULT CustomDraw(NMTVCUSTOMDRAW* pDraw);
+    // What the control is told for a custom-draw step, after CustomDraw
+    // answered r: a label the selected font lacks characters of is drawn in
+    // a fallback face that has them (QLXFontFallback), as the edit controls
+    // draw it.
+    LRESULT LabelFaceDraw(NMTVCUSTOMDRAW* pDraw, LRESULT r);
     virtual void ItemExpanded(UINT uAction, TVITEM* pItemNew);
     virtual LRESULT Expanding(UINT uAction, TVITEM* pItemNew);
     virtual void SelectionChanged(NMTREEVIEW* pNotify);
@@ -207,6 +213,7 @@ protected:
     bool bLinesAtRoot = false;
     bool bShowSelAlways = false;
     bool bTextCallback = false;
+    QLXFontFallback tLabelFaces;
     bool bVersion5 = false;
     QLXDlgTreeViewItem* pContextItem = nullptr;
     std::vector<QLXDlgTreeViewItem*> vRegistry;

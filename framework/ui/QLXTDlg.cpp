@@ -8,6 +8,7 @@
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXFormat.h"
+#include "framework/ui/QLXDlgItem.h"
 #include "framework/ui/QLXDlgModule.h"
 
 namespace {
@@ -332,6 +333,7 @@ INT_PTR QLXTDlg::PageProc(QLXDlg* pPage, HWND hWnd, UINT uMsg, WPARAM wParam, LP
     case WM_INITDIALOG: {
         pPage->hWnd = hWnd;
         pPage->bShownPage = true;
+        QLXDlgFontFitChildren(hWnd);
         HWND hFrame = ::GetParent(hWnd);
         if (QLXWinBoundGet(hFrame) == nullptr)
             FrameBind(hFrame, pPage);

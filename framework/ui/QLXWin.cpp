@@ -7,6 +7,7 @@
 #include "framework/core/QLXError.h"
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXStr.h"
+#include "framework/ui/QLXDlgItem.h"
 #include "framework/ui/QLXMenu.h"
 #include "framework/ui/QLXWinBarrier.h"
 
@@ -41,12 +42,12 @@ const TCHAR* NameText(const TCHAR* p)
 
 int PixelsX(int iDU)
 {
-    return iDU * LOWORD(::GetDialogBaseUnits()) / 4;
+    return iDU * LOWORD(QLXDlgBaseUnits()) / 4;
 }
 
 int PixelsY(int iDU)
 {
-    return iDU * HIWORD(::GetDialogBaseUnits()) / 8;
+    return iDU * HIWORD(QLXDlgBaseUnits()) / 8;
 }
 
 // Skips a template string or ordinal; returns what follows it.
@@ -567,9 +568,13 @@ int QLXWin::CreateModal(const void* pTemplate, HWND hParent)
     p = SkipSzOrOrd(p); // menu
     p = SkipSzOrOrd(p); // class
     p = SkipSzOrOrd(p); // title
+    // A template that names its font (the toolkit's, QLXDlgFont) has it given
+    // to each control, as the dialog manager gives a dialog's (QLXDlgFontFit).
+    HFONT hFont = nullptr;
     if ((pHeader->style & DS_SETFONT) != 0) {
         ++p; // point size
         p = SkipSzOrOrd(p);
+        hFont = QLXDlgFont();
     }
     const BYTE* pItem = reinterpret_cast<const BYTE*>(p);
     for (int i = 0; i < pHeader->cdit; ++i) {
@@ -595,6 +600,8 @@ int QLXWin::CreateModal(const void* pTemplate, HWND hParent)
             throw new QLXFatalError(e, TEXT("QLXWin::CreateModal"), TEXT("Unable to create control: %d,%d"),
                                     e.Int(), i);
         }
+        if (hFont != nullptr)
+            QLXDlgFontFit(hControl, true);
         pItem = reinterpret_cast<const BYTE*>(pExtra + 1) + cbExtra;
     }
     return 0;

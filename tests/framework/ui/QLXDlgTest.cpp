@@ -3,6 +3,7 @@
 
 #include "framework/core/QLXFormat.h"
 
+#include "framework/ui/QLXDlgItem.h"
 #include "framework/ui/QLXDlgModule.h"
 #include "framework/ui/QLXWinBarrier.h"
 #include "tests/framework/ui/QLXUiTest.h"
@@ -371,4 +372,36 @@ TEST(DlgHarness, ADialogTheWatchdogHadToEndFailsTheTestThatLeftIt)
     const std::string tOut = child.Output();
     EXPECT_NE(std::string::npos, tOut.find("the watchdog had to end 1 dialog(s) this test left open")) << tOut;
     EXPECT_NE(std::string::npos, tOut.find("[  FAILED  ] DlgTest.DISABLED_LeavesADialogOpen")) << tOut;
+}
+
+// Every dialog asks for the toolkit's font ("MS Shell Dlg 2", a face Windows
+// and Wine both have), never the system font, and the toolkit's conversions
+// of dialog units are the dialog manager's own for that font: a control
+// placed in dialog units lands on the pixels the toolkit computes.
+TEST_F(DlgTest, DialogsAskForTheToolkitFontAndMeasureWithIt)
+{
+    TestDlg dlg;
+    dlg.ModalSet(false);
+    auto* pButton = dlg.Add(0, 0, new TestButton(TEXT("Z:\\tmp\\ceo\\newcomer")));
+    ShownDialog tShown(&dlg);
+    ASSERT_NE(dlg.Handle(), nullptr);
+    RECT r{0, 0, 4, 8};
+    ASSERT_TRUE(::MapDialogRect(dlg.Handle(), &r));
+    EXPECT_EQ(r.right, LOWORD(QLXDlgBaseUnits()));
+    EXPECT_EQ(r.bottom, HIWORD(QLXDlgBaseUnits()));
+    EXPECT_EQ(QLXDlgDUToPixelsX(40), 40 * r.right / 4);
+    EXPECT_EQ(QLXDlgDUToPixelsY(16), 16 * r.bottom / 8);
+    HFONT hFont = reinterpret_cast<HFONT>(::SendMessage(pButton->Handle(), WM_GETFONT, 0, 0));
+    ASSERT_NE(hFont, nullptr) << "the control draws in the template's font, not the system font";
+    LOGFONTW lf{};
+    ASSERT_NE(::GetObjectW(hFont, sizeof(lf), &lf), 0);
+    EXPECT_STREQ(lf.lfFaceName, QLXDlgFontFace());
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = ::SelectObject(hDC, hFont);
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(::GetTextMetricsW(hDC, &tm));
+    EXPECT_EQ(tm.tmHeight, HIWORD(QLXDlgBaseUnits()));
+    EXPECT_LT(tm.tmWeight, FW_BOLD) << "the system font's squeezed bold is gone";
+    ::SelectObject(hDC, hOld);
+    ::DeleteDC(hDC);
 }

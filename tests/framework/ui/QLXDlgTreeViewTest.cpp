@@ -3,6 +3,8 @@
 // has-children flags, reordering, expansion, labels on demand, check boxes,
 // bold items and the context menu.
 #include "framework/core/QLXFormat.h"
+#include "framework/core/QLXStr.h"
+#include "framework/ui/QLXFontFallback.h"
 #include "framework/ui/QLXDlgTreeView.h"
 #include "framework/ui/QLXMenu.h"
 #include "tests/framework/ui/QLXUiTest.h"
@@ -470,6 +472,83 @@ TEST_F(TreeTest, ContextMenuShowsOnceWithTheContextItem)
     }
     ::KillTimer(nullptr, uTimer);
     gMenuTree = nullptr;
+}
+
+// Each label is drawn in a face that has its characters: at an item's paint
+// the font the control selected is kept when it has them all, and replaced by
+// a fallback face otherwise (Wine's Tahoma has no "ễ", "ị", "ầ", "ứ"; the edit
+// fields draw them through Uniscribe's fallback face).  A text no face of the
+// machine has (CJK without a CJK font) keeps at least as many glyphs as the
+// control's face gives it.  With labels given and labels on demand.
+TEST_F(TreeTest, EachLabelIsDrawnInAFaceThatHasItsCharacters)
+{
+    struct Row {
+        const wchar_t* pName;
+        bool bEveryGlyph; // a face of this machine has them all
+    };
+    const Row rows[] = {
+        {L"Ann Lee", true},
+        {L"Nguy\u1ec5n Th\u1ecb \u00c1nh", true},
+        {L"Tr\u1ea7n V\u0103n \u0110\u1ee9c", true},
+        {L"Jos\u00e9 Pe\u00f1a", true},
+        {L"\u0141ukasz Wi\u015bniewski", true},
+        {L"O\u011fuz \u00c7elik", true},
+        {L"\u041e\u043b\u044c\u0433\u0430 \u041f\u0435\u0442\u0440\u043e\u0432\u0430", true},
+        {L"\u738b\u82b3", false},
+    };
+    for (bool bOnDemand : {false, true}) {
+        Make(false, bOnDemand);
+        HDC hDC = ::CreateCompatibleDC(nullptr);
+        ASSERT_NE(hDC, nullptr);
+        LOGFONTW lf{};
+        lf.lfHeight = -11;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        ::lstrcpynW(lf.lfFaceName, L"Tahoma", LF_FACESIZE);
+        HFONT hControlFont = ::CreateFontIndirectW(&lf);
+        HGDIOBJ hOld = ::SelectObject(hDC, hControlFont);
+        bool bHandled = false;
+        NMTVCUSTOMDRAW tDraw{};
+        tDraw.nmcd.hdr.hwndFrom = Window();
+        tDraw.nmcd.hdr.code = NM_CUSTOMDRAW;
+        tDraw.nmcd.hdc = hDC;
+        tDraw.nmcd.dwDrawStage = CDDS_PREPAINT;
+        const LRESULT rPaint = pTree->Notify(pDialog->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tDraw),
+                                             &bHandled);
+        EXPECT_NE(rPaint & CDRF_NOTIFYITEMDRAW, 0) << "each item is told of";
+        for (const Row& r : rows) {
+            const QLXString tName = QLXStringFromW(r.pName);
+            SCOPED_TRACE(testing::Message() << (bOnDemand ? "on demand: " : "given: ") << QLXStringToW(tName));
+            Node* p = Add(tName.c_str());
+            ::SelectObject(hDC, hControlFont);
+            const int iControlMissing = QLXFontFallback::Missing(hDC, QLXStringToW(tName));
+            tDraw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+            tDraw.nmcd.dwItemSpec = reinterpret_cast<DWORD_PTR>(p->Handle());
+            const LRESULT rItem = pTree->Notify(pDialog->Handle(), WM_NOTIFY, 0,
+                                                reinterpret_cast<LPARAM>(&tDraw), &bHandled);
+            const int iDrawnMissing = QLXFontFallback::Missing(hDC, QLXStringToW(tName));
+            const bool bChanged = ::GetCurrentObject(hDC, OBJ_FONT) != hControlFont;
+            EXPECT_EQ(bChanged, (rItem & CDRF_NEWFONT) != 0) << "a font selected is announced";
+            if (iControlMissing == 0) {
+                EXPECT_FALSE(bChanged) << "a face that has them all is kept";
+            }
+            if (r.bEveryGlyph && sizeof(TCHAR) > 1) {
+                EXPECT_EQ(iDrawnMissing, 0);
+            }
+            EXPECT_LE(iDrawnMissing, iControlMissing);
+            if (bChanged) {
+                LOGFONTW lfDrawn{};
+                ::GetObjectW(::GetCurrentObject(hDC, OBJ_FONT), sizeof(lfDrawn), &lfDrawn);
+                EXPECT_EQ(lfDrawn.lfHeight, lf.lfHeight) << "the fallback face keeps the size";
+                EXPECT_EQ(lfDrawn.lfWeight, lf.lfWeight);
+            }
+        }
+        ::SelectObject(hDC, hOld);
+        ::DeleteObject(hControlFont);
+        ::DeleteDC(hDC);
+        delete pDialog;
+        pDialog = new TestDlg(TEXT("Tree"));
+        pDialog->ModalSet(false);
+    }
 }
 
 // The control's own messages skip the object; every message the object acts
