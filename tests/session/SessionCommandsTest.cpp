@@ -239,16 +239,28 @@ TEST_F(SessionTest, FontSmallerIsGreyedAtTheSmallestFont)
 
 namespace {
 
-// The archive's folder beside the session's pictures (build/tests/session/
-// archive), emptied first and kept after the row to be looked at; the
-// build lies on Wine's drive Z:, the Unix file system, which the folder
-// browser shows as "/" below the desktop.
+// The archive's folder: one the row makes under /tmp (Z:\tmp), whatever
+// the checkout's path: the folder browser shows the Unix file system as "/"
+// below the desktop, but no hidden folder in it, and a checkout may lie
+// below one.  Its name is beyond ASCII, as a teacher's may be.  Emptied
+// first; removed after a row that passed, kept after one that failed.
 struct ArchiveFolder {
     ArchiveFolder()
     {
-        TCHAR a[MAX_PATH] = {};
-        ::GetCurrentDirectory(MAX_PATH, a);
-        tPath = QLXString(a) + TEXT("\\session\\archive");
+        tPath = TEXT("Z:\\tmp\\Jahresarchiv Łukasz ") + std::to_wstring(::GetCurrentProcessId());
+        Delete();
+        ::CreateDirectory(tPath.c_str(), nullptr);
+        vLabels = FolderBrowserLabels(tPath);
+    }
+    ~ArchiveFolder()
+    {
+        if (testing::Test::HasFailure())
+            std::cout << "the archive is kept in " << QLXTestNarrow(tPath) << std::endl;
+        else
+            Delete();
+    }
+    void Delete() const
+    {
         // SHFileOperation takes a list ended by two nulls.
         const QLXString t = tPath + TEXT('\0');
         SHFILEOPSTRUCT op{};
@@ -256,9 +268,6 @@ struct ArchiveFolder {
         op.pFrom = t.c_str();
         op.fFlags = FOF_NO_UI;
         ::SHFileOperation(&op);
-        ::CreateDirectory((QLXString(a) + TEXT("\\session")).c_str(), nullptr);
-        ::CreateDirectory(tPath.c_str(), nullptr);
-        vLabels = FolderBrowserLabels(tPath);
     }
 
     QLXString tPath;
