@@ -242,12 +242,13 @@ namespace {
 // The archive's folder: one the row makes under /tmp (Z:\tmp), whatever
 // the checkout's path: the folder browser shows the Unix file system as "/"
 // below the desktop, but no hidden folder in it, and a checkout may lie
-// below one.  Its name is beyond ASCII, as a teacher's may be.  Emptied
+// below one.  Its name is beyond ASCII, as a teacher's may be (within the
+// ANSI code page: the print engine's calls take 8-bit paths).  Emptied
 // first; removed after a row that passed, kept after one that failed.
 struct ArchiveFolder {
     ArchiveFolder()
     {
-        tPath = TEXT("Z:\\tmp\\Jahresarchiv Łukasz ") + std::to_wstring(::GetCurrentProcessId());
+        tPath = TEXT("Z:\\tmp\\Jahresarchiv José Peña ") + std::to_wstring(::GetCurrentProcessId());
         Delete();
         ::CreateDirectory(tPath.c_str(), nullptr);
         vLabels = FolderBrowserLabels(tPath);
