@@ -194,12 +194,29 @@ TEST_F(SessionPagesTest, HelpAndReportHelpShowTheirPageOrSaySoInOneBox)
     HWND hHelp = ChildByText(hMain, TEXT("       Report Help       "), TEXT("button"));
     ASSERT_NE(nullptr, hHelp);
     Click(hHelp);
-    ::Sleep(2000);
+    // Wine's browser is a process of its own, started through COM: while the
+    // program waits for it, it answers messages, so it looks idle before the
+    // window shows (a first start in a new prefix takes long).  The window is
+    // waited for, closed, and waited for until it has gone: a browser window
+    // showing late, or going while the main window is checked, lay over it.
+    HWND hBrowser = nullptr;
+    for (int i = 0; i < 1800 && hBrowser == nullptr; ++i) {
+        hBrowser = ::FindWindow(nullptr, TEXT("LUMTRAK Help"));
+        if (hBrowser != nullptr && !::IsWindowVisible(hBrowser))
+            hBrowser = nullptr;
+        if (hBrowser == nullptr)
+            ::Sleep(100);
+    }
+    EXPECT_NE(nullptr, hBrowser) << "no help window shows";
     pProgram->Idle();
     PictureOf(::GetDesktopWindow(), TEXT("report_help"));
     // The browser's window is closed again, and its server goes with it.
-    if (HWND hBrowser = ::FindWindow(nullptr, TEXT("LUMTRAK Help")))
+    if (hBrowser != nullptr) {
         ::PostMessage(hBrowser, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 300 && ::IsWindow(hBrowser) && ::IsWindowVisible(hBrowser); ++i)
+            ::Sleep(100);
+        EXPECT_FALSE(::IsWindow(hBrowser) && ::IsWindowVisible(hBrowser)) << "the help window closes";
+    }
     Settle();
     EXPECT_EQ(iHelpBoxes, vViewerBoxes.size()) << "the help page is no file to view";
     ExpectPainted(TEXT("the report page after its help"));
