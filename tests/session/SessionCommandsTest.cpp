@@ -239,22 +239,31 @@ TEST_F(SessionTest, FontSmallerIsGreyedAtTheSmallestFont)
 
 namespace {
 
-// The archive's folder: one the row makes under /tmp (Z:\tmp), whatever
-// the checkout's path: the folder browser shows the Unix file system as "/"
-// below the desktop, but no hidden folder in it, and a checkout may lie
-// below one.  Its name is beyond ASCII, as a teacher's may be (within the
-// ANSI code page: the print engine's calls take 8-bit paths).  Emptied
-// first; removed after a row that passed, kept after one that failed.
+// The archive's folder: a new one the row makes under /tmp (Z:\tmp),
+// whatever the checkout's path: the folder browser shows the Unix file
+// system as "/" below the desktop, but no hidden folder in it, and a
+// checkout may lie below one.  /tmp is shared by every prefix, whose process
+// ids repeat, so the name is one no folder there has yet.  It is beyond
+// ASCII, as a teacher's may be (within the ANSI code page: the print
+// engine's calls take 8-bit paths).  Removed after a row that passed, kept
+// after one that failed.
 struct ArchiveFolder {
     ArchiveFolder()
     {
-        tPath = TEXT("Z:\\tmp\\Jahresarchiv José Peña ") + std::to_wstring(::GetCurrentProcessId());
-        Delete();
-        ::CreateDirectory(tPath.c_str(), nullptr);
+        for (int i = 0; i < 100 && tPath.empty(); ++i) {
+            LARGE_INTEGER n{};
+            ::QueryPerformanceCounter(&n);
+            const QLXString t = TEXT("Z:\\tmp\\Jahresarchiv José Peña ") +
+                                std::to_wstring(static_cast<unsigned long long>(n.QuadPart) % 1000000007ull);
+            if (::CreateDirectory(t.c_str(), nullptr))
+                tPath = t;
+        }
         vLabels = FolderBrowserLabels(tPath);
     }
     ~ArchiveFolder()
     {
+        if (tPath.empty())
+            return;
         if (testing::Test::HasFailure())
             std::cout << "the archive is kept in " << QLXTestNarrow(tPath) << std::endl;
         else
@@ -299,7 +308,7 @@ protected:
 TEST_F(SessionArchiveTest, TheEndOfYearReportsGoIntoTheFolderChosenInTheBrowser)
 {
     ArchiveFolder target;
-    ASSERT_FALSE(target.vLabels.empty()) << "the build is not on drive Z: " << target.tPath;
+    ASSERT_FALSE(target.vLabels.empty()) << "no folder of its own under Z:\\tmp";
     ASSERT_TRUE(Start());
     ASSERT_NE(nullptr, Go({kYear}));
     Settle();
