@@ -73,6 +73,20 @@ protected:
         EXPECT_LE(iPixels, kUnpaintedPixels) << tWhat << ": " << iPixels << " pixels were not painted";
     }
 
+    // A written file is offered to its viewer, and the program watches the
+    // viewer for some seconds (answering messages meanwhile, so it looks
+    // idle) before its box says that nothing could show the file: that box
+    // is waited for, so it never shows over the main window while that is
+    // checked painted.  Where a viewer runs, no box comes.
+    void AwaitViewerBox(size_t iBefore)
+    {
+        for (int i = 0; i < 100 && vViewerBoxes.size() <= iBefore; ++i) {
+            ::Sleep(100);
+            AnswerAll();
+        }
+        Settle();
+    }
+
     bool bViewerBoxes = false;
     std::vector<Box> vViewerBoxes;
 };
@@ -154,6 +168,7 @@ TEST_F(SessionPagesTest, EveryReportPageShowsWholePreviewsAndWritesItsPdf)
         // To a file: the name typed into the save dialog, the PDF written.
         const QLXString tPdf = tFolder + TEXT("\\") + tName + TEXT(".pdf");
         ::DeleteFile(tPdf.c_str());
+        const size_t iBoxes = vViewerBoxes.size();
         HWND hFile = ChildByText(hMain, TEXT(" Generate Report to File "), TEXT("button"));
         ASSERT_NE(nullptr, hFile);
         Click(hFile);
@@ -161,7 +176,7 @@ TEST_F(SessionPagesTest, EveryReportPageShowsWholePreviewsAndWritesItsPdf)
         for (int i = 0; i < 600 && QLXTestReadFile(tPdf).rfind("%PDF", 0) != 0; ++i)
             ::Sleep(100);
         EXPECT_EQ(0u, QLXTestReadFile(tPdf).rfind("%PDF", 0)) << "the report is written";
-        Settle();
+        AwaitViewerBox(iBoxes);
         ExpectPainted(QLXString(pReport) + TEXT(" after its file"));
     }
     // Each written file was offered to its viewer, and every failure said so.
@@ -180,8 +195,7 @@ TEST_F(SessionPagesTest, HelpAndReportHelpShowTheirPageOrSaySoInOneBox)
     // Help > Help: the guide opens, or one box says why it cannot.
     pCommands->Menu(TEXT("View Help Document"));
     ASSERT_TRUE(pCommands->Taken());
-    ::Sleep(500);
-    Settle();
+    AwaitViewerBox(0);
     EXPECT_LE(vViewerBoxes.size(), 1u);
     for (const Box& b : vViewerBoxes)
         EXPECT_NE(QLXString::npos, b.tText.find(TEXT("lumtrak.pdf"))) << b.Describe();
