@@ -204,15 +204,19 @@ void Identify(Block& r, const std::string& sUser)
     CopyText(r.szUser, sizeof(r.szUser), sUser);
 }
 
-// The files queued for the user go to the handheld first, and leave the queue.
-void InstallQueued(const std::string& sUser)
+// The files queued for the user go to the handheld first, and leave the
+// queue; how many there were.
+size_t InstallQueued(const std::string& sUser)
 {
     const std::string sSection = "Install " + sUser;
+    size_t n = 0;
     for (const auto& [sPath, sValue] : Section(sSection.c_str())) {
         const bool bThere = ::GetFileAttributesA(sPath.c_str()) != INVALID_FILE_ATTRIBUTES;
         qlxhh::Call(kHost, "InstallFile", qlxhh::Quoted(sPath.c_str()), bThere ? 0 : -506);
+        ++n;
     }
     ::WritePrivateProfileStringA(sSection.c_str(), nullptr, nullptr, Ini().c_str());
+    return n;
 }
 
 int Sync(const std::string& sUser)
@@ -235,17 +239,19 @@ int Sync(const std::string& sUser)
             ::FreeLibrary(n.h);
             NotifyAll(vNotifiers, 3);
             Unload(vNotifiers);
+            std::printf("hshost: %s: not synchronised: the notifier %s refused\n", sUser.c_str(), sPath.c_str());
             return 2;
         }
         vNotifiers.push_back(n);
     }
-    InstallQueued(sUser);
+    const size_t nQueued = InstallQueued(sUser);
     Conduit c;
     if (!LoadConduit(c)) {
         if (c.h != nullptr)
             ::FreeLibrary(c.h);
         NotifyAll(vNotifiers, 3);
         Unload(vNotifiers);
+        std::printf("hshost: %s: no conduit to run; %zu queued file(s) handed over\n", sUser.c_str(), nQueued);
         return 3;
     }
     ConduitRequestInfoType request{};
@@ -275,6 +281,9 @@ int Sync(const std::string& sUser)
     SettingSet("User " + sUser, "Next", nullptr);
     ::FreeLibrary(c.h);
     Unload(vNotifiers);
+    std::printf("hshost: %s: \"%s\" %s; %zu queued file(s) handed over; its log: %s\\HotSync.log\n", sUser.c_str(),
+                vName, iResult == 0 ? "synchronised" : ("failed (" + std::to_string(iResult) + ")").c_str(), nQueued,
+                qlxhh::UserFolder(sUser).c_str());
     return static_cast<int>(iResult);
 }
 

@@ -239,16 +239,38 @@ TEST_F(SessionTest, FontSmallerIsGreyedAtTheSmallestFont)
 
 namespace {
 
-// The archive's folder beside the session's pictures (build/tests/session/
-// archive), emptied first and kept after the row to be looked at; the
-// build lies on Wine's drive Z:, the Unix file system, which the folder
-// browser shows as "/" below the desktop.
+// The archive's folder: a new one the row makes under /tmp (Z:\tmp),
+// whatever the checkout's path: the folder browser shows the Unix file
+// system as "/" below the desktop, but no hidden folder in it, and a
+// checkout may lie below one.  /tmp is shared by every prefix, whose process
+// ids repeat, so the name is one no folder there has yet.  It is beyond
+// ASCII, as a teacher's may be (within the ANSI code page: the print
+// engine's calls take 8-bit paths).  Removed after a row that passed, kept
+// after one that failed.
 struct ArchiveFolder {
     ArchiveFolder()
     {
-        TCHAR a[MAX_PATH] = {};
-        ::GetCurrentDirectory(MAX_PATH, a);
-        tPath = QLXString(a) + TEXT("\\session\\archive");
+        for (int i = 0; i < 100 && tPath.empty(); ++i) {
+            LARGE_INTEGER n{};
+            ::QueryPerformanceCounter(&n);
+            const QLXString t = TEXT("Z:\\tmp\\Jahresarchiv José Peña ") +
+                                std::to_wstring(static_cast<unsigned long long>(n.QuadPart) % 1000000007ull);
+            if (::CreateDirectory(t.c_str(), nullptr))
+                tPath = t;
+        }
+        vLabels = FolderBrowserLabels(tPath);
+    }
+    ~ArchiveFolder()
+    {
+        if (tPath.empty())
+            return;
+        if (testing::Test::HasFailure())
+            std::cout << "the archive is kept in " << QLXTestNarrow(tPath) << std::endl;
+        else
+            Delete();
+    }
+    void Delete() const
+    {
         // SHFileOperation takes a list ended by two nulls.
         const QLXString t = tPath + TEXT('\0');
         SHFILEOPSTRUCT op{};
@@ -256,9 +278,6 @@ struct ArchiveFolder {
         op.pFrom = t.c_str();
         op.fFlags = FOF_NO_UI;
         ::SHFileOperation(&op);
-        ::CreateDirectory((QLXString(a) + TEXT("\\session")).c_str(), nullptr);
-        ::CreateDirectory(tPath.c_str(), nullptr);
-        vLabels = FolderBrowserLabels(tPath);
     }
 
     QLXString tPath;
@@ -289,7 +308,7 @@ protected:
 TEST_F(SessionArchiveTest, TheEndOfYearReportsGoIntoTheFolderChosenInTheBrowser)
 {
     ArchiveFolder target;
-    ASSERT_FALSE(target.vLabels.empty()) << "the build is not on drive Z: " << target.tPath;
+    ASSERT_FALSE(target.vLabels.empty()) << "no folder of its own under Z:\\tmp";
     ASSERT_TRUE(Start());
     ASSERT_NE(nullptr, Go({kYear}));
     Settle();

@@ -41,38 +41,17 @@ QLXString WithoutAccessKeys(const QLXString& t)
 } // namespace
 
 SettingsPointed::SettingsPointed(const QLXString& tData, const QLXString& tTaskList)
+    : pKept(std::make_unique<QLXTestValuesKept>(
+          kSettingsKey, std::vector<const TCHAR*>{TEXT("PathToFiles"), TEXT("PathToTaskList"), TEXT("IsConfigured"),
+                                                  TEXT("LUMTRAKPositionX"), TEXT("LUMTRAKPositionY"),
+                                                  TEXT("FontSize")}))
 {
-    ::RegCreateKeyEx(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr);
-    for (const TCHAR* p : {TEXT("PathToFiles"), TEXT("PathToTaskList"), TEXT("IsConfigured"),
-                           TEXT("LUMTRAKPositionX"), TEXT("LUMTRAKPositionY"), TEXT("FontSize")}) {
-        Saved s{p, {}, false};
-        TCHAR a[1024] = {};
-        DWORD n = sizeof(a) - sizeof(TCHAR);
-        s.bPresent = ::RegQueryValueEx(hKey, p, nullptr, nullptr, reinterpret_cast<BYTE*>(a), &n) == ERROR_SUCCESS;
-        s.tValue = a;
-        vSaved.push_back(s);
-    }
-    Set(TEXT("PathToFiles"), tData);
-    Set(TEXT("PathToTaskList"), tTaskList);
-    Set(TEXT("IsConfigured"), TEXT("true"));
+    pKept->Set(TEXT("PathToFiles"), tData);
+    pKept->Set(TEXT("PathToTaskList"), tTaskList);
+    pKept->Set(TEXT("IsConfigured"), TEXT("true"));
 }
 
-SettingsPointed::~SettingsPointed()
-{
-    for (const Saved& s : vSaved) {
-        if (s.bPresent)
-            Set(s.pName, s.tValue);
-        else
-            ::RegDeleteValue(hKey, s.pName);
-    }
-    ::RegCloseKey(hKey);
-}
-
-void SettingsPointed::Set(const TCHAR* pName, const QLXString& t)
-{
-    ::RegSetValueEx(hKey, pName, 0, REG_SZ, reinterpret_cast<const BYTE*>(t.c_str()),
-                    static_cast<DWORD>((t.size() + 1) * sizeof(TCHAR)));
-}
+SettingsPointed::~SettingsPointed() = default;
 
 RemoteMemory::RemoteMemory(HANDLE hProcess, size_t iSize) : hProc(hProcess)
 {

@@ -19,12 +19,15 @@
 
 #include "framework/core/QLXString.h"
 
+class QLXTestValuesKept;
+
 namespace session {
 
 // Where the program keeps its settings (the data folder, the task lists).
 extern const TCHAR* const kSettingsKey;
 
-// The settings key's values while alive; the previous ones come back after.
+// The settings key's values while alive; the previous ones come back after,
+// of the kind they were (the font size and window place are numbers).
 class SettingsPointed {
 public:
     SettingsPointed(const QLXString& tData, const QLXString& tTaskList);
@@ -33,14 +36,7 @@ public:
     SettingsPointed& operator=(const SettingsPointed&) = delete;
 
 private:
-    void Set(const TCHAR* pName, const QLXString& t);
-    struct Saved {
-        const TCHAR* pName;
-        QLXString tValue;
-        bool bPresent;
-    };
-    HKEY hKey = nullptr;
-    std::vector<Saved> vSaved;
+    std::unique_ptr<QLXTestValuesKept> pKept;
 };
 
 // A block of memory in another process, with the copies in and out.

@@ -73,6 +73,20 @@ protected:
         EXPECT_LE(iPixels, kUnpaintedPixels) << tWhat << ": " << iPixels << " pixels were not painted";
     }
 
+    // A written file is offered to its viewer, and the program watches the
+    // viewer for some seconds (answering messages meanwhile, so it looks
+    // idle) before its box says that nothing could show the file: that box
+    // is waited for, so it never shows over the main window while that is
+    // checked painted.  Where a viewer runs, no box comes.
+    void AwaitViewerBox(size_t iBefore)
+    {
+        for (int i = 0; i < 100 && vViewerBoxes.size() <= iBefore; ++i) {
+            ::Sleep(100);
+            AnswerAll();
+        }
+        Settle();
+    }
+
     bool bViewerBoxes = false;
     std::vector<Box> vViewerBoxes;
 };
@@ -154,6 +168,7 @@ TEST_F(SessionPagesTest, EveryReportPageShowsWholePreviewsAndWritesItsPdf)
         // To a file: the name typed into the save dialog, the PDF written.
         const QLXString tPdf = tFolder + TEXT("\\") + tName + TEXT(".pdf");
         ::DeleteFile(tPdf.c_str());
+        const size_t iBoxes = vViewerBoxes.size();
         HWND hFile = ChildByText(hMain, TEXT(" Generate Report to File "), TEXT("button"));
         ASSERT_NE(nullptr, hFile);
         Click(hFile);
@@ -161,7 +176,7 @@ TEST_F(SessionPagesTest, EveryReportPageShowsWholePreviewsAndWritesItsPdf)
         for (int i = 0; i < 600 && QLXTestReadFile(tPdf).rfind("%PDF", 0) != 0; ++i)
             ::Sleep(100);
         EXPECT_EQ(0u, QLXTestReadFile(tPdf).rfind("%PDF", 0)) << "the report is written";
-        Settle();
+        AwaitViewerBox(iBoxes);
         ExpectPainted(QLXString(pReport) + TEXT(" after its file"));
     }
     // Each written file was offered to its viewer, and every failure said so.
@@ -180,8 +195,7 @@ TEST_F(SessionPagesTest, HelpAndReportHelpShowTheirPageOrSaySoInOneBox)
     // Help > Help: the guide opens, or one box says why it cannot.
     pCommands->Menu(TEXT("View Help Document"));
     ASSERT_TRUE(pCommands->Taken());
-    ::Sleep(500);
-    Settle();
+    AwaitViewerBox(0);
     EXPECT_LE(vViewerBoxes.size(), 1u);
     for (const Box& b : vViewerBoxes)
         EXPECT_NE(QLXString::npos, b.tText.find(TEXT("lumtrak.pdf"))) << b.Describe();
@@ -194,12 +208,29 @@ TEST_F(SessionPagesTest, HelpAndReportHelpShowTheirPageOrSaySoInOneBox)
     HWND hHelp = ChildByText(hMain, TEXT("       Report Help       "), TEXT("button"));
     ASSERT_NE(nullptr, hHelp);
     Click(hHelp);
-    ::Sleep(2000);
+    // Wine's browser is a process of its own, started through COM: while the
+    // program waits for it, it answers messages, so it looks idle before the
+    // window shows (a first start in a new prefix takes long).  The window is
+    // waited for, closed, and waited for until it has gone: a browser window
+    // showing late, or going while the main window is checked, lay over it.
+    HWND hBrowser = nullptr;
+    for (int i = 0; i < 1800 && hBrowser == nullptr; ++i) {
+        hBrowser = ::FindWindow(nullptr, TEXT("LUMTRAK Help"));
+        if (hBrowser != nullptr && !::IsWindowVisible(hBrowser))
+            hBrowser = nullptr;
+        if (hBrowser == nullptr)
+            ::Sleep(100);
+    }
+    EXPECT_NE(nullptr, hBrowser) << "no help window shows";
     pProgram->Idle();
     PictureOf(::GetDesktopWindow(), TEXT("report_help"));
     // The browser's window is closed again, and its server goes with it.
-    if (HWND hBrowser = ::FindWindow(nullptr, TEXT("LUMTRAK Help")))
+    if (hBrowser != nullptr) {
         ::PostMessage(hBrowser, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 300 && ::IsWindow(hBrowser) && ::IsWindowVisible(hBrowser); ++i)
+            ::Sleep(100);
+        EXPECT_FALSE(::IsWindow(hBrowser) && ::IsWindowVisible(hBrowser)) << "the help window closes";
+    }
     Settle();
     EXPECT_EQ(iHelpBoxes, vViewerBoxes.size()) << "the help page is no file to view";
     ExpectPainted(TEXT("the report page after its help"));

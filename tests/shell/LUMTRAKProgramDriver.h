@@ -14,49 +14,21 @@ namespace lumtrakprogramtest {
 
 inline const TCHAR* const kKey = TEXT("Software\\Quillfeather Software\\LUMTRAK\\4.0\\Installation");
 
-// The values of the settings key while alive; the previous ones come back after.
+// The values of the settings key while alive; the previous ones come back
+// after, of the kind they were (the window place is a number).
 class SettingsPointed {
 public:
     explicit SettingsPointed(const QLXString& tData)
+        : kept(kKey, {TEXT("PathToFiles"), TEXT("PathToTaskList"), TEXT("IsConfigured"), TEXT("LUMTRAKPositionX"),
+                      TEXT("LUMTRAKPositionY")})
     {
-        ::RegCreateKeyEx(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr);
-        for (const TCHAR* p : {TEXT("PathToFiles"), TEXT("PathToTaskList"), TEXT("IsConfigured"),
-                               TEXT("LUMTRAKPositionX"), TEXT("LUMTRAKPositionY")}) {
-            Saved s{p, {}, false};
-            TCHAR a[1024] = {};
-            DWORD n = sizeof(a) - sizeof(TCHAR);
-            s.bPresent = ::RegQueryValueEx(hKey, p, nullptr, nullptr, reinterpret_cast<BYTE*>(a), &n) == ERROR_SUCCESS;
-            s.tValue = a;
-            vSaved.push_back(s);
-        }
-        Set(TEXT("PathToFiles"), tData);
-        Set(TEXT("PathToTaskList"), tData);
-        Set(TEXT("IsConfigured"), TEXT("true"));
-    }
-    ~SettingsPointed()
-    {
-        for (const Saved& s : vSaved) {
-            if (s.bPresent)
-                Set(s.pName, s.tValue);
-            else
-                ::RegDeleteValue(hKey, s.pName);
-        }
-        ::RegCloseKey(hKey);
+        kept.Set(TEXT("PathToFiles"), tData);
+        kept.Set(TEXT("PathToTaskList"), tData);
+        kept.Set(TEXT("IsConfigured"), TEXT("true"));
     }
 
 private:
-    void Set(const TCHAR* pName, const QLXString& t)
-    {
-        ::RegSetValueEx(hKey, pName, 0, REG_SZ, reinterpret_cast<const BYTE*>(t.c_str()),
-                        static_cast<DWORD>((t.size() + 1) * sizeof(TCHAR)));
-    }
-    struct Saved {
-        const TCHAR* pName;
-        QLXString tValue;
-        bool bPresent;
-    };
-    HKEY hKey = nullptr;
-    std::vector<Saved> vSaved;
+    QLXTestValuesKept kept;
 };
 
 // One run of the program; killed when the test leaves it running.

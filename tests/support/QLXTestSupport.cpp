@@ -94,6 +94,47 @@ QLXString QLXTestUniqueName(const TCHAR* pPrefix)
     return buf;
 }
 
+QLXTestValuesKept::QLXTestValuesKept(const TCHAR* pKey, std::vector<const TCHAR*> vNames)
+{
+    const LSTATUS r =
+        ::RegCreateKeyEx(HKEY_CURRENT_USER, pKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr);
+    if (r != ERROR_SUCCESS) {
+        ADD_FAILURE() << "the settings key cannot be opened: error " << r;
+        hKey = nullptr;
+        return;
+    }
+    for (const TCHAR* p : vNames) {
+        Saved s{p, REG_NONE, {}, false};
+        DWORD n = 0;
+        if (::RegQueryValueEx(hKey, p, nullptr, &s.dwType, nullptr, &n) == ERROR_SUCCESS) {
+            s.vData.resize(n);
+            s.bPresent = ::RegQueryValueEx(hKey, p, nullptr, &s.dwType, s.vData.data(), &n) == ERROR_SUCCESS;
+            s.vData.resize(n);
+        }
+        vSaved.push_back(std::move(s));
+    }
+}
+
+QLXTestValuesKept::~QLXTestValuesKept()
+{
+    if (hKey == nullptr)
+        return;
+    for (const Saved& s : vSaved) {
+        if (s.bPresent)
+            ::RegSetValueEx(hKey, s.pName, 0, s.dwType, s.vData.data(), static_cast<DWORD>(s.vData.size()));
+        else
+            ::RegDeleteValue(hKey, s.pName);
+    }
+    ::RegCloseKey(hKey);
+}
+
+void QLXTestValuesKept::Set(const TCHAR* pName, const QLXString& tText) const
+{
+    if (hKey != nullptr)
+        ::RegSetValueEx(hKey, pName, 0, REG_SZ, reinterpret_cast<const BYTE*>(tText.c_str()),
+                        static_cast<DWORD>((tText.size() + 1) * sizeof(TCHAR)));
+}
+
 QLXTestTempDir::QLXTestTempDir()
 {
     TCHAR temp[MAX_PATH + 1];

@@ -35,6 +35,33 @@ private:
 // A name unique to this process and call, for registry keys and kernel objects.
 QLXString QLXTestUniqueName(const TCHAR* pPrefix);
 
+// The named values of a key of HKEY_CURRENT_USER as they are now, of
+// whatever kind and size, put back so when it goes (a value that was not
+// there is deleted): a test that points shared settings elsewhere leaves
+// them as it found them, numbers as numbers.
+class QLXTestValuesKept {
+public:
+    QLXTestValuesKept(const TCHAR* pKey, std::vector<const TCHAR*> vNames);
+    ~QLXTestValuesKept();
+    QLXTestValuesKept(const QLXTestValuesKept&) = delete;
+    QLXTestValuesKept& operator=(const QLXTestValuesKept&) = delete;
+
+    // The key, open for writing (null when it could not be made).
+    HKEY Key() const { return hKey; }
+    // A text value set while alive.
+    void Set(const TCHAR* pName, const QLXString& tText) const;
+
+private:
+    struct Saved {
+        const TCHAR* pName;
+        DWORD dwType;
+        std::vector<BYTE> vData;
+        bool bPresent;
+    };
+    HKEY hKey = nullptr;
+    std::vector<Saved> vSaved;
+};
+
 // Makes the framework see this Windows version (QLXAppVersionInject) until
 // QLXAppVersionInject(nullptr).
 void QLXTestVersionInject(DWORD dwPlatform, DWORD dwMajor, DWORD dwMinor, DWORD dwBuild = 0);

@@ -159,6 +159,10 @@ int ImportBenchChild(int argc, wchar_t** argv)
     }
     pLUMTRAKConfiguration = new LUMTRAKConfiguration;
     ::lstrcpyn(pLUMTRAKConfiguration->tPathToFiles, QLXStringFromW(argv[2]).c_str(), LUMTRAKConfiguration::TextChars);
+    // These settings are the run's own: the main window writes its settings
+    // when it closes, and the prefix's (tools/run's) must not become these
+    // defaults, "IsConfigured" false among them.
+    pLUMTRAKConfiguration->bIgnoreRegistry = 1;
     DlgPanesInstall();
     LUMImportTasksInstall();
     Child c;

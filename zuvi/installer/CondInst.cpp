@@ -7,6 +7,8 @@
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
+#include <cstdio>
+
 #include "framework/core/QLXErrorLog.h"
 #include "framework/core/QLXLog.h"
 #include "framework/files/QLXWinFile.h"
@@ -174,9 +176,13 @@ void Install::Exec(bool bInstall)
             ChooseUser();
             InstallConduitNotifier(false);
             InstallPrc();
+            std::printf("CONDINST: conduit %s and notifier %s registered from %s; %s queued for %s's next HotSync\n",
+                        kConduitFile, kNotifierFile, GetCurrentDirectory().c_str(), kPrcFile, UserName(iUser));
         } else {
             UninstallConduitNotifier(false);
+            std::printf("CONDINST: conduit %s and notifier %s removed\n", kConduitFile, kNotifierFile);
         }
+        std::fflush(stdout);
     } catch (...) {
         InstallState::Rollback(bInstall, *this);
         throw;
