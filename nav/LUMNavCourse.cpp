@@ -279,9 +279,19 @@ void LUMNavCourse::Select(bool bSelected)
             // Shown here: the tree's notification must not end the main
             // window's loop.  The selection goes back to the course that is
             // still open (its save failed), else to the course list.
+            LUMNavItem* pBack = pLastSelected != nullptr ? static_cast<LUMNavItem*>(pLastSelected) : Parent();
+            if (pLastSelected != this && pCourse->LoadDamaged()) {
+                // A file found damaged only now, past its header, is told of
+                // as the list tells of a damaged header (one plain box per
+                // file and session) and leaves the list once this
+                // notification is over.
+                rMain.ItemSelect(pBack);
+                LUMNavCourseDamaged(pCourse->PathName().c_str(), pError);
+                pNavTreeView->DropDamagedLater();
+                return;
+            }
             QLXErrorDisplay(pError);
             QLXErrorEnd(pError);
-            LUMNavItem* pBack = pLastSelected != nullptr ? static_cast<LUMNavItem*>(pLastSelected) : Parent();
             rMain.ItemSelect(pBack);
             return;
         }

@@ -55,13 +55,34 @@ QLXString InstructorText(LUMNavInstructor* p)
     return pLabel != nullptr && pLabel[0] != 0 ? QLXString(pLabel) : p->Folder();
 }
 
+// The course file's matches appended to rFound; false, with nothing added,
+// for a file that cannot be read: it is told of once (as the course lists
+// tell of it) and the walk goes on over the other courses.
+bool CourseFileMatches(LUMTRAKCourse& c, const wchar_t* pText, std::vector<LUMTRAKStudentRef>& rFound)
+{
+    const QLXString tPath = c.PathName();
+    if (LUMNavCourseKnownDamaged(tPath.c_str()))
+        return false;
+    std::vector<LUMTRAKStudentRef> v;
+    try {
+        c.FindStudentsByNameInFile(pText, v);
+    } catch (QLXError* pError) {
+        LUMNavCourseDamaged(tPath.c_str(), pError);
+        return false;
+    }
+    rFound.insert(rFound.end(), v.begin(), v.end());
+    return true;
+}
+
 } // namespace
 
 bool DlgFindCourseFile(const TCHAR* pPath, const wchar_t* pText, std::vector<LUMTRAKStudentRef>& rFound)
 {
     LUMTRAKCourse c(pPath);
     c.ShowProgressSet(false);
-    return c.FindStudentsByNameInFile(pText, rFound);
+    const size_t n = rFound.size();
+    CourseFileMatches(c, pText, rFound);
+    return rFound.size() != n;
 }
 
 bool DlgFindCourse(LUMNavCourse& rNode, const wchar_t* pText, std::vector<LUMTRAKStudentRef>& rFound)
@@ -83,7 +104,8 @@ bool DlgFindFolder(const TCHAR* pFolder, const wchar_t* pText, std::vector<LUMTR
         LUMTRAKCourse c(list.Element(i));
         c.ShowProgressSet(false);
         std::vector<LUMTRAKStudentRef> v;
-        c.FindStudentsByNameInFile(pText, v);
+        if (!CourseFileMatches(c, pText, v))
+            continue;
         std::wstring tKey = LUMNavCourseLabel(c);
         QLXStringToLower(tKey.data());
         mapByLabel.emplace(std::move(tKey), std::move(v));
