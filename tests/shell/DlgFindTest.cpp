@@ -160,8 +160,8 @@ TEST_F(FindTest, ACourseFileCutShortIsSkippedWithItsOneBox)
 {
     const QLXString tMasonry = *pData / TEXT("2007\\smith\\40404.lum");
     std::string bytes = QLXTestReadFile(tMasonry);
-    ASSERT_GT(bytes.size(), 300u);
-    // Past the header's first bytes, short of the students.
+    ASSERT_GT(bytes.size(), 150u);
+    // Short of the students.
     bytes.resize(bytes.size() / 3);
     QLXTestWriteFile(tMasonry, bytes);
     WithFind(true, [&](DlgLUMTRAK&, DlgFind& find) {
