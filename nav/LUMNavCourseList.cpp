@@ -85,7 +85,7 @@ bool LUMNavCourseKnownDamaged(const TCHAR* pPath) noexcept
     return bKnown;
 }
 
-void LUMNavCourseDamaged(const TCHAR* pPath, QLXError* pError) noexcept
+void LUMNavCourseDamaged(const TCHAR* pPath, QLXError* pError, HWND hGivenOwner) noexcept
 {
     QLXRunLogged(TEXT("LUMNavCourseDamaged()"), [&] {
         FileStamp now;
@@ -100,7 +100,9 @@ void LUMNavCourseDamaged(const TCHAR* pPath, QLXError* pError) noexcept
         const QLXString tCaption =
             pQLXApp != nullptr && pQLXApp->Title() != nullptr ? QLXString(pQLXApp->Title()) + TEXT(" Error") : TEXT("Error");
         // Owned by the main window, so that it stays in front of it.
-        HWND hOwner = pLUMNavMainWindow != nullptr ? pLUMNavMainWindow->Window() : nullptr;
+        HWND hOwner = hGivenOwner;
+        if (hOwner == nullptr && pLUMNavMainWindow != nullptr)
+            hOwner = pLUMNavMainWindow->Window();
         QLXApp::MessageBoxF(hOwner, MB_OK | MB_ICONWARNING, tCaption.c_str(),
                             TEXT("This course file is damaged and cannot be opened: %s\r\n\r\n%s - %s"), pPath,
                             pError->Location(), pError->Message());

@@ -77,7 +77,9 @@ LUMTRAKCourse* LUMNavCourseHeaderRead(const TCHAR* pPath);
 // opens): the user is told once per file and session, in a box the main
 // window owns, with the technical text after; the error is logged and ended.
 // The lists leave the file out from then on, until it changes on disk.
-void LUMNavCourseDamaged(const TCHAR* pPath, QLXError* pError) noexcept;
+// hOwner: the window the box stays in front of instead (a dialog of the
+// program that found the damage, such as the find window).
+void LUMNavCourseDamaged(const TCHAR* pPath, QLXError* pError, HWND hOwner = nullptr) noexcept;
 // The file was found damaged this session and has not changed since.
 bool LUMNavCourseKnownDamaged(const TCHAR* pPath) noexcept;
 // The course label: name, ", " and section when there is one, " - ", id.

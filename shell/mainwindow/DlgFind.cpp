@@ -55,6 +55,20 @@ QLXString InstructorText(LUMNavInstructor* p)
     return pLabel != nullptr && pLabel[0] != 0 ? QLXString(pLabel) : p->Folder();
 }
 
+// The find window while its search runs (the owner of the boxes it causes).
+HWND gSearchingWindow = nullptr;
+
+class SearchingWindow {
+public:
+    explicit SearchingWindow(HWND h) noexcept : hBefore(gSearchingWindow) { gSearchingWindow = h; }
+    ~SearchingWindow() { gSearchingWindow = hBefore; }
+    SearchingWindow(const SearchingWindow&) = delete;
+    SearchingWindow& operator=(const SearchingWindow&) = delete;
+
+private:
+    HWND hBefore;
+};
+
 // The course file's matches appended to rFound; false, with nothing added,
 // for a file that cannot be read: it is told of once (as the course lists
 // tell of it) and the walk goes on over the other courses.
@@ -67,7 +81,9 @@ bool CourseFileMatches(LUMTRAKCourse& c, const wchar_t* pText, std::vector<LUMTR
     try {
         c.FindStudentsByNameInFile(pText, v);
     } catch (QLXError* pError) {
-        LUMNavCourseDamaged(tPath.c_str(), pError);
+        // In front of the find window while it searches, so that it stays
+        // in front of the main window.
+        LUMNavCourseDamaged(tPath.c_str(), pError, gSearchingWindow);
         return false;
     }
     rFound.insert(rFound.end(), v.begin(), v.end());
@@ -292,6 +308,7 @@ void DlgFind::Search()
         pLUMNavMainWindow->ValueGet();
     }
     const std::wstring tText = tSearch.tName.Get();
+    const SearchingWindow searching(Handle());
     FindProgress progress;
     if (LUMNavInstructor* pOpen = LUMNavInstructor::CurrentInstructor(false)) {
         SearchInstructor(pOpen, tText.c_str());

@@ -95,9 +95,10 @@ void DlgLUMTRAK::EnableCurrent(bool bEnable)
     const LUMNavPtr p = pShown->NavPtr();
     if (DlgPageKind(p.eSelectionType))
         Enable(true, p);
-    // A node without a page (a list) shows none: no pane is left on screen.
+    // A node without a page (a list) shows none: no pane is left on screen,
+    // and no selection is current, as when the list is clicked.
     if (navCurrent.Item() != pShown)
-        PaneActivate(nullptr, p);
+        PaneActivate(nullptr, LUMNavPtr());
 }
 
 void DlgLUMTRAK::ItemReselect()

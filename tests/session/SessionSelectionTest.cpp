@@ -197,8 +197,20 @@ TEST_F(SessionSelectionTest, TheFindSkipsACourseFileCutShort)
     ASSERT_FALSE(vLists.empty());
     Type(hFind, hName, TEXT("an"));
     Click(hSearch);
+    HWND hBox = nullptr;
+    for (int i = 0; i < 100 && hBox == nullptr; ++i) {
+        for (HWND hOther : pProgram->Others())
+            if (HasText(pProgram->Read(hOther).tText, TEXT("This course file is damaged")))
+                hBox = hOther;
+        if (hBox == nullptr)
+            ::Sleep(100);
+    }
+    ASSERT_NE(nullptr, hBox) << "no plain box for the file cut short";
+    EXPECT_EQ(hFind, ::GetWindow(hBox, GW_OWNER)) << "the box stays with the find window";
     Expect(TEXT("This course file is damaged and cannot be opened: ") + tCut);
     Settle();
+    EXPECT_TRUE(::IsWindowVisible(hFind));
+    EXPECT_EQ(hFind, ::GetForegroundWindow()) << "the find window went behind";
     const ListTexts rows = ReadList(*pProgram, vLists.front());
     // Ann Lee of Welding I, as over sound files (the rows' texts are the
     // list's own, drawn on demand: the picture shows them).

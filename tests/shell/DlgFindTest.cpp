@@ -153,8 +153,8 @@ TEST_F(FindTest, FindsStudentsByTheBeginningOfTheirNameOverTheYear)
     EXPECT_FALSE(QLXWinFile::Exists((*pData / TEXT("2007\\smith\\40404.lck")).c_str()));
 }
 
-// A course file cut short is skipped with its one box (owned by the main
-// window), whether the instructor's course nodes are built or not; the other
+// A course file cut short is skipped with its one box (owned by the find
+// window, which stays in front), whether the instructor's course nodes are built or not; the other
 // courses' matches are listed.
 TEST_F(FindTest, ACourseFileCutShortIsSkippedWithItsOneBox)
 {
@@ -170,7 +170,7 @@ TEST_F(FindTest, ACourseFileCutShortIsSkippedWithItsOneBox)
         ASSERT_EQ(1u, boxes.Count());
         EXPECT_EQ(0u, boxes.Shown()[0].tText.find(TEXT("This course file is damaged and cannot be opened: ") + tMasonry))
             << QLXTestNarrow(boxes.Shown()[0].tText);
-        EXPECT_EQ(pLUMNavMainWindow->Window(), boxes.Shown()[0].hOwner);
+        EXPECT_EQ(find.Handle(), boxes.Shown()[0].hOwner) << "in front of the find window";
         EXPECT_EQ(Rows(find), (std::vector<QLXString>{TEXT("Mary Jones|Ann Lee - A1|W1 - Welding I")}));
         Search(find, TEXT(""));
         EXPECT_EQ(1u, boxes.Count());

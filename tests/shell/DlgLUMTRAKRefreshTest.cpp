@@ -262,7 +262,7 @@ TEST_F(RefreshTest, ARebuildUnderThePaneKeepsTheTreeAndThePaneTogether)
             dlg.EnableCurrent(true);
             pList = rCourse.ListItem(r.eSlot);
             EXPECT_EQ(static_cast<QLXDlgTreeViewItem*>(pList), dlg.NavTree()->Selected());
-            EXPECT_EQ(pList, dlg.CurrentSelection().Item());
+            EXPECT_TRUE(dlg.CurrentSelection().IsNone());
             EXPECT_EQ(nullptr, dlg.CurrentPane());
         }
     });
