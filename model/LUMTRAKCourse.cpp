@@ -120,6 +120,37 @@ private:
     HCURSOR hPrevious;
     bool bShown = true;
 };
+
+// A load that fails part way leaves nothing of its own behind: the progress
+// window it showed goes (else it stays on top of everything, unpainted) and
+// the file it opened is closed.  The records read so far are the caller's.
+class LoadFailScope {
+public:
+    LoadFailScope(LUMTRAKFile& rFile, bool& rDamaged) noexcept : r(rFile), bDamaged(rDamaged) {}
+    ~LoadFailScope()
+    {
+        if (bDone)
+            return;
+        bDamaged = true;
+        if (bProgressShown) {
+            const QLXFileProgressHook hook = QLXFileProgressHookGet();
+            if (hook.pClose)
+                QLXRunLogged(TEXT("LUMTRAKCourse::Load()"), [&] { hook.pClose(); });
+        }
+        QLXRunLogged(TEXT("LUMTRAKCourse::Load()"), [&] { r.StreamDestroy(); });
+    }
+    LoadFailScope(const LoadFailScope&) = delete;
+    LoadFailScope& operator=(const LoadFailScope&) = delete;
+    void Done() noexcept { bDone = true; }
+    // The load's progress window is open (shown and not yet closed by it).
+    void ProgressShown(bool b) noexcept { bProgressShown = b; }
+
+private:
+    LUMTRAKFile& r;
+    bool& bDamaged;
+    bool bProgressShown = false;
+    bool bDone = false;
+};
 } // namespace
 
 LUMTRAKCourse::TaskNumberer LUMTRAKCourse::TaskNumbererSet(TaskNumberer p) noexcept
@@ -457,12 +488,17 @@ void LUMTRAKCourse::Load(bool bFull, bool bClose)
     if (bFull && !QLXWinFile::Exists(sPath.c_str()))
         RecoverMissing();
     WaitCursorScope cursor;
+    bLoadDamaged = false;
     Open(true);
+    LoadFailScope failed(*this, bLoadDamaged);
     uOrdinal = 0;
     const uint64_t uSize = pStream->Size();
     LUMTRAKRecordStreamOf<LUMTRAKFileStream> s(*pStream);
-    if (bFull)
+    if (bFull) {
         LoadProgressF(pStream->Position(), uSize, TEXT("Course Header ..."));
+        // Shown at the start, closed by the load only at the file's end.
+        failed.ProgressShown(ShowProgress() && uSize > 0);
+    }
     LUMTRAKRecordHeader h;
     ReadData(s, h);
     if (h.uType != LUMTRAKRecordHeaderV1 && h.uType != LUMTRAKRecordCourseHeader)
@@ -474,6 +510,7 @@ void LUMTRAKCourse::Load(bool bFull, bool bClose)
         RaiseNextRecordId();
         LoadProgressF(uSize, uSize, TEXT("%s Done!"), QLXWinFile::RemovePath(sPath.c_str()).c_str());
     }
+    failed.Done();
     // A read-only view holds its file as well: no other program writes
     // what it shows (Open chose the sharing).
     if (bClose) {

@@ -116,6 +116,9 @@ public:
     // file with a temporary file or backup beside it is offered for recovery.
     void Load(bool bFull, bool bClose) override;
     void LoadAs(const TCHAR* pPath, bool bFull, bool bClose);
+    // The last Load failed once its file was open: what the file holds could
+    // not be read (damaged, cut short), as against a file that would not open.
+    bool LoadDamaged() const noexcept { return bLoadDamaged; }
     void LoadProgress(uint64_t uPosition, uint64_t uTotal, const TCHAR* pFormat, va_list args) override;
     void RecordIdUnique(uint32_t uId);
     uint32_t NextRecordId() noexcept { return uOrdinal++; }
@@ -360,4 +363,5 @@ private:
     std::wstring sMassEntry;
     uint32_t uOrdinal = 0;
     std::unordered_set<uint32_t> setIds;
+    bool bLoadDamaged = false;
 };

@@ -199,10 +199,30 @@ void LUMNavCourse::RefreshCourse()
     }
 }
 
+bool LUMNavCourse::SelectionWithin(LUMNavItem* pList) const
+{
+    // Without the tree's window nothing is known of its selection: the
+    // list is taken to hold it.
+    if (pNavTreeView == nullptr || pNavTreeView->CachedHandle() == nullptr)
+        return true;
+    QLXDlgTreeViewItem* pItem = pNavTreeView->Selected();
+    if (pItem == nullptr || pList == nullptr)
+        return pItem == nullptr;
+    for (LUMNavItem* p = dynamic_cast<LUMNavItem*>(pItem->NavItem()); p != nullptr; p = p->Parent())
+        if (p == pList)
+            return true;
+    return false;
+}
+
 void LUMNavCourse::RefreshList(LUMNavCourseSlot eSlot, bool bSelect, const std::function<void(LUMNavItem*)>& fPrune,
                                const std::function<LUMNavPtr(LUMNavCourse&)>& fCreate)
 {
     LUMNavMainWindow& rMain = LUMNavMain();
+    // The list is selected over its rebuilding only when the selection lies
+    // in it (its node goes); a node selected elsewhere (the course itself,
+    // after an import) stays selected, and its pane with it.
+    if (bSelect && !SelectionWithin(ListItem(eSlot)))
+        bSelect = false;
     if (bSelect)
         rMain.ItemSelect(ListItem(eSlot));
     bool bExpand = false;
@@ -279,9 +299,19 @@ void LUMNavCourse::Select(bool bSelected)
             // Shown here: the tree's notification must not end the main
             // window's loop.  The selection goes back to the course that is
             // still open (its save failed), else to the course list.
+            LUMNavItem* pBack = pLastSelected != nullptr ? static_cast<LUMNavItem*>(pLastSelected) : Parent();
+            if (pLastSelected != this && pCourse->LoadDamaged()) {
+                // A file found damaged only now, past its header, is told of
+                // as the list tells of a damaged header (one plain box per
+                // file and session) and leaves the list once this
+                // notification is over.
+                rMain.ItemSelect(pBack);
+                LUMNavCourseDamaged(pCourse->PathName().c_str(), pError);
+                pNavTreeView->DropDamagedLater();
+                return;
+            }
             QLXErrorDisplay(pError);
             QLXErrorEnd(pError);
-            LUMNavItem* pBack = pLastSelected != nullptr ? static_cast<LUMNavItem*>(pLastSelected) : Parent();
             rMain.ItemSelect(pBack);
             return;
         }

@@ -105,11 +105,15 @@ public:
     void RefreshGap();
     void RefreshGrid();
     // The Refresh steps for one slot: with bSelect the list is selected before
-    // and after; an existing list keeps its expanded state, is pruned with
-    // fPrune and refilled; a missing one is made with fCreate and attached
-    // last, collapsed.
+    // and after when the tree's selection lies in it (a node selected
+    // elsewhere stays selected); an existing list keeps its expanded state, is
+    // pruned with fPrune and refilled; a missing one is made with fCreate and
+    // attached last, collapsed.
     void RefreshList(LUMNavCourseSlot eSlot, bool bSelect, const std::function<void(LUMNavItem*)>& fPrune,
                      const std::function<LUMNavPtr(LUMNavCourse&)>& fCreate);
+    // The tree's selection is pList or lies below it (or nothing is selected,
+    // or the tree has no window yet).
+    bool SelectionWithin(LUMNavItem* pList) const;
 
     void AssignTaskNumbers();
     void AssignArticNumbers();

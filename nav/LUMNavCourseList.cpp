@@ -39,19 +39,70 @@ LUMTRAKCourse* LUMNavCourseHeaderRead(const TCHAR* pPath)
     return p.release();
 }
 
-void LUMNavCourseDamaged(const TCHAR* pPath, QLXError* pError) noexcept
+namespace {
+
+// A file's size and last write, to know it again unchanged.
+struct FileStamp {
+    ULONGLONG uSize = 0;
+    ULONGLONG uWritten = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+bool StampOf(const TCHAR* pPath, FileStamp& rStamp) noexcept
 {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    if (!::GetFileAttributesEx(pPath, GetFileExInfoStandard, &a))
+        return false;
+    rStamp.uSize = (static_cast<ULONGLONG>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
+    rStamp.uWritten = (static_cast<ULONGLONG>(a.ftLastWriteTime.dwHighDateTime) << 32) | a.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+std::wstring DamagedKey(const TCHAR* pPath)
+{
+    std::wstring tKey = QLXStringToW(pPath);
+    QLXStringToLower(tKey.data());
+    return tKey;
+}
+
+// The files found damaged this session, as they were then.
+std::map<std::wstring, FileStamp>& Damaged()
+{
+    static std::map<std::wstring, FileStamp> map;
+    return map;
+}
+
+} // namespace
+
+bool LUMNavCourseKnownDamaged(const TCHAR* pPath) noexcept
+{
+    bool bKnown = false;
+    QLXRunLogged(TEXT("LUMNavCourseKnownDamaged()"), [&] {
+        auto it = Damaged().find(DamagedKey(pPath));
+        FileStamp now;
+        bKnown = it != Damaged().end() && StampOf(pPath, now) && now == it->second;
+    });
+    return bKnown;
+}
+
+void LUMNavCourseDamaged(const TCHAR* pPath, QLXError* pError, HWND hGivenOwner) noexcept
+{
+    QLXRunLogged(TEXT("LUMNavCourseDamaged()"), [&] {
+        FileStamp now;
+        if (StampOf(pPath, now))
+            Damaged()[DamagedKey(pPath)] = now;
+    });
     QLXRunLogged(TEXT("LUMNavCourseDamaged()"), [&] {
         // The list is built again on every visit: one box per file and session.
         static std::set<std::wstring> setShown;
-        std::wstring tKey = pPath;
-        QLXStringToLower(tKey.data());
-        if (!setShown.insert(tKey).second)
+        if (!setShown.insert(DamagedKey(pPath)).second)
             return;
         const QLXString tCaption =
             pQLXApp != nullptr && pQLXApp->Title() != nullptr ? QLXString(pQLXApp->Title()) + TEXT(" Error") : TEXT("Error");
         // Owned by the main window, so that it stays in front of it.
-        HWND hOwner = pLUMNavMainWindow != nullptr ? pLUMNavMainWindow->Window() : nullptr;
+        HWND hOwner = hGivenOwner;
+        if (hOwner == nullptr && pLUMNavMainWindow != nullptr)
+            hOwner = pLUMNavMainWindow->Window();
         QLXApp::MessageBoxF(hOwner, MB_OK | MB_ICONWARNING, tCaption.c_str(),
                             TEXT("This course file is damaged and cannot be opened: %s\r\n\r\n%s - %s"), pPath,
                             pError->Location(), pError->Message());
@@ -155,6 +206,9 @@ void LUMNavCourseList::InitFields()
     // by label.
     std::multimap<std::wstring, std::unique_ptr<LUMTRAKCourse>> mapByLabel;
     for (const QLXString& tFile : vFiles) {
+        // Told of once already: left out without reading it again.
+        if (LUMNavCourseKnownDamaged(tFile.c_str()))
+            continue;
         std::unique_ptr<LUMTRAKCourse> p;
         try {
             p.reset(LUMNavCourseHeaderRead(tFile.c_str()));
@@ -173,6 +227,32 @@ void LUMNavCourseList::InitFields()
         AddLast(pCourseNew);
     }
     ExpandFilled();
+}
+
+void LUMNavCourseList::DropDamaged(LUMNavItem* pTop)
+{
+    if (pTop == nullptr)
+        return;
+    if (!pTop->IsCourseList()) {
+        // Course nodes hold no lists of courses: their subtrees are not walked.
+        if (pTop->IsCourse())
+            return;
+        const std::vector<LUMNavItem*> v = pTop->Children();
+        for (LUMNavItem* p : v)
+            DropDamaged(p);
+        return;
+    }
+    const std::vector<LUMNavItem*> v = pTop->Children();
+    for (LUMNavItem* p : v) {
+        if (!p->IsCourse() || p == LUMNavCourse::pLastSelected)
+            continue;
+        auto* pCourse = static_cast<LUMNavCourse*>(p);
+        if (!LUMNavCourseKnownDamaged(pCourse->PathName().c_str()))
+            continue;
+        // Out of the tree only: no question, the file stays where it is.
+        pCourse->LUMNavItem::Delete();
+        pCourse->TreeView()->Retire(pCourse);
+    }
 }
 
 bool LUMNavCourseList::IsCourseList() { return true; }

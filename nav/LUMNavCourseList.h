@@ -43,6 +43,9 @@ public:
     // The gate of the move from a list level to a course: no notifier, no
     // course, or the notifier grants "Wait for HotSync ...".
     static bool SelectChangingGate(QLXDlgTreeViewItem* pNewItem);
+    // Every course node below pTop whose file was found damaged this session
+    // (LUMNavCourseKnownDamaged) leaves its list; the open course stays.
+    static void DropDamaged(LUMNavItem* pTop);
 
 protected:
     // Removes the children and the placeholder (retired).
@@ -70,9 +73,14 @@ private:
 // access, or " FILE IN USE!!! " and the file name while another user holds it.
 // The caller owns the course.  A header that cannot be read throws.
 LUMTRAKCourse* LUMNavCourseHeaderRead(const TCHAR* pPath);
-// A course file whose header cannot be read: the user is told once per file
-// and session, in a box the main window owns, with the technical text after;
-// the error is logged and ended.
-void LUMNavCourseDamaged(const TCHAR* pPath, QLXError* pError) noexcept;
+// A course file that cannot be read (its header, or the rest when the course
+// opens): the user is told once per file and session, in a box the main
+// window owns, with the technical text after; the error is logged and ended.
+// The lists leave the file out from then on, until it changes on disk.
+// hOwner: the window the box stays in front of instead (a dialog of the
+// program that found the damage, such as the find window).
+void LUMNavCourseDamaged(const TCHAR* pPath, QLXError* pError, HWND hOwner = nullptr) noexcept;
+// The file was found damaged this session and has not changed since.
+bool LUMNavCourseKnownDamaged(const TCHAR* pPath) noexcept;
 // The course label: name, ", " and section when there is one, " - ", id.
 std::wstring LUMNavCourseLabel(const LUMTRAKCourse& rCourse);

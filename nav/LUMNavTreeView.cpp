@@ -7,6 +7,7 @@
 #include "framework/ui/QLXWinBarrier.h"
 #include "model/LUMTRAKConfiguration.h"
 #include "nav/LUMNavCourse.h"
+#include "nav/LUMNavCourseList.h"
 #include "nav/LUMNavEdition.h"
 #include "nav/LUMNavMain.h"
 #include "nav/LUMNavYear.h"
@@ -15,6 +16,8 @@ namespace {
 
 // The reaping timer's id on the tree window; the toolkit sets no timers there.
 constexpr UINT_PTR kReapTimer = 0x4C4E;
+// The timer that drops the nodes of damaged course files.
+constexpr UINT_PTR kDropTimer = 0x4C4F;
 
 void Collect(LUMNavItem* p, std::vector<LUMNavItem*>& v)
 {
@@ -204,6 +207,22 @@ void CALLBACK LUMNavTreeView::ReapTimer(HWND hWnd, UINT, UINT_PTR idEvent, DWORD
     ::KillTimer(hWnd, idEvent);
     if (auto* pTree = dynamic_cast<LUMNavTreeView*>(QLXWinBoundGet(hWnd)))
         pTree->Reap();
+}
+
+void LUMNavTreeView::DropDamagedLater()
+{
+    const HWND hWnd = LiveHandle();
+    if (hWnd != nullptr)
+        ::SetTimer(hWnd, kDropTimer, 0, &LUMNavTreeView::DropTimer);
+}
+
+void CALLBACK LUMNavTreeView::DropTimer(HWND hWnd, UINT, UINT_PTR idEvent, DWORD)
+{
+    ::KillTimer(hWnd, idEvent);
+    auto* pTree = dynamic_cast<LUMNavTreeView*>(QLXWinBoundGet(hWnd));
+    if (pTree == nullptr || pTree->pRoot == nullptr)
+        return;
+    QLXRunLogged(TEXT("LUMNavTreeView::DropTimer()"), [&] { LUMNavCourseList::DropDamaged(pTree->pRoot); });
 }
 
 void LUMNavTreeView::Reap() noexcept

@@ -53,6 +53,10 @@ public:
     // course's, year's and instructor's.
     void Retire(LUMNavItem* pNode);
     void Reap() noexcept;
+    // Once the message that found a course file damaged has been handled (a
+    // zero-delay timer of the tree window): every course node of such a file
+    // leaves its list (LUMNavCourseList::DropDamaged).
+    void DropDamagedLater();
     size_t RetiredCount() const noexcept { return vRetired.size(); }
 
     // The fonts, for tests: null until drawn with an enlargement.
@@ -61,6 +65,7 @@ public:
 
 private:
     static void CALLBACK ReapTimer(HWND hWnd, UINT uMsg, UINT_PTR idEvent, DWORD dwTime);
+    static void CALLBACK DropTimer(HWND hWnd, UINT uMsg, UINT_PTR idEvent, DWORD dwTime);
     void FontsDrop(HDC hDC) noexcept;
     void FontsBuild(HDC hDC);
 

@@ -29,9 +29,9 @@ HBRUSH QLXDlgStringDO::Color(HDC hDC)
 
 LRESULT QLXDlgStringDO::Command(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (uMsg == WM_COMMAND && HIWORD(wParam) == EN_SETFOCUS && pDlg != nullptr && pDlg->Handle() != nullptr &&
-        ::GetFocus() == reinterpret_cast<HWND>(lParam))
-        ::SetFocus(pDlg->Handle());
+    // A click gives it the focus as any read-only edit takes it: handed on
+    // to the dialog, the focus would land on another control, and the keys
+    // typed next with it.
     return QLXDlgString::Command(hWnd, uMsg, wParam, lParam);
 }
 

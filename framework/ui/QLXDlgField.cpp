@@ -270,6 +270,14 @@ void QLXDlgFieldPart::Fit()
     ::SetWindowPos(h, nullptr, 0, 0, r.right - r.left, r.bottom - r.top - 1, SWP_NOMOVE | SWP_NOZORDER);
 }
 
+bool QLXDlgFieldInt::DisplayOnlySet(bool bOn)
+{
+    const bool b = QLXDlgFieldPart::DisplayOnlySet(bOn);
+    if (HWND h = b != bOn ? LiveHandle() : nullptr)
+        ::SendMessage(h, EM_SETREADONLY, bOn ? TRUE : FALSE, 0);
+    return b;
+}
+
 QLXDlgFieldInt::QLXDlgFieldInt(QLXDlgField* pOwner, int* pBound, int iMinimum, int iMaximum, bool bRight,
                                const TCHAR* pTip, DWORD iHelp)
     : QLXDlgFieldPart(pOwner), pValue(pBound), iMin(iMinimum), iMax(iMaximum),

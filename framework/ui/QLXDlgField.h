@@ -86,6 +86,8 @@ public:
     LRESULT EditChange() override;
     LRESULT EditUpdate() override;
     LRESULT Command(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    // A window already made turns read-only or editable with the flag.
+    bool DisplayOnlySet(bool bOn) override;
     bool IsANSIControl() override;
     bool Validate(bool bShow) override;
     void ValueGet() override;

@@ -122,8 +122,13 @@ LRESULT QLXDlgEditBase::EditProc(QLXDlgItem* pControl, const QLXDlgProcMsg& rMsg
     switch (rMsg.uMsg) {
     case WM_SETFOCUS:
         if (pControl->DisplayOnly()) {
-            QLXDlgFocusBack(rMsg);
-            return 0;
+            // A read-only field takes the focus and shows its caret, as a
+            // read-only edit control does: what is typed next reaches it and
+            // changes nothing, instead of going to the control that had the
+            // focus (the tree's type-ahead would choose another node).
+            if ((::GetWindowLongPtr(rMsg.hWnd, GWL_STYLE) & ES_READONLY) == 0)
+                ::SendMessage(rMsg.hWnd, EM_SETREADONLY, TRUE, 0);
+            break;
         }
         pValue->Enter();
         break;
@@ -139,6 +144,9 @@ LRESULT QLXDlgEditBase::EditProc(QLXDlgItem* pControl, const QLXDlgProcMsg& rMsg
         return r;
     }
     case WM_CHAR:
+        // Read-only: Tab still moves on, nothing else is taken or advanced.
+        if (pControl->DisplayOnly())
+            return QLXDlgItemProcessTab(static_cast<TCHAR>(rMsg.wParam), pControl) ? 1 : 0;
         if (pValue->CharFilter(rMsg.hWnd, rMsg.wParam))
             return 0;
         if (QLXDlgItemProcessTab(static_cast<TCHAR>(rMsg.wParam), pControl))

@@ -55,13 +55,50 @@ QLXString InstructorText(LUMNavInstructor* p)
     return pLabel != nullptr && pLabel[0] != 0 ? QLXString(pLabel) : p->Folder();
 }
 
+// The find window while its search runs (the owner of the boxes it causes).
+HWND gSearchingWindow = nullptr;
+
+class SearchingWindow {
+public:
+    explicit SearchingWindow(HWND h) noexcept : hBefore(gSearchingWindow) { gSearchingWindow = h; }
+    ~SearchingWindow() { gSearchingWindow = hBefore; }
+    SearchingWindow(const SearchingWindow&) = delete;
+    SearchingWindow& operator=(const SearchingWindow&) = delete;
+
+private:
+    HWND hBefore;
+};
+
+// The course file's matches appended to rFound; false, with nothing added,
+// for a file that cannot be read: it is told of once (as the course lists
+// tell of it) and the walk goes on over the other courses.
+bool CourseFileMatches(LUMTRAKCourse& c, const wchar_t* pText, std::vector<LUMTRAKStudentRef>& rFound)
+{
+    const QLXString tPath = c.PathName();
+    if (LUMNavCourseKnownDamaged(tPath.c_str()))
+        return false;
+    std::vector<LUMTRAKStudentRef> v;
+    try {
+        c.FindStudentsByNameInFile(pText, v);
+    } catch (QLXError* pError) {
+        // In front of the find window while it searches, so that it stays
+        // in front of the main window.
+        LUMNavCourseDamaged(tPath.c_str(), pError, gSearchingWindow);
+        return false;
+    }
+    rFound.insert(rFound.end(), v.begin(), v.end());
+    return true;
+}
+
 } // namespace
 
 bool DlgFindCourseFile(const TCHAR* pPath, const wchar_t* pText, std::vector<LUMTRAKStudentRef>& rFound)
 {
     LUMTRAKCourse c(pPath);
     c.ShowProgressSet(false);
-    return c.FindStudentsByNameInFile(pText, rFound);
+    const size_t n = rFound.size();
+    CourseFileMatches(c, pText, rFound);
+    return rFound.size() != n;
 }
 
 bool DlgFindCourse(LUMNavCourse& rNode, const wchar_t* pText, std::vector<LUMTRAKStudentRef>& rFound)
@@ -83,7 +120,8 @@ bool DlgFindFolder(const TCHAR* pFolder, const wchar_t* pText, std::vector<LUMTR
         LUMTRAKCourse c(list.Element(i));
         c.ShowProgressSet(false);
         std::vector<LUMTRAKStudentRef> v;
-        c.FindStudentsByNameInFile(pText, v);
+        if (!CourseFileMatches(c, pText, v))
+            continue;
         std::wstring tKey = LUMNavCourseLabel(c);
         QLXStringToLower(tKey.data());
         mapByLabel.emplace(std::move(tKey), std::move(v));
@@ -270,6 +308,7 @@ void DlgFind::Search()
         pLUMNavMainWindow->ValueGet();
     }
     const std::wstring tText = tSearch.tName.Get();
+    const SearchingWindow searching(Handle());
     FindProgress progress;
     if (LUMNavInstructor* pOpen = LUMNavInstructor::CurrentInstructor(false)) {
         SearchInstructor(pOpen, tText.c_str());

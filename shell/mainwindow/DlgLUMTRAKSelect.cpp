@@ -79,10 +79,30 @@ void DlgLUMTRAK::EnableCurrent(bool bEnable)
     if (!bEnable) {
         navSaved = navCurrent;
         Enable(false, navSaved);
-    } else {
-        Enable(true, navSaved);
-        navSaved = LUMNavPtr();
+        return;
     }
+    const LUMNavPtr tSaved = navSaved;
+    navSaved = LUMNavPtr();
+    // The work between may have moved the tree's selection (a list rebuilt
+    // under a selection inside it): the pane shown is then the one of the
+    // node the tree shows, never the one put away, so that what is typed
+    // reaches the node selected.
+    LUMNavItem* pShown = nullptr;
+    if (pNavTree != nullptr && pNavTree->CachedHandle() != nullptr)
+        pShown = NodeOf(pNavTree->Selected());
+    if (pShown == nullptr || pShown == tSaved.Item()) {
+        Enable(true, tSaved);
+        return;
+    }
+    if (pCurrentPane != nullptr && navCurrent.Item() == pShown)
+        return;  // its selection showed its pane already
+    const LUMNavPtr p = pShown->NavPtr();
+    if (DlgPageKind(p.eSelectionType))
+        Enable(true, p);
+    // A node without a page (a list) shows none: no pane is left on screen,
+    // and no selection is current, as when the list is clicked.
+    if (navCurrent.Item() != pShown)
+        PaneActivate(nullptr, LUMNavPtr());
 }
 
 void DlgLUMTRAK::ItemReselect()

@@ -430,6 +430,14 @@ constexpr KindPage kKindPages[kSelections] = {
 
 } // namespace
 
+bool DlgPageKind(SelectionType eType) noexcept
+{
+    const int iType = static_cast<int>(eType);
+    if (iType < 0 || iType >= kSelections)
+        return false;
+    return kKindPages[iType].fChoose != nullptr || kKindPages[iType].iPage != kIllegal;
+}
+
 DlgPageChoice DlgPageFor(LUMNavPtr p, int iMode, DlgPageFacts& rFacts)
 {
     const int iType = static_cast<int>(p.eSelectionType);

@@ -160,3 +160,5 @@ public:
 
 // Throws "Illegal Pointer Type: %d" for a type whose nodes have no page.
 DlgPageChoice DlgPageFor(LUMNavPtr p, int iMode, DlgPageFacts& rFacts);
+// Whether nodes of the type ever show a page (DlgPageFor does not throw for it).
+bool DlgPageKind(SelectionType eType) noexcept;

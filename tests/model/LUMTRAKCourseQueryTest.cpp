@@ -528,6 +528,64 @@ TEST(LUMTRAKCourseQuery, LoadClosesItsProgressWindowOnceAtTheEnd)
         EXPECT_EQ(std::wstring::npos, log.v[i].find(std::to_wstring(uSize) + tEnd)) << i << " " << log.v[i];
 }
 
+// A file cut short, or broken after its header, fails its load: the load's
+// progress window is closed once all the same, the file is not held, and the
+// course says its content was damaged; a file that does not open is no damage.
+TEST(LUMTRAKCourseQuery, AFailedLoadClosesItsWindowAndSaysTheFileIsDamaged)
+{
+    QLXTestTempDir d;
+    const QLXString tPath = d / TEXT("José Peña.lum");
+    {
+        Course c(tPath);
+        for (int i = 0; i < 300; i++)
+            AddTask(c, L"Tâche numéro " + std::to_wstring(i) + L" — Ольга Петрова", i % 10 == 0 ? Heading : Item);
+        AddStudent(c, L"王芳");
+        c.CloseFileHeldOpen();
+        c.Save();
+    }
+    const std::string tWhole = QLXTestReadFile(tPath);
+    ASSERT_GT(tWhole.size(), 2000u);
+    struct Case {
+        const char* pName;
+        std::string tBytes;  // what the file holds; empty: no file
+        bool bDamaged;
+    };
+    std::string tFlipped = tWhole;
+    for (size_t i = tFlipped.size() / 2; i < tFlipped.size(); i++)
+        tFlipped[i] = static_cast<char>(tFlipped[i] ^ 0x5A);
+    const Case cases[] = {
+        {"cut to 900 bytes", tWhole.substr(0, 900), true},
+        {"cut to half", tWhole.substr(0, tWhole.size() / 2), true},
+        {"second half scrambled", tFlipped, true},
+        {"no file", std::string(), false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.pName);
+        const QLXString tCase = d / TEXT("case.lum");
+        ::DeleteFile(tCase.c_str());
+        if (!k.tBytes.empty())
+            QLXTestWriteFile(tCase, k.tBytes);
+        ProgressLog log;
+        Course c(tCase);
+        c.ShowProgressSet(true);
+        const QLXString tThrown = QLXTestThrown([&] { c.Load(true, false); });
+        EXPECT_NE(QLXString(TEXT("(nothing thrown)")), tThrown);
+        EXPECT_EQ(k.bDamaged, c.LoadDamaged()) << QLXTestNarrow(tThrown);
+        const auto iShown = std::count(log.v.begin(), log.v.end(), std::wstring(L"title LUMTRAK File Load ..."));
+        EXPECT_EQ(iShown, std::count(log.v.begin(), log.v.end(), std::wstring(L"close")));
+        if (k.bDamaged) {
+            EXPECT_EQ(1, iShown);
+            // Nothing holds the file: it can be replaced at once.
+            EXPECT_TRUE(::DeleteFile(tCase.c_str())) << ::GetLastError();
+        }
+    }
+    // A sound load after a failed one says nothing of damage.
+    Course c(tPath);
+    c.ShowProgressSet(false);
+    c.Load(true, true);
+    EXPECT_FALSE(c.LoadDamaged());
+}
+
 TEST(LUMTRAKCourse, MarkEmptyHeadingsAssessable)
 {
     Course c(TEXT("m.lum"));

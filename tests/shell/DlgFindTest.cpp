@@ -153,6 +153,32 @@ TEST_F(FindTest, FindsStudentsByTheBeginningOfTheirNameOverTheYear)
     EXPECT_FALSE(QLXWinFile::Exists((*pData / TEXT("2007\\smith\\40404.lck")).c_str()));
 }
 
+// A course file cut short is skipped with its one box (owned by the find
+// window, which stays in front), whether the instructor's course nodes are built or not; the other
+// courses' matches are listed.
+TEST_F(FindTest, ACourseFileCutShortIsSkippedWithItsOneBox)
+{
+    const QLXString tMasonry = *pData / TEXT("2007\\smith\\40404.lum");
+    std::string bytes = QLXTestReadFile(tMasonry);
+    ASSERT_GT(bytes.size(), 150u);
+    // Short of the students.
+    bytes.resize(bytes.size() / 3);
+    QLXTestWriteFile(tMasonry, bytes);
+    WithFind(true, [&](DlgLUMTRAK&, DlgFind& find) {
+        QLXTestBoxes boxes;
+        Search(find, TEXT("an"));
+        ASSERT_EQ(1u, boxes.Count());
+        EXPECT_EQ(0u, boxes.Shown()[0].tText.find(TEXT("This course file is damaged and cannot be opened: ") + tMasonry))
+            << QLXTestNarrow(boxes.Shown()[0].tText);
+        EXPECT_EQ(find.Handle(), boxes.Shown()[0].hOwner) << "in front of the find window";
+        EXPECT_EQ(Rows(find), (std::vector<QLXString>{TEXT("Mary Jones|Ann Lee - A1|W1 - Welding I")}));
+        Search(find, TEXT(""));
+        EXPECT_EQ(1u, boxes.Count());
+        EXPECT_EQ(Rows(find), (std::vector<QLXString>{TEXT("Mary Jones|Ann Lee - A1|W1 - Welding I"),
+                                                      TEXT("Mary Jones|Bo Chan - B2|W1 - Welding I")}));
+    });
+}
+
 // Choosing a match selects its instructor, course and student and disables
 // "Find"; typing again selects the year, empties the list and enables it.
 TEST_F(FindTest, ChoosingAMatchSelectsItAndTypingAgainReturnsToTheYear)

@@ -225,6 +225,49 @@ TEST(DlgLUMTRAKRefresh, ThePlugInSetsTheAssignmentPanesErrorTypeAndGetsThePrevio
     DlgPageFactorySet(pgDlgAsgnItemEdit, pOld);
 }
 
+// The lists that select themselves over a rebuild do so only when the
+// selection lies in them: a course selected while an import puts its pane
+// away and rebuilds them stays selected, and its pane comes back.  A
+// selection inside the list ends on the list, and no pane is left showing.
+TEST_F(RefreshTest, ARebuildUnderThePaneKeepsTheTreeAndThePaneTogether)
+{
+    const struct {
+        const char* pName;
+        void (DlgLUMTRAK::*pRefresh)();
+        LUMNavCourseSlot eSlot;
+    } kRows[] = {
+        {"Asgn", &DlgLUMTRAK::RefreshAsgn, LUMNavCourseSlot::AsgnCategoryList},
+        {"Rule", &DlgLUMTRAK::RefreshRules, LUMNavCourseSlot::RuleItemList},
+        {"Artic", &DlgLUMTRAK::RefreshArtic, LUMNavCourseSlot::ArticCategoryList},
+    };
+    WithCourse([&](DlgLUMTRAK& dlg, LUMNavCourse& rCourse) {
+        DlgPane* pCoursePane = dlg.Page(pgDlgCourseEdit);
+        for (const auto& r : kRows) {
+            SCOPED_TRACE(r.pName);
+            dlg.ItemSelect(&rCourse);
+            ASSERT_TRUE(dlg.IsCurrentPane(pCoursePane));
+            dlg.EnableCurrent(false);
+            (dlg.*r.pRefresh)();
+            dlg.EnableCurrent(true);
+            EXPECT_EQ(static_cast<QLXDlgTreeViewItem*>(&rCourse), dlg.NavTree()->Selected());
+            EXPECT_EQ(static_cast<LUMNavItem*>(&rCourse), dlg.CurrentSelection().Item());
+            EXPECT_TRUE(dlg.IsCurrentPane(pCoursePane));
+
+            LUMNavItem* pList = rCourse.ListItem(r.eSlot);
+            ASSERT_NE(nullptr, pList);
+            ASSERT_GT(pList->ChildCount(), 0u);
+            dlg.ItemSelect(pList->Item(0));
+            dlg.EnableCurrent(false);
+            (dlg.*r.pRefresh)();
+            dlg.EnableCurrent(true);
+            pList = rCourse.ListItem(r.eSlot);
+            EXPECT_EQ(static_cast<QLXDlgTreeViewItem*>(pList), dlg.NavTree()->Selected());
+            EXPECT_TRUE(dlg.CurrentSelection().IsNone());
+            EXPECT_EQ(nullptr, dlg.CurrentPane());
+        }
+    });
+}
+
 TEST_F(RefreshTest, EachRebuildShowsItsListAsTheCourseHoldsItNow)
 {
     using Rename = void (*)(LUMTRAKCourse&, const wchar_t*);

@@ -387,7 +387,7 @@ TEST_F(ChoiceTest, DateFieldStoresLoadsAndCorrects)
 
 // --- display-only forms -------------------------------------------------------------
 
-TEST_F(ChoiceTest, DisplayOnlyFormsNeverTakeTheFocus)
+TEST_F(ChoiceTest, DisplayOnlyFormsAreSkippedByTabAndChangeNothing)
 {
     TCHAR name[16] = TEXT("Ann"), other[16] = TEXT("");
     bool bFlag = true;
@@ -417,12 +417,27 @@ TEST_F(ChoiceTest, DisplayOnlyFormsNeverTakeTheFocus)
     ::SendMessage(pDialog->Handle(), WM_NEXTDLGCTL, 0, FALSE);
     DrainQueue();
     EXPECT_EQ(::GetFocus(), Window(pLast)) << "Tab went past every display-only control";
-    for (QLXDlgItem* p : {static_cast<QLXDlgItem*>(pString), static_cast<QLXDlgItem*>(pCheck),
-                          static_cast<QLXDlgItem*>(pDate->MonthField())}) {
+    // A check box hands a focus it is given back; a read-only text or date
+    // part keeps it, with its caret.  None of them takes a key, or lets one
+    // through to another control.
+    const struct {
+        QLXDlgItem* p;
+        HWND hFocus;
+    } kFocus[] = {{pString, Window(pString)}, {pCheck, Window(pLast)}, {pDate->MonthField(), Window(pDate->MonthField())}};
+    for (const auto& r : kFocus) {
         Focus(pLast);
-        ::SetFocus(Window(p));
+        const QLXString tBefore = WindowText(Window(r.p));
+        const QLXString tLast = WindowText(Window(pLast));
+        ::SetFocus(Window(r.p));
         DrainQueue();
-        EXPECT_EQ(::GetFocus(), Window(pLast)) << p->Title();
+        EXPECT_EQ(::GetFocus(), r.hFocus) << r.p->Title();
+        if (r.hFocus == Window(pLast))
+            continue;
+        for (TCHAR c : QLXString(TEXT("9x")))
+            ::SendMessage(::GetFocus(), WM_CHAR, static_cast<WPARAM>(static_cast<TBYTE>(c)), 0);
+        ::SendMessage(::GetFocus(), WM_KEYDOWN, VK_DELETE, 0);
+        EXPECT_EQ(tBefore, WindowText(Window(r.p))) << r.p->Title();
+        EXPECT_EQ(tLast, WindowText(Window(pLast))) << r.p->Title();
     }
     HDC hDC = ::GetDC(Window(pString));
     HBRUSH hBrush = reinterpret_cast<HBRUSH>(

@@ -217,6 +217,37 @@ TEST_F(ControlsTest, DigitsOnlyAndDisplayOnlyAreTheWindowsOwnRules)
     EXPECT_EQ(WindowText(Window(pDigits)), TEXT("1234"));
 }
 
+// A read-only field (made so on screen, as a pane over a read-only course
+// is) takes the focus when clicked and keeps it: the keys typed after go to
+// it and change nothing, and no other control gets them.  Editable again,
+// it takes keys as before.
+TEST_F(ControlsTest, AClickedReadOnlyFieldTakesTheFocusAndChangesNothing)
+{
+    TCHAR other[16] = TEXT("");
+    TCHAR shown[32] = TEXT("José Peña");
+    auto* pOther = new QLXDlgString(other, 16, 10);
+    auto* pShown = new QLXDlgString(shown, 32, 20);
+    pDialog->Add(0, 0, pOther);
+    pDialog->Add(2, 0, pShown);
+    Show();
+    pShown->DisplayOnlySet(true);
+    const HWND hShown = Window(pShown);
+    ::SetFocus(Window(pOther));
+    ::SendMessage(hShown, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    ::SendMessage(hShown, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    EXPECT_EQ(hShown, ::GetFocus()) << "the click left the focus where it was";
+    Type(::GetFocus(), TEXT("New Name X"));
+    ::SendMessage(::GetFocus(), WM_KEYDOWN, VK_DELETE, 0);
+    ::SendMessage(::GetFocus(), WM_PASTE, 0, 0);
+    EXPECT_EQ(WindowText(hShown), TEXT("José Peña"));
+    EXPECT_EQ(WindowText(Window(pOther)), TEXT(""));
+    pShown->DisplayOnlySet(false);
+    ::SetFocus(hShown);
+    ::SendMessage(hShown, EM_SETSEL, 0, -1);
+    Type(hShown, TEXT("Zoë"));
+    EXPECT_EQ(WindowText(hShown), TEXT("Zoë"));
+}
+
 class CountingButton : public QLXDlgButton {
 public:
     using QLXDlgButton::QLXDlgButton;
