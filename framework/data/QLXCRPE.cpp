@@ -178,6 +178,57 @@ std::string ParameterText(const TCHAR* pText)
 #endif
 }
 
+// A path as the engine's 8-bit calls take it: in the ANSI code page, or,
+// where that cannot carry one of its characters (a folder named after
+// "Łukasz" under code page 1252), its short form, which the file system
+// keeps within the code page. A file to be written is made first, so that
+// it has a short form.
+std::string EnginePath(const TCHAR* pPath, bool bWrite)
+{
+#ifdef UNICODE
+    static const TCHAR kLocation[] = TEXT("QLXCRPE:EnginePath()");
+    const wchar_t* p = pPath != nullptr ? pPath : L"";
+    auto ansi = [](const wchar_t* pText, bool& bLost) {
+        BOOL bDefault = FALSE;
+        std::string s;
+        const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, pText, -1, nullptr, 0, nullptr, &bDefault);
+        if (n > 0) {
+            s.resize(static_cast<size_t>(n));
+            WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, pText, -1, s.data(), n, nullptr, &bDefault);
+            s.resize(static_cast<size_t>(n) - 1);
+        }
+        bLost = n <= 0 || bDefault != FALSE;
+        return s;
+    };
+    bool bLost = false;
+    std::string s = ansi(p, bLost);
+    if (!bLost)
+        return s;
+    if (bWrite && ::GetFileAttributesW(p) == INVALID_FILE_ATTRIBUTES) {
+        HANDLE h = ::CreateFileW(p, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, kLocation, TEXT("Unable to create file: %s, %d"), p, e.Int());
+        }
+        ::CloseHandle(h);
+    }
+    const DWORD n = ::GetShortPathNameW(p, nullptr, 0);
+    std::wstring tShort(n > 0 ? n : 1, L'\0');
+    if (n == 0 || ::GetShortPathNameW(p, tShort.data(), n) == 0) {
+        const QLXOSCode e = QLXLastError();
+        throw new QLXFatalError(e, kLocation, TEXT("Unable to find the short path of: %s, %d"), p, e.Int());
+    }
+    tShort.resize(wcslen(tShort.c_str()));
+    s = ansi(tShort.c_str(), bLost);
+    if (bLost)
+        throw new QLXFatalError(kLocation, TEXT("Path Beyond the ANSI Code Page: %s"), p);
+    return s;
+#else
+    (void)bWrite;
+    return Ansi(pPath);
+#endif
+}
+
 QLXString FromAnsi(const char* pText)
 {
 #ifdef UNICODE
@@ -246,7 +297,7 @@ void QLXCRPE::Close()
 QLXCRPEJob* QLXCRPE::OpenJob(const TCHAR* pPath)
 {
     const Entries& e = Engine();
-    const short iJob = e.pOpenJob(Ansi(pPath).c_str());
+    const short iJob = e.pOpenJob(EnginePath(pPath, false).c_str());
     if (iJob == 0)
         return nullptr;
     try {
@@ -483,7 +534,7 @@ void QLXCRPEJob::ExportTo(const char* pFormatLibrary, bool bPdf, const TCHAR* pP
     try {
         const size_t iPdf = bPdf ? sizeof(PdfOptions) : 0;
         pNew->vRecord.assign(sizeof(ExportOptions) + iPdf + sizeof(DiskOptions), 0);
-        pNew->sPath = Ansi(pPath);
+        pNew->sPath = EnginePath(pPath, true);
         unsigned char* pBase = pNew->vRecord.data();
         auto* pOptions = reinterpret_cast<ExportOptions*>(pBase);
         pOptions->uSize = sizeof(ExportOptions);

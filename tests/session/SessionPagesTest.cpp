@@ -70,7 +70,10 @@ protected:
         pProgram->Idle();
         const int iPixels = UnpaintedPixels(hMain);
         EXPECT_GE(iPixels, 0) << tWhat << ": the screen could not be read";
-        EXPECT_LE(iPixels, kUnpaintedPixels) << tWhat << ": " << iPixels << " pixels were not painted";
+        EXPECT_LE(iPixels, kUnpaintedPixels) << tWhat << ": " << iPixels << " pixels were not painted"
+                                             << OthersShown();
+        if (iPixels > kUnpaintedPixels)
+            Picture((TEXT("unpainted_") + FileName(tWhat)).c_str());
     }
 
     // A written file is offered to its viewer, and the program watches the
@@ -85,6 +88,19 @@ protected:
             AnswerAll();
         }
         Settle();
+    }
+
+    // What else of the program shows, for a failed painted check.
+    std::string OthersShown() const
+    {
+        std::string s;
+        for (HWND h : pProgram->Others()) {
+            const RECT r = RectOf(h);
+            s += "; over it: \"" + QLXTestNarrow(WindowText(h)) + "\" (" + std::to_string(r.left) + "," +
+                 std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+                 std::to_string(r.bottom - r.top) + ")";
+        }
+        return s;
     }
 
     bool bViewerBoxes = false;

@@ -312,6 +312,28 @@ TEST_F(ReportEngineTest, TheNamesReportIsWrittenForTheOutputCheck)
     EXPECT_NE(std::string::npos, sRtf.find("\\u1054?\\u1083?\\u1100?\\u1075?\\u1072?"));
 }
 
+// The engine takes 8-bit paths: a folder and a file named beyond the ANSI
+// code page are reached through their short forms, and the file keeps its
+// own name.
+TEST_F(ReportEngineTest, AReportIsWrittenUnderAPathBeyondTheCodePage)
+{
+    const QLXString tFolder = dir / TEXT("Łukasz Wiśniewski");
+    ASSERT_TRUE(::CreateDirectory(tFolder.c_str(), nullptr));
+    for (const TCHAR* pName : {TEXT("Ольга.pdf"), TEXT("Progress.rtf")}) {
+        const QLXString tOut = tFolder + TEXT("\\") + pName;
+        QLXCDORecordSet* pMain = nullptr;
+        const QLXTestError e = QLXTestCatch([&] { pMain = NamesTable(); });
+        ASSERT_FALSE(e.bThrown) << QLXTestNarrow(e.Text());
+        auto* p = new TestReport(Template(), tOut, pMain, pSub, L"Names");
+        p->Start();
+        bool bFailed = true;
+        EXPECT_TRUE(p->WaitForFileCreation(nullptr, &bFailed));
+        EXPECT_FALSE(bFailed) << QLXTestNarrow(pName);
+        const std::string s = QLXTestReadFile(tOut);
+        EXPECT_TRUE(s.rfind("%PDF", 0) == 0 || s.rfind("{\\rtf", 0) == 0) << QLXTestNarrow(pName);
+    }
+}
+
 // Dates and times through the function library, one row a line: an empty
 // date is day 0, a time past the day's end has no text.
 TEST_F(ReportEngineTest, DatesAndTimesPrintThroughTheFunctionLibrary)
