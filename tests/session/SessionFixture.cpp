@@ -75,10 +75,19 @@ bool SessionTest::Start()
         ADD_FAILURE() << "the main window does not show";
         return false;
     }
-    // The splash goes by itself, 14 s after it shows; wait for it so no row
-    // counts it as a box, nor what it covers of the main window as unpainted.
-    for (int i = 0; i < 200 && bWaitSplash && pProgram->Window(TEXT("LUMTRAK Splash"), 0) != nullptr; ++i)
-        ::Sleep(100);
+    // The splash shows once the main window has, from a thread of its own
+    // (a second or more later on a busy machine), and goes by itself 14 s
+    // after: wait to see it, then for it to go, so no row counts it as a box,
+    // nor what it covers of the main window as unpainted.
+    if (bWaitSplash) {
+        bool bSeen = false;
+        for (const DWORD dwStart = ::GetTickCount(); ::GetTickCount() - dwStart < 40000; ::Sleep(50)) {
+            const bool bShows = pProgram->Window(TEXT("LUMTRAK Splash"), 0) != nullptr;
+            bSeen = bSeen || bShows;
+            if (!bShows && (bSeen || ::GetTickCount() - dwStart > 10000))
+                break;
+        }
+    }
     Rest("the start");
     HWND hTreeView = nullptr;
     for (HWND c : Children(hMain, TEXT("tree"), false))
