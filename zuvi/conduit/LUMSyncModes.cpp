@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <set>
+#include <type_traits>
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXError.h"
@@ -208,17 +210,33 @@ std::vector<const LUMTRAKTask*> TakeFromHandheld(LUMTRAKCourse& d, const LUMTRAK
         return v;
     };
 
+    // A record only the handheld has joins with its values in the desktop's
+    // task order; a paired one takes the handheld's value of each paired task.
+    auto addNew = [&](const auto* pOther, auto refOf) {
+        using Record = std::remove_const_t<std::remove_pointer_t<decltype(pOther)>>;
+        const std::vector<uint8_t> v = values([&](const LUMTRAKTask& rTask) {
+            const auto* p = refOf(*pOther, rTask.Id());
+            return p != nullptr ? p->ValueRaw() : 0u;
+        });
+        std::unique_ptr<Record> pNew(new Record(d, pOther->d, v.data(), static_cast<uint32_t>(v.size())));
+        d.Add(pNew.get());
+        pNew.release();
+    };
+    auto takeValues = [&](auto* pRecord, const auto* pOther, auto refOf) {
+        for (const Paired& t : vTasks) {
+            auto* a = refOf(*pRecord, t.pTask->Id());
+            const auto* b = refOf(*pOther, t.pOther->Id());
+            if (a != nullptr && b != nullptr)
+                a->ValueSetRaw(b->ValueRaw());
+        }
+    };
+    const auto assessOf = [](auto& r, auto id) { return r.Assess(id); };
+    const auto currRefOf = [](auto& r, auto id) { return r.CurrRef(id); };
+
     for (const LUMTRAKStudent* pOther : w.vStudents) {
         LUMTRAKStudent* pStudent = LUMSync::FindStudent(*pOther, d);
         if (pStudent == nullptr) {
-            const std::vector<uint8_t> v = values([&](const LUMTRAKTask& rTask) {
-                const LUMTRAKAssess* p = pOther->Assess(rTask.Id());
-                return p != nullptr ? p->ValueRaw() : 0u;
-            });
-            std::unique_ptr<LUMTRAKStudent> pNew(
-                new LUMTRAKStudent(d, pOther->d, v.data(), static_cast<uint32_t>(v.size())));
-            d.Add(pNew.get());
-            pNew.release();
+            addNew(pOther, assessOf);
             continue;
         }
         const LUMTRAKStudent::DataV1 vD = LUMTRAKStudent::Narrow(pStudent->d), vW = LUMTRAKStudent::Narrow(pOther->d);
@@ -234,25 +252,13 @@ std::vector<const LUMTRAKTask*> TakeFromHandheld(LUMTRAKCourse& d, const LUMTRAK
         rD.eAttend = rW.eAttend;
         rD.uHours = rW.uHours;
         rD.bInactive = rW.bInactive;
-        for (const Paired& t : vTasks) {
-            LUMTRAKAssess* a = pStudent->Assess(t.pTask->Id());
-            const LUMTRAKAssess* b = pOther->Assess(t.pOther->Id());
-            if (a != nullptr && b != nullptr)
-                a->ValueSetRaw(b->ValueRaw());
-        }
+        takeValues(pStudent, pOther, assessOf);
     }
 
     for (const LUMTRAKCurrElem* pOther : w.vCurrElems) {
         LUMTRAKCurrElem* pElem = LUMSync::FindCurrElem(*pOther, d);
         if (pElem == nullptr) {
-            const std::vector<uint8_t> v = values([&](const LUMTRAKTask& rTask) {
-                const LUMTRAKCurrRef* p = pOther->CurrRef(rTask.Id());
-                return p != nullptr ? p->ValueRaw() : 0u;
-            });
-            std::unique_ptr<LUMTRAKCurrElem> pNew(
-                new LUMTRAKCurrElem(d, pOther->d, v.data(), static_cast<uint32_t>(v.size())));
-            d.Add(pNew.get());
-            pNew.release();
+            addNew(pOther, currRefOf);
             continue;
         }
         const LUMTRAKCurrElem::DataOld vD = LUMTRAKCurrElem::Narrow(pElem->d), vW = LUMTRAKCurrElem::Narrow(pOther->d);
@@ -270,12 +276,7 @@ std::vector<const LUMTRAKTask*> TakeFromHandheld(LUMTRAKCourse& d, const LUMTRAK
         rD.bIsCrossRefable = rW.bIsCrossRefable;
         rD.bExcludeAbbrevFromPrintedId = rW.bExcludeAbbrevFromPrintedId;
         rD.bIsCrossRefableValid = rW.bIsCrossRefableValid;
-        for (const Paired& t : vTasks) {
-            LUMTRAKCurrRef* a = pElem->CurrRef(t.pTask->Id());
-            const LUMTRAKCurrRef* b = pOther->CurrRef(t.pOther->Id());
-            if (a != nullptr && b != nullptr)
-                a->ValueSetRaw(b->ValueRaw());
-        }
+        takeValues(pElem, pOther, currRefOf);
     }
     return vLeft;
 }
