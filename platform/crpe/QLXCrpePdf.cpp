@@ -81,17 +81,24 @@ void Literal(std::string& r, std::string_view sText)
     r += ')';
 }
 
-void Text(std::string& r, const QLXCrpeOp& op, double x, double y, std::string_view s)
+// A text object's start: its font resource (prefix and number), size and place.
+void TextStart(std::string& r, char cPrefix, long long iFont, double dSize, double x, double y)
 {
-    r += "BT /F";
-    Whole(r, op.iFont);
+    r += "BT /";
+    r += cPrefix;
+    Whole(r, iFont);
     r += ' ';
-    Num(r, op.dSize);
+    Num(r, dSize);
     r += " Tf ";
     Num(r, x);
     r += ' ';
     Num(r, y);
     r += " Td ";
+}
+
+void Text(std::string& r, const QLXCrpeOp& op, double x, double y, std::string_view s)
+{
+    TextStart(r, 'F', op.iFont, op.dSize, x, y);
     Literal(r, s);
     r += " Tj ET\n";
 }
@@ -180,15 +187,8 @@ void Text(std::string& r, const QLXCrpeOp& op, double x, double y, std::string_v
             Text(r, op, x, y, sText);
         } else {
             const Unicode::Face& f = itFace->second;
-            r += "BT /U";
-            Whole(r, f.iNumber);
-            r += ' ';
-            Num(r, op.dSize);
-            r += " Tf ";
-            Num(r, x);
-            r += ' ';
-            Num(r, y);
-            r += " Td <";
+            TextStart(r, 'U', f.iNumber, op.dSize, x, y);
+            r += '<';
             for (unsigned short g : run.vGlyphs) {
                 auto it = f.renumbered.find(g);
                 Hex4(r, it != f.renumbered.end() ? it->second : 0);
