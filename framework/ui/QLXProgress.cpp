@@ -8,6 +8,7 @@
 #include "framework/core/QLXStr.h"
 #include "framework/files/QLXFileProgress.h"
 #include "framework/ui/QLXDlgButton.h"
+#include "framework/ui/QLXDlgModule.h"
 #include "framework/ui/QLXLogErr.h"
 
 namespace {
@@ -189,7 +190,13 @@ QLXThrDlg::QLXThrDlg(const QLXString& tTitle) : QLXDlg(nullptr), tTitleKept(tTit
 
 HWND QLXThrDlg::CreateNonModal(const void* pData, HWND, QLXDlg* pDialog)
 {
-    return QLXDlg::CreateNonModal(pData, gOwner.load(), pDialog);
+    const HWND hOwner = gOwner.load();
+    HWND h = QLXDlg::CreateNonModal(pData, hOwner, pDialog);
+    // With no main window to stand over (the conduit inside HotSync), the
+    // window stands in the middle of the screen, not at its top left.
+    if (h != nullptr && hOwner == nullptr)
+        QLXDlgCentreOver(h, ::GetDesktopWindow());
+    return h;
 }
 
 namespace {

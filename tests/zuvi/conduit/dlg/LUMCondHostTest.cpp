@@ -2,6 +2,7 @@
 // and notifier and runs each action against the stand-in's handheld and a
 // course folder, which the test edits in between as the handheld
 // application and the desktop program would.
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -214,6 +215,12 @@ TEST_F(ConduitHost, ADamagedDatabaseFailsTheRunForHotSyncAndABusyCourseIsShownIn
         EXPECT_NE(std::string::npos, retry.tText.find("Locked By: " + me.UserName() +
                                                       ", On Computer: " + me.ComputerName()))
             << retry.tText;
+        // with no main window to stand over, in the middle of the screen
+        RECT rRetry{}, rScreen{};
+        ::GetWindowRect(retry.hWnd, &rRetry);
+        ::GetWindowRect(::GetDesktopWindow(), &rScreen);
+        EXPECT_LE(std::abs((rRetry.left + rRetry.right) / 2 - (rScreen.left + rScreen.right) / 2), 2);
+        EXPECT_LE(std::abs((rRetry.top + rRetry.bottom) / 2 - (rScreen.top + rScreen.bottom) / 2), 2);
         const QLXTestBoxWatcher::Box box = watcher.Next(60000);
         EXPECT_EQ("LUMTRAK Conduit Information", box.tCaption);
         EXPECT_EQ("Busy File Skipped: " + folder.File("07110.lum"), box.tText);
