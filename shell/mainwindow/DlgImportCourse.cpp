@@ -116,7 +116,7 @@ void ImportFromCourse(bool bTasks)
 
     SourceLock lock(pSource);
     if (!lock.Held()) {
-        pQLXApp->Error(TEXT("Course In Use: %s"), pDialog->CourseName());
+        pQLXApp->Error(TEXT("Course In Use: %s\n%s"), pDialog->CourseName(), lock.HolderText().c_str());
         return;
     }
     step.Changing();
@@ -227,7 +227,7 @@ void ImportFromCourse(Merge eMerge)
     {
         SourceLock lock(pSource);
         if (!lock.Held()) {
-            pQLXApp->Error(TEXT("Course In Use: %s"), pDialog->CourseName());
+            pQLXApp->Error(TEXT("Course In Use: %s\n%s"), pDialog->CourseName(), lock.HolderText().c_str());
             return;
         }
         pSource->ShowProgressSet(false);

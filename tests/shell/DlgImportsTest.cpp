@@ -779,7 +779,11 @@ TEST_F(ImportTest, ASourceLockedElsewhereIsInUseAndChangesNothing)
         });
         vTexts = Texts(boxes);
     }
-    EXPECT_EQ(vTexts, (std::vector<QLXString>{TEXT("Course In Use: Source - S1"), TEXT("Course In Use: Source - S1")}));
+    // the box says who holds it
+    const LUMTRAKUserShare me;
+    const QLXString tInUse = TEXT("Course In Use: Source - S1\nLocked By: ") + me.UserName() + TEXT(", On Computer: ") +
+                             me.ComputerName();
+    EXPECT_EQ(vTexts, (std::vector<QLXString>{tInUse, tInUse}));
     EXPECT_EQ(iUndo, 0u);
     EXPECT_FALSE(bProtected) << "the open course's protection stays as it was";
     EXPECT_FALSE(QLXTestFileExists(LUMTRAKFile::LockPathOf(SourceFile().c_str())));
