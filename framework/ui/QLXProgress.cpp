@@ -82,7 +82,7 @@ QLXThrWindow::~QLXThrWindow()
             ::CloseHandle(h);
 }
 
-void QLXThrWindow::ReadyWait(DWORD iMilliseconds) noexcept
+void QLXThrWindow::ReadyWait(DWORD iMilliseconds, DWORD uWake) noexcept
 {
     HANDLE v[2];
     DWORD n = 0;
@@ -94,7 +94,7 @@ void QLXThrWindow::ReadyWait(DWORD iMilliseconds) noexcept
         ::Sleep(iMilliseconds);
         return;
     }
-    if (::MsgWaitForMultipleObjects(n, v, FALSE, iMilliseconds, QS_ALLINPUT) == WAIT_FAILED)
+    if (::MsgWaitForMultipleObjects(n, v, FALSE, iMilliseconds, uWake) == WAIT_FAILED)
         ::Sleep(iMilliseconds);
 }
 
@@ -483,10 +483,13 @@ bool QLXThrFront::Open(QLXThrWindow* (*pMake)(const QLXString& tTitle), bool bTr
         if (bPumpAvail) {
             // what has come is answered, then the wait ends as the window is shown
             QLXApp::ExecMessageAvail(0);
-            pThread->ReadyWait(100);
+            pThread->ReadyWait(100, QS_ALLINPUT);
+        } else {
+            // only sent messages are answered meanwhile
+            MSG msg;
+            ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            pThread->ReadyWait(10, QS_SENDMESSAGE);
         }
-        else
-            AnswerSent(pThread->Handle(), 10);
     }
     if (bTrace && pQLXApp != nullptr)
         pQLXApp->WindowsDebugString(TEXT("%s"), TEXT("qlxprog:221"));

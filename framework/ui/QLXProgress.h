@@ -28,8 +28,9 @@ public:
     void Run() override;
     bool IsReady() const noexcept { return bReady.load(); }
     // Waits up to iMilliseconds for the window to be ready, the thread to
-    // end or input for the caller's thread, whichever comes first.
-    void ReadyWait(DWORD iMilliseconds) noexcept;
+    // end or a message of uWake's kinds for the caller's thread, whichever
+    // comes first.
+    void ReadyWait(DWORD iMilliseconds, DWORD uWake) noexcept;
     void Close(bool bFlag);
     void TitleSet(const TCHAR* pText);
     // The dialog's window; -1 while there is no dialog, 0 before its window exists.
