@@ -107,6 +107,27 @@ public:
     BuilderBusy& operator=(const BuilderBusy&) = delete;
 };
 
+// Messages answered between a builder's rows: on the first row, then at
+// most every few hundredths of a second (a look at the queue costs more than
+// a row under some systems).
+class RowPump {
+public:
+    void Row()
+    {
+        const DWORD u = ::GetTickCount();
+        if (bPumped && u - uLast < kInterval)
+            return;
+        bPumped = true;
+        uLast = u;
+        QLXApp::ExecMessageAvailEx(0, false);
+    }
+
+private:
+    static constexpr DWORD kInterval = 20;
+    DWORD uLast = 0;
+    bool bPumped = false;
+};
+
 QLXCDORecordSet* NewSet()
 {
     auto* p = new QLXCDORecordSet();
@@ -297,6 +318,7 @@ void DlgPrint::ExecuteGapAnalysis(LUMTRAKCourse* pCourse, bool bWithoutAcademic,
         c.AssignTaskNumbersGap();
         QLXCDORow row;
         AsgnElemSumm summ;
+        RowPump pump;
         long iShade = 0;
         const size_t n = c.vTasks.size();
         for (size_t i = 0; i < n; i++) {
@@ -384,7 +406,7 @@ void DlgPrint::ExecuteGapAnalysis(LUMTRAKCourse* pCourse, bool bWithoutAcademic,
             row.Add(Joined(vOverflow).c_str());
             row.Add(bAssessable);
             s.Add(row);
-            QLXApp::ExecMessageAvailEx(0, false);
+            pump.Row();
         }
     }
     auto* pReport = new ReportGapAnalysisNew(pCourse, pSet.get(), &vNamed, pOutput);

@@ -1,5 +1,6 @@
 #include "reports/DlgPrintOverlap.h"
 
+#include <cstddef>
 #include <utility>
 
 #include "framework/core/QLXError.h"
@@ -20,7 +21,7 @@ DlgPrintOverlap::~DlgPrintOverlap()
 {
     gCurrent = pOuter;
     while (!vRunning.empty())
-        EndOldest();
+        End(0);
     for (auto& e : errors)
         QLXErrorLogQuiet(e.second);
 }
@@ -39,8 +40,17 @@ void DlgPrintOverlap::Add(LUMReport* pReport, const TCHAR* pLocation, bool* pCan
         DlgPrint::RunEnd(pReport, pLocation, pCancelled);
         throw;
     }
+    // The reports already over end first, so only the ones still running
+    // count: a long one does not hold the caller while shorter ones after it
+    // are done.
+    for (size_t i = 0; i < vRunning.size();) {
+        if (vRunning[i].pReport->IsRunOver())
+            End(i);
+        else
+            i++;
+    }
     while (vRunning.size() > nMost + 1)
-        EndOldest();
+        End(0);
 }
 
 QLXError* DlgPrintOverlap::Wait(int iTag)
@@ -51,7 +61,7 @@ QLXError* DlgPrintOverlap::Wait(int iTag)
             bLeft = bLeft || e.iTag == iTag;
         if (!bLeft)
             break;
-        EndOldest();
+        End(0);
     }
     const auto it = errors.find(iTag);
     if (it == errors.end())
@@ -61,10 +71,10 @@ QLXError* DlgPrintOverlap::Wait(int iTag)
     return pError;
 }
 
-void DlgPrintOverlap::EndOldest()
+void DlgPrintOverlap::End(size_t i)
 {
-    Entry e = std::move(vRunning.front());
-    vRunning.pop_front();
+    Entry e = std::move(vRunning[i]);
+    vRunning.erase(vRunning.begin() + static_cast<std::ptrdiff_t>(i));
     QLXError* pError = nullptr;
     try {
         // a report ended later does not take back an earlier one's cancel
@@ -75,7 +85,7 @@ void DlgPrintOverlap::EndOldest()
     } catch (QLXError* p) {
         pError = p;
     } catch (...) {
-        pError = QLXErrorCurrent(TEXT("DlgPrintOverlap::EndOldest()"), TEXT("Uncaught exception"));
+        pError = QLXErrorCurrent(TEXT("DlgPrintOverlap::End()"), TEXT("Uncaught exception"));
     }
     if (pError == nullptr)
         return;
@@ -84,7 +94,7 @@ void DlgPrintOverlap::EndOldest()
     try {
         bKept = errors.emplace(e.iTag, pError).second;
     } catch (...) {
-        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("DlgPrintOverlap::EndOldest()"), TEXT("Unable to keep an error")));
+        QLXErrorLogQuiet(QLXErrorCurrent(TEXT("DlgPrintOverlap::End()"), TEXT("Unable to keep an error")));
     }
     if (!bKept)
         QLXErrorLogQuiet(pError);

@@ -4,8 +4,9 @@
 // its own thread as soon as its job is set up, and Run returns to its
 // builder, so the user-interface thread fills the next report's record sets
 // while the engine lays out the one before.  At most nRunning such reports
-// go on at once besides the one just handed over; the oldest is ended first
-// (its cancellation noted and reported, its error kept).  Each report belongs
+// go on at once besides the one just handed over: the ones already over are
+// ended as a report comes, then the oldest still running is waited for
+// (each one's cancellation noted and reported, its error kept).  Each report belongs
 // to the tag set when its Run came; Wait ends a tag's reports and gives their
 // first error.  A report that ends before its job is set up, and a preview,
 // are run by Run as without an overlap.  User-interface thread only; an
@@ -45,7 +46,8 @@ private:
         bool* pCancelled;
         int iTag;
     };
-    void EndOldest();
+    // Ends the i-th oldest report still held (waiting for it if it runs).
+    void End(size_t i);
 
     size_t nMost;
     int iCurrent = 0;

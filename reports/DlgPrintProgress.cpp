@@ -22,12 +22,26 @@
 
 void lumtrakTaskCells(const LUMTRAKCourse& rCourse, const LUMTRAKTask& rTask, QLXCDORow& rRow)
 {
+    lumtrakTaskCellsAdd(lumtrakTaskCellTexts(rCourse, rTask), rRow);
+}
+
+void lumtrakTaskCellsAdd(const LUMTaskCellTexts& r, QLXCDORow& rRow)
+{
+    rRow.Add(r.pType);
+    rRow.Add(r.bNoChildren);
+    rRow.Add(r.tNumber.c_str());
+    rRow.Add(r.tDescription.c_str());
+}
+
+LUMTaskCellTexts lumtrakTaskCellTexts(const LUMTRAKCourse& rCourse, const LUMTRAKTask& rTask)
+{
+    LUMTaskCellTexts r;
     const uint8_t eNumbering = rCourse.hdr.Course.eTaskNumbering;
     const bool bCategory = rTask.IsCategory();
-    rRow.Add(bCategory ? TEXT("C") : rTask.IsHeading() ? TEXT("H") : TEXT("T"));
-    rRow.Add(rTask.NoChildren());
-    std::wstring tNumber;
-    std::wstring tDescription;
+    r.pType = bCategory ? L"C" : rTask.IsHeading() ? L"H" : L"T";
+    r.bNoChildren = rTask.NoChildren();
+    std::wstring& tNumber = r.tNumber;
+    std::wstring& tDescription = r.tDescription;
     if (eNumbering == 1 || eNumbering == 2) {
         if (bCategory) {
             tDescription = rTask.NumberAndDescription(eNumbering);
@@ -41,8 +55,7 @@ void lumtrakTaskCells(const LUMTRAKCourse& rCourse, const LUMTRAKTask& rTask, QL
         tNumber = QLXStringFormatW(16, L"%4d.", static_cast<int>(rTask.Number()));
         tDescription = rTask.Description();
     }
-    rRow.Add(tNumber.c_str());
-    rRow.Add(tDescription.c_str());
+    return r;
 }
 
 const wchar_t* lumtrakAttendanceText(uint32_t eAttend)

@@ -16,6 +16,16 @@ class QLXCDORow;
 // by the course's task numbering.
 void lumtrakTaskCells(const LUMTRAKCourse& rCourse, const LUMTRAKTask& rTask, QLXCDORow& rRow);
 
+// Those four cells' values, for a builder that writes one task on many rows.
+struct LUMTaskCellTexts {
+    const wchar_t* pType = L"";
+    bool bNoChildren = false;
+    std::wstring tNumber;
+    std::wstring tDescription;
+};
+LUMTaskCellTexts lumtrakTaskCellTexts(const LUMTRAKCourse& rCourse, const LUMTRAKTask& rTask);
+void lumtrakTaskCellsAdd(const LUMTaskCellTexts& rTexts, QLXCDORow& rRow);
+
 // The student's assessment of the task without the modified bit; 0 when it has none.
 uint32_t lumtrakAssessValue(const LUMTRAKStudent& rStudent, const LUMTRAKTask& rTask);
 

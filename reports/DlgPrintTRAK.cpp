@@ -1,6 +1,8 @@
 // The student achievement report, the certificate, the training plan and
 // the training agreement.
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "framework/core/QLXApp.h"
 #include "framework/core/QLXDate.h"
@@ -36,15 +38,44 @@ QLXString DateText(uint32_t uDay)
     return QLXDate::FromValue(uDay).Text();
 }
 
+// What every student's rows of the achievement report repeat: each task's
+// cells and the assessment texts, made once for the whole report.
+class AchievementTexts {
+public:
+    explicit AchievementTexts(const LUMTRAKCourse& rCourse) : rCourse(rCourse), vTasks(rCourse.vTasks.size()) {}
+
+    const LUMTaskCellTexts& Task(size_t iIndex)
+    {
+        std::unique_ptr<LUMTaskCellTexts>& p = vTasks[iIndex];
+        if (!p)
+            p = std::make_unique<LUMTaskCellTexts>(lumtrakTaskCellTexts(rCourse, *rCourse.vTasks[iIndex]));
+        return *p;
+    }
+
+    const std::wstring& Assess(uint32_t v, bool bGraded)
+    {
+        auto [it, bNew] = (bGraded ? graded : plain).try_emplace(v);
+        if (bNew)
+            it->second = QLXStringFormatW(32, bGraded ? L"%d%%" : L"%d", static_cast<int>(v));
+        return it->second;
+    }
+
+private:
+    const LUMTRAKCourse& rCourse;
+    std::vector<std::unique_ptr<LUMTaskCellTexts>> vTasks;
+    std::map<uint32_t, std::wstring> graded;
+    std::map<uint32_t, std::wstring> plain;
+};
+
 // One student's rows of the achievement report: the achieved tasks with the
 // categories and headings above them.  The shading counter is the builder's,
 // shared by every student.
 class AchievementRows : public SegmentTaskFilter {
 public:
     AchievementRows(const LUMTRAKCourse& rCourse, const LUMTRAKStudent& rStudent, QLXCDORecordSet& rSet,
-                    QLXCDORow& rRow, long& iShade, StudentCount& rCount)
+                    QLXCDORow& rRow, long& iShade, StudentCount& rCount, AchievementTexts& rTexts)
         : SegmentTaskFilter(rCourse, nullptr), rCourse(rCourse), rStudent(rStudent), rSet(rSet), rRow(rRow),
-          iShade(iShade), rCount(rCount), tName(rStudent.d.tName.Get()), tId(rStudent.d.tId.Get()),
+          iShade(iShade), rCount(rCount), rTexts(rTexts), tName(rStudent.d.tName.Get()), tId(rStudent.d.tId.Get()),
           tEntry(DateText(rStudent.d.dtEntry)), tExit(DateText(rStudent.d.dtExit)),
           tAttendance(lumtrakAttendanceText(rStudent.d.eAttend)), tComments(rStudent.d.tCommentPublic.Get())
     {
@@ -85,17 +116,17 @@ protected:
             }
         }
         Person();
-        lumtrakTaskCells(rCourse, t, rRow);
-        std::wstring tAssess;
+        lumtrakTaskCellsAdd(rTexts.Task(iIndex), rRow);
+        const wchar_t* pAssess = L"";
         if (t.IsAssessable(rCourse)) {
             const uint32_t v = lumtrakAssessValue(rStudent, t);
             if (v != 0)
-                tAssess = QLXStringFormatW(32, t.IsGraded() ? L"%d%%" : L"%d", static_cast<int>(v));
+                pAssess = rTexts.Assess(v, t.IsGraded()).c_str();
             else
-                tAssess = t.IsGraded() ? L" -- " : L"-";
+                pAssess = t.IsGraded() ? L" -- " : L"-";
             rCount.Add(t);
         }
-        rRow.Add(tAssess.c_str());
+        rRow.Add(pAssess);
         rRow.Add(iShade >= 0 && (iShade & 1) != 0 ? 1L : 0L);
         Comments();
         iShade++;
@@ -127,6 +158,7 @@ private:
     QLXCDORow& rRow;
     long& iShade;
     StudentCount& rCount;
+    AchievementTexts& rTexts;
     const QLXString tName, tId, tEntry, tExit, tAttendance, tComments;
     // Whether the student has a row yet.
     bool bWroteRow = false;
@@ -188,9 +220,10 @@ void DlgPrint::ExecuteTRAK(LUMTRAKCourse* pCourse, const TCHAR* pOutput, bool* p
         pSet->FieldAdd(TEXT("StudentCommentsSuppress"), false);
         QLXCDORow row;
         long iShade = -1;
+        AchievementTexts texts(c);
         for (const LUMTRAKStudent* pStudent : c.vStudents)
             if (Chosen(*pStudent, pStudents))
-                AchievementRows(c, *pStudent, *pSet, row, iShade, count).Offer();
+                AchievementRows(c, *pStudent, *pSet, row, iShade, count, texts).Offer();
     }
     auto* pReport = new ReportTRAK(pCourse, pSet.get(), pOutput, count);
     pSet.release();

@@ -1,6 +1,7 @@
 #include "framework/data/QLXCDORecordSet.h"
 
 #include <cstring>
+#include <cwchar>
 #include <new>
 
 #include "framework/core/QLXError.h"
@@ -69,6 +70,8 @@ QLXCDORecordSet::QLXCDORecordSet() : pCDO(new CDOInt) {}
 
 QLXCDORecordSet::~QLXCDORecordSet()
 {
+    if (pLend != nullptr)
+        ::SafeArrayDestroy(pLend);
     delete pCDO;
     pCDO = nullptr;
 }
@@ -111,11 +114,19 @@ void QLXCDORecordSet::Add(const QLXCDORow& rRow)
 {
     static const TCHAR* const kLocation = TEXT("QLXCDORecordSet::Add()");
     const std::vector<VARIANT>& v = rRow.Values();
-    SAFEARRAY* pArray = ::SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(v.size()));
-    if (pArray == nullptr) {
-        const QLXOSCode e = QLXLastError();
-        throw new QLXFatalError(e, kLocation, TEXT("Unable to create safe array: 0x%08x"), e.Int());
+    if (pLend == nullptr || nLend != v.size()) {
+        SAFEARRAY* pNew = ::SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(v.size()));
+        if (pNew == nullptr) {
+            const QLXOSCode e = QLXLastError();
+            throw new QLXFatalError(e, kLocation, TEXT("Unable to create safe array: 0x%08x"), e.Int());
+        }
+        if (pLend != nullptr)
+            ::SafeArrayDestroy(pLend);
+        pLend = pNew;
+        nLend = v.size();
     }
+    // Empty between rows, so the set's end destroys nothing of a row.
+    SAFEARRAY* pArray = pLend;
     // The array lends the row's values for the one call: the data object
     // copies what it keeps of an argument, so nothing is copied here, and
     // the values are taken back before the array is destroyed.
@@ -132,6 +143,7 @@ void QLXCDORecordSet::Add(const QLXCDORow& rRow)
     };
     HRESULT hr = lend(true);
     if (FAILED(hr)) {
+        pLend = nullptr;
         ::SafeArrayDestroy(pArray);
         throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to put element into safe array: 0x%08x"),
                                 static_cast<unsigned>(hr));
@@ -144,17 +156,12 @@ void QLXCDORecordSet::Add(const QLXCDORow& rRow)
     const HRESULT hrBack = lend(false);
     if (FAILED(hrBack)) {
         // The array still holds the row's values: it is left, not destroyed.
+        pLend = nullptr;
         throw new QLXFatalError(QLXCode(hrBack), kLocation, TEXT("Unable to destroy safe array: 0x%08x"),
                                 static_cast<unsigned>(hrBack));
     }
-    if (FAILED(hr)) {
-        ::SafeArrayDestroy(pArray);
-        throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to add row: 0x%08x"), static_cast<unsigned>(hr));
-    }
-    hr = ::SafeArrayDestroy(pArray);
     if (FAILED(hr))
-        throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to destroy safe array: 0x%08x"),
-                                static_cast<unsigned>(hr));
+        throw new QLXFatalError(QLXCode(hr), kLocation, TEXT("Unable to add row: 0x%08x"), static_cast<unsigned>(hr));
 }
 
 IUnknown* QLXCDORecordSet::IUnknownPtr()
@@ -170,6 +177,8 @@ IUnknown* QLXCDORecordSet::IUnknownPtr()
 QLXCDORow::~QLXCDORow()
 {
     Clear();
+    for (VARIANT& v : vBefore)
+        ::VariantClear(&v);
 }
 
 void QLXCDORow::AddInt(long iValue)
@@ -199,7 +208,9 @@ void QLXCDORow::Add(const TCHAR* pValue)
     VARIANT v;
     ::VariantInit(&v);
     v.vt = VT_BSTR;
-    v.bstrVal = NewBSTR(pValue);
+    v.bstrVal = BeforeTaken(pValue);
+    if (v.bstrVal == nullptr)
+        v.bstrVal = NewBSTR(pValue);
     if (v.bstrVal == nullptr)
         throw new QLXFatalError(TEXT("QLXCDORow::Add()"), TEXT("Unable to allocate string"));
     try {
@@ -210,9 +221,31 @@ void QLXCDORow::Add(const TCHAR* pValue)
     }
 }
 
+BSTR QLXCDORow::BeforeTaken(const TCHAR* pValue) noexcept
+{
+#ifdef UNICODE
+    const size_t i = vValues.size();
+    if (i >= vBefore.size() || vBefore[i].vt != VT_BSTR || vBefore[i].bstrVal == nullptr)
+        return nullptr;
+    const wchar_t* pText = pValue != nullptr ? pValue : L"";
+    const size_t n = std::wcslen(pText);
+    BSTR b = vBefore[i].bstrVal;
+    if (::SysStringLen(b) != n || std::wmemcmp(b, pText, n) != 0)
+        return nullptr;
+    vBefore[i].vt = VT_EMPTY;
+    vBefore[i].bstrVal = nullptr;
+    return b;
+#else
+    (void)pValue;
+    return nullptr;
+#endif
+}
+
 void QLXCDORow::Clear() noexcept
 {
-    for (VARIANT& v : vValues)
+    // this row's values stay until the next row is filled
+    for (VARIANT& v : vBefore)
         ::VariantClear(&v);
+    vBefore.swap(vValues);
     vValues.clear();
 }

@@ -54,6 +54,9 @@ public:
 
 private:
     CDOInt* pCDO = nullptr;
+    // The array that lends each row's values, kept for the next row of its size.
+    SAFEARRAY* pLend = nullptr;
+    size_t nLend = 0;
 };
 
 // One row's values in column order; cleared and refilled for every row.
@@ -75,5 +78,12 @@ public:
 
 private:
     void AddInt(long iValue);
+    // The row before's string of the next column when it holds pValue's
+    // text, now this row's; null when it does not.
+    BSTR BeforeTaken(const TCHAR* pValue) noexcept;
     std::vector<VARIANT> vValues;
+    // The values of the row before, kept by Clear: a text equal to the one
+    // in its column there takes that string instead of a new one (a long
+    // report repeats a student's or a task's texts on many rows).
+    std::vector<VARIANT> vBefore;
 };

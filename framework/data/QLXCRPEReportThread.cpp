@@ -241,6 +241,12 @@ bool QLXCRPEReportThread::WaitForSetUp()
     return bSetUp.load();
 }
 
+bool QLXCRPEReportThread::IsRunOver() const noexcept
+{
+    HANDLE h = EndHandle();
+    return IsEnded() && (h == nullptr || ::WaitForSingleObject(h, 0) != WAIT_TIMEOUT);
+}
+
 bool QLXCRPEReportThread::WaitForFileCreation(HWND, bool* pFailed)
 {
     if (tOutput.empty()) {
@@ -255,9 +261,9 @@ bool QLXCRPEReportThread::WaitForFileCreation(HWND, bool* pFailed)
     // It waits for the thread's exit, not only for its run's end: the delete
     // below would otherwise wait for it, a pump interval at a time.
     for (;;) {
-        HANDLE h = EndHandle();
-        if (IsEnded() && (h == nullptr || ::WaitForSingleObject(h, 0) != WAIT_TIMEOUT))
+        if (IsRunOver())
             break;
+        HANDLE h = EndHandle();
         if (h != nullptr)
             ::MsgWaitForMultipleObjects(1, &h, FALSE, 100, QS_ALLINPUT);
         else

@@ -52,6 +52,9 @@ public:
     // thread is done.
     bool WaitForFileCreation(HWND hOwner, bool* pFailed = nullptr);
 
+    // Without waiting: the run is over and its thread no longer touches this
+    // object, so WaitForFileCreation returns at once.
+    bool IsRunOver() const noexcept;
     bool IsStarted() const noexcept { return bStarted.load(); }
     bool IsCancelled() const noexcept { return bCancelled.load(); }
     bool IsFailed() const noexcept { return bFailed.load(); }

@@ -66,18 +66,38 @@ QLXThrWindowBuildHook QLXThrWindowBuildHookSet(QLXThrWindowBuildHook pHook) noex
 QLXThrWindow::QLXThrWindow(const QLXString& tText, const TCHAR* pWhere, const TCHAR* pAlloc, const TCHAR* pFree,
                            bool bQuit)
     : tTitle(tText), pLocation(pWhere), pTimerAlloc(pAlloc), pTimerFree(pFree), bQuitEnds(bQuit),
-      hWake(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+      hWake(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), hReady(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
     // Without the event the thread still sees the flag, a quiet interval later.
     if (hWake == nullptr)
         QLXErrorLogQuiet(new QLXFatalError(QLXLastError(), pLocation, TEXT("Unable to create the window's wake event")));
+    // Without this one the caller finds the window ready a wait later.
+    if (hReady == nullptr)
+        QLXErrorLogQuiet(new QLXFatalError(QLXLastError(), pLocation, TEXT("Unable to create the window's ready event")));
 }
 
 QLXThrWindow::~QLXThrWindow()
 {
     bClosing = true;
-    if (hWake != nullptr)
-        ::CloseHandle(hWake);
+    for (HANDLE h : {hWake, hReady})
+        if (h != nullptr)
+            ::CloseHandle(h);
+}
+
+void QLXThrWindow::ReadyWait(DWORD iMilliseconds, DWORD uWake) noexcept
+{
+    HANDLE v[2];
+    DWORD n = 0;
+    if (hReady != nullptr)
+        v[n++] = hReady;
+    if (Handle() != nullptr)
+        v[n++] = Handle();
+    if (n == 0) {
+        ::Sleep(iMilliseconds);
+        return;
+    }
+    if (::MsgWaitForMultipleObjects(n, v, FALSE, iMilliseconds, uWake) == WAIT_FAILED)
+        ::Sleep(iMilliseconds);
 }
 
 void QLXThrWindow::Close(bool bFlag)
@@ -166,6 +186,9 @@ void QLXThrWindow::Run()
         throw;
     }
     bReady = true;
+    if (hReady != nullptr && !::SetEvent(hReady))
+        QLXErrorLogQuiet(pLocation, TEXT("Unable to set the window's ready event: %d"),
+                         static_cast<int>(::GetLastError()));
     HWND h = p->Handle();
     if (::SetTimer(h, 0, 100, nullptr) == 0) {
         int iError = static_cast<int>(::GetLastError());
@@ -465,10 +488,16 @@ bool QLXThrFront::Open(QLXThrWindow* (*pMake)(const QLXString& tTitle), bool bTr
             delete p;
             return false;
         }
-        if (bPumpAvail)
-            QLXApp::ExecMessageAvail(100);
-        else
-            AnswerSent(pThread->Handle(), 10);
+        if (bPumpAvail) {
+            // what has come is answered, then the wait ends as the window is shown
+            QLXApp::ExecMessageAvail(0);
+            pThread->ReadyWait(100, QS_ALLINPUT);
+        } else {
+            // only sent messages are answered meanwhile
+            MSG msg;
+            ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            pThread->ReadyWait(10, QS_SENDMESSAGE);
+        }
     }
     if (bTrace && pQLXApp != nullptr)
         pQLXApp->WindowsDebugString(TEXT("%s"), TEXT("qlxprog:221"));

@@ -27,6 +27,10 @@ public:
 
     void Run() override;
     bool IsReady() const noexcept { return bReady.load(); }
+    // Waits up to iMilliseconds for the window to be ready, the thread to
+    // end or a message of uWake's kinds for the caller's thread, whichever
+    // comes first.
+    void ReadyWait(DWORD iMilliseconds, DWORD uWake) noexcept;
     void Close(bool bFlag);
     void TitleSet(const TCHAR* pText);
     // The dialog's window; -1 while there is no dialog, 0 before its window exists.
@@ -61,6 +65,8 @@ private:
     // Set by Close: the window thread's wait ends at once and it closes the
     // window, instead of finding the flag after its next quiet interval.
     HANDLE hWake = nullptr;
+    // Set with bReady: a caller waiting for the window wakes as it is shown.
+    HANDLE hReady = nullptr;
 };
 
 // The dialogs of the window threads: modeless, owned by the program's main
