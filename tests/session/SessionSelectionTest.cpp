@@ -81,6 +81,18 @@ protected:
         Settle();
         EXPECT_EQ(tShown, ShownPanes()) << "the pane shown for \"" << tLabel << "\" is not its own";
     }
+
+    // The plain box of a damaged course file, waited for up to 10 s.
+    HWND DamagedBox() const
+    {
+        for (int i = 0; i < 100; ++i) {
+            for (HWND hOther : pProgram->Others())
+                if (HasText(pProgram->Read(hOther).tText, TEXT("This course file is damaged")))
+                    return hOther;
+            ::Sleep(100);
+        }
+        return nullptr;
+    }
 };
 
 // Carpentry takes Welding I's task list with every additional feature: the
@@ -147,21 +159,14 @@ TEST_F(SessionSelectionTest, ACourseFileCutShortIsToldOfOnceAndLeavesTheList)
     const HTREEITEM hCut = pTree->Child(hJones, kAutoBody);
     ASSERT_NE(nullptr, hCut) << "the header reads: the course is listed";
     pTree->Select(hCut);
-    HWND hBox = nullptr;
-    for (int i = 0; i < 100 && hBox == nullptr; ++i) {
-        for (HWND hOther : pProgram->Others())
-            if (HasText(pProgram->Read(hOther).tText, TEXT("This course file is damaged")))
-                hBox = hOther;
-        if (hBox == nullptr)
-            ::Sleep(100);
-    }
+    const HWND hBox = DamagedBox();
     ASSERT_NE(nullptr, hBox) << "no plain box for the file cut short";
     EXPECT_EQ(hMain, ::GetWindow(hBox, GW_OWNER)) << "the box's owner";
     PictureOf(::GetDesktopWindow(), TEXT("selection_cut_short_box"));
     Expect(TEXT("This course file is damaged and cannot be opened: ") + tCut);
     Settle();
     for (HWND hOther : pProgram->Others())
-        EXPECT_NE(0u, WindowText(hOther).find(TEXT("LUMTRAK File Load"))) << "the load's window stays";
+        EXPECT_NE(0u, WindowText(hOther).find(TEXT("LUMTRAK File Load"))) << "the load's window is left open";
     EXPECT_TRUE(::IsWindowEnabled(hMain));
     EXPECT_EQ(nullptr, pTree->Child(hJones, kAutoBody, 500)) << "the course stays in the list";
     Picture(TEXT("selection_cut_short_list"));
@@ -197,14 +202,7 @@ TEST_F(SessionSelectionTest, TheFindSkipsACourseFileCutShort)
     ASSERT_FALSE(vLists.empty());
     Type(hFind, hName, TEXT("an"));
     Click(hSearch);
-    HWND hBox = nullptr;
-    for (int i = 0; i < 100 && hBox == nullptr; ++i) {
-        for (HWND hOther : pProgram->Others())
-            if (HasText(pProgram->Read(hOther).tText, TEXT("This course file is damaged")))
-                hBox = hOther;
-        if (hBox == nullptr)
-            ::Sleep(100);
-    }
+    const HWND hBox = DamagedBox();
     ASSERT_NE(nullptr, hBox) << "no plain box for the file cut short";
     EXPECT_EQ(hFind, ::GetWindow(hBox, GW_OWNER)) << "the box stays with the find window";
     Expect(TEXT("This course file is damaged and cannot be opened: ") + tCut);
