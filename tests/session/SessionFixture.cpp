@@ -3,6 +3,7 @@
 
 #include "tests/session/SessionTest.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace session;
@@ -25,8 +26,18 @@ DWORD RunTool(const TCHAR* pName, const QLXString& tArguments)
     STARTUPINFO si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    if (!::CreateProcess(tExe.c_str(), tLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return ::GetLastError();
+    // Right after the program of the row before ended, Wine may refuse a new
+    // process once (error 1359), as the program's own start knows.
+    for (int iTry = 0; !::CreateProcess(tExe.c_str(), tLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                                        &pi);
+         ++iTry) {
+        const DWORD dwError = ::GetLastError();
+        if (iTry == 2)
+            return dwError;
+        std::printf("session: %S did not start (error %lu); trying again\n", pName, static_cast<unsigned long>(dwError));
+        std::fflush(stdout);
+        ::Sleep(500);
+    }
     ::WaitForSingleObject(pi.hProcess, 120000);
     DWORD dw = 0;
     ::GetExitCodeProcess(pi.hProcess, &dw);
