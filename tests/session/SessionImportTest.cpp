@@ -50,6 +50,16 @@ protected:
             pProgram->Idle();
         return h;
     }
+    // File > Import's student file dialog (h) and the file chooser its
+    // Browse opens (hFile).
+    void StudentFileChooser(HWND& h, HWND& hFile)
+    {
+        h = Choose(TEXT("Import Student Records from ISD Data File (CSV)"), TEXT("Import ISD Student File"));
+        ASSERT_NE(nullptr, h);
+        Click(ChildByText(h, TEXT("Browse ..."), TEXT("Button")));
+        hFile = pProgram->Window(TEXT("Select LUMIS Import File"), 8000);
+        ASSERT_NE(nullptr, hFile) << "Browse opens no file dialog";
+    }
     // A file dialog answered with the path.
     void OpenFile(HWND hDialog, const QLXString& tPath)
     {
@@ -169,11 +179,8 @@ TEST_F(SessionImportTest, ImportsOneAfterAnotherLeaveTheCourseUsable)
     }
     {
         SCOPED_TRACE("straight after: students from a student file");
-        HWND h = Choose(TEXT("Import Student Records from ISD Data File (CSV)"), TEXT("Import ISD Student File"));
-        ASSERT_NE(nullptr, h);
-        Click(ChildByText(h, TEXT("Browse ..."), TEXT("Button")));
-        HWND hFile = pProgram->Window(TEXT("Select LUMIS Import File"), 8000);
-        ASSERT_NE(nullptr, hFile) << "Browse opens no file dialog";
+        HWND h = nullptr, hFile = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StudentFileChooser(h, hFile));
         pProgram->Idle();
         // The dialog under the chooser is drawn, and the chooser opens over the main window.
         PictureOf(::GetDesktopWindow(), TEXT("import_students_chooser"));
@@ -266,11 +273,8 @@ TEST_F(SessionImportTest, TextsAndNamesBeyondASCIIComeInAsWritten)
     }
     {
         SCOPED_TRACE("students with names of many scripts, UTF-8 without a mark");
-        HWND h = Choose(TEXT("Import Student Records from ISD Data File (CSV)"), TEXT("Import ISD Student File"));
-        ASSERT_NE(nullptr, h);
-        Click(ChildByText(h, TEXT("Browse ..."), TEXT("Button")));
-        HWND hFile = pProgram->Window(TEXT("Select LUMIS Import File"), 8000);
-        ASSERT_NE(nullptr, hFile) << "Browse opens no file dialog";
+        HWND h = nullptr, hFile = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StudentFileChooser(h, hFile));
         pProgram->Idle();
         OpenFile(hFile, tStudents);
         pProgram->Idle();

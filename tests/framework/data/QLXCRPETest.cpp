@@ -54,9 +54,8 @@ const QLXString& Template()
     return t;
 }
 
-// The main table: a category row, a task row (shaded) and an empty row;
-// nMore task rows after them fill further pages.
-QLXCDORecordSet* MainTable(int nMore = 0)
+// The fields of the fixture's main table, no rows yet.
+QLXCDORecordSet* FixtureFields()
 {
     auto* p = new QLXCDORecordSet;
     p->Reset();
@@ -67,6 +66,14 @@ QLXCDORecordSet* MainTable(int nMore = 0)
     p->FieldAdd(TEXT("At"), QLXTime());
     p->FieldAdd(TEXT("Link"), 0L);
     p->FieldAdd(TEXT("BackColor"), 0L);
+    return p;
+}
+
+// The main table: a category row, a task row (shaded) and an empty row;
+// nMore task rows after them fill further pages.
+QLXCDORecordSet* MainTable(int nMore = 0)
+{
+    auto* p = FixtureFields();
     QLXCDORow r;
     r.Add(TEXT("C"));
     r.Add(TEXT("Welding"));
@@ -144,15 +151,7 @@ const wchar_t* const kNames[] = {L"Nguyễn Thị Ánh", L"Trần Văn Đức", 
 // The fixture's rows with the names for the tasks.
 QLXCDORecordSet* NamesTable()
 {
-    auto* p = new QLXCDORecordSet;
-    p->Reset();
-    p->FieldAdd(TEXT("Type"), TEXT(""));
-    p->FieldAdd(TEXT("Name"), TEXT(""));
-    p->FieldAdd(TEXT("Done"), false);
-    p->FieldAdd(TEXT("Due"), QLXDate());
-    p->FieldAdd(TEXT("At"), QLXTime());
-    p->FieldAdd(TEXT("Link"), 0L);
-    p->FieldAdd(TEXT("BackColor"), 0L);
+    auto* p = FixtureFields();
     QLXCDORow r;
     for (const wchar_t* pName : kNames) {
         r.Clear();
