@@ -116,17 +116,25 @@ LRESULT QLXDlgCheckBox::CheckBoxProc(QLXDlgItem* pControl, const QLXDlgProcMsg& 
     auto* pTarget = dynamic_cast<QLXDlgItem*>(pControl->HookTarget());
     if (pTarget == nullptr || !pTarget->DisplayOnly())
         return rMsg.Base();
+    // A display-only box takes the focus a click gives it, as a read-only
+    // field does, so that keys typed next go nowhere else; it never toggles.
     switch (rMsg.uMsg) {
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATEANDEAT;
-    case WM_SETFOCUS:
-        QLXDlgFocusBack(rMsg);
-        return 1;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
-        // The box never toggles.
+        if (::GetFocus() != rMsg.hWnd)
+            ::SetFocus(rMsg.hWnd);
         return 1;
+    case WM_LBUTTONUP:
+        return 1;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (rMsg.wParam == VK_SPACE)
+            return 1;
+        return rMsg.Base();
+    case WM_CHAR:
+        if (rMsg.wParam == TEXT(' '))
+            return 1;
+        return rMsg.Base();
     default:
         return rMsg.Base();
     }

@@ -54,15 +54,43 @@ LRESULT QLXDlgComboBox::ComboBoxProc(QLXDlgItem* pControl, const QLXDlgProcMsg& 
 {
     if (pControl->HookTarget() == nullptr)
         return rMsg.Base();
+    // A display-only list without an edit takes the focus a click gives it,
+    // as a read-only field does, so that keys typed next go nowhere else; it
+    // neither drops its list nor moves its selection.  One with an edit
+    // hands the focus back: its edit would take the keys.
+    const bool bDisplayOnly = pControl->DisplayOnly();
+    const bool bKeeps =
+        bDisplayOnly && (::GetWindowLongPtr(rMsg.hWnd, GWL_STYLE) & 3) == static_cast<LONG_PTR>(CBS_DROPDOWNLIST);
     switch (rMsg.uMsg) {
     case WM_SETFOCUS:
-        if (!pControl->DisplayOnly())
+        if (!bDisplayOnly || bKeeps)
             break;
         QLXDlgFocusBack(rMsg);
         return 1;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (!bKeeps)
+            break;
+        if (::GetFocus() != rMsg.hWnd)
+            ::SetFocus(rMsg.hWnd);
+        return 0;
+    case WM_KEYDOWN:
+        if (bKeeps && rMsg.wParam != VK_TAB && rMsg.wParam != VK_RETURN && rMsg.wParam != VK_ESCAPE)
+            return 0;
+        break;
+    case WM_SYSKEYDOWN:
+        if (bKeeps && (rMsg.wParam == VK_UP || rMsg.wParam == VK_DOWN))
+            return 0;
+        break;
+    case WM_MOUSEWHEEL:
+        if (bKeeps)
+            return 0;
+        break;
     case WM_CHAR:
         if (QLXDlgItemProcessTab(static_cast<TCHAR>(rMsg.wParam), pControl))
             return 1;
+        if (bKeeps)
+            return 0;
         break;
     default:
         break;

@@ -224,7 +224,8 @@ TEST_F(SessionSelectionTest, TheFindSkipsACourseFileCutShort)
 }
 
 // A read-only course: a click on a field gives it the focus and the caret,
-// and what is typed then changes nothing, neither there nor in the tree.
+// a click on a list or a box gives it the focus, and what is typed then
+// changes nothing, neither there nor in the tree.
 TEST_F(SessionSelectionTest, AClickedReadOnlyFieldTakesTheKeys)
 {
     tStartArguments = TEXT("-ReadOnly");
@@ -235,16 +236,21 @@ TEST_F(SessionSelectionTest, AClickedReadOnlyFieldTakesTheKeys)
     ASSERT_TRUE(HasText(WindowText(hMain), TEXT("(Read Only)"))) << WindowText(hMain);
     const struct {
         const TCHAR* pLabel;
+        const TCHAR* pClass;
         const TCHAR* pTyped;
     } rows[] = {
-        {TEXT("Name: "), TEXT("New Name X")},
-        {TEXT("Facility: "), TEXT("Nguyễn Thị Ánh")},
+        {TEXT("Name: "), TEXT("Edit"), TEXT("New Name X")},
+        {TEXT("Facility: "), TEXT("Edit"), TEXT("Nguyễn Thị Ánh")},
+        {TEXT("Pathway: "), TEXT("ComboBox"), TEXT("New Name X")},
+        {TEXT("Delete from PDA"), TEXT("CheckBox"), TEXT(" New Name X")},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.pLabel);
-        HWND hField = Field(r.pLabel);
+        HWND hField = QLXString(r.pClass) == TEXT("CheckBox") ? ChildByText(hMain, r.pLabel, r.pClass)
+                                                              : Field(r.pLabel, r.pClass);
         ASSERT_NE(nullptr, hField);
         const QLXString tBefore = WindowText(hField);
+        const LRESULT iChecked = ::SendMessage(hField, BM_GETCHECK, 0, 0);
         ::SetForegroundWindow(hMain);
         MouseClick(hField);
         Settle();
@@ -253,6 +259,7 @@ TEST_F(SessionSelectionTest, AClickedReadOnlyFieldTakesTheKeys)
         Settle();
         EXPECT_EQ(hCourse, pTree->Selected()) << "the keys chose " << pTree->Label(pTree->Selected());
         EXPECT_EQ(tBefore, WindowText(hField)) << "the read-only field took the keys";
+        EXPECT_EQ(iChecked, ::SendMessage(hField, BM_GETCHECK, 0, 0)) << "the read-only box changed";
         EXPECT_EQ(0u, ShownPanes().find(TEXT("Edit Course"))) << ShownPanes();
     }
     Picture(TEXT("selection_read_only_focus"));

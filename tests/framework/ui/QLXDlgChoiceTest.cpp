@@ -417,28 +417,24 @@ TEST_F(ChoiceTest, DisplayOnlyFormsAreSkippedByTabAndChangeNothing)
     ::SendMessage(pDialog->Handle(), WM_NEXTDLGCTL, 0, FALSE);
     DrainQueue();
     EXPECT_EQ(::GetFocus(), Window(pLast)) << "Tab went past every display-only control";
-    // A check box hands a focus it is given back; a read-only text or date
-    // part keeps it, with its caret.  None of them takes a key, or lets one
+    // A read-only text, a check box or a date part keeps a focus it is
+    // given, a text with its caret.  None of them takes a key, or lets one
     // through to another control.
-    const struct {
-        QLXDlgItem* p;
-        HWND hFocus;
-    } kFocus[] = {{pString, Window(pString)}, {pCheck, Window(pLast)}, {pDate->MonthField(), Window(pDate->MonthField())}};
-    for (const auto& r : kFocus) {
+    for (QLXDlgItem* p : {static_cast<QLXDlgItem*>(pString), static_cast<QLXDlgItem*>(pCheck),
+                          static_cast<QLXDlgItem*>(pDate->MonthField())}) {
         Focus(pLast);
-        const QLXString tBefore = WindowText(Window(r.p));
+        const QLXString tBefore = WindowText(Window(p));
         const QLXString tLast = WindowText(Window(pLast));
-        ::SetFocus(Window(r.p));
+        ::SetFocus(Window(p));
         DrainQueue();
-        EXPECT_EQ(::GetFocus(), r.hFocus) << r.p->Title();
-        if (r.hFocus == Window(pLast))
-            continue;
-        for (TCHAR c : QLXString(TEXT("9x")))
+        EXPECT_EQ(::GetFocus(), Window(p)) << p->Title();
+        for (TCHAR c : QLXString(TEXT("9x ")))
             ::SendMessage(::GetFocus(), WM_CHAR, static_cast<WPARAM>(static_cast<TBYTE>(c)), 0);
         ::SendMessage(::GetFocus(), WM_KEYDOWN, VK_DELETE, 0);
-        EXPECT_EQ(tBefore, WindowText(Window(r.p))) << r.p->Title();
-        EXPECT_EQ(tLast, WindowText(Window(pLast))) << r.p->Title();
+        EXPECT_EQ(tBefore, WindowText(Window(p))) << p->Title();
+        EXPECT_EQ(tLast, WindowText(Window(pLast))) << p->Title();
     }
+    EXPECT_EQ(::SendMessage(Window(pCheck), BM_GETCHECK, 0, 0), BST_CHECKED) << "the space toggled the box";
     HDC hDC = ::GetDC(Window(pString));
     HBRUSH hBrush = reinterpret_cast<HBRUSH>(
         ::SendMessage(pDialog->Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hDC),
@@ -518,23 +514,60 @@ TEST_F(ChoiceTest, EditRulesFilterTypedCharacters)
     }
 }
 
-TEST_F(ChoiceTest, DisplayOnlyCheckBoxIgnoresClicksAndHandsTheFocusBack)
+// A display-only box or list takes the focus a click gives it, so the keys
+// typed next reach nothing else, and neither the click nor a key changes it.
+TEST_F(ChoiceTest, DisplayOnlyCheckBoxAndListTakeTheFocusAndChangeNothing)
 {
     TCHAR text[8] = TEXT("");
     bool bFlag = false;
+    int iChosen = 1;
     auto* pEdit = new QLXDlgString(text, 8, 6);
     auto* pCheck = new QLXDlgCheckBox(&bFlag, TEXT("Flag"));
+    auto* pList = Filled(new QLXDlgComboBox(2, &iChosen, 12, 5));
     pDialog->Add(0, 0, pEdit);
     pDialog->Add(1, 0, pCheck);
+    pDialog->Add(2, 0, pList);
     ShownDialog tShown = Show();
+    pDialog->ValueSet(false);
     pCheck->DisplayOnlySet(true);
-    HWND h = Window(pCheck);
-    ::SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    ::SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    EXPECT_EQ(::SendMessage(h, BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(::SendMessage(h, WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATEANDEAT);
+    pList->DisplayOnlySet(true);
+    HWND hCheck = Window(pCheck);
+    HWND hList = Window(pList);
+    for (HWND h : {hCheck, hList}) {
+        Focus(pEdit);
+        ::SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        ::SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        DrainQueue();
+        EXPECT_EQ(::GetFocus(), h) << "the click left the focus elsewhere";
+        for (UINT uKey : {UINT(VK_SPACE), UINT(VK_DOWN), UINT(VK_END), UINT('G')}) {
+            ::SendMessage(h, WM_KEYDOWN, uKey, 0);
+            ::SendMessage(h, WM_CHAR, uKey == 'G' ? TEXT('g') : uKey == VK_SPACE ? TEXT(' ') : 0, 0);
+            ::SendMessage(h, WM_KEYUP, uKey, 0);
+        }
+        ::SendMessage(h, WM_SYSKEYDOWN, VK_DOWN, 0);
+        DrainQueue();
+    }
+    EXPECT_EQ(::SendMessage(hCheck, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(::SendMessage(hList, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_FALSE(::SendMessage(hList, CB_GETDROPPEDSTATE, 0, 0)) << "the list dropped";
+    pDialog->ValueGet();
+    EXPECT_FALSE(bFlag);
+    EXPECT_EQ(iChosen, 1);
+}
+
+// A display-only list with an edit hands the focus back: its edit would take the keys.
+TEST_F(ChoiceTest, DisplayOnlyListWithAnEditHandsTheFocusBack)
+{
+    TCHAR text[8] = TEXT("");
+    int iChosen = 1;
+    auto* pEdit = new QLXDlgString(text, 8, 6);
+    auto* pBox = Filled(new QLXDlgComboBox(1, &iChosen, 12, 5));
+    pDialog->Add(0, 0, pEdit);
+    pDialog->Add(1, 0, pBox);
+    ShownDialog tShown = Show();
+    pBox->DisplayOnlySet(true);
     Focus(pEdit);
-    ::SetFocus(h);
+    ::SetFocus(Window(pBox));
     DrainQueue();
     EXPECT_EQ(::GetFocus(), Window(pEdit));
 }
