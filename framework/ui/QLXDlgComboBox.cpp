@@ -75,8 +75,23 @@ LRESULT QLXDlgComboBox::ComboBoxProc(QLXDlgItem* pControl, const QLXDlgProcMsg& 
             ::SetFocus(rMsg.hWnd);
         return 0;
     case WM_KEYDOWN:
-        if (bKeeps && rMsg.wParam != VK_TAB && rMsg.wParam != VK_RETURN && rMsg.wParam != VK_ESCAPE)
-            return 0;
+        // The keys that move a list's selection or drop it; others (Tab, F1) go on.
+        if (bKeeps) {
+            switch (rMsg.wParam) {
+            case VK_UP:
+            case VK_DOWN:
+            case VK_LEFT:
+            case VK_RIGHT:
+            case VK_PRIOR:
+            case VK_NEXT:
+            case VK_HOME:
+            case VK_END:
+            case VK_F4:
+                return 0;
+            default:
+                break;
+            }
+        }
         break;
     case WM_SYSKEYDOWN:
         if (bKeeps && (rMsg.wParam == VK_UP || rMsg.wParam == VK_DOWN))
